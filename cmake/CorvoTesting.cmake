@@ -1,0 +1,40 @@
+# Test helpers shared by every folder under tests/.
+#
+# corvo_add_qtest(<name> SOURCES <files...> [LIBS <targets...>] [USB_EMULATOR]
+#                 [ENVIRONMENT <VAR=value...>] [LABELS <labels...>])
+#
+# Builds one Qt Test executable and registers it with CTest. Every test runs
+# with the offscreen platform plugin, its own empty per-user configuration
+# folder (so QSettings never touches the developer's files) and, with
+# USB_EMULATOR, the emulated USB bus in place of the real libusb.
+
+set(CORVO_EMULATOR_DIR ${CMAKE_BINARY_DIR}/emulators)
+
+function(corvo_add_qtest name)
+    cmake_parse_arguments(T "USB_EMULATOR" "" "SOURCES;LIBS;ENVIRONMENT;LABELS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
+    set_target_properties(${name} PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set(env
+        "QT_QPA_PLATFORM=offscreen"
+        "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testhome/${name}/config"
+        "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/testhome/${name}/data"
+        "HOME=${CMAKE_BINARY_DIR}/testhome/${name}"
+        "CORVO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}"
+        ${T_ENVIRONMENT})
+    if(T_USB_EMULATOR)
+        # The emulator carries the real libusb SONAME; linking it directly
+        # makes the loader bind every libusb symbol of the board library to
+        # it. LD_LIBRARY_PATH covers child processes the test starts.
+        target_link_libraries(${name} PRIVATE usbemulator)
+        target_compile_definitions(${name} PRIVATE CORVO_USB_EMULATOR)
+        list(APPEND env "LD_LIBRARY_PATH=${CORVO_EMULATOR_DIR}/usb:${CORVO_OUTPUT_DIR}")
+    endif()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "${env}"
+        TIMEOUT 300
+        LABELS "${T_LABELS}")
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testhome/${name}/config)
+endfunction()
