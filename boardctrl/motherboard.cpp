@@ -290,7 +290,7 @@ QByteArray MotherBoard::getUniqueSNR()
 void MotherBoard::jumpToBootloader()
 {
     command(request(CmdJumpToBootloader));
-    emit removeMe(m_boardID);
+    emit removeMe(int(m_boardID.load()));
 }
 
 void MotherBoard::resetDevice()

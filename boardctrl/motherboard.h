@@ -9,6 +9,8 @@
 #include <QMutex>
 #include <QVariant>
 
+#include <atomic>
+
 class Connection;
 class QenModule;
 
@@ -146,7 +148,8 @@ private:
     // Runs the pending operation of `module` on the board thread.
     void runModuleOperation(QenModule *module);
 
-    int m_selectedTarget;
+    // Written by callers, read by the board thread when it takes a task.
+    std::atomic<int> m_selectedTarget;
     QMap<int, QenModule *> m_modules;
     bool m_defaultMode = false;
     TaskQueue<int> m_tasks;
