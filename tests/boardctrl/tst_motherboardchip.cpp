@@ -55,6 +55,7 @@ private slots:
     void failingAddress();
     void connectorsAreSeparate();
     void closedAccessFloats();
+    void answerFaultAfterAnswers();
     void unplugAfterTransfers();
 
 private:
@@ -301,6 +302,24 @@ void TestMotherBoardChip::closedAccessFloats()
     // The dongle connector has no emulated chip.
     board.flashInit(QenM5Ctrl::FlashTargetDongle);
     QCOMPARE(board.flashReadStatus(), QVariant(0xFF));
+}
+
+void TestMotherBoardChip::answerFaultAfterAnswers()
+{
+    // A chip that answers its first status reads and then falls silent: the
+    // contact check passes, a later step does not.
+    m_bench.start();
+    MotherBoard &board = *m_bench.board;
+    m_bench.model->setAnswerFault(0x16, MotherboardModel::AnswerFault::NoAnswer, 0, 2);
+
+    board.flashInit(QenM5Ctrl::FlashTargetModule);
+    QCOMPARE(board.flashReadStatus(), QVariant(0));
+    QCOMPARE(board.flashReadStatus(), QVariant(0));
+    QCOMPARE(board.flashReadStatus(), QVariant());
+    QCOMPARE(board.flashReadStatus(), QVariant());
+
+    m_bench.model->setAnswerFault(0x16, MotherboardModel::AnswerFault::None);
+    QCOMPARE(board.flashReadStatus(), QVariant(0));
 }
 
 void TestMotherBoardChip::unplugAfterTransfers()

@@ -369,13 +369,14 @@ void MotherboardModel::clearCommands()
     m_i2cWrites.clear();
 }
 
-void MotherboardModel::setAnswerFault(uint8_t command, AnswerFault fault, int shortLength)
+void MotherboardModel::setAnswerFault(uint8_t command, AnswerFault fault, int shortLength,
+                                      int afterAnswers)
 {
     Lock lock(m_mutex);
     if (fault == AnswerFault::None)
         m_faults.erase(command);
     else
-        m_faults[command] = {fault, std::max(0, shortLength)};
+        m_faults[command] = {fault, std::max(0, shortLength), std::max(0, afterAnswers)};
 }
 
 void MotherboardModel::clearAnswerFaults()
@@ -388,7 +389,11 @@ void MotherboardModel::clearAnswerFaults()
 
 void MotherboardModel::answer(Device &device, uint8_t command, Bytes data)
 {
-    const auto it = m_faults.find(command);
+    auto it = m_faults.find(command);
+    if (it != m_faults.end() && it->second.passLeft > 0) {
+        --it->second.passLeft;
+        it = m_faults.end();
+    }
     if (it == m_faults.end() && data.empty())
         return;     // nothing asked, nothing answered
     if (it != m_faults.end()) {

@@ -146,7 +146,10 @@ public:
     std::vector<uint8_t> commands() const;  // command bytes received, in order
     int commandCount(uint8_t command) const;
     void clearCommands();
-    void setAnswerFault(uint8_t command, AnswerFault fault, int shortLength = 1);
+    // The fault hits the answers of `command` from the (afterAnswers+1)-th on;
+    // the ones before go through whole.
+    void setAnswerFault(uint8_t command, AnswerFault fault, int shortLength = 1,
+                        int afterAnswers = 0);
     void clearAnswerFaults();
 
     // ---- DeviceModel -----------------------------------------------------------------
@@ -202,7 +205,7 @@ private:
     int m_runs = 0;
 
     std::vector<uint8_t> m_commands;
-    struct Fault { AnswerFault fault; int shortLength; };
+    struct Fault { AnswerFault fault; int shortLength; int passLeft; };
     std::map<uint8_t, Fault> m_faults;
 };
 
