@@ -417,16 +417,28 @@ bool ConnectionManager::disconnectOldBoards()
 void ConnectionManager::retireBoard(Connectable *board)
 {
     disconnect(board, nullptr, this, nullptr);
-    board->announceDisconnected();
     if (board->thread() == QThread::currentThread())
         board->moveToThread(thread());
     {
         QMutexLocker locker(&m_retiredMutex);
         m_retiredBoards.append(board);
     }
-    // Queued behind the disconnected() notices just posted to receivers on
-    // the owner thread, so the board outlives them.
-    QMetaObject::invokeMethod(this, [this] { deleteRetiredBoards(); }, Qt::QueuedConnection);
+    // The board is announced and deleted on the thread that owns the manager:
+    // receivers there get disconnected() directly, while the board is whole,
+    // however late they connected to it.
+    QMetaObject::invokeMethod(this, [this, board] { deleteRetiredBoard(board); },
+                              Qt::QueuedConnection);
+}
+
+void ConnectionManager::deleteRetiredBoard(Connectable *board)
+{
+    {
+        QMutexLocker locker(&m_retiredMutex);
+        if (!m_retiredBoards.removeOne(board))
+            return;
+    }
+    board->announceDisconnected();
+    delete board;
 }
 
 void ConnectionManager::deleteRetiredBoards()
@@ -436,7 +448,10 @@ void ConnectionManager::deleteRetiredBoards()
         QMutexLocker locker(&m_retiredMutex);
         boards.swap(m_retiredBoards);
     }
-    qDeleteAll(boards);
+    for (Connectable *board : qAsConst(boards)) {
+        board->announceDisconnected();
+        delete board;
+    }
 }
 
 bool ConnectionManager::connectNewBoards()

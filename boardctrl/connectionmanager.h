@@ -24,9 +24,11 @@ struct libusb_device;
 // blocking task queue; other threads enqueue tasks and read the registry.
 //
 // Board pointers handed out are borrowed: drop them on the board's
-// disconnected() signal. A removed board object stays alive until the thread
-// that owns the manager has processed the queued disconnected() notices
-// posted before it, so holders on that thread never see a dangling pointer.
+// disconnected() signal. A board that has gone is taken out of the registry
+// on the manager thread, but announced and deleted later on the thread that
+// owns the manager (the one that first called Instance()), from its event
+// loop: holders on that thread receive disconnected() directly while the
+// board is still whole, and never see a dangling pointer.
 class QENM5CTRL_EXPORT ConnectionManager : public QThread
 {
     Q_OBJECT
@@ -93,9 +95,10 @@ private:
     ConnectionManager();
     QMap<int, Connectable *> boardSnapshot() const;
     static QString boardKey(const QByteArray &serialNumber);
-    // Announces a removed board and hands it to the owner thread for deletion.
+    // Hands a removed board to the owner thread, which announces and deletes it.
     bool registerBoard(Connectable *board);
     void retireBoard(Connectable *board);
+    void deleteRetiredBoard(Connectable *board);
     void deleteRetiredBoards();
 
     static ConnectionManager *instance;

@@ -24,11 +24,9 @@ int LIBUSB_CALL hotplugCallback(libusb_context *, libusb_device *, libusb_hotplu
     return 0;   // stay registered
 }
 
-using DeviceKey = std::tuple<int, int, int, int>;   // bus, address, vendor, product
-
-QVector<DeviceKey> currentDevices(bool *ok)
+QVector<UsbDeviceNotifier::DeviceKey> currentDevices(bool *ok)
 {
-    QVector<DeviceKey> keys;
+    QVector<UsbDeviceNotifier::DeviceKey> keys;
     libusb_device **devices = nullptr;
     const ssize_t count = libusb_get_device_list(nullptr, &devices);
     *ok = count >= 0;
@@ -37,7 +35,7 @@ QVector<DeviceKey> currentDevices(bool *ok)
     for (ssize_t i = 0; i < count; ++i) {
         libusb_device_descriptor descriptor{};
         libusb_get_device_descriptor(devices[i], &descriptor);
-        keys.append(DeviceKey(libusb_get_bus_number(devices[i]),
+        keys.append(UsbDeviceNotifier::DeviceKey(libusb_get_bus_number(devices[i]),
                               libusb_get_device_address(devices[i]),
                               descriptor.idVendor, descriptor.idProduct));
     }
@@ -52,65 +50,68 @@ UsbDeviceNotifier::UsbDeviceNotifier(QenM5Controller *controller, ConnectionMana
     : m_manager(manager)
 {
     Q_UNUSED(controller)
+    // Registration happens here, so that every device change after the
+    // controller's construction is seen; the thread only waits for events.
+    m_libusbReady = m_manager && libusb_init(nullptr) == LIBUSB_SUCCESS;
+    if (!m_libusbReady)
+        return;
+    if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG)) {
+        m_hotplug = libusb_hotplug_register_callback(
+                        nullptr,
+                        LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT,
+                        0, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
+                        LIBUSB_HOTPLUG_MATCH_ANY, &hotplugCallback, m_manager, &m_callbackHandle)
+                == LIBUSB_SUCCESS;
+    }
+    if (!m_hotplug) {
+        bool ok = false;
+        m_knownDevices = currentDevices(&ok);
+    }
     start();
 }
 
 UsbDeviceNotifier::~UsbDeviceNotifier()
 {
-    requestStop();
+    {
+        QMutexLocker locker(&m_stopMutex);
+        m_stopRequested = true;
+        m_stopCondition.wakeAll();
+    }
     wait();
-}
-
-void UsbDeviceNotifier::requestStop()
-{
-    QMutexLocker locker(&m_stopMutex);
-    m_stopRequested = true;
-    m_stopCondition.wakeAll();
+    if (m_hotplug)
+        libusb_hotplug_deregister_callback(nullptr, m_callbackHandle);
+    if (m_libusbReady)
+        libusb_exit(nullptr);
 }
 
 void UsbDeviceNotifier::run()
 {
-    if (!m_manager || libusb_init(nullptr) != LIBUSB_SUCCESS)
-        return;
-    if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG))
-        watchHotplug();
+    if (m_hotplug)
+        waitForHotplugEvents();
     else
         pollDeviceList();
-    libusb_exit(nullptr);
 }
 
-void UsbDeviceNotifier::watchHotplug()
+void UsbDeviceNotifier::waitForHotplugEvents()
 {
-    libusb_hotplug_callback_handle handle = 0;
-    const int result = libusb_hotplug_register_callback(
-        nullptr,
-        libusb_hotplug_event(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
-        libusb_hotplug_flag(0), LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
-        LIBUSB_HOTPLUG_MATCH_ANY, &hotplugCallback, m_manager, &handle);
-    if (result != LIBUSB_SUCCESS) {
-        pollDeviceList();
-        return;
-    }
     while (!m_stopRequested) {
         timeval timeout{0, EventTimeoutMs * 1000};
         libusb_handle_events_timeout_completed(nullptr, &timeout, nullptr);
     }
-    libusb_hotplug_deregister_callback(nullptr, handle);
 }
 
 void UsbDeviceNotifier::pollDeviceList()
 {
-    bool ok = false;
-    QVector<DeviceKey> known = currentDevices(&ok);
     QMutexLocker locker(&m_stopMutex);
     while (!m_stopRequested) {
         m_stopCondition.wait(&m_stopMutex, PollIntervalMs);
         if (m_stopRequested)
             break;
         locker.unlock();
+        bool ok = false;
         const QVector<DeviceKey> devices = currentDevices(&ok);
-        if (ok && devices != known) {
-            known = devices;
+        if (ok && devices != m_knownDevices) {
+            m_knownDevices = devices;
             m_manager->update();
         }
         locker.relock();

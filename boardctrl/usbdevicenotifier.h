@@ -2,9 +2,11 @@
 
 #include <QMutex>
 #include <QThread>
+#include <QVector>
 #include <QWaitCondition>
 
 #include <atomic>
+#include <tuple>
 
 class ConnectionManager;
 class QenM5Controller;
@@ -18,20 +20,25 @@ class UsbDeviceNotifier : public QThread
     Q_OBJECT
 
 public:
-    // Starts the notifier thread.
+    // Registers for device changes and starts the notifier thread.
     UsbDeviceNotifier(QenM5Controller *controller, ConnectionManager *manager);
-    // Stops the thread and waits for it.
+    // Stops the thread, waits for it and unregisters.
     ~UsbDeviceNotifier() override;
+
+    using DeviceKey = std::tuple<int, int, int, int>;   // bus, address, vendor, product
 
 protected:
     void run() override;
 
 private:
-    void watchHotplug();
+    void waitForHotplugEvents();
     void pollDeviceList();
-    void requestStop();
 
     ConnectionManager *m_manager;
+    bool m_libusbReady = false;
+    bool m_hotplug = false;
+    int m_callbackHandle = 0;
+    QVector<DeviceKey> m_knownDevices;
     std::atomic<bool> m_stopRequested{false};
     QMutex m_stopMutex;
     QWaitCondition m_stopCondition;
