@@ -141,7 +141,7 @@ Connectable *ConnectionManager::getBoardByID(int boardID) const
     // The lock stays held while the boards are asked, so none of them can be
     // removed meanwhile.
     QReadLocker locker(&m_boardsLock);
-    for (Connectable *board : m_boards) {
+    for (Connectable *board : qAsConst(m_boards)) {
         if (board->getBoardID() == boardID)
             return board;
     }
@@ -151,7 +151,7 @@ Connectable *ConnectionManager::getBoardByID(int boardID) const
 Connectable *ConnectionManager::getBoardBySerialNumber(const QByteArray &serialNumber) const
 {
     QReadLocker locker(&m_boardsLock);
-    for (Connectable *board : m_boards) {
+    for (Connectable *board : qAsConst(m_boards)) {
         if (board->getBoardSerialNumber() == serialNumber)
             return board;
     }
@@ -169,7 +169,7 @@ Connectable *ConnectionManager::getConnectable(libusb_device *device) const
     const int address = libusb_get_device_address(device);
 
     QReadLocker locker(&m_boardsLock);
-    for (Connectable *board : m_boards) {
+    for (Connectable *board : qAsConst(m_boards)) {
         auto *usb = qobject_cast<USBConnection *>(board->getConnection());
         if (!usb || usb->getConnectionType() != QenM5Ctrl::USBConnection)
             continue;
@@ -356,7 +356,7 @@ void ConnectionManager::updateBoardList()
 void ConnectionManager::setBoardStatusUnknown()
 {
     QReadLocker locker(&m_boardsLock);
-    for (Connectable *board : m_boards) {
+    for (Connectable *board : qAsConst(m_boards)) {
         if (board->getConnectionStatus() == Connectable::ConnectionStatusConnected)
             board->setConnectionStatus(Connectable::ConnectionStatusGone);
     }
@@ -483,7 +483,7 @@ void ConnectionManager::removeBoard(int boardID)
 {
     {
         QReadLocker locker(&m_boardsLock);
-        for (Connectable *board : m_boards) {
+        for (Connectable *board : qAsConst(m_boards)) {
             if (board->getBoardID() == boardID)
                 board->setConnectionStatus(Connectable::ConnectionStatusGone);
         }
