@@ -56,6 +56,14 @@ bool BaseWidget::canSave()
     return false;
 }
 
+void BaseWidget::setBoard(int boardId)
+{
+    // A page is bound to at most one board; an earlier binding ends here.
+    Q_UNUSED(boardId)
+    board = nullptr;
+    motherboard = nullptr;
+}
+
 void BaseWidget::setTarget(quint8 subId)
 {
     Q_UNUSED(subId)

@@ -95,7 +95,7 @@ QTreeWidgetItem *createHelpItem(const QString &title, const QString &helpUrl)
 {
     auto *item = new QTreeWidgetItem(int(QTreeWidgetItem::Type));
     item->setText(0, title);
-    item->setData(0, Qt::UserRole, helpUrl);
+    item->setData(0, HelpUrlRole, helpUrl);
     return item;
 }
 

@@ -12,10 +12,12 @@ class QUrl;
 //
 // A tree item made here holds its page address three times in column 0: as
 // its item type (widget type * 1000 + board id * 10 + sub id) and under the
-// roles below. A help item holds its help address ("module/folder/page")
-// under Qt::UserRole.
+// roles below (the first three user roles). A help item holds its help
+// address ("module/folder/page") under HelpUrlRole, the user role itself.
+// Readers of these items use the names, not numbers.
 
 enum PageAddressRole {
+    HelpUrlRole = Qt::UserRole,
     WidgetTypeRole = Qt::UserRole + 1,
     BoardIdRole = Qt::UserRole + 2,
     SubIdRole = Qt::UserRole + 3
