@@ -159,6 +159,7 @@ private slots:
     void bitTransition();
     void mustBeErasedToSet_data();
     void mustBeErasedToSet();
+    void shortPageNeedsErase();
     void compare_data();
     void compare();
     void isDefault();
@@ -593,6 +594,19 @@ void tst_Infopage::mustBeErasedToSet()
     if (unprotectedPages >= 0)
         QVERIFY(page.setValue(QenM5Ctrl::NumberOfUnprotectedPages, uchar(unprotectedPages)));
     QCOMPARE(page.mustBeErasedToSet(lastRead), mustErase);
+}
+
+// A page read short cannot show that the chip already holds the wanted
+// bytes, even when every wanted byte is 0x00.
+void tst_Infopage::shortPageNeedsErase()
+{
+    Infopage page;
+    loadChip(page, "QenS1", 4);
+    page.forceChipvalues(QByteArray(8, '\0'));
+    QCOMPARE(page.getByteArray(), QByteArray(8, '\0'));
+    QVERIFY(!page.mustBeErasedToSet(QByteArray(8, '\0')));
+    QVERIFY(page.mustBeErasedToSet(QByteArray(7, '\0')));
+    QVERIFY(page.mustBeErasedToSet(QByteArray()));
 }
 
 void tst_Infopage::compare_data()
