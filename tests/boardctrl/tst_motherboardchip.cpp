@@ -173,8 +173,7 @@ void TestMotherBoardChip::erase()
     else
         board.flashEraseChip();
 
-    QCOMPARE(QByteArray({char(chip.flashByte(0x000)), char(chip.flashByte(0x200)),
-                         char(chip.flashByte(0x400))}), flashAfter);
+    QCOMPARE(bytes({chip.flashByte(0x000), chip.flashByte(0x200), chip.flashByte(0x400)}), flashAfter);
     QCOMPARE(QByteArray(1, char(chip.infopageByte(0))), infopageAfter);
 }
 
