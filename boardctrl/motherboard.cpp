@@ -5,6 +5,7 @@
 #include "usbids.h"
 
 #include <QMutexLocker>
+#include <QReadLocker>
 #include <QWriteLocker>
 
 #include <algorithm>
@@ -125,7 +126,14 @@ void MotherBoard::run()
         if (task == EndThread)
             return;
         if (task == RunOperation) {
-            if (QenModule *module = m_modules.value(m_selectedTarget))
+            QenModule *module = nullptr;
+            {
+                // The ISP module may be replaced meanwhile; the lookup is
+                // guarded, the operation runs on the module found.
+                QReadLocker locker(&m_lock);
+                module = m_modules.value(m_selectedTarget);
+            }
+            if (module)
                 runModuleOperation(module);
         }
     }
@@ -172,6 +180,14 @@ QenModule *MotherBoard::getModule(int target) const
 QenModule *MotherBoard::getExtensionModule() const
 {
     return getModule(QenM5Ctrl::FlashTargetExtension);
+}
+
+void MotherBoard::flashSetISPDeviceType(int moduleId)
+{
+    // The module it replaces is not deleted: an operation may still run on it.
+    QWriteLocker locker(&m_lock);
+    m_modules.insert(QenM5Ctrl::FlashTargetISP,
+                     createModule(QenM5Ctrl::FlashTargetISP, uchar(moduleId)));
 }
 
 QString MotherBoard::getBoardName() const

@@ -45,6 +45,8 @@ public:
     // The module at a FlashTarget; null for any other number.
     QenModule *getModule(int target) const;
     QenModule *getExtensionModule() const;
+    // Installs the module for the chip with `moduleId` on the ISP connector.
+    void flashSetISPDeviceType(int moduleId);
 
     QString getBoardName() const override;
     void setDefaultMode(bool on);
