@@ -43,13 +43,17 @@ bool IntelHexParser::read(QIODevice &device, int column)
 
     bool ok = true;
     HexLine line;
-    while (!device.atEnd()) {
-        QByteArray text = device.readLine();
-        if (text.endsWith('\n'))
-            text.chop(1);
-        if (text.endsWith('\r'))
-            text.chop(1);
-        const QString lineText = QString::fromLatin1(text);
+    const QByteArray content = device.readAll();
+    int pos = 0;
+    while (pos < content.size()) {
+        int end = content.indexOf('\n', pos);
+        const int next = end < 0 ? content.size() : end + 1;
+        if (end < 0)
+            end = content.size();
+        if (end > pos && content.at(end - 1) == '\r')
+            --end;
+        const QString lineText = QString::fromLatin1(content.constData() + pos, end - pos);
+        pos = next;
         line.parseLine(lineText);
         line.setAddressOffset(m_word);
 
@@ -64,9 +68,9 @@ bool IntelHexParser::read(QIODevice &device, int column)
             break;
         }
 
-        const QByteArray content = line.getContent();
+        const QByteArray data = line.getContent();
         const quint32 addressWord = addressRecord
-                                        ? quint32(quint8(content.at(0))) * 256 + quint8(content.at(1))
+                                        ? quint32(quint8(data.at(0))) * 256 + quint8(data.at(1))
                                         : 0;
         bool endOfFile = false;
         switch (type) {
