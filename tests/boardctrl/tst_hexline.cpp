@@ -201,7 +201,8 @@ void tst_HexLine::copies()
     QCOMPARE(assigned.getRecordType(), HexLine::DATA_RECORD);
     QCOMPARE(assigned.parent(), nullptr);
 
-    assigned = assigned;
+    const HexLine &self = assigned;
+    assigned = self;
     QCOMPARE(assigned.getStartAddress(), 0x20100u);
 
     assigned.clear();
