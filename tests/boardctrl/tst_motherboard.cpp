@@ -459,6 +459,9 @@ void TestMotherBoard::moduleMap()
     QCOMPARE(board.getModule(255), nullptr);
     QCOMPARE(board.getModule(-1), nullptr);
     QCOMPARE(board.getExtensionModule(), board.getModule(QenM5Ctrl::FlashTargetExtension));
+    // Choosing the ISP chip is a library matter: the board is not asked.
+    board.flashSetISPDeviceType(3);
+    QVERIFY(fixture::traffic(m_bench.deviceId).isEmpty());
 }
 
 void TestMotherBoard::boardThreadEndsOnStop()
