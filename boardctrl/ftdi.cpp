@@ -30,8 +30,9 @@ void clearCell(T *cell)
 
 FTDI *FTDI::Instance()
 {
-    if (!m_instance)
-        m_instance = new FTDI;
+    // Made once, also when two threads ask first at the same time.
+    static FTDI *const created = (m_instance = new FTDI);
+    Q_UNUSED(created)
     return m_instance;
 }
 
