@@ -1,7 +1,9 @@
+#include "connectionmanager.h"
 #include "ftdi.h"
 #include "vendorlibrary.h"
 
 #include "ftd2xxemulator.h"
+#include "managerfixture.h"
 
 #include <QtTest>
 
@@ -261,6 +263,7 @@ class tst_FtdiWithoutDriver : public QObject
 private slots:
     void instanceExists();
     void everyWrapperAnswersMissing();
+    void managerMakesNoBoards();
 };
 
 void tst_FtdiWithoutDriver::instanceExists()
@@ -304,6 +307,18 @@ void tst_FtdiWithoutDriver::everyWrapperAnswersMissing()
     QCOMPARE(c, 42ul);
     QCOMPARE(port, 42l);
     QCOMPARE(serial, "FT12345A");
+}
+
+void tst_FtdiWithoutDriver::managerMakesNoBoards()
+{
+    testbus::removeLibrarySettings();
+    ConnectionManager *manager = ConnectionManager::Instance();
+    manager->setFTDISupport(true);
+    testbus::ManagerRecorder recorder(manager);
+    manager->update();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.updates, 1, 5000);
+    QCOMPARE(manager->numberOfConnectedDevices(), 0);
+    testbus::destroyManager(manager);
 }
 
 int main(int argc, char **argv)

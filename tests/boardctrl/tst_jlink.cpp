@@ -1,7 +1,10 @@
+#include "connectionmanager.h"
 #include "jlinkseggerwrapper.h"
+#include "seggerboard.h"
 #include "vendorlibrary.h"
 
 #include "jlinkemulator.h"
+#include "managerfixture.h"
 
 #include <QtTest>
 
@@ -196,6 +199,8 @@ class tst_JLinkNotLoaded : public QObject
 
 private slots:
     void defaults();
+    void probeBoardsReadNothing();
+    void managerMakesNoBoards();
 };
 
 void tst_JLinkNotLoaded::defaults()
@@ -243,6 +248,34 @@ void tst_JLinkNotLoaded::defaults()
 
     if (emu)
         QVERIFY(emu->calls().empty());
+}
+
+void tst_JLinkNotLoaded::probeBoardsReadNothing()
+{
+    SeggerBoard board(nullptr, 480212345u);
+    QCOMPARE(board.readAddress(0x10000010), 0xFFFFFFFFu);
+    // The map keeps its keys; the values come from a buffer never filled.
+    QMap<uint, uint> map{{0x10000010, 5}, {0x10001004, 5}};
+    QTest::ignoreMessage(QtDebugMsg, "startadress: 10000010 size: 3fe");
+    QTest::ignoreMessage(QtDebugMsg, "no function loaded");
+    QVERIFY(board.readAddresses(map));
+    QCOMPARE(map.keys(), (QList<uint>{0x10000010, 0x10001004}));
+    QCOMPARE(map.values(), (QList<uint>{0, 0}));
+}
+
+void tst_JLinkNotLoaded::managerMakesNoBoards()
+{
+    if (jlinkemu::Control *emu = emulator()) {
+        emu->reset();
+        emu->addProbe(480212345u);
+    }
+    testbus::removeLibrarySettings();
+    ConnectionManager *manager = ConnectionManager::Instance();
+    testbus::ManagerRecorder recorder(manager);
+    manager->update();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.updates, 1, 5000);
+    QCOMPARE(manager->numberOfConnectedDevices(), 0);
+    testbus::destroyManager(manager);
 }
 
 int main(int argc, char **argv)
