@@ -152,6 +152,11 @@ void tst_SeggerBoard::readAddresses_data()
             << QStringLiteral("JLINKARM_ReadMemU32 0x10000010 0x401")
             << QList<uint>{0x400, 0x100, 0xFFFFFF00, 0x0000FF00, 0xFFFFFFFF};
     QTest::newRow("empty map") << QList<uint>() << QString() << QList<uint>();
+    // Keys far apart are read one by one instead of through a buffer of
+    // hundreds of megabytes.
+    QTest::newRow("keys far apart") << QList<uint>{0x10000010, 0xF0000000}
+            << QStringLiteral("JLINKARM_ReadMemU32 0x10000010 0x1|JLINKARM_ReadMemU32 0xf0000000 0x1")
+            << QList<uint>{0x400, 0xBEEF};
 }
 
 void tst_SeggerBoard::readAddresses()
@@ -160,6 +165,7 @@ void tst_SeggerBoard::readAddresses()
     QFETCH(QString, read);
     QFETCH(QList<uint>, values);
     m_emu->setWord(Probe, 0x10000000, 0xA0);
+    m_emu->setWord(Probe, 0xF0000000, 0xBEEF);
     jlinkemu::QenC4Registers registers;
     registers.ppfc = 0xFFFFFF00;
     registers.rbpconf = 0x0000FF00;
@@ -179,12 +185,10 @@ void tst_SeggerBoard::readAddresses()
         if (call.rfind("JLINKARM_ReadMem", 0) == 0)
             reads.push_back(call);
     }
-    if (read.isEmpty()) {
-        QVERIFY(reads.empty());
-    } else {
-        QCOMPARE(int(reads.size()), 1);
-        QCOMPARE(QString::fromStdString(reads.front()), read);
-    }
+    QStringList texts;
+    for (const std::string &call : reads)
+        texts << QString::fromStdString(call);
+    QCOMPARE(texts.join(QLatin1Char('|')), read);
 }
 
 void tst_SeggerBoard::readWithoutTarget()
