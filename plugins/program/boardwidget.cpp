@@ -3,6 +3,7 @@
 #include "motherboard.h"
 #include "qenm5ctrl.h"
 #include "qenmodule.h"
+#include "qenmodulefactory.h"
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -49,9 +50,11 @@ void BoardWidget::setBoard(int boardId)
 {
     BaseWidget::setBoard(boardId);
     requestedBoardId = boardId;
-    // The lowest voltage the module in the socket tolerates.
+    // The lowest voltage the module in the socket tolerates; no bound
+    // without a module (the library's stand-in for an empty socket).
     QenModule *module = motherboard ? motherboard->getModule(QenM5Ctrl::FlashTargetModule) : nullptr;
-    vtgSpinBox->setMinimum(module ? module->getVTGMin() : 0.0);
+    const bool hasModule = module && module != QenModuleFactory::QenModuleInstance;
+    vtgSpinBox->setMinimum(hasModule ? module->getVTGMin() : 0.0);
     vtgSpinBox->setMaximum(maximumVoltage);
     // A board that has gone already is reported when the user asks for it,
     // not while the page is being opened.
