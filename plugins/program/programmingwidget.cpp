@@ -406,6 +406,9 @@ void ProgrammingWidget::boardUpdate()
 
 void ProgrammingWidget::boardDisconnected()
 {
+    // Reported once, however often the board's signal reaches the page.
+    if (boardGone)
+        return;
     boardGone = true;
     // The board library deletes the board and may free its modules: the
     // page keeps no pointer to them.

@@ -7,6 +7,7 @@
 #include "motherboardmodel.h"
 
 #include "connectable.h"
+#include "corvostudio.h"
 #include "connectionmanager.h"
 #include "motherboard.h"
 #include "qenmodule.h"
@@ -92,6 +93,8 @@ private:
                 return;
             QAbstractButton *button = box->button(answer);
             if (!button)
+                button = box->button(QMessageBox::Yes);
+            if (!button)
                 button = box->escapeButton();
             if (!button && !box->buttons().isEmpty())
                 button = box->buttons().first();
@@ -109,7 +112,7 @@ private:
                 return;
             }
             dialog->selectFile(fileName);
-            dialog->accept();
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         }
     }
 
@@ -174,7 +177,7 @@ struct BoardBench
     {
         model->unplug();
         manager->update();
-        QTest::qWaitFor([&] { return findBoard() < 0; }, 10000);
+        QVERIFY(QTest::qWaitFor([&] { return findBoard() < 0; }, 10000));
     }
 
     MotherBoard *board() const { return qobject_cast<MotherBoard *>(manager->getBoardByID(boardId)); }

@@ -54,6 +54,7 @@ void TestFailureReport::initTestCase()
 {
     QVERIFY(usbemu::isEmulator());
     usbemu::reset();
+    qRegisterMetaType<CorvoStudio::LogLevel>("CorvoStudio::LogLevel");
     QCoreApplication::setOrganizationName(QStringLiteral("Quillon Semiconductor"));
     QCoreApplication::setApplicationName(QStringLiteral("Corvo Studio"));
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");

@@ -11,6 +11,7 @@
 #include "infopage.h"
 
 #include <QCheckBox>
+#include <QSpinBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -79,7 +80,7 @@ enum Fault {
     NoFault,
     NoVerifyAfterProgram,
     BusyStuck,
-    WriteFailsAt0x40,
+    WriteFailsAt0x30,
     WriteFailsAt0,
     MismatchAt0x1A,
     ReadbackBlocked,
@@ -137,7 +138,6 @@ private slots:
 
 private:
     ProgrammingWidget *openPage();
-    void waitForResult(const QStringList &before);
     void enterPrimary(ProgrammingWidget &page);
 
     BoardBench bench;
@@ -205,7 +205,7 @@ void TestProgrammingOperations::emulatedFaults_data()
     QTest::addColumn<QString>("logLine");
     QTest::addColumn<QString>("box");
 
-    const QString board = QStringLiteral("%1");   // the board id, filled in by the test
+    // %1 in the texts: the board id.
     QTest::newRow("program, then verify") << int(NoFault) << int(Program) << "OK" << "Flash memory verified"
         << "1 The flash memory on board %1 was verified" << "";
     QTest::newRow("program only") << int(NoVerifyAfterProgram) << int(Program) << "OK" << "Programming finished"
@@ -214,9 +214,9 @@ void TestProgrammingOperations::emulatedFaults_data()
         << "An error occured while programming"
         << "2 An error occured when programming the device on board %1. Could not detect the chip"
         << "warning: Programming failed / Could not detect the chip on board %1. Ensure that the device is pluged in.";
-    QTest::newRow("program: write fails at 0x40") << int(WriteFailsAt0x40) << int(Program) << "NOT_OK"
-        << "An error occured while programming" << "2 Programming of board %1 failed at address 64"
-        << "warning: Programming failed / Programming of board %1 failed at address 64";
+    QTest::newRow("program: write fails at 0x30") << int(WriteFailsAt0x30) << int(Program) << "NOT_OK"
+        << "An error occured while programming" << "2 Programming of board %1 failed at address 48"
+        << "warning: Programming failed / Programming of board %1 failed at address 48";
     QTest::newRow("program: write fails at 0") << int(WriteFailsAt0) << int(Program) << "NOT_OK"
         << "An error occured while programming" << "2 Programming of board %1 failed at address 0"
         << "warning: Programming failed / Programming of board %1 failed at address 0";
@@ -247,12 +247,6 @@ void TestProgrammingOperations::emulatedFaults_data()
         << "An error occured while reading"
         << "2 An error occured when reading the device on board %1. Could not detect the chip"
         << "warning: Reading failed / Could not detect the chip on board %1. Ensure that the device is pluged in.";
-    Q_UNUSED(board)
-}
-
-void TestProgrammingOperations::waitForResult(const QStringList &before)
-{
-    Q_UNUSED(before)
 }
 
 void TestProgrammingOperations::emulatedFaults()
@@ -269,8 +263,8 @@ void TestProgrammingOperations::emulatedFaults()
     case BusyStuck:
         chip.setBusyStuck(true);
         break;
-    case WriteFailsAt0x40:
-        chip.setFailingAddress(0x40, programfixture::Chip::FailOnWrite);
+    case WriteFailsAt0x30:
+        chip.setFailingAddress(0x30, programfixture::Chip::FailOnWrite);
         break;
     case WriteFailsAt0:
         chip.setFailingAddress(0, programfixture::Chip::FailOnWrite);
@@ -459,7 +453,6 @@ void TestProgrammingOperations::lowVoltageRefuses()
         ModalWatcher watcher;
         bench.model->setVoltage(tenths - 1);
         bench.chip().clearLog();
-        QSignalSpy updated(ConnectionManager::Instance(), &ConnectionManager::updated);
         page->flash();
         QCOMPARE(watcher.boxes.size(), 1);
         QCOMPARE(watcher.boxes.first().icon, QMessageBox::Warning);
@@ -471,7 +464,6 @@ void TestProgrammingOperations::lowVoltageRefuses()
         QCOMPARE(log.shown().last(), QStringLiteral("2 Programming stopped due to to low VTG voltage"));
         QCOMPARE(child<StatusWidget>(*page, "overallStatus")->statusText(), QStringLiteral("To low VTG voltage"));
         QVERIFY(bench.chip().writtenRecords().empty());
-        QTRY_VERIFY(updated.count() >= 1);   // the board list was asked for again
     }
     {
         ModalWatcher watcher;

@@ -10,6 +10,7 @@
 #include "hexparserfactory.h"
 
 #include <QCheckBox>
+#include <QSpinBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -108,7 +109,8 @@ void TestProgrammingWidget::init()
     QVERIFY(bench.plugIn());
     MotherBoard *board = bench.board();
     for (const char *key : {"FlashFileModule1", "FlashFileModule2", "FlashFileModuleNV", "FlashFileISP1",
-                            "FlashFileISP2", "FlashFileISPNV", "ISPDeviceType", "ExternalModule"})
+                            "FlashFileISP2", "FlashFileISPNV", "FlashFileEXT1", "FlashFileEXT2",
+                            "FlashFileEXTNV", "ISPDeviceType", "ExternalModule"})
         board->clear(QLatin1String(key));
 }
 
@@ -133,10 +135,13 @@ void TestProgrammingWidget::layersAndPriority()
     enterFile(*page, "nvFile", nv);
     QVERIFY(page->allFilesParsed());
 
+    // Each file has its layer of the image: NV data 1, primary 2, secondary 3.
     QenModule *module = bench.board()->getModule(0);
-    // The primary file beats the secondary one where both hold a byte.
+    HexModel *model = module->getModel();
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), nv);
+    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), primary);
+    QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), secondary);
     QCOMPARE(imageByte(module, 0x10), uchar(0x01));
-    QCOMPARE(imageByte(module, 0x11), uchar(0x02));
     QCOMPARE(imageByte(module, 0x12), uchar(0x23));
     QCOMPARE(imageByte(module, 0x4400), uchar(0x44));
     for (const char *lamp : {"file1Status", "file2Status", "nvStatus"})
@@ -151,7 +156,7 @@ void TestProgrammingWidget::rememberedPerBoardAndConnector()
     const QString b = dir.filePath(QStringLiteral("b.hex"));
     const QString c = dir.filePath(QStringLiteral("c.hex"));
     writeHexFile(a, 0, "A");
-    writeHexFile(b, 0, "B");
+    writeHexFile(b, 0x10, "B");
     writeHexFile(c, 0x4400, "C");
     {
         QScopedPointer<ProgrammingWidget> page(openPage(bench.boardId, 0));

@@ -12,7 +12,7 @@ QImage render(StatusWidget &lamp)
 {
     QImage image(lamp.size(), QImage::Format_ARGB32);
     image.fill(Qt::white);
-    lamp.render(&image);
+    lamp.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
 }
 
@@ -89,9 +89,11 @@ void TestStatusWidget::geometry()
 {
     QFETCH(QSize, size);
     QFETCH(QRect, circle);
-    StatusWidget lamp(StatusWidget::OK, QString());
-    lamp.resize(size);
-    const QRect painted = paintedArea(render(lamp));
+    // A lamp inside a page, as the form places it: no window background.
+    QWidget host;
+    auto *lamp = new StatusWidget(StatusWidget::OK, QString(), &host);
+    lamp->resize(size);
+    const QRect painted = paintedArea(render(*lamp));
     QVERIFY2(painted.adjusted(-1, -1, 1, 1).contains(circle) && circle.adjusted(-1, -1, 1, 1).contains(painted),
              qPrintable(QStringLiteral("painted %1,%2 %3x%4").arg(painted.x()).arg(painted.y())
                             .arg(painted.width()).arg(painted.height())));
@@ -115,13 +117,14 @@ void TestStatusWidget::colours()
 {
     QFETCH(int, status);
     QFETCH(QColor, fill);
-    StatusWidget lamp;
-    lamp.resize(20, 20);
-    lamp.setStatus(StatusWidget::Status(status), QStringLiteral("text"));
-    const QImage image = render(lamp);
+    QWidget host;
+    auto *lamp = new StatusWidget(&host);
+    lamp->resize(20, 20);
+    lamp->setStatus(StatusWidget::Status(status), QStringLiteral("text"));
+    const QImage image = render(*lamp);
     QCOMPARE(centre(image), fill);
     QVERIFY(!paintedArea(image).isEmpty());   // the outline is always drawn
-    QCOMPARE(lamp.statusText(), QStringLiteral("text"));
+    QCOMPARE(lamp->statusText(), QStringLiteral("text"));
 }
 
 void TestStatusWidget::propertyWaitsForRepaint()
