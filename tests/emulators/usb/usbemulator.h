@@ -98,6 +98,10 @@ void clearTransfers();
 int openHandleCount();          // handles opened and not yet closed
 int initCount();                // libusb_init minus libusb_exit calls
 bool isEmulator();              // true: proves the emulator is the one bound
+// Full path of the emulator's shared object as loaded. A test proves that
+// code under test talks to the emulator by comparing it with dladdr() of
+// the libusb functions that code resolves.
+std::string libraryPath();
 
 // ---- fault knobs -------------------------------------------------------------
 

@@ -1,0 +1,238 @@
+#include "basewidget.h"
+
+#include <QApplication>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressDialog>
+
+QString BaseWidget::lastFolder;
+bool BaseWidget::bleSupport = false;
+
+BaseWidget::BaseWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setMaximumWidth(800);
+}
+
+BaseWidget::~BaseWidget()
+{
+    // The boards belong to the board library; an open progress dialog
+    // belongs to the page's parent and closes itself.
+    motherboard = nullptr;
+    board = nullptr;
+}
+
+bool BaseWidget::open()
+{
+    return false;
+}
+
+bool BaseWidget::save()
+{
+    return false;
+}
+
+bool BaseWidget::saveAs()
+{
+    return false;
+}
+
+bool BaseWidget::deleteWhenLeft()
+{
+    return true;
+}
+
+void BaseWidget::widgetLeft()
+{
+}
+
+bool BaseWidget::canSave()
+{
+    return false;
+}
+
+void BaseWidget::setBoard(int boardId)
+{
+    // A page is bound to at most one board; an earlier binding ends here.
+    Q_UNUSED(boardId)
+    board = nullptr;
+    motherboard = nullptr;
+}
+
+void BaseWidget::setTarget(quint8 subId)
+{
+    Q_UNUSED(subId)
+}
+
+int BaseWidget::maybeSave()
+{
+    return 1;
+}
+
+bool BaseWidget::hidesLogView()
+{
+    return false;
+}
+
+void BaseWidget::prepareModule(QenModule *module)
+{
+    Q_UNUSED(module)
+}
+
+QString BaseWidget::helpPage()
+{
+    return QStringLiteral("general/doc/index");
+}
+
+QString BaseWidget::title()
+{
+    return QString();
+}
+
+void BaseWidget::boardUpdate()
+{
+}
+
+void BaseWidget::boardDisconnected()
+{
+    // The board library deletes a board once it is gone; the motherboard
+    // pointer names the same object and must not outlive it.
+    board = nullptr;
+    motherboard = nullptr;
+}
+
+void BaseWidget::programmingFinished(bool success)
+{
+    Q_UNUSED(success)
+}
+
+void BaseWidget::progressDialogCancel()
+{
+    if (!progressDialogShown)
+        return;
+    cancelled = true;
+    finished = true;
+}
+
+void BaseWidget::progDone(bool success)
+{
+    running = false;
+    this->success = success;
+    programmingFinished(success);
+}
+
+void BaseWidget::showProgressDialog(QObject *source, const QString &title, const QString &label)
+{
+    auto *dialog = new QProgressDialog(parentWidget());
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(label);
+    dialog->setMinimumDuration(0);
+    dialog->setModal(true);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    progressDialog = dialog;
+    cancelled = false;
+    progressDialogShown = true;
+    // The module's signal is declared by signature, not by type, so that the
+    // page needs no board classes here.
+    if (source)
+        connect(source, SIGNAL(progressUpdate(int)), dialog, SLOT(setValue(int)));
+    connect(dialog, &QProgressDialog::canceled, this, &BaseWidget::progressDialogCancel);
+    dialog->show();
+}
+
+void BaseWidget::closeProgressDialog()
+{
+    progressDialogShown = false;
+    if (progressDialog)
+        progressDialog->close();
+    progressDialog = nullptr;
+}
+
+int BaseWidget::askToSave(const QString &title, const QString &text)
+{
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(this, title, text,
+                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                              QMessageBox::Save);
+    switch (answer) {
+    case QMessageBox::Save:
+        return save() ? 0 : 2;
+    case QMessageBox::Discard:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+QString BaseWidget::getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                    const QString &filter, QString *selectedFilter)
+{
+    if (!dir.isEmpty())
+        lastFolder = dir;
+    const QString fileName = QFileDialog::getOpenFileName(parent, caption, lastFolder, filter,
+                                                          selectedFilter);
+    if (!fileName.isEmpty())
+        lastFolder = QFileInfo(fileName).absolutePath();
+    return fileName;
+}
+
+QString BaseWidget::getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                    const QString &filter, QString *selectedFilter)
+{
+    if (!dir.isEmpty())
+        lastFolder = dir;
+    const QString fileName = QFileDialog::getSaveFileName(parent, caption, lastFolder, filter,
+                                                          selectedFilter);
+    if (!fileName.isEmpty())
+        lastFolder = QFileInfo(fileName).absolutePath();
+    return fileName;
+}
+
+void BaseWidget::setHeaderFont(QWidget *widget)
+{
+    if (!widget)
+        return;
+    QFont font = widget->font();
+    if (font.pointSize() > 0)
+        font.setPointSize(font.pointSize() * headerFontPercent / 100);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(font.pixelSize() * headerFontPercent / 100);
+    font.setWeight(75);
+    widget->setFont(font);
+}
+
+QLabel *BaseWidget::createHeaderLabel(const QString &text)
+{
+    auto *label = new QLabel(text);
+    setHeaderFont(label);
+    return label;
+}
+
+void BaseWidget::addPathCompleter(QObject *parent, QLineEdit *edit)
+{
+    if (!edit)
+        return;
+    auto *completer = new QCompleter(parent ? parent : edit);
+    auto *model = new QFileSystemModel(completer);
+    model->setRootPath(QString());
+    completer->setModel(model);
+    edit->setCompleter(completer);
+}
+
+QLineEdit *BaseWidget::createPathLineEdit(QObject *parent)
+{
+    auto *edit = new QLineEdit;
+    addPathCompleter(parent, edit);
+    return edit;
+}
+
+void BaseWidget::enableBleSupport(bool enable)
+{
+    if (enable)
+        bleSupport = true;
+}

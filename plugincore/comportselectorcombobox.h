@@ -1,0 +1,40 @@
+#pragma once
+
+#include "serialportlist.h"
+
+#include <QComboBox>
+#include <QList>
+
+// A combo box of the system's serial ports, ordered by name and number. Ports
+// of known devices (highlight rules) show a text behind their name and are
+// selected in preference to plain ports; filter rules hide every other port.
+// "None found" stands alone when no port is listed. Rules are borrowed: the
+// caller keeps them alive while the box uses them.
+class ComportSelectorComboBox : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit ComportSelectorComboBox(QWidget *parent = nullptr);
+
+    void setHighlightRules(const QList<QObject *> &rules);
+    QList<QObject *> highlightRules() const;
+    void addHighlightRule(QObject *rule);
+    void addFilterRule(QObject *rule);
+
+    // The number at the end of the selected port's name; 0 for none.
+    int portNumber() const;
+    // The name QSerialPort opens for the selected entry; empty for none.
+    QString portName() const;
+    // The index of the first highlighted port, -1 when none is listed.
+    int firstHighlightedIndex() const;
+
+public slots:
+    // Lists the ports anew, keeping the selection unless a highlighted port
+    // appears.
+    void boardUpdate();
+
+private:
+    QList<QObject *> filterRuleList;
+    QList<QObject *> highlightRuleList;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "doublespinbox.h"
+
+// A DoubleSpinBox that, when editing finishes, cuts the value toward zero to
+// a whole number of single steps (counted from 0, not from the minimum).
+class DoubleSpinBoxWithRounding : public DoubleSpinBox
+{
+    Q_OBJECT
+
+public:
+    explicit DoubleSpinBoxWithRounding(QWidget *parent = nullptr);
+
+private slots:
+    void roundValueToNearestValid();
+};
