@@ -81,8 +81,20 @@ inline bool isClosingRecord(const Chip::WrittenRecord &record)
     return record.data == usbemu::Bytes(16, 0xFF);
 }
 
+// The emulated bus, fresh for one bench and open while it lives.
+struct BusSession
+{
+    BusSession()
+    {
+        usbemu::reset();
+        libusb_init(nullptr);
+    }
+    ~BusSession() { libusb_exit(nullptr); }
+};
+
 struct Bench
 {
+    BusSession bus;
     fixture::Bench bench;
     QenModule *module = nullptr;
     // What reached the test thread, queued as it reaches a page.

@@ -12,6 +12,8 @@ using namespace modulebench;
 Q_DECLARE_METATYPE(std::function<void(modulebench::Bench &)>)
 
 using Setup = std::function<void(Bench &)>;
+// Data records as (address, length) pairs.
+using Records = QList<QPair<int, int>>;
 
 class tst_QenModuleProgram : public QObject
 {
@@ -53,28 +55,28 @@ void tst_QenModuleProgram::recordsOfTheImage_data()
     QTest::addColumn<uint>("address");
     QTest::addColumn<QByteArray>("data");
     // Expected data records as (address, length) pairs.
-    QTest::addColumn<QList<QPair<int, int>>>("expected");
+    QTest::addColumn<Records>("expected");
     QTest::addColumn<int>("lastProgress");
 
     QByteArray run20;
     for (int i = 0; i < 20; ++i)
         run20.append(char(i));
     QTest::newRow("20 bytes at 0x100: 16 + 4") << 0x100u << run20
-                                               << QList<QPair<int, int>>{{0x100, 16}, {0x110, 4}} << 100;
+                                               << Records{{0x100, 16}, {0x110, 4}} << 100;
 
     QTest::newRow("0xFF inside a run splits it")
         << 0x200u << bytes({1, 2, 0xFF, 4, 5})
-        << QList<QPair<int, int>>{{0x200, 2}, {0x203, 2}} << 100;
+        << Records{{0x200, 2}, {0x203, 2}} << 100;
 
     QTest::newRow("3 bytes at 0x1234") << 0x1234u << bytes({0xA1, 0xB2, 0xC3})
-                                       << QList<QPair<int, int>>{{0x1234, 3}} << 100;
+                                       << Records{{0x1234, 3}} << 100;
 
     // Highest address 0: progress is complete, nothing divides by zero.
     QTest::newRow("one byte at address 0") << 0u << bytes({0x42})
-                                           << QList<QPair<int, int>>{{0, 1}} << 100;
+                                           << Records{{0, 1}} << 100;
 
     QByteArray full(0x4000, char(0x5A));
-    QList<QPair<int, int>> fullRecords;
+    Records fullRecords;
     for (int a = 0; a < 0x4000; a += 16)
         fullRecords.append({a, 16});
     QTest::newRow("full 16 KiB") << 0u << full << fullRecords << 100;
@@ -84,7 +86,7 @@ void tst_QenModuleProgram::recordsOfTheImage()
 {
     QFETCH(uint, address);
     QFETCH(QByteArray, data);
-    QFETCH(QList<QPair<int, int>>, expected);
+    QFETCH(Records, expected);
     QFETCH(int, lastProgress);
 
     Bench b;
@@ -97,7 +99,7 @@ void tst_QenModuleProgram::recordsOfTheImage()
     QVERIFY(!records.empty());
     QVERIFY(isClosingRecord(records.back()));
     records.pop_back();
-    QList<QPair<int, int>> sent;
+    Records sent;
     for (const Chip::WrittenRecord &record : records)
         sent.append({record.address, int(record.data.size())});
     QCOMPARE(sent, expected);
@@ -159,16 +161,16 @@ void tst_QenModuleProgram::memoryParts_data()
     QTest::addColumn<int>("erases");
     QTest::addColumn<bool>("trimsKept");
 
-    const int both = PartInfopage | PartMainBlock;
+    const int both = int(PartInfopage | PartMainBlock);
     QTest::newRow("default, page unchanged") << both << false << false << 1 << 0 << 3 << 1 << true;
     QTest::newRow("default, user option changed") << both << true << false << 2 << 2 << 3 << 1 << true;
     // Written without reading first: an erase, then the wanted page with
     // the layout's defaults.
-    QTest::newRow("always") << (PartInfopageAlways | PartMainBlock) << false << false
+    QTest::newRow("always") << int(PartInfopageAlways | PartMainBlock) << false << false
                             << 1 << 2 << 3 << 2 << false;
     QTest::newRow("information page only") << int(PartInfopage) << true << false << 2 << 2 << 0 << 0 << true;
     QTest::newRow("main block only") << int(PartMainBlock) << true << true << 0 << 0 << 3 << 1 << true;
-    QTest::newRow("no information page") << (PartNoInfopage | PartMainBlock) << true << false
+    QTest::newRow("no information page") << int(PartNoInfopage | PartMainBlock) << true << false
                                          << 0 << 0 << 3 << 1 << true;
 }
 

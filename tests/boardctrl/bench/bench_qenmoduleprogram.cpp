@@ -25,6 +25,7 @@ void fillImage(HexModel *image)
 
 void BM_ProgramFullImage(benchmark::State &state)
 {
+    libusb_init(nullptr);
     fixture::Bench bench;
     bench.model->setHardwareIds(1, 24, 0);   // a QenL3
     bench.model->chip(0).configure(ImageSize, 0x400, 0x200);
@@ -50,6 +51,8 @@ void BM_ProgramFullImage(benchmark::State &state)
     state.counters["transfers_per_KiB"] = double(transfers) / kib;
     state.counters["KiB_per_s"] = benchmark::Counter(kib, benchmark::Counter::kIsIterationInvariantRate);
     delete module;
+    bench.board.reset();
+    libusb_exit(nullptr);
 }
 BENCHMARK(BM_ProgramFullImage)->Unit(benchmark::kMillisecond);
 
