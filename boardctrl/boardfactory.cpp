@@ -1,0 +1,74 @@
+#include "boardfactory.h"
+
+#include "avrbootloader.h"
+#include "connection.h"
+#include "qenb9board.h"
+#include "usbdemoboard.h"
+#include "usbids.h"
+
+int BoardFactory::boardTypes = 0xFFFF;
+
+namespace {
+
+struct BoardKind
+{
+    Connectable::TypeConnected type;
+    // The board class's own hasConnectionInfo().
+    bool (*hasConnectionInfo)(Connection *connection);
+    // Makes the board; null while the class is not part of the library.
+    Connectable *(*create)(Connection *connection);
+};
+
+template <class Board>
+Connectable *createBoard(Connection *connection)
+{
+    return new Board(connection, nullptr);
+}
+
+// Id match for the kinds whose classes are not built in yet; each such class
+// brings its own hasConnectionInfo() with the same ids.
+template <int VendorID, int... ProductIDs>
+bool usbIdsMatch(Connection *connection)
+{
+    if (!connection || connection->getVendorID() != VendorID)
+        return false;
+    const int product = connection->getProductID();
+    return ((product == ProductIDs) || ...);
+}
+
+// In the order the kinds are tried.
+const BoardKind boardKinds[] = {
+    {Connectable::TypeConnectedMotherBoard,
+     &usbIdsMatch<UsbIds::MakerVendorID, UsbIds::MotherBoardProductID>, nullptr},
+    {Connectable::TypeConnectedAVRBootloader,
+     &AVRBootloader::hasConnectionInfo, &createBoard<AVRBootloader>},
+    {Connectable::TypeConnectedBootloaderBoard,
+     &usbIdsMatch<UsbIds::MakerVendorID, UsbIds::BootloaderBoardProductID>, nullptr},
+    {Connectable::TypeConnectedUsbDemoBoard,
+     &UsbDemoBoard::hasConnectionInfo, &createBoard<UsbDemoBoard>},
+    {Connectable::TypeConnectedFTDIBoard,
+     &usbIdsMatch<UsbIds::FtdiVendorID, UsbIds::FTDIBoardProductID, UsbIds::FTDIBoardAltProductID>,
+     nullptr},
+    {Connectable::TypeConnectedQenB9Board,
+     &QenB9Board::hasConnectionInfo, &createBoard<QenB9Board>},
+};
+
+} // namespace
+
+Connectable *BoardFactory::newConnectable(Connection *connection)
+{
+    if (!connection)
+        return nullptr;
+    for (const BoardKind &kind : boardKinds) {
+        if (!(boardTypes & kind.type) || !kind.create)
+            continue;
+        if (kind.hasConnectionInfo(connection))
+            return kind.create(connection);
+    }
+    return nullptr;
+}
+
+void BoardFactory::setCreatableBoards(QFlags<Connectable::TypeConnected> types)
+{
+    boardTypes = int(types);
+}

@@ -1,0 +1,181 @@
+#include "managerfixture.h"
+
+#include "boardfactory.h"
+#include "qenm5controller.h"
+#include "usbids.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace testbus;
+
+namespace {
+const int Timeout = 5000;
+
+usbemu::DeviceSpec demoBoard(const std::string &serial)
+{
+    return spec(UsbIds::MakerVendorID, UsbIds::UsbDemoBoardProductID, serial);
+}
+}
+
+class tst_QenM5Controller : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void lifecycle();
+    void hotplugEventsRunPasses();
+    void onePassPerEvent();
+    void anyDeviceQueuesAPass();
+    void notificationsOffIgnoresEvents();
+    void pollingFindsBoards();
+
+private:
+    std::unique_ptr<QenM5Controller> m_controller;
+};
+
+void tst_QenM5Controller::init()
+{
+    usbemu::reset();
+    usbemu::setHotplugSupported(true);
+    BoardFactory::boardTypes = 0xFFFF;
+    removeLibrarySettings();
+}
+
+void tst_QenM5Controller::cleanup()
+{
+    m_controller.reset();
+    QCOMPARE(usbemu::openHandleCount(), 0);
+    QCOMPARE(usbemu::initCount(), 0);
+    usbemu::reset();
+}
+
+void tst_QenM5Controller::lifecycle()
+{
+    usbemu::addDevice(demoBoard("LIFE"));
+    m_controller = std::make_unique<QenM5Controller>();
+    ConnectionManager *manager = m_controller->getConnectionManager();
+    QCOMPARE(manager, ConnectionManager::Instance());
+    QVERIFY(manager->isRunning());
+    // Construction enumerates nothing.
+    QTest::qWait(200);
+    QVERIFY(!manager->isInitialized());
+    QCOMPARE(manager->numberOfConnectedDevices(), 0);
+
+    ManagerRecorder recorder(manager);
+    manager->update();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.updates, 1, Timeout);
+    QCOMPARE(manager->numberOfConnectedDevices(), 1);
+    QCOMPARE(usbemu::openHandleCount(), 1);
+
+    // Destruction frees the remaining boards, releases USB and saves.
+    m_controller.reset();
+    QCOMPARE(usbemu::openHandleCount(), 0);
+    QCOMPARE(usbemu::initCount(), 0);
+    QSettings settings(librarySettingsFile(), QSettings::IniFormat);
+    QCOMPARE(settings.value("Connections/LIFE/BoardID").toInt(), 16);
+
+    // A new controller makes a new manager that knows the board.
+    m_controller = std::make_unique<QenM5Controller>();
+    QVERIFY(m_controller->getConnectionManager()->getListOfAssignedBoardIDs().contains(16));
+}
+
+void tst_QenM5Controller::hotplugEventsRunPasses()
+{
+    m_controller = std::make_unique<QenM5Controller>();
+    ConnectionManager *manager = m_controller->getConnectionManager();
+    ManagerRecorder recorder(manager);
+
+    const int device = usbemu::addDevice(demoBoard("HOT"));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.updates, 1, Timeout);
+    QCOMPARE(manager->numberOfConnectedDevices(), 1);
+    QCOMPARE(recorder.log, QStringList{"USB Demoboard is connected"});
+
+    usbemu::removeDevice(device);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.updates, 2, Timeout);
+    QCOMPARE(manager->numberOfConnectedDevices(), 0);
+    QCOMPARE(recorder.log.last(), QStringLiteral("USB Demoboard is disconnected"));
+}
+
+// A board registered without a device is removed by the next pass, which
+// makes each pass visible.
+void tst_QenM5Controller::onePassPerEvent()
+{
+    m_controller = std::make_unique<QenM5Controller>();
+    ConnectionManager *manager = m_controller->getConnectionManager();
+    ManagerRecorder recorder(manager);
+
+    const int first = usbemu::addDevice(spec(0x1234, 0x0001));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.updates, 1, Timeout);   // the first pass
+
+    for (int round = 0; round < 3; ++round) {
+        manager->addBoard(new FakeMotherBoard("PROBE"));
+        QTest::qWait(300);
+        // No event, no pass: the probe stays.
+        QCOMPARE(manager->numberOfConnectedDevices(), 1);
+        const int updatesBefore = recorder.updates;
+        const int device = usbemu::addDevice(spec(0x1234, 0x0100 + round));
+        QTRY_COMPARE_WITH_TIMEOUT(manager->numberOfConnectedDevices(), 0, Timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.updates, updatesBefore + 1, Timeout);
+        usbemu::removeDevice(device);
+        QTest::qWait(300);
+    }
+    usbemu::removeDevice(first);
+}
+
+void tst_QenM5Controller::anyDeviceQueuesAPass()
+{
+    m_controller = std::make_unique<QenM5Controller>();
+    ConnectionManager *manager = m_controller->getConnectionManager();
+    ManagerRecorder recorder(manager);
+    manager->update();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.updates, 1, Timeout);
+
+    // Removal of a device that is no board.
+    const int mouse = usbemu::addDevice(spec(0x046D, 0xC077));
+    QTest::qWait(300);
+    manager->addBoard(new FakeMotherBoard("PROBE"));
+    usbemu::removeDevice(mouse);
+    QTRY_COMPARE_WITH_TIMEOUT(manager->numberOfConnectedDevices(), 0, Timeout);
+}
+
+void tst_QenM5Controller::notificationsOffIgnoresEvents()
+{
+    m_controller = std::make_unique<QenM5Controller>();
+    ConnectionManager *manager = m_controller->getConnectionManager();
+    ManagerRecorder recorder(manager);
+    manager->disableAutomaticDeviceUpdateNotifications();
+    usbemu::addDevice(demoBoard("IGNORED"));
+    QTest::qWait(500);
+    QCOMPARE(recorder.updates, 0);
+    QCOMPARE(manager->numberOfConnectedDevices(), 0);
+
+    manager->enableAutomaticDeviceUpdateNotifications();
+    usbemu::addDevice(demoBoard("SEEN"));
+    QTRY_COMPARE_WITH_TIMEOUT(manager->numberOfConnectedDevices(), 2, Timeout);
+}
+
+void tst_QenM5Controller::pollingFindsBoards()
+{
+    usbemu::setHotplugSupported(false);
+    m_controller = std::make_unique<QenM5Controller>();
+    ConnectionManager *manager = m_controller->getConnectionManager();
+    ManagerRecorder recorder(manager);
+    QTest::qWait(200);
+
+    const int device = usbemu::addDevice(demoBoard("POLLED"));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.updates, 1, Timeout);
+    QCOMPARE(manager->numberOfConnectedDevices(), 1);
+    QVERIFY(manager->getBoardBySerialNumber("POLLED"));
+
+    usbemu::removeDevice(device);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.updates, 2, Timeout);
+    QCOMPARE(manager->numberOfConnectedDevices(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_QenM5Controller)
+#include "tst_qenm5controller.moc"
