@@ -113,7 +113,6 @@ public:
     void setTargetMemoryType(MemoryType type);
     MemoryType getTargetMemoryType() const;
     void setMemoryParts(ProgrammableMemoryParts parts);
-    ProgrammableMemoryParts getMemoryParts() const;
     // Whether a verify reads the sections that hold non-volatile data.
     void setReadNVData(bool on);
     // The read sections in creation order; they stay owned by the module.
