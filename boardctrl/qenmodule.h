@@ -120,7 +120,9 @@ public:
 
     // ---- operations (GUI thread) -------------------------------------------------
     // Each selects this module's connector and queues the operation on the
-    // board's thread; the call returns at once.
+    // board's thread; the call returns at once. A module without a board
+    // (the shared stand-in for unknown chips) sends nothing and reports
+    // CouldNotContactBoard through operationDone() at once.
     void startProgramming();
     void startVerifying();
     void startReading();
