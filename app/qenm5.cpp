@@ -10,7 +10,7 @@
 #include "motherboard.h"
 #include "productinfo.h"
 #include "qenm5controller.h"
-#include "qenmodule.h"
+//QENMODULE #include "qenmodule.h"
 #include "widgetfactory.h"
 #include "widgetsignalbridge.h"
 
@@ -338,7 +338,7 @@ void QenM5::readSettings()
     m_rcCandidateNumber = settings->value(QStringLiteral("RCCandidateNumber"), -1).toInt();
     settings->endGroup();
     WidgetFactory::loadSettings(settings);
-    QenModule::loadSettings(settings);
+    //QENMODULE QenModule::loadSettings(settings);
     delete settings;
 }
 
@@ -357,7 +357,7 @@ void QenM5::writeSettings()
     settings->setValue(QStringLiteral("showLogView"), showLog);
     settings->endGroup();
     WidgetFactory::saveSettings(settings);
-    QenModule::saveSettings(settings);
+    //QENMODULE QenModule::saveSettings(settings);
     delete settings;
 }
 

@@ -41,13 +41,13 @@ void tst_Corvostudio::usage_data()
     const QString helpLine = QStringLiteral("-h                  Shows usage of a spesific module, or if none is "
                                             "specified, shows an overviw of modules.");
     QTest::newRow("overview") << QStringList({"-h"})
-        << QStringList({heading, helpLine, "-h plugin10         Test plug-in 10      ",
-                        "-h plugin20         Test plug-in 20      ", ""});
+        << QStringList({heading, helpLine, "-h plugin10         Test plug-in 10     ",
+                        "-h plugin20         Test plug-in 20     ", ""});
     QTest::newRow("module") << QStringList({"-h", "--plugin20"})
         << QStringList({heading, "Corvo Studio -exit20=<code>", "", ""});
     QTest::newRow("dash is no module") << QStringList({"-h", "-", "-exit10=4"})
-        << QStringList({heading, helpLine, "-h plugin10         Test plug-in 10      ",
-                        "-h plugin20         Test plug-in 20      ", ""});
+        << QStringList({heading, helpLine, "-h plugin10         Test plug-in 10     ",
+                        "-h plugin20         Test plug-in 20     ", ""});
 }
 
 void tst_Corvostudio::usage()

@@ -114,7 +114,8 @@ QenM5 *tst_MainWindow::makeWindow(bool defaultSettings)
 {
     m_window.reset(new QenM5(defaultSettings));
     m_window->show();
-    QTest::qWaitForWindowExposed(m_window.data());
+    if (!QTest::qWaitForWindowExposed(m_window.data()))
+        qWarning("main window not exposed");
     processDeferredDeletes();
     return m_window.data();
 }

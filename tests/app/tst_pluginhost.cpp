@@ -352,7 +352,7 @@ void tst_PluginHost::commandline_data()
     QTest::newRow("nothing for the plug-ins") << QStringList({"corvostudio", "-x"}) << 0
         << int(CorvoStudio::NoOptionsProcessedInCommandline) << 0 << all;
     QTest::newRow("20 ends with 9") << QStringList({"corvostudio", "-exit20=9"}) << 0
-        << int(CorvoStudio::EndProcessingCommandline) << 9 << all.mid(0, 2);
+        << int(CorvoStudio::EndProcessingCommandline) << 9 << QStringList(all.mid(0, 2));
     QTest::newRow("2 lets the next try") << QStringList({"corvostudio", "-exit50=3"}) << 2
         << int(CorvoStudio::EndProcessingCommandline) << 3 << all;
     QTest::newRow("-h overview") << QStringList({"corvostudio", "-h"}) << 0

@@ -139,8 +139,7 @@ public:
     void addMenus(int menuKind, QMenuBar *menuBar) override
     {
         record(QStringLiteral("addMenus %1").arg(menuKind));
-        QMenu *menu = menuBar->addMenu(QStringLiteral("Plug-in %1").arg(pluginId));
-        menu->setParent(this);
+        menuBar->addMenu(QStringLiteral("Plug-in %1").arg(pluginId));
     }
 
     void setSignalBridge(WidgetSignalBridge *bridge) override
