@@ -8,11 +8,15 @@
 #include "flashdefaultsettings.h"
 #include "logview.h"
 #include "menuview.h"
+#include "motherboardmodel.h"
 #include "qenm5.h"
+#include "usbemulator.h"
 #include "widgetsignalbridge.h"
 
 #include <QDockWidget>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -48,6 +52,41 @@ void processDeferredDeletes()
     QCoreApplication::processEvents();
 }
 
+// Answers the firmware warnings as they come, one scripted button each,
+// and keeps their texts.
+class WarningAnswerer : public QObject
+{
+public:
+    explicit WarningAnswerer(const QList<QMessageBox::StandardButton> &answers)
+        : m_answers(answers)
+    {
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            texts.append(box->windowTitle() + QStringLiteral("|") + box->text());
+            const QMessageBox::StandardButton answer =
+                m_answers.isEmpty() ? QMessageBox::Cancel : m_answers.takeFirst();
+            box->button(answer)->click();
+        });
+        m_timer.start();
+    }
+
+    QStringList texts;
+
+private:
+    QList<QMessageBox::StandardButton> m_answers;
+    QTimer m_timer;
+};
+
+QString warning(int boardId)
+{
+    return QStringLiteral("Upgrade firmware|The firmware on board %1 is older than the current version. It "
+                          "should be updated to assure correct functionality.\r\nDo this by pressing the "
+                          "OK button").arg(boardId);
+}
+
 } // namespace
 
 class tst_MainWindow : public QObject
@@ -69,6 +108,9 @@ private slots:
     void settingsAtStart();
     void defaultSettingsMode();
     void switchWaitsForOverviewUpdate();
+    // These two run last: the newest firmware number outlives the windows.
+    void noFirmwareFolderNoWarning();
+    void firmwareWarningsOncePerBoard();
 
 private:
     QenM5 *makeWindow(bool defaultSettings = false);
@@ -473,6 +515,81 @@ void tst_MainWindow::switchWaitsForOverviewUpdate()
     processDeferredDeletes();
     QVERIFY(!overview);
     QCOMPARE(countOf(QStringLiteral("10:createWidget 100 1")), 0);
+}
+
+void tst_MainWindow::noFirmwareFolderNoWarning()
+{
+    auto old = usbemu::MotherboardModel::create();
+    old->setFirmwareId(1);
+    old->plugIn("QENM5-OLD");
+    WarningAnswerer answerer({});
+    makeWindow();
+    QTRY_COMPARE(ConnectionManager::Instance()->numberOfConnectedDevices(), 1);
+    QTRY_VERIFY(ConnectionManager::Instance()->isInitialized());
+    QTest::qWait(200);
+    QCOMPARE(answerer.texts, QStringList());
+    m_window.reset();
+    usbemu::reset();
+}
+
+void tst_MainWindow::firmwareWarningsOncePerBoard()
+{
+    QVERIFY(QDir().mkpath(QStringLiteral("hex")));
+    for (const char *name : {"CorvoFirmware_300.hex", "CorvoFirmware_7.hex", "notes.hex"}) {
+        QFile file(QStringLiteral("hex/") + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    // Firmware ids by board; the ids are given in the order the boards are
+    // found, so they are read back from the manager.
+    const QList<int> firmware = {200, 300, 250, 100};
+    QList<std::shared_ptr<usbemu::MotherboardModel>> models;
+    for (int i = 0; i < firmware.size(); ++i) {
+        auto model = usbemu::MotherboardModel::create();
+        model->setFirmwareId(firmware.at(i));
+        model->plugIn("QENM5-FW" + std::to_string(i));
+        models.append(model);
+    }
+
+    // Cancel on the first old board, Ok on the second: the walk ends there.
+    WarningAnswerer answerer({QMessageBox::Cancel, QMessageBox::Ok});
+    QenM5 *window = makeWindow();
+    ConnectionManager *manager = ConnectionManager::Instance();
+    QTRY_COMPARE(manager->numberOfConnectedDevices(), 4);
+    QTRY_COMPARE(answerer.texts.size(), 2);
+
+    QList<int> oldBoards;
+    for (int i = 0; i < models.size(); ++i) {
+        if (firmware.at(i) < 300)
+            oldBoards.append(models.at(i)->boardId());
+    }
+    std::sort(oldBoards.begin(), oldBoards.end());
+    QCOMPARE(oldBoards.size(), 3);
+    QCOMPARE(answerer.texts, QStringList({warning(oldBoards.at(0)), warning(oldBoards.at(1))}));
+    // Ok shows the overview, which starts the update.
+    QVERIFY(qobject_cast<DefaultWidget *>(currentPage()));
+
+    // Later checks warn about the board not yet compared, and only about it.
+    QMetaObject::invokeMethod(window, "checkFirmware", Qt::QueuedConnection);
+    QTRY_COMPARE(answerer.texts.size(), 3);
+    QCOMPARE(answerer.texts.last(), warning(oldBoards.at(2)));
+    emit manager->updated();
+    window->hide();
+    window->show();
+    QTest::qWait(300);
+    QCOMPARE(answerer.texts.size(), 3);
+
+    // A board found again is a new board object: it is compared again.
+    const int lastIndex = firmware.indexOf(100);
+    models.at(lastIndex)->unplug();
+    QTRY_COMPARE(manager->numberOfConnectedDevices(), 3);
+    models.at(lastIndex)->plugIn("QENM5-FW3");
+    QTRY_COMPARE(manager->numberOfConnectedDevices(), 4);
+    QTRY_COMPARE(answerer.texts.size(), 4);
+    QCOMPARE(answerer.texts.last(), warning(models.at(lastIndex)->boardId()));
+
+    m_window.reset();
+    usbemu::reset();
 }
 
 QTEST_MAIN(tst_MainWindow)
