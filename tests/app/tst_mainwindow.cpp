@@ -100,6 +100,7 @@ private slots:
     void startsWithTreesLogAndOverview();
     void treePressShowsBoundPage();
     void keptPageIsConnectedOnce();
+    void boardLibraryMessagesReachLog();
     void logDockFollowsPages();
     void closedLogDockStaysClosed();
     void closeRefusedByPlugin();
@@ -325,6 +326,22 @@ void tst_MainWindow::keptPageIsConnectedOnce()
     clearCalls();
     emit ConnectionManager::Instance()->updated();
     QCOMPARE(countOf(QStringLiteral("10:page102 boardUpdate")), 1);
+}
+
+void tst_MainWindow::boardLibraryMessagesReachLog()
+{
+    makeWindow();
+    ConnectionManager *manager = ConnectionManager::Instance();
+    // The library's plain-int levels: its own "connected" lines are debug
+    // and stay out of the log.
+    emit manager->logmessage(0, QStringLiteral("Board 0 is connected"));
+    emit manager->logmessage(2, QStringLiteral("library error"));
+    QCOMPARE(logLines().mid(1), QStringList({QStringLiteral("library error")}));
+    QFile logFile(QStringLiteral("log.txt"));
+    QVERIFY(logFile.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QByteArray content = logFile.readAll();
+    QVERIFY(content.endsWith("ERROR: library error\n"));
+    QVERIFY(!content.contains("Board 0 is connected"));
 }
 
 void tst_MainWindow::logDockFollowsPages()
