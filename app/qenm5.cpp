@@ -10,7 +10,6 @@
 #include "motherboard.h"
 #include "productinfo.h"
 #include "qenm5controller.h"
-//QENMODULE #include "qenmodule.h"
 #include "widgetfactory.h"
 #include "widgetsignalbridge.h"
 
@@ -338,7 +337,6 @@ void QenM5::readSettings()
     m_rcCandidateNumber = settings->value(QStringLiteral("RCCandidateNumber"), -1).toInt();
     settings->endGroup();
     WidgetFactory::loadSettings(settings);
-    //QENMODULE QenModule::loadSettings(settings);
     delete settings;
 }
 
@@ -357,7 +355,6 @@ void QenM5::writeSettings()
     settings->setValue(QStringLiteral("showLogView"), showLog);
     settings->endGroup();
     WidgetFactory::saveSettings(settings);
-    //QENMODULE QenModule::saveSettings(settings);
     delete settings;
 }
 
