@@ -10,6 +10,7 @@
 #include "motherboard.h"
 #include "productinfo.h"
 #include "qenm5controller.h"
+#include "qenmodule.h"
 #include "widgetfactory.h"
 #include "widgetsignalbridge.h"
 
@@ -337,6 +338,7 @@ void QenM5::readSettings()
     m_rcCandidateNumber = settings->value(QStringLiteral("RCCandidateNumber"), -1).toInt();
     settings->endGroup();
     WidgetFactory::loadSettings(settings);
+    QenModule::loadSettings(settings);
     delete settings;
 }
 
@@ -355,6 +357,7 @@ void QenM5::writeSettings()
     settings->setValue(QStringLiteral("showLogView"), showLog);
     settings->endGroup();
     WidgetFactory::saveSettings(settings);
+    QenModule::saveSettings(settings);
     delete settings;
 }
 

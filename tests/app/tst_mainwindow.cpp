@@ -397,6 +397,7 @@ void tst_MainWindow::closeWritesSettings()
         QScopedPointer<QSettings> settings(shellSettings());
         settings->setValue(QStringLiteral("mainWindow/RCCandidateNumber"), 7);
         settings->setValue(QStringLiteral("mainWindow/hexpath"), QStringLiteral("/data/hex"));
+        settings->setValue(QStringLiteral("Module/RunningNumber"), 12);
     }
     QenM5 *window = makeWindow();
     QCOMPARE(BaseWidget::lastFolder, QStringLiteral("/data/hex"));
@@ -418,6 +419,8 @@ void tst_MainWindow::closeWritesSettings()
     settings->endGroup();
     QCOMPARE(settings->value(QStringLiteral("plugin10/value")).toString(), QStringLiteral("saved"));
     QCOMPARE(settings->value(QStringLiteral("plugin20/value")).toString(), QStringLiteral("saved"));
+    // The chip modules' running number goes through the same file.
+    QCOMPARE(settings->value(QStringLiteral("Module/RunningNumber")).toInt(), 12);
 
     // After closing, tree presses request nothing.
     clearCalls();
@@ -460,6 +463,7 @@ void tst_MainWindow::settingsAtStart()
     QScopedPointer<QSettings> settings(shellSettings());
     QCOMPARE(settings->value(QStringLiteral("mainWindow/RCCandidateNumber")).toInt(), rcCandidate);
     QCOMPARE(settings->value(QStringLiteral("mainWindow/showLogView")).toBool(), logShown);
+    QCOMPARE(settings->value(QStringLiteral("Module/RunningNumber")).toInt(), 74);
 }
 
 void tst_MainWindow::defaultSettingsMode()
