@@ -50,6 +50,7 @@ private slots:
     void openingAPageSelectsItsEntry();
     void anchorBehindAddressLoadsThePage();
     void picturesComeFromHelpResources();
+    void shellPagesWithStyleAndPicture();
     void anchorLinkScrollsWithinThePage();
     void httpLinkOpensTheDesktopBrowser();
     void otherLinksStayInThePane();
@@ -336,6 +337,30 @@ void TestHelpWindow::picturesComeFromHelpResources()
     const QVariant shown = browser(dialog)->document()->resource(
         QTextDocument::ImageResource, QUrl(QStringLiteral("test/images/pic.png")));
     QCOMPARE(shown.value<QPixmap>().size(), QSize(8, 4));
+}
+
+void TestHelpWindow::shellPagesWithStyleAndPicture()
+{
+    // The shell's own pages name their style sheet and picture by full help
+    // address ("general/css/...", "general/images/...").
+    HelpDialog *dialog = freshWindow();
+    dialog->show();
+    QTreeWidget *contents = tree(dialog);
+    emit contents->itemClicked(contents->topLevelItem(0), 0);
+    HelpBrowser *pane = browser(dialog);
+    QCOMPARE(pane->source(), QUrl(QStringLiteral("general/doc/index")));
+    QVERIFY(!pane->toPlainText().trimmed().isEmpty());
+    const QVariant picture = pane->document()->resource(
+        QTextDocument::ImageResource, QUrl(QStringLiteral("general/images/default_view.png")));
+    QVERIFY(!picture.value<QPixmap>().isNull());
+    QVERIFY(pane->loadResource(QTextDocument::StyleSheetResource,
+                               QUrl(QStringLiteral("general/doc/general/css/quillon.css"))).isValid());
+
+    for (int root = 1; root < 3; ++root) {
+        emit contents->itemClicked(contents->topLevelItem(root), 0);
+        QVERIFY(!pane->toPlainText().trimmed().isEmpty());
+        QCOMPARE(contents->currentItem(), contents->topLevelItem(root));
+    }
 }
 
 void TestHelpWindow::anchorLinkScrollsWithinThePage()
