@@ -23,8 +23,9 @@
 
 namespace {
 
-// A QenL3 in QFN32 (module id 25).
+// A QenL3 in QFN32 (module id 25), and its OTP part on an extension board.
 constexpr uint8_t qenL3Id = 25;
+constexpr uint8_t qenL3OtpId = 38;
 
 // The information page a QenL3 leaves the factory with, with the user's
 // options changed from their defaults (read-back of the main block and
@@ -88,6 +89,8 @@ private slots:
     void boardListFollowsTheManager();
     void programsAndVerifiesDefaults();
     void ispConnectorUsesTheChosenChip();
+    void ispChipKindSetsTheDeviceType_data();
+    void ispChipKindSetsTheDeviceType();
     void otpOnTheExtensionBoardEndsAfterProgramming();
     void cancelledProgram();
     void failedProgram();
@@ -341,27 +344,64 @@ void TestDefaultSettings::ispConnectorUsesTheChosenChip()
     QCOMPARE(model->chip(0).infopage(0x23, 1), usbemu::Bytes({0x00}));
 }
 
+void TestDefaultSettings::ispChipKindSetsTheDeviceType_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("chip");
+    QTest::newRow("QenL3 - QFN48") << 0 << "QenL3";
+    QTest::newRow("QenU3+") << 3 << "QenU3";
+    QTest::newRow("QenB2") << 4 << "QenB2";
+    QTest::newRow("QenS1 - QFN28") << 6 << "QenS1";
+}
+
+void TestDefaultSettings::ispChipKindSetsTheDeviceType()
+{
+    QFETCH(int, index);
+    QFETCH(QString, chip);
+    auto model = plugBoard(0);
+    model->plugIn("QENM5-A");
+    manager->update();
+    QVERIFY(boardsListed(1));
+
+    FlashDefaultSettings page;
+    QTest::mouseClick(child<QRadioButton>(page, "QenISP"), Qt::LeftButton);
+    child<QComboBox>(page, "deviceTypeSelector")->setCurrentIndex(index);
+    QVERIFY(run(page, 1));
+
+    auto *board = qobject_cast<MotherBoard *>(manager->getBoardByID(0));
+    QenModule *isp = board->getModule(QenM5Ctrl::FlashTargetISP);
+    QVERIFY2(isp->moduleName().contains(chip), qPrintable(isp->moduleName()));
+}
+
 void TestDefaultSettings::otpOnTheExtensionBoardEndsAfterProgramming()
 {
-    auto model = plugBoard(0, qenL3Id);
+    // A fresh QenL3 OTP part on the extension board, the socket empty.
+    auto model = plugBoard(0, qenL3OtpId);
+    usbemu::Bytes fresh = usedInfopage();
+    fresh[0x23] = 0xFF;
+    fresh[0x24] = 0xFF;
+    model->chip(1).loadInfopage(0, fresh);
     model->plugIn("QENM5-A");
     manager->update();
     QVERIFY(boardsListed(1));
 
     auto *board = qobject_cast<MotherBoard *>(manager->getBoardByID(0));
     QenModule *extension = board->getModule(QenM5Ctrl::FlashTargetExtension);
-    if (extension == QenModuleFactory::QenModuleInstance)
-        QSKIP("The board library has no chip module for this extension board yet");
+    QVERIFY(extension != QenModuleFactory::QenExtensionModuleInstance);
 
     FlashDefaultSettings page;
     QTest::mouseClick(child<QRadioButton>(page, "extensionBoard"), Qt::LeftButton);
     child<QCheckBox>(page, "otpSelector")->setChecked(true);
     model->clearCommands();
+    QSignalSpy operations(extension, &QenModule::operationDone);
     QVERIFY(run(page, 1));
     QCOMPARE(answerer->boxes, QStringList({"Programming done: Infopage on the OTP circuit is done."}));
     QCOMPARE(extension->getTargetMemoryType(), MemoryTypeOTP);
+    QCOMPARE(toQByteArray(model->chip(1).infopage(0, 0x26)), extension->getInfopage()->getByteArray());
     // No verify and no reset; the access is closed after the program.
-    QCOMPARE(model->commandCount(0x2D) > 0, false);
+    QTest::qWait(200);
+    QCOMPARE(operations.count(), 1);
+    QCOMPARE(operations.at(0).at(0).toUInt(), quint32(QenModule::OperationProgram));
     QCOMPARE(model->resetCount(), 0);
     QVERIFY(!model->accessOpen());
     QVERIFY(!extension->keepAccess);
