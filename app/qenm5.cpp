@@ -1,11 +1,13 @@
 #include "qenm5.h"
 
+#include "aboutbox.h"
 #include "basewidget.h"
 #include "connectable.h"
 #include "connectionmanager.h"
 #include "defaultwidget.h"
 #include "deviceview.h"
 #include "evaluationview.h"
+#include "helpwindow.h"
 #include "logview.h"
 #include "motherboard.h"
 #include "productinfo.h"
@@ -286,12 +288,16 @@ void QenM5::createConnections()
 
 void QenM5::openHelp()
 {
-    // The help window shows the current page's help page (helpPage()).
+    HelpDialog *help = HelpDialog::instance(this);
+    help->openPage(m_currentPage ? m_currentPage->helpPage() : QStringLiteral("general/doc/index"));
+    help->show();
+    help->raise();
+    help->activateWindow();
 }
 
 void QenM5::aboutStudio()
 {
-    QMessageBox::about(this, tr("About %1").arg(ProductInfo::name()), ProductInfo::notice());
+    AboutStudio::showAboutBox(this, ProductInfo::name(), ProductInfo::version());
 }
 
 void QenM5::aboutQt()
@@ -337,6 +343,7 @@ void QenM5::readSettings()
     m_restoreLog = settings->value(QStringLiteral("showLogView"), true).toBool();
     m_rcCandidateNumber = settings->value(QStringLiteral("RCCandidateNumber"), -1).toInt();
     settings->endGroup();
+    HelpDialog::loadSettings(settings);
     WidgetFactory::loadSettings(settings);
     QenModule::loadSettings(settings);
     delete settings;
@@ -356,6 +363,7 @@ void QenM5::writeSettings()
         showLog = !m_logDock->isHidden();
     settings->setValue(QStringLiteral("showLogView"), showLog);
     settings->endGroup();
+    HelpDialog::saveSettings(settings);
     WidgetFactory::saveSettings(settings);
     QenModule::saveSettings(settings);
     delete settings;

@@ -572,12 +572,28 @@ void tst_MainWindow::firmwareWarningsOncePerBoard()
         models.append(model);
     }
 
+    // Ok starts a real update: its dfu-programmer is a recording stand-in
+    // first in PATH.
+    QTemporaryDir tools;
+    QFile programmer(tools.filePath(QStringLiteral("dfu-programmer")));
+    QVERIFY(programmer.open(QIODevice::WriteOnly));
+    programmer.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '"
+                     + QFile::encodeName(tools.filePath(QStringLiteral("record"))) + "'\n");
+    programmer.close();
+    QVERIFY(programmer.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(tools.path()) + ':' + path);
+
     // Cancel on the first old board, Ok on the second: the walk ends there.
     WarningAnswerer answerer({QMessageBox::Cancel, QMessageBox::Ok});
     QenM5 *window = makeWindow();
     ConnectionManager *manager = ConnectionManager::Instance();
     QTRY_COMPARE(manager->numberOfConnectedDevices(), 4);
-    QTRY_COMPARE(answerer.texts.size(), 2);
+    QTRY_VERIFY(answerer.texts.size() >= 2 && !DefaultWidget::updating);
+    QFile record(tools.filePath(QStringLiteral("record")));
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QCOMPARE(record.readAll(), QByteArray("at90usb1287 flash ./hex/CorvoFirmware_300.hex\n"));
+    qputenv("PATH", path);
 
     QList<int> oldBoards;
     for (int i = 0; i < models.size(); ++i) {
@@ -586,8 +602,10 @@ void tst_MainWindow::firmwareWarningsOncePerBoard()
     }
     std::sort(oldBoards.begin(), oldBoards.end());
     QCOMPARE(oldBoards.size(), 3);
-    QCOMPARE(answerer.texts, QStringList({warning(oldBoards.at(0)), warning(oldBoards.at(1))}));
-    // Ok shows the overview, which starts the update.
+    QCOMPARE(answerer.texts.mid(0, 2), QStringList({warning(oldBoards.at(0)), warning(oldBoards.at(1))}));
+    // Ok shows the overview, which runs the update; the updated board comes
+    // back as its AVR bootloader (the emulated board stays in it), so the
+    // device count stays 4.
     QVERIFY(qobject_cast<DefaultWidget *>(currentPage()));
 
     // Later checks warn about the board not yet compared, and only about it.
