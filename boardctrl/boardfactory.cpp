@@ -2,6 +2,7 @@
 
 #include "avrbootloader.h"
 #include "connection.h"
+#include "motherboard.h"
 #include "qenb9board.h"
 #include "usbdemoboard.h"
 #include "usbids.h"
@@ -39,7 +40,7 @@ bool usbIdsMatch(Connection *connection)
 // In the order the kinds are tried.
 const BoardKind boardKinds[] = {
     {Connectable::TypeConnectedMotherBoard,
-     &usbIdsMatch<UsbIds::MakerVendorID, UsbIds::MotherBoardProductID>, nullptr},
+     &MotherBoard::hasConnectionInfo, &createBoard<MotherBoard>},
     {Connectable::TypeConnectedAVRBootloader,
      &AVRBootloader::hasConnectionInfo, &createBoard<AVRBootloader>},
     {Connectable::TypeConnectedBootloaderBoard,

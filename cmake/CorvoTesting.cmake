@@ -28,6 +28,10 @@ function(corvo_add_qtest name)
         # makes the loader bind every libusb symbol of the board library to
         # it. LD_LIBRARY_PATH covers child processes the test starts.
         target_link_libraries(${name} PRIVATE usbemulator)
+        # The device models (tests/emulators/usbmodels), once configured.
+        if(TARGET usbemulator_models)
+            target_link_libraries(${name} PRIVATE usbemulator_models)
+        endif()
         target_compile_definitions(${name} PRIVATE CORVO_USB_EMULATOR)
         list(APPEND env "LD_LIBRARY_PATH=${CORVO_EMULATOR_DIR}/usb:${CORVO_OUTPUT_DIR}")
     endif()

@@ -47,6 +47,10 @@ void tst_BoardFactory::creatableKinds_data()
     const int avrOnly = Connectable::TypeConnectedAVRBootloader;
     const int noFtdi = all & ~Connectable::TypeConnectedFTDIBoard;
 
+    QTest::newRow("motherboard") << UsbIds::MakerVendorID << UsbIds::MotherBoardProductID
+                                 << all << false << int(Connectable::TypeConnectedMotherBoard);
+    QTest::newRow("motherboard, bit clear") << UsbIds::MakerVendorID << UsbIds::MotherBoardProductID
+                                            << (all & ~Connectable::TypeConnectedMotherBoard) << false << 0;
     // While the GUI program updates firmware it allows the AVR bootloader only.
     QTest::newRow("motherboard, avr only") << UsbIds::MakerVendorID << UsbIds::MotherBoardProductID
                                            << avrOnly << false << 0;
