@@ -35,8 +35,8 @@ public:
         QString serial;
         const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString &line : lines) {
-            if (line.startsWith(QLatin1String("motherboard "))) {
-                serial = line.mid(12);
+            if (line.startsWith(QLatin1String("motherboard ")) || line.startsWith(QLatin1String("ftdi "))) {
+                serial = line.section(QLatin1Char(' '), 1);
                 m_boards[serial];
             } else if (!serial.isEmpty()) {
                 m_boards[serial].append(line);
@@ -82,8 +82,30 @@ public:
     QByteArray memory(const QString &serial, int connector, const QString &which,
                       uint address, int length) const
     {
-        QByteArray bytes(length, char(0xFF));
+        return runs(serial, QStringLiteral("chip %1 %2 ").arg(connector).arg(which), address, length);
+    }
+
+    // The same for the flash chip of an FTDI device.
+    QByteArray ftdiMemory(const QString &serial, const QString &which, uint address, int length) const
+    {
+        return runs(serial, which + QLatin1Char(' '), address, length);
+    }
+
+    // Whether any byte other than 0xFF was reported for that memory.
+    bool isEmpty(const QString &serial, int connector, const QString &which) const
+    {
         const QString prefix = QStringLiteral("chip %1 %2 ").arg(connector).arg(which);
+        for (const QString &line : m_boards.value(serial)) {
+            if (line.startsWith(prefix))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    QByteArray runs(const QString &serial, const QString &prefix, uint address, int length) const
+    {
+        QByteArray bytes(length, char(0xFF));
         for (const QString &line : m_boards.value(serial)) {
             if (!line.startsWith(prefix))
                 continue;
@@ -101,18 +123,6 @@ public:
         return bytes;
     }
 
-    // Whether any byte other than 0xFF was reported for that memory.
-    bool isEmpty(const QString &serial, int connector, const QString &which) const
-    {
-        const QString prefix = QStringLiteral("chip %1 %2 ").arg(connector).arg(which);
-        for (const QString &line : m_boards.value(serial)) {
-            if (line.startsWith(prefix))
-                return false;
-        }
-        return true;
-    }
-
-private:
     QMap<QString, QStringList> m_boards;
 };
 
@@ -154,11 +164,15 @@ public:
     // The devices of the next runs (see tests/emulators/usbscenario/usbscenario.h).
     void setScenario(const QString &text) { m_scenario = text; }
 
+    // Whether the child finds the stand-in FTDI D2XX library on the loader's
+    // path (off: no FTDI driver is installed).
+    void setFtdiDriver(bool present) { m_ftdiDriver = present; }
+
     // Stores a board number for a board's serial number in the board
     // library's settings, as an earlier run would have left it.
     void setKnownBoard(const QString &serial, int boardId)
     {
-        QSettings settings(m_dir.filePath(QStringLiteral("config/Quillon Devices/Corvo dll.conf")),
+        QSettings settings(m_dir.filePath(QStringLiteral("config/Quillon Devices/Corvo dll.ini")),
                            QSettings::IniFormat);
         settings.setValue(QStringLiteral("Connections/%1/BoardID").arg(serial), boardId);
         settings.sync();
@@ -196,6 +210,11 @@ public:
         environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(USB_SCENARIO_PATH));
         environment.insert(QStringLiteral("CORVO_USBEMU_SCENARIO"), scenarioPath);
         environment.insert(QStringLiteral("CORVO_USBEMU_REPORT"), reportPath);
+        if (m_ftdiDriver) {
+            environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
+                               QStringLiteral(FTD2XX_STAND_IN_DIR) + QLatin1Char(':')
+                                   + environment.value(QStringLiteral("LD_LIBRARY_PATH")));
+        }
 
         QProcess process;
         process.setProcessEnvironment(environment);
@@ -222,6 +241,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_scenario;
+    bool m_ftdiDriver = false;
 };
 
 // An Intel HEX file of the given runs (address -> bytes): data records of at

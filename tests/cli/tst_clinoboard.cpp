@@ -33,6 +33,11 @@ void TestCliNoBoard::everyOperationEnds_data()
         << QStringList{QStringLiteral("-p"), QStringLiteral("image.hex"), QStringLiteral("-snr"),
                        QStringLiteral("NONE")}
         << 2 << noBoard;
+    // No FTDI driver is installed either.
+    QTest::newRow("program over FTDI")
+        << QStringList{QStringLiteral("-p"), QStringLiteral("image.hex"), QStringLiteral("-ftdi"),
+                       QStringLiteral("FT1")}
+        << 7 << QString();
     QTest::newRow("erase") << QStringList{QStringLiteral("-e"), QStringLiteral("0")} << 2 << noBoard;
     QTest::newRow("reset") << QStringList{QStringLiteral("-r"), QStringLiteral("0")} << 2
                            << QStringLiteral("FAILED");

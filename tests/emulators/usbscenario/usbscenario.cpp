@@ -1,7 +1,10 @@
 #include "usbscenario.h"
 
+#include "ftd2xxemulator.h"
 #include "motherboardmodel.h"
 #include "usbemulator.h"
+
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +22,14 @@ using usbemu::MotherboardModel;
 
 struct ScenarioDevice
 {
-    std::shared_ptr<MotherboardModel> board;    // null: a plain device
+    enum Kind { Motherboard, Plain, Ftdi };
+    Kind kind = Plain;
+    std::shared_ptr<MotherboardModel> board;    // motherboards only
     std::string serial;
     uint16_t vendorId = 0;
     uint16_t productId = 0;
+    bool ftdiFlash = false;
+    std::vector<std::pair<uint32_t, uint8_t>> ftdiDefects;
 };
 
 std::vector<ScenarioDevice> &devices()
@@ -105,6 +112,32 @@ private:
     std::string m_line;
     std::vector<std::string> m_words;
 };
+
+// The stand-in D2XX library, found the way the board library finds the
+// driver, so that both use the same loaded copy.
+ftd2xxemu::Control *ftdiControl()
+{
+    static ftd2xxemu::Control *control = [] {
+        void *handle = dlopen("libftd2xx.so", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return static_cast<ftd2xxemu::Control *>(nullptr);
+        using Entry = ftd2xxemu::Control *(*)();
+        auto entry = reinterpret_cast<Entry>(dlsym(handle, "ftd2xxemu_control"));
+        return entry ? entry() : nullptr;
+    }();
+    return control;
+}
+
+void configureFtdi(ScenarioDevice &device, const LineReader &line)
+{
+    const std::string &what = line.word(0);
+    if (what == "flash")
+        device.ftdiFlash = true;
+    else if (what == "defect")
+        device.ftdiDefects.emplace_back(uint32_t(line.number(1, 0xFFFF)), uint8_t(line.number(2, 255)));
+    else
+        line.reject("unknown FTDI device setting");
+}
 
 void configureChip(EmulatedChip &chip, const LineReader &line)
 {
@@ -191,6 +224,7 @@ void loadScenario(const char *path)
         const std::string &what = line.word(0);
         if (what == "motherboard") {
             ScenarioDevice device;
+            device.kind = ScenarioDevice::Motherboard;
             device.board = MotherboardModel::create();
             device.serial = line.word(1);
             devices().push_back(device);
@@ -201,15 +235,31 @@ void loadScenario(const char *path)
             if (line.size() > 3)
                 device.serial = line.word(3);
             devices().push_back(device);
-        } else if (devices().empty() || !devices().back().board) {
-            line.reject("board setting without a motherboard before it");
-        } else {
+        } else if (what == "ftdi") {
+            if (!ftdiControl())
+                line.reject("the stand-in D2XX library is not on the loader's path");
+            ScenarioDevice device;
+            device.kind = ScenarioDevice::Ftdi;
+            device.serial = line.word(1);
+            devices().push_back(device);
+        } else if (!devices().empty() && devices().back().kind == ScenarioDevice::Ftdi) {
+            configureFtdi(devices().back(), line);
+        } else if (!devices().empty() && devices().back().kind == ScenarioDevice::Motherboard) {
             configureBoard(*devices().back().board, line);
+        } else {
+            line.reject("setting without a device it belongs to");
         }
     }
     for (const ScenarioDevice &device : devices()) {
-        if (device.board) {
+        if (device.kind == ScenarioDevice::Motherboard) {
             device.board->plugIn(device.serial);
+        } else if (device.kind == ScenarioDevice::Ftdi) {
+            ftd2xxemu::Control *control = ftdiControl();
+            control->addDevice(device.serial);
+            if (device.ftdiFlash)
+                control->attachFlash(device.serial);
+            for (const auto &defect : device.ftdiDefects)
+                control->setDefectiveByte(device.serial, defect.first, defect.second);
         } else {
             usbemu::DeviceSpec spec;
             spec.vendorId = device.vendorId;
@@ -243,7 +293,7 @@ void reportMemory(std::ostream &out, const std::string &prefix, const Bytes &mem
         size_t end = i;
         while (end < memory.size() && memory[end] != 0xFF)
             ++end;
-        char address[16];
+        char address[24];
         std::snprintf(address, sizeof address, "%zx", i);
         out << prefix << ' ' << address << ' '
             << hexBytes(Bytes(memory.begin() + long(i), memory.begin() + long(end))) << '\n';
@@ -258,16 +308,19 @@ void writeReport()
         return;
     std::ofstream out(path, std::ios::trunc);
     for (const ScenarioDevice &device : devices()) {
-        if (!device.board)
+        if (device.kind == ScenarioDevice::Ftdi && device.ftdiFlash) {
+            ftd2xxemu::Control *control = ftdiControl();
+            out << "ftdi " << device.serial << '\n';
+            reportMemory(out, "flash", control->flashMainBlock(device.serial));
+            reportMemory(out, "infopage", control->flashInformationPage(device.serial));
+        }
+        if (device.kind != ScenarioDevice::Motherboard)
             continue;
         MotherboardModel &board = *device.board;
         out << "motherboard " << device.serial << '\n';
         out << "commands";
-        char byte[4];
-        for (uint8_t command : board.commands()) {
-            std::snprintf(byte, sizeof byte, "%02x", command);
-            out << ' ' << byte;
-        }
+        for (uint8_t command : board.commands())
+            out << ' ' << hexBytes(Bytes{command});
         out << '\n';
         out << "voltage " << board.voltage() << '\n';
         out << "resets " << board.resetCount() << '\n';

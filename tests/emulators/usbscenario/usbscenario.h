@@ -27,6 +27,15 @@
 //     chip <connector> busystuck
 //     chip <connector> infen cannotenable|cannotdisable
 //   device <vendor id> <product id> [<serial>]   a device without behaviour
+//   ftdi <serial>                        a device of the FTDI D2XX driver
+//     flash                                      an SPI flash chip on its lines
+//     defect <address> <value>                   a main-block byte that always
+//                                                reads <value>
+//
+// FTDI devices need the stand-in D2XX library (tests/emulators/ftd2xx) on
+// the loader's path (LD_LIBRARY_PATH), where the board library finds it too;
+// the serial number is the one the driver lists (a dual-channel cable lists
+// <serial>A and <serial>B).
 //
 // Connectors: 0 module socket, 1 extension board, 2 ISP connector. Devices
 // are plugged in in file order, after the whole file has been read. A line
@@ -43,5 +52,11 @@
 //   chip <connector> erases <chip erase count>
 //   chip <connector> flash <address> <bytes>       one line per run of bytes
 //   chip <connector> infopage <address> <bytes>    other than 0xFF
+//
+// and for every FTDI device with a flash chip:
+//
+//   ftdi <serial>
+//   flash <address> <bytes>                        runs other than 0xFF
+//   infopage <address> <bytes>
 //
 // Addresses in the report are hexadecimal without prefix, bytes as above.
