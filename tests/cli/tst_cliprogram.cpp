@@ -43,6 +43,7 @@ private slots:
     void programBoardChosenByNumberOrSerial_data();
     void programBoardChosenByNumberOrSerial();
     void verifyFailure();
+    void verifyFailureWithStatus();
     void programmingFailure();
     void parseFailure_data();
     void parseFailure();
@@ -122,6 +123,19 @@ void TestCliProgram::verifyFailure()
     QCOMPARE(result.err, QString());
     QCOMPARE(result.exitCode, 6);
     QCOMPARE(result.report.count(Board, QStringLiteral("resets")), 0);
+}
+
+void TestCliProgram::verifyFailureWithStatus()
+{
+    // The chip hides its main block: the read-back is empty, shorter than the
+    // image, and the page allows read-back: DifferentModelSize (-6), printed
+    // as a signed number.
+    m_runner->setScenario(qenL3Board(Board, QStringLiteral("chip 0 readbackblocked")));
+    const Result result = program({});
+    QVERIFY(result.finished);
+    QCOMPARE(result.toolOutput(), QStringLiteral("Programming the file %1 DONE\nVerifying FAILED at address -0006\n")
+                                      .arg(m_file));
+    QCOMPARE(result.exitCode, 6);
 }
 
 void TestCliProgram::programmingFailure()
