@@ -135,6 +135,18 @@ struct Result
     QString err;
     Report report;
 
+    // The tool's error lines on standard error, without the diagnostics the
+    // board library writes there (the hex parser names a bad line, for one).
+    QString errorLines() const
+    {
+        QString text;
+        for (const QString &line : err.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line.startsWith(QLatin1String("ERROR: ")))
+                text += line + QLatin1Char('\n');
+        }
+        return text;
+    }
+
     // Standard output without the lines the board library's USB transport
     // writes for each failed transfer ("Write error: ...", "Read error: ...").
     QString toolOutput() const

@@ -174,7 +174,7 @@ void TestCliProgram::parseFailure()
     const QString message =
         QStringLiteral("Could not parse the HEX file. Please confirm that the file '%1' exists.").arg(path);
     QCOMPARE(result.out, message + QLatin1Char('\n'));
-    QCOMPARE(result.err, QStringLiteral("ERROR: ") + message + QLatin1Char('\n'));
+    QCOMPARE(result.errorLines(), QStringLiteral("ERROR: ") + message + QLatin1Char('\n'));
     QCOMPARE(result.exitCode, 4);
     QVERIFY(!result.report.commands(Board).contains(WriteRecordCommand));
 }
