@@ -13,21 +13,15 @@
 
 CliOperation::CliOperation(QObject *parent)
     : QObject(parent)
-    // The controller starts the manager and the device notifier; it lives
-    // until the process ends.
-    , m_controller(new QenM5Controller)
-    , m_manager(m_controller->getConnectionManager())
+    , m_manager(ConnectionManager::Instance())
 {
-    // Boards on FTDI cables are reached directly by the program operation;
-    // update passes need not look for them.
-    m_manager->setFTDISupport(false);
-    m_useSerialNumber = false;
-}
-
-void CliOperation::executeOnFirstUpdate()
-{
-    // The manager emits on its own thread: the call arrives queued. It emits
-    // again whenever the board list changes; the work must run only once.
+    // The work runs on the first updated() of the manager, which comes after
+    // its first update pass. The connection is made before the device
+    // notifier starts: a device plugged in right now must not let a first
+    // pass (and its only sure updated()) run unheard. The manager emits on
+    // its own thread, so the call arrives queued, after the operation's
+    // constructor has read the options. Later emissions are ignored: the
+    // work runs once.
     connect(m_manager, &ConnectionManager::updated, this, [this] {
         if (m_started)
             return;
@@ -35,6 +29,13 @@ void CliOperation::executeOnFirstUpdate()
         disconnect(m_manager, &ConnectionManager::updated, this, nullptr);
         execute();
     });
+    // The controller holds the manager and starts the device notifier; it
+    // lives until the process ends.
+    m_controller = new QenM5Controller;
+    // Boards on FTDI cables are reached directly by the program operation;
+    // update passes need not look for them.
+    m_manager->setFTDISupport(false);
+    m_useSerialNumber = false;
 }
 
 bool CliOperation::optionIs(const QString &argument, const QString &shortName,

@@ -11,10 +11,11 @@ class QenM5Controller;
 // The base of every operation of the console tool.
 //
 // An operation is made by the entry before the event loop runs. Its
-// constructor starts the board library, reads the command line and asks for
-// a first board enumeration; the work starts on the first updated() of the
-// connection manager and runs in steps on the main thread, driven by queued
-// signals, until the operation calls finish() with the process exit code.
+// constructor starts the board library (the base), reads the command line
+// and asks for a first board enumeration (the operation); execute() runs on
+// the first updated() of the connection manager, and the work goes on in
+// steps on the main thread, driven by queued signals, until the operation
+// calls finish() with the process exit code.
 class CliOperation : public QObject
 {
     Q_OBJECT
@@ -36,10 +37,6 @@ protected:
     // Reads the command line into the operation's fields; false on a
     // parameter error.
     virtual bool parseOptions() = 0;
-
-    // Connects the manager's updated() so that execute() runs on the first
-    // enumeration and never again.
-    void executeOnFirstUpdate();
 
     // The argument equals the short or (when given) the long name, ignoring case.
     static bool optionIs(const QString &argument, const QString &shortName,
@@ -71,8 +68,8 @@ protected:
     int m_boardNumber = 0;
     bool m_useSerialNumber = false;
     QByteArray m_serialNumber;
-    QenM5Controller *m_controller;
     ConnectionManager *m_manager;
+    QenM5Controller *m_controller = nullptr;
     int m_verbosity = LevelProgress;
 
 private:

@@ -15,7 +15,6 @@
 Erase::Erase(QObject *parent)
     : CliOperation(parent)
 {
-    executeOnFirstUpdate();
     m_parametersValid = parseOptions();
     m_manager->update();
 }

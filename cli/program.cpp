@@ -31,7 +31,6 @@ bool isDelayOutput(const QString &argument)
 Program::Program(QObject *parent)
     : CliOperation(parent)
 {
-    executeOnFirstUpdate();
     m_parametersValid = parseOptions();
     m_manager->update();
 }

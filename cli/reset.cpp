@@ -12,7 +12,6 @@
 Reset::Reset(QObject *parent)
     : CliOperation(parent)
 {
-    executeOnFirstUpdate();
     m_parametersValid = parseOptions();
     m_manager->update();
 }

@@ -7,7 +7,6 @@
 SetID::SetID(QObject *parent)
     : CliOperation(parent)
 {
-    executeOnFirstUpdate();
     m_manager->update();
 }
 

@@ -13,7 +13,6 @@ Voltage::Voltage(QObject *parent)
     : CliOperation(parent)
 {
     m_requestedOperation = VoltageNoOperation;
-    executeOnFirstUpdate();
     m_parametersValid = parseOptions();
     m_manager->update();
 }
