@@ -2,6 +2,8 @@
 
 #include "connection.h"
 #include "qenm5ctrl.h"
+#include "qenmodule.h"
+#include "qenmodulefactory.h"
 #include "usbids.h"
 
 #include <QMutexLocker>
@@ -157,17 +159,12 @@ void MotherBoard::flashSelectTarget(int target)
 
 QenModule *MotherBoard::createModule(int target, uchar moduleId)
 {
-    // No chip module family is built into the library yet: the connectors
-    // hold no module until the module factory makes them here.
-    Q_UNUSED(target)
-    Q_UNUSED(moduleId)
-    return nullptr;
+    return QenModuleFactory::newModule(this, QenM5Ctrl::FlashTarget(target), moduleId);
 }
 
 void MotherBoard::runModuleOperation(QenModule *module)
 {
-    // Reached only with a module from createModule(), which makes none yet.
-    Q_UNUSED(module)
+    module->startOperation();
 }
 
 // ---- modules -----------------------------------------------------------------------
@@ -533,9 +530,9 @@ int MotherBoard::flashWriteRecord(const QByteArray &record)
     return command(request(CmdFlashWriteRecord) + record);
 }
 
-QByteArray MotherBoard::flashReadRecord(unsigned short address, unsigned char length)
+QByteArray MotherBoard::flashReadRecord(unsigned short address, unsigned char length, int *received)
 {
-    return exchange(request(CmdFlashReadRecord, {length, address >> 8, address}), length);
+    return exchange(request(CmdFlashReadRecord, {length, address >> 8, address}), length, received);
 }
 
 // ---- the chip's RAM ---------------------------------------------------------------------------
@@ -547,10 +544,10 @@ int MotherBoard::ramWriteRecord(unsigned short address, const QByteArray &data)
     return command(request(CmdRamWriteRecord, {bytes.size()}) + bytes);
 }
 
-QByteArray MotherBoard::ramReadRecord(unsigned short address, unsigned char length)
+QByteArray MotherBoard::ramReadRecord(unsigned short address, unsigned char length, int *received)
 {
     flashSetAddress(address);
-    return exchange(request(CmdRamReadRecord, {length}), length);
+    return exchange(request(CmdRamReadRecord, {length}), length, received);
 }
 
 void MotherBoard::ramRun(int target)

@@ -1,0 +1,6 @@
+#include "flashdefaultsettings.h"
+
+FlashDefaultSettings::FlashDefaultSettings(QWidget *parent)
+    : BaseWidget(parent)
+{
+}
