@@ -95,13 +95,13 @@ void TestCliErase::eraseTargets()
 
 void TestCliErase::verifyFailure()
 {
-    // The board fails to answer the read record of 0x1A0-0x1AF, which then
-    // reads as zeros: the read-back is longer than the empty image
-    // (DifferentModelSize, -6), printed as an unsigned 32-bit number.
-    m_runner->setScenario(qenL3Board(Board, QStringLiteral("chip 0 fail 0x1a2 read")));
+    // A bad cell at 0x1A2 reads 0x00 after the erase: the read-back is longer
+    // than the empty image (DifferentModelSize, -6), printed as an unsigned
+    // 32-bit number.
+    m_runner->setScenario(qenL3Board(Board, QStringLiteral("chip 0 defect 0x1a2 0x00")));
     const Result result = m_runner->run({QStringLiteral("-e"), QStringLiteral("0")});
     QVERIFY(result.finished);
-    QCOMPARE(result.toolOutput(), QStringLiteral("Erasing the chip DONE\nVerifying FAILED at address fffffffa\n"));
+    QCOMPARE(result.out, QStringLiteral("Erasing the chip DONE\nVerifying FAILED at address fffffffa\n"));
     QCOMPARE(result.exitCode, 6);
     QCOMPARE(result.report.count(Board, QStringLiteral("resets")), 0);
 }

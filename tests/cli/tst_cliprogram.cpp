@@ -19,15 +19,10 @@ constexpr uint ImageStart = 0x100;
 constexpr int ImageLength = 0xC0;
 constexpr uint ReadDisableMainblockAddress = 0x23;
 
-// 0x100-0x1BF. The bytes at 0x1A0 and 0x1A1 are 0x00: a read record of
-// 0x1A0-0x1AF that the board fails to answer reads as zeros, so the first
-// byte that differs from the image is the one at 0x1A2.
+// 0x100-0x1BF, no byte 0x00 or 0xFF.
 QByteArray image()
 {
-    QByteArray bytes = pattern(ImageLength);
-    bytes[0xA0] = 0;
-    bytes[0xA1] = 0;
-    return bytes;
+    return pattern(ImageLength);
 }
 
 } // namespace
@@ -43,6 +38,7 @@ private slots:
     void programBoardChosenByNumberOrSerial_data();
     void programBoardChosenByNumberOrSerial();
     void verifyFailure();
+    void verifyFailureWithStatus_data();
     void verifyFailureWithStatus();
     void programmingFailure();
     void parseFailure_data();
@@ -115,26 +111,39 @@ void TestCliProgram::programBoardChosenByNumberOrSerial()
 
 void TestCliProgram::verifyFailure()
 {
-    m_runner->setScenario(qenL3Board(Board, QStringLiteral("chip 0 fail 0x1a2 read")));
+    // A bad cell at 0x1A2 reads 0x00 whatever was written.
+    m_runner->setScenario(qenL3Board(Board, QStringLiteral("chip 0 defect 0x1a2 0x00")));
     const Result result = program({});
     QVERIFY(result.finished);
-    QCOMPARE(result.toolOutput(), QStringLiteral("Programming the file %1 DONE\nVerifying FAILED at address 01a2\n")
+    QCOMPARE(result.out, QStringLiteral("Programming the file %1 DONE\nVerifying FAILED at address 01a2\n")
                              .arg(m_file));
     QCOMPARE(result.err, QString());
     QCOMPARE(result.exitCode, 6);
     QCOMPARE(result.report.count(Board, QStringLiteral("resets")), 0);
 }
 
+void TestCliProgram::verifyFailureWithStatus_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("status");
+
+    // The chip hides its main block: the read-back is empty, shorter than the
+    // image, and the page allows read-back: DifferentModelSize.
+    QTest::newRow("-6") << QStringLiteral("chip 0 readbackblocked") << QStringLiteral("-0006");
+    // A read record goes unanswered: the read-out ends, CouldNotContactBoard.
+    QTest::newRow("-3") << QStringLiteral("chip 0 fail 0x1a2 read") << QStringLiteral("-0003");
+}
+
 void TestCliProgram::verifyFailureWithStatus()
 {
-    // The chip hides its main block: the read-back is empty, shorter than the
-    // image, and the page allows read-back: DifferentModelSize (-6), printed
-    // as a signed number.
-    m_runner->setScenario(qenL3Board(Board, QStringLiteral("chip 0 readbackblocked")));
+    // A negative status is printed as a signed number.
+    QFETCH(QString, fault);
+    QFETCH(QString, status);
+    m_runner->setScenario(qenL3Board(Board, fault));
     const Result result = program({});
     QVERIFY(result.finished);
-    QCOMPARE(result.toolOutput(), QStringLiteral("Programming the file %1 DONE\nVerifying FAILED at address -0006\n")
-                                      .arg(m_file));
+    QCOMPARE(result.toolOutput(), QStringLiteral("Programming the file %1 DONE\nVerifying FAILED at address %2\n")
+                                      .arg(m_file, status));
     QCOMPARE(result.exitCode, 6);
 }
 

@@ -158,6 +158,8 @@ void configureChip(EmulatedChip &chip, const LineReader &line)
         else if (direction != "write")
             line.reject("unknown direction");
         chip.setFailingAddress(int(line.number(3, 0xFFFFFF)), on);
+    } else if (what == "defect") {
+        chip.setDefectiveByte(int(line.number(3, 0xFFFFFF)), uint8_t(line.number(4, 255)));
     } else if (what == "readbackblocked") {
         chip.setReadbackBlocked(true);
     } else if (what == "busystuck") {

@@ -23,6 +23,8 @@
 //     chip <connector> flash <address> <bytes>
 //     chip <connector> infopage <address> <bytes>
 //     chip <connector> fail <address> read|write|both
+//     chip <connector> defect <address> <value>   main flash reads answer
+//                                                 <value> there (a bad cell)
 //     chip <connector> readbackblocked
 //     chip <connector> busystuck
 //     chip <connector> infen cannotenable|cannotdisable
