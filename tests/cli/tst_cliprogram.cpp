@@ -51,6 +51,7 @@ private slots:
     void otpMemory();
     void otpRefusedWithoutOtpChip();
     void readbackDisable();
+    void clockSettingsOfQenB7();
 
 private:
     Result program(const QStringList &options);
@@ -305,6 +306,25 @@ void TestCliProgram::readbackDisable()
     // The rest of the factory page is kept.
     QCOMPARE(result.report.memory(Board, 0, QStringLiteral("infopage"), 0, 0x10),
              QByteArray::fromHex(factoryInfopageText().left(32).toLatin1()));
+}
+
+void TestCliProgram::clockSettingsOfQenB7()
+{
+    // A QenB7 ("QenB - PCB") whose page still allows read-back, which the
+    // QenB7 does not: the page is rewritten, with the clock settings at
+    // 0x106-0x108. The values keep their low 8 and 16 bits.
+    m_runner->setScenario(QStringLiteral("motherboard %1\n"
+                                         "ids 1 146 0\n"
+                                         "chip 0 configure 0x10000 0x400 0x200\n"
+                                         "chip 0 infopage 0 %2\n")
+                              .arg(Board, factoryInfopageText()));
+    const Result result = program({QStringLiteral("-cs"), QStringLiteral("256"), QStringLiteral("-acc"),
+                                   QStringLiteral("70000")});
+    QVERIFY(result.finished);
+    QCOMPARE(result.out, QStringLiteral("Programming the file %1 DONE\nVerifying DONE\n").arg(m_file));
+    QCOMPARE(result.exitCode, 0);
+    // 70000 & 0xFFFF = 4464 = 0x1170; 256 & 0xFF = 0.
+    QCOMPARE(result.report.memory(Board, 0, QStringLiteral("infopage"), 0x106, 3), QByteArray::fromHex("117000"));
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)
