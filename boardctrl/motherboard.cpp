@@ -595,9 +595,9 @@ int MotherBoard::flashWriteRecord(const QByteArray &record)
     return command(request(CmdFlashWriteRecord) + record);
 }
 
-QByteArray MotherBoard::flashReadRecord(unsigned short address, unsigned char length)
+QByteArray MotherBoard::flashReadRecord(unsigned short address, unsigned char length, int *received)
 {
-    return exchange(request(CmdFlashReadRecord, {length, address >> 8, address}), length);
+    return exchange(request(CmdFlashReadRecord, {length, address >> 8, address}), length, received);
 }
 
 // ---- the chip's RAM ---------------------------------------------------------------------------
@@ -609,10 +609,10 @@ int MotherBoard::ramWriteRecord(unsigned short address, const QByteArray &data)
     return command(request(CmdRamWriteRecord, {bytes.size()}) + bytes);
 }
 
-QByteArray MotherBoard::ramReadRecord(unsigned short address, unsigned char length)
+QByteArray MotherBoard::ramReadRecord(unsigned short address, unsigned char length, int *received)
 {
     flashSetAddress(address);
-    return exchange(request(CmdRamReadRecord, {length}), length);
+    return exchange(request(CmdRamReadRecord, {length}), length, received);
 }
 
 void MotherBoard::ramRun(int target)

@@ -138,13 +138,15 @@ public:
     // `record`: length, address high, address low, data. Returns the bytes sent.
     int flashWriteRecord(const QByteArray &record);
     // Always `length` bytes; bytes the board did not answer are 0.
-    QByteArray flashReadRecord(unsigned short address, unsigned char length);
+    // `received`, when given, gets the number of bytes that did come.
+    QByteArray flashReadRecord(unsigned short address, unsigned char length, int *received = nullptr);
 
     // ---- the chip's RAM ---------------------------------------------------------------
     // Returns the bytes sent by the write request.
     int ramWriteRecord(unsigned short address, const QByteArray &data);
     // Always `length` bytes; bytes the board did not answer are 0.
-    QByteArray ramReadRecord(unsigned short address, unsigned char length);
+    // `received`, when given, gets the number of bytes that did come.
+    QByteArray ramReadRecord(unsigned short address, unsigned char length, int *received = nullptr);
     // Starts the code in the RAM of the chip at `target`.
     void ramRun(int target);
 

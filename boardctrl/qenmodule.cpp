@@ -523,22 +523,30 @@ quint32 QenModule::read()
         tearDownAccess(SetUpRead);
         return code(QenM5Ctrl::CouldNotContactBoard);
     }
+    // From here on a record answer that is short or missing (the board was
+    // unplugged) ends the read-out: an incomplete read-out is no success.
     const uchar length = infopage.getAddress(QenM5Ctrl::InfopageFinished);
-    infopage.forceChipvalues(performRead(0, length));
-
+    const QByteArray page = performRead(0, length);
     int result = QenM5Ctrl::OperationOK;
+    if (page.size() < length)
+        result = QenM5Ctrl::CouldNotContactBoard;
+    else
+        infopage.forceChipvalues(page);
+
     for (QObject *section : qAsConst(readSections)) {
-        if (aborted)
+        if (aborted || result == QenM5Ctrl::CouldNotContactBoard)
             break;
         if (section->property("infopage").toBool())
             result = readSection(infopageModel, section, RecordSize);
     }
-    if (!enableProgramOfInfopage(false)) {
+    if (!enableProgramOfInfopage(false) || result == QenM5Ctrl::CouldNotContactBoard) {
+        infopageModel->clean();
+        model->clean();
         tearDownAccess(SetUpRead);
         return code(QenM5Ctrl::CouldNotContactBoard);
     }
     for (QObject *section : qAsConst(readSections)) {
-        if (aborted)
+        if (aborted || result == QenM5Ctrl::CouldNotContactBoard)
             break;
         if (!section->property("infopage").toBool())
             result = readSection(model, section, RecordSize);
@@ -547,6 +555,8 @@ quint32 QenModule::read()
     infopageModel->clean();
     model->clean();
     tearDownAccess(SetUpRead);
+    if (result == QenM5Ctrl::CouldNotContactBoard)
+        return code(QenM5Ctrl::CouldNotContactBoard);
     deviceSpecificPostReadProcessing();
     return quint32(result);
 }
@@ -585,6 +595,9 @@ int QenModule::readSection(HexModel *destination, QObject *section, uchar chunk)
                 destination->setData(destination->index(int(address) + i, 1),
                                      int(qint8(data.at(i))), Qt::EditRole);
             }
+            // The bytes that came are kept; the rest of the chip is unknown.
+            if (data.size() < chunk)
+                return QenM5Ctrl::CouldNotContactBoard;
             bytesRead += chunk;
             emit progressUpdate(totalReadSize ? int(quint64(bytesRead) * 100 / totalReadSize) : 100);
         }
@@ -688,14 +701,24 @@ int QenModule::performProgram(uint address, const QByteArray &data) const
 
 QByteArray QenModule::performRead(ushort address, uchar length) const
 {
+    // A chip without an information page has nothing to read there; a
+    // request for no bytes is not sent.
+    if (length == 0)
+        return QByteArray();
+    int received = 0;
+    QByteArray data;
     switch (targetMemoryType) {
     case MemoryTypeFlash:
     case MemoryTypeOTP:
-        return board->flashReadRecord(address, length);
+        data = board->flashReadRecord(address, length, &received);
+        break;
     case MemoryTypeRAM:
-        return board->ramReadRecord(address, length);
+        data = board->ramReadRecord(address, length, &received);
+        break;
     }
-    return QByteArray();
+    // Only what came: a short answer must not pass for chip content.
+    data.truncate(received);
+    return data;
 }
 
 int QenModule::sanityCheck()

@@ -153,6 +153,8 @@ public:
     virtual void eraseChip(bool alsoInfopage) const;
     // One write record; the bytes sent, 0 on failure.
     virtual int performProgram(uint address, const QByteArray &data) const;
+    // One read record: the bytes that came, fewer than `length` when the
+    // board's answer was short or missing. A length of 0 sends nothing.
     virtual QByteArray performRead(ushort address, uchar length) const;
     // A refusal code tested before an operation sends anything; 0: go ahead.
     virtual int sanityCheck();
@@ -162,6 +164,10 @@ public:
 public slots:
     virtual quint32 program();
     virtual quint32 verify();
+    // Reads the information page sections into getInfopageModel() and the
+    // others into getModel(). A record answer that is short or missing
+    // ends the read with CouldNotContactBoard: a partial read-out is never
+    // reported as a success.
     virtual quint32 read();
 
 signals:

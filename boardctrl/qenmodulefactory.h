@@ -17,12 +17,14 @@ class QENM5CTRL_EXPORT QenModuleFactory : public QObject
 public:
     // The module of the first chip class that knows the id on that
     // connector, made without parent for the caller to keep; for an id no
-    // class knows, the shared stand-in module (never delete it).
+    // class knows, one of the shared stand-ins below (never delete them).
     static QenModule *newModule(MotherBoard *board, QenM5Ctrl::FlashTarget target, uchar id);
 
-    // The shared stand-in for unknown chips: no board, answers
-    // "UNKNOWN MODULE" and runs no operation.
+    // The shared stand-ins for unknown chips: no board, they answer
+    // "UNKNOWN MODULE" and run no operation. The extension one cannot
+    // program.
     static QenModule *QenModuleInstance;
+    static QenModule *QenExtensionModuleInstance;
 
 private:
     QenModuleFactory() = delete;
