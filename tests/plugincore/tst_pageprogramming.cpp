@@ -42,7 +42,7 @@ const QString NotConnectedText =
 // A QenL3 32-pin module ("QenL3 32pin 5x5mm - SMA").
 constexpr uint8_t QenL3Id = 24;
 constexpr int SocketConnector = 0;
-constexpr int ExtensionConnector = 1;
+constexpr int IspConnector = 2;
 constexpr uint8_t CmdReset = 0x01;
 constexpr uint8_t CmdFlashWriteRecord = 0x2C;
 constexpr uint8_t CmdFlashInit = 0x11;
@@ -590,13 +590,13 @@ void tst_PageProgramming::connectorWithoutModuleIsRefused()
 
 void tst_PageProgramming::unknownChipFails()
 {
-    // No chip the library knows on the extension connector: its stand-in
-    // module reaches no board and answers every operation at once.
+    // No chip chosen on the ISP connector: its stand-in module reaches no
+    // board and answers every operation at once.
     DialogWatcher dialogs;
     Page page;
-    QCOMPARE(motherboard()->getModule(ExtensionConnector), QenModuleFactory::QenModuleInstance);
+    QCOMPARE(motherboard()->getModule(IspConnector), QenModuleFactory::QenModuleInstance);
 
-    QVERIFY(!runFlow(page, ExtensionConnector));
+    QVERIFY(!runFlow(page, IspConnector));
     QCOMPARE(dialogs.progressTitles.size(), 3);
     QCOMPARE(page.log.last(), (LogLine{CorvoStudio::LogError, FailureText}));
     QCOMPARE(dialogs.boxes.size(), 1);
