@@ -187,6 +187,71 @@ void MotherBoard::flashSetISPDeviceType(int moduleId)
                      createModule(QenM5Ctrl::FlashTargetISP, uchar(moduleId)));
 }
 
+QenModule *MotherBoard::moduleAt(int target) const
+{
+    // The ISP module may be replaced by another thread meanwhile.
+    QReadLocker locker(&const_cast<MotherBoard *>(this)->m_lock);
+    return m_modules.value(target, nullptr);
+}
+
+QenModule *MotherBoard::selectedModule() const
+{
+    return moduleAt(m_selectedTarget);
+}
+
+Infopage *MotherBoard::getInfopage() const
+{
+    QenModule *module = selectedModule();
+    return module ? module->getInfopage() : nullptr;
+}
+
+uchar MotherBoard::getModuleTypeConnected() const
+{
+    QenModule *module = selectedModule();
+    return module ? module->getModuleID() : uchar(QenM5Ctrl::UnusedBoard);
+}
+
+QString MotherBoard::moduleName() const
+{
+    QenModule *module = selectedModule();
+    return module ? module->moduleName() : QString();
+}
+
+QString MotherBoard::rfTestFileName() const
+{
+    QenModule *module = selectedModule();
+    return module ? module->rftestName() : QString();
+}
+
+bool MotherBoard::hasModuleExternalModuleCapability() const
+{
+    return hasModuleExternalModuleCapability(m_selectedTarget);
+}
+
+bool MotherBoard::hasModuleExternalModuleCapability(int target) const
+{
+    QenModule *module = moduleAt(target);
+    return module && module->hasExternalModule();
+}
+
+double MotherBoard::getModuleVTGRangeMin() const
+{
+    QenModule *module = selectedModule();
+    return module ? module->getVTGMin() : 0.0;
+}
+
+double MotherBoard::getModuleVTGRangeMax() const
+{
+    QenModule *module = selectedModule();
+    return module ? module->getVTGMax() : 0.0;
+}
+
+QString MotherBoard::extensionName() const
+{
+    QenModule *module = moduleAt(QenM5Ctrl::FlashTargetExtension);
+    return module ? module->moduleName() : QString();
+}
+
 QString MotherBoard::getBoardName() const
 {
     return tr("Board %1").arg(int(m_boardID.load()));
