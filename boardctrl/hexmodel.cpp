@@ -146,6 +146,8 @@ void HexModel::empty()
 {
     beginResetModel();
     m_columns.clear();
+    // Rows changed but not yet cleaned belong to the old image.
+    m_dirtyRows = HexByteMap();
     m_headers.clear();
     setEncrypted(false);
     m_childModel = nullptr;

@@ -24,6 +24,7 @@ private slots:
     void highestAddress();
     void dataRolesAndHeaders();
     void emptyResetsTheModel();
+    void emptyForgetsUncleanedChanges();
     void nextUsedAddressAcrossGaps();
     void wholeAddressSpace();
 };
@@ -324,6 +325,23 @@ void tst_HexModel::emptyResetsTheModel()
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Aggregate row"));
     QCOMPARE(model.getNextFreeColumn(), uchar(1));
     QCOMPARE(model.getHighestAddress(), 0u);
+}
+
+// Changes left uncleaned when the model is emptied belong to the old image:
+// they must not come back as rows or sizes of the next one.
+void tst_HexModel::emptyForgetsUncleanedChanges()
+{
+    HexModel model;
+    model.setData(model.index(0x2000, 1), byteValue(0x42));
+    model.empty();
+
+    QCOMPARE(model.getLastDirtyAddress(), 0u);
+    model.setData(model.index(0x10, 1), byteValue(0x01));
+    QCOMPARE(model.getLastDirtyAddress(), 0x10u);
+    model.clean();
+    QCOMPARE(model.getHighestAddress(), 0x10u);
+    QCOMPARE(model.totalSize(), 2);
+    QCOMPARE(at(model, 0x2000), uchar(0xFF));
 }
 
 void tst_HexModel::nextUsedAddressAcrossGaps()
