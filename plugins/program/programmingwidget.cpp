@@ -18,6 +18,25 @@
 #include <QSignalMapper>
 #include <QThread>
 
+namespace {
+
+// The layer (column) of the module's image that a file slot fills. The
+// highest layer wins where files overlap: NV data overrides every other file,
+// and the secondary file yields to the primary one.
+int imageLayer(int slot)
+{
+    switch (slot) {
+    case ProgrammingWidget::SlotNVData:
+        return 3;
+    case ProgrammingWidget::SlotPrimary:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+} // namespace
+
 ProgrammingWidget::ProgrammingWidget(int boardId, QWidget *parent)
     : BaseWidget(parent)
     , ui(new Ui::ProgrammingWidget)
@@ -297,7 +316,7 @@ void ProgrammingWidget::flashFileChanged()
         fileParsed[quint8(slot)] = true;
         if (slot == SlotNVData && (!module || module->getNVSize() == 0))
             continue;
-        fileParsed[quint8(slot)] = parseFileWithRetry(it.value()->text(), fileStatus.value(slot), slot + 1);
+        fileParsed[quint8(slot)] = parseFileWithRetry(it.value()->text(), fileStatus.value(slot), imageLayer(slot));
     }
 }
 

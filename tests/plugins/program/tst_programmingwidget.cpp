@@ -22,16 +22,25 @@ using programfixture::ModalWatcher;
 
 namespace {
 
-void writeHexFile(const QString &fileName, uint address, const QByteArray &data)
+// Writes runs of bytes (start address → bytes) as one hex file.
+void writeHexFile(const QString &fileName, const QMap<uint, QByteArray> &runs)
 {
     HexModel model;
-    for (int i = 0; i < data.size(); ++i)
-        model.setData(model.index(int(address) + i, 1), QVariant::fromValue(uchar(data.at(i))), Qt::EditRole);
+    for (auto run = runs.cbegin(); run != runs.cend(); ++run) {
+        for (int i = 0; i < run.value().size(); ++i)
+            model.setData(model.index(int(run.key()) + i, 1),
+                          QVariant::fromValue(uchar(run.value().at(i))), Qt::EditRole);
+    }
     model.clean();
     QScopedPointer<AbstractHexFileParser> parser(HexParserFactory::getParser(fileName));
     parser->setModel(&model);
     QFile file(fileName);
     QVERIFY(parser->write(file));
+}
+
+void writeHexFile(const QString &fileName, uint address, const QByteArray &data)
+{
+    writeHexFile(fileName, {{address, data}});
 }
 
 uchar imageByte(QenModule *module, uint address)
@@ -125,7 +134,9 @@ void TestProgrammingWidget::layersAndPriority()
     const QString primary = dir.filePath(QStringLiteral("primary.hex"));
     const QString secondary = dir.filePath(QStringLiteral("secondary.hex"));
     const QString nv = dir.filePath(QStringLiteral("nv.hex"));
-    writeHexFile(primary, 0x10, QByteArray("\x01\x02", 2));
+    // The primary file also covers the NV data area, the secondary file
+    // overlaps the primary one at 0x11.
+    writeHexFile(primary, {{0x10, QByteArray("\x01\x02", 2)}, {0x4400, QByteArray("\x11\x12", 2)}});
     writeHexFile(secondary, 0x11, QByteArray("\x22\x23", 2));
     writeHexFile(nv, 0x4400, QByteArray("\x44", 1));
 
@@ -135,15 +146,19 @@ void TestProgrammingWidget::layersAndPriority()
     enterFile(*page, "nvFile", nv);
     QVERIFY(page->allFilesParsed());
 
-    // Each file has its layer of the image: NV data 1, primary 2, secondary 3.
+    // As the form promises: NV data overrides every other file and the
+    // secondary file yields to the others. The highest layer wins, so the
+    // layers are secondary 1, primary 2, NV data 3.
     QenModule *module = bench.board()->getModule(0);
     HexModel *model = module->getModel();
-    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), nv);
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), secondary);
     QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), primary);
-    QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), secondary);
+    QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), nv);
     QCOMPARE(imageByte(module, 0x10), uchar(0x01));
+    QCOMPARE(imageByte(module, 0x11), uchar(0x02));
     QCOMPARE(imageByte(module, 0x12), uchar(0x23));
     QCOMPARE(imageByte(module, 0x4400), uchar(0x44));
+    QCOMPARE(imageByte(module, 0x4401), uchar(0x12));
     for (const char *lamp : {"file1Status", "file2Status", "nvStatus"})
         QCOMPARE(child<StatusWidget>(*page, lamp)->status(), StatusWidget::OK);
     QCOMPARE(child<StatusWidget>(*page, "file1Status")->statusText(),
