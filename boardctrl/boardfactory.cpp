@@ -1,7 +1,9 @@
 #include "boardfactory.h"
 
 #include "avrbootloader.h"
+#include "bootloaderboard.h"
 #include "connection.h"
+#include "ftdiboard.h"
 #include "motherboard.h"
 #include "qenb9board.h"
 #include "usbdemoboard.h"
@@ -16,7 +18,7 @@ struct BoardKind
     Connectable::TypeConnected type;
     // The board class's own hasConnectionInfo().
     bool (*hasConnectionInfo)(Connection *connection);
-    // Makes the board; null while the class is not part of the library.
+    // Makes the board.
     Connectable *(*create)(Connection *connection);
 };
 
@@ -26,17 +28,6 @@ Connectable *createBoard(Connection *connection)
     return new Board(connection, nullptr);
 }
 
-// Id match for the kinds whose classes are not built in yet; each such class
-// brings its own hasConnectionInfo() with the same ids.
-template <int VendorID, int... ProductIDs>
-bool usbIdsMatch(Connection *connection)
-{
-    if (!connection || connection->getVendorID() != VendorID)
-        return false;
-    const int product = connection->getProductID();
-    return ((product == ProductIDs) || ...);
-}
-
 // In the order the kinds are tried.
 const BoardKind boardKinds[] = {
     {Connectable::TypeConnectedMotherBoard,
@@ -44,12 +35,11 @@ const BoardKind boardKinds[] = {
     {Connectable::TypeConnectedAVRBootloader,
      &AVRBootloader::hasConnectionInfo, &createBoard<AVRBootloader>},
     {Connectable::TypeConnectedBootloaderBoard,
-     &usbIdsMatch<UsbIds::MakerVendorID, UsbIds::BootloaderBoardProductID>, nullptr},
+     &BootloaderBoard::hasConnectionInfo, &createBoard<BootloaderBoard>},
     {Connectable::TypeConnectedUsbDemoBoard,
      &UsbDemoBoard::hasConnectionInfo, &createBoard<UsbDemoBoard>},
     {Connectable::TypeConnectedFTDIBoard,
-     &usbIdsMatch<UsbIds::FtdiVendorID, UsbIds::FTDIBoardProductID, UsbIds::FTDIBoardAltProductID>,
-     nullptr},
+     &FTDIBoard::hasConnectionInfo, &createBoard<FTDIBoard>},
     {Connectable::TypeConnectedQenB9Board,
      &QenB9Board::hasConnectionInfo, &createBoard<QenB9Board>},
 };

@@ -4,6 +4,10 @@
 #include "connectable.h"
 #include "connectionfactory.h"
 #include "connectioninfo.h"
+#include "ftdi.h"
+#include "ftdiboard.h"
+#include "jlinkseggerwrapper.h"
+#include "seggerboard.h"
 #include "usbconnection.h"
 
 #include <libusb-1.0/libusb.h>
@@ -381,14 +385,40 @@ bool ConnectionManager::FTDIUpdate()
 {
     if (!m_ftdiSupport)
         return false;
-    // FTDI cables found by serial number through the FTDI driver join here.
-    return false;
+    QList<QByteArray> serialNumbers = FTDI::Instance()->getSerialNumbers();
+    const QMap<int, Connectable *> boards = boardSnapshot();
+    for (Connectable *board : boards) {
+        auto *cable = qobject_cast<FTDIBoard *>(board);
+        if (!cable || board->getConnectionStatus() != Connectable::ConnectionStatusGone)
+            continue;
+        if (serialNumbers.removeAll(cable->getSerialNumber()) > 0)
+            board->setConnectionStatus(Connectable::ConnectionStatusConnected);
+    }
+    bool created = false;
+    for (const QByteArray &serialNumber : qAsConst(serialNumbers)) {
+        if (registerBoard(new FTDIBoard(serialNumber, nullptr)))
+            created = true;
+    }
+    return created;
 }
 
 bool ConnectionManager::SeggerUpdate()
 {
-    // J-Link probes listed by the J-Link library join here.
-    return false;
+    QList<uint> serialNumbers = JLinkSeggerWrapper::instance()->getSerialNumbers();
+    const QMap<int, Connectable *> boards = boardSnapshot();
+    for (Connectable *board : boards) {
+        auto *probe = qobject_cast<SeggerBoard *>(board);
+        if (!probe || board->getConnectionStatus() != Connectable::ConnectionStatusGone)
+            continue;
+        if (serialNumbers.removeAll(probe->getSerialNumber()) > 0)
+            board->setConnectionStatus(Connectable::ConnectionStatusConnected);
+    }
+    bool created = false;
+    for (uint serialNumber : qAsConst(serialNumbers)) {
+        if (registerBoard(new SeggerBoard(nullptr, serialNumber, nullptr)))
+            created = true;
+    }
+    return created;
 }
 
 bool ConnectionManager::disconnectOldBoards()

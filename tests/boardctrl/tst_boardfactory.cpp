@@ -62,6 +62,12 @@ void tst_BoardFactory::creatableKinds_data()
                                 << all << false << int(Connectable::TypeConnectedUsbDemoBoard);
     QTest::newRow("demo board, bit clear") << UsbIds::MakerVendorID << UsbIds::UsbDemoBoardProductID
                                            << (all & ~Connectable::TypeConnectedUsbDemoBoard) << false << 0;
+    QTest::newRow("usb bootloader") << UsbIds::MakerVendorID << UsbIds::BootloaderBoardProductID
+                                    << all << false << int(Connectable::TypeConnectedBootloaderBoard);
+    QTest::newRow("ftdi programmer") << UsbIds::FtdiVendorID << UsbIds::FTDIBoardProductID
+                                     << all << false << int(Connectable::TypeConnectedFTDIBoard);
+    QTest::newRow("ftdi programmer 6010") << UsbIds::FtdiVendorID << UsbIds::FTDIBoardAltProductID
+                                          << all << false << int(Connectable::TypeConnectedFTDIBoard);
     QTest::newRow("usb bootloader, avr only") << UsbIds::MakerVendorID << UsbIds::BootloaderBoardProductID
                                               << avrOnly << false << 0;
     QTest::newRow("ftdi programmer, bit clear") << UsbIds::FtdiVendorID << UsbIds::FTDIBoardProductID

@@ -1,0 +1,78 @@
+#include "vendorlibrary.h"
+
+#include <QtTest>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+// Runs without an application object, so the board library's own folder is
+// the private one. The test's environment puts "." first on the loader path
+// (see CMakeLists.txt).
+class tst_VendorLibrary : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void privateFolderIsLibraryFolder();
+    void refusesNamesWithFolders_data();
+    void refusesNamesWithFolders();
+    void neverLoadsFromWorkingFolder();
+    void missingLibrary();
+};
+
+void tst_VendorLibrary::privateFolderIsLibraryFolder()
+{
+    QVERIFY(!QCoreApplication::instance());
+    const QString expected = QString::fromLocal8Bit(qgetenv("CORVO_LIBRARY_DIR"));
+    QVERIFY(!expected.isEmpty());
+    const QStringList folders = VendorLibrary::privateFolders();
+    QCOMPARE(folders.size(), 1);
+    QCOMPARE(QFileInfo(folders.first()).canonicalFilePath(), QFileInfo(expected).canonicalFilePath());
+}
+
+void tst_VendorLibrary::refusesNamesWithFolders_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("relative") << QStringLiteral("./libftd2xx.so");
+    QTest::newRow("parent") << QStringLiteral("../libftd2xx.so");
+    QTest::newRow("absolute") << QString::fromLocal8Bit(qgetenv("CORVO_FTD2XX_STAND_IN_FILE"));
+    QTest::newRow("empty") << QString();
+}
+
+void tst_VendorLibrary::refusesNamesWithFolders()
+{
+    QFETCH(QString, name);
+    QVERIFY(!VendorLibrary::load(name));
+}
+
+void tst_VendorLibrary::neverLoadsFromWorkingFolder()
+{
+    const QString standIn = QString::fromLocal8Bit(qgetenv("CORVO_FTD2XX_STAND_IN_FILE"));
+    QVERIFY(QFileInfo::exists(standIn));
+    QVERIFY(qgetenv("LD_LIBRARY_PATH").startsWith(".:"));
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QFile::copy(standIn, folder.filePath(QStringLiteral("libftd2xx.so"))));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+
+    // The system loader itself would take the working folder's copy ...
+    void *direct = dlopen("libftd2xx.so", RTLD_NOW | RTLD_LOCAL);
+    QVERIFY(direct);
+    dlclose(direct);
+    // ... the board library does not.
+    void *handle = VendorLibrary::load(QStringLiteral("libftd2xx.so"));
+    QVERIFY(QDir::setCurrent(previous));
+    QVERIFY(!handle);
+}
+
+void tst_VendorLibrary::missingLibrary()
+{
+    QVERIFY(!VendorLibrary::load(QStringLiteral("libcorvo-no-such-library.so")));
+    QVERIFY(VendorLibrary::loadedPath(nullptr).isEmpty());
+    QVERIFY(!VendorLibrary::resolve(nullptr, "FT_Open"));
+}
+
+QTEST_APPLESS_MAIN(tst_VendorLibrary)
+#include "tst_vendorlibrary.moc"
