@@ -2,6 +2,7 @@
 
 #include "encryptedhexparser.h"
 #include "intelhexparser.h"
+#include "modifiedhexparser.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,8 @@ AbstractHexFileParser *HexParserFactory::getParser(const QString &fileName)
         return new IntelHexParser();
     if (EncryptedHexParser::supports(suffix))
         return new EncryptedHexParser();
+    if (ModifiedHexParser::supports(suffix))
+        return new ModifiedHexParser();
     return nullptr;
 }
 
@@ -28,5 +31,6 @@ QStringList HexParserFactory::supportedReadFormats()
 
 QStringList HexParserFactory::supportedWriteFormats()
 {
-    return IntelHexParser::supportedWriteFormats() + EncryptedHexParser::supportedWriteFormats();
+    return IntelHexParser::supportedWriteFormats() + EncryptedHexParser::supportedWriteFormats()
+           + ModifiedHexParser::supportedWriteFormats();
 }

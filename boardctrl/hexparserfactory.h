@@ -12,7 +12,8 @@ class QFile;
 class QENM5CTRL_EXPORT HexParserFactory
 {
 public:
-    // "hex": Intel HEX; "ehex": scrambled; any other suffix, or none: null.
+    // "hex": Intel HEX; "ehex": scrambled; "mhex": the annotated dump
+    // (write only); any other suffix, or none: null.
     static AbstractHexFileParser *getParser(const QString &fileName);
     static AbstractHexFileParser *getParser(const QFile &file);
 

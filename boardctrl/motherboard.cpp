@@ -2,6 +2,8 @@
 
 #include "connection.h"
 #include "qenm5ctrl.h"
+#include "qenmodule.h"
+#include "qenmodulefactory.h"
 #include "usbids.h"
 
 #include <QMutexLocker>
@@ -157,17 +159,12 @@ void MotherBoard::flashSelectTarget(int target)
 
 QenModule *MotherBoard::createModule(int target, uchar moduleId)
 {
-    // No chip module family is built into the library yet: the connectors
-    // hold no module until the module factory makes them here.
-    Q_UNUSED(target)
-    Q_UNUSED(moduleId)
-    return nullptr;
+    return QenModuleFactory::newModule(this, QenM5Ctrl::FlashTarget(target), moduleId);
 }
 
 void MotherBoard::runModuleOperation(QenModule *module)
 {
-    // Reached only with a module from createModule(), which makes none yet.
-    Q_UNUSED(module)
+    module->startOperation();
 }
 
 // ---- modules -----------------------------------------------------------------------
@@ -188,6 +185,71 @@ void MotherBoard::flashSetISPDeviceType(int moduleId)
     QWriteLocker locker(&m_lock);
     m_modules.insert(QenM5Ctrl::FlashTargetISP,
                      createModule(QenM5Ctrl::FlashTargetISP, uchar(moduleId)));
+}
+
+QenModule *MotherBoard::moduleAt(int target) const
+{
+    // The ISP module may be replaced by another thread meanwhile.
+    QReadLocker locker(&const_cast<MotherBoard *>(this)->m_lock);
+    return m_modules.value(target, nullptr);
+}
+
+QenModule *MotherBoard::selectedModule() const
+{
+    return moduleAt(m_selectedTarget);
+}
+
+Infopage *MotherBoard::getInfopage() const
+{
+    QenModule *module = selectedModule();
+    return module ? module->getInfopage() : nullptr;
+}
+
+uchar MotherBoard::getModuleTypeConnected() const
+{
+    QenModule *module = selectedModule();
+    return module ? module->getModuleID() : uchar(QenM5Ctrl::UnusedBoard);
+}
+
+QString MotherBoard::moduleName() const
+{
+    QenModule *module = selectedModule();
+    return module ? module->moduleName() : QString();
+}
+
+QString MotherBoard::rfTestFileName() const
+{
+    QenModule *module = selectedModule();
+    return module ? module->rftestName() : QString();
+}
+
+bool MotherBoard::hasModuleExternalModuleCapability() const
+{
+    return hasModuleExternalModuleCapability(m_selectedTarget);
+}
+
+bool MotherBoard::hasModuleExternalModuleCapability(int target) const
+{
+    QenModule *module = moduleAt(target);
+    return module && module->hasExternalModule();
+}
+
+double MotherBoard::getModuleVTGRangeMin() const
+{
+    QenModule *module = selectedModule();
+    return module ? module->getVTGMin() : 0.0;
+}
+
+double MotherBoard::getModuleVTGRangeMax() const
+{
+    QenModule *module = selectedModule();
+    return module ? module->getVTGMax() : 0.0;
+}
+
+QString MotherBoard::extensionName() const
+{
+    QenModule *module = moduleAt(QenM5Ctrl::FlashTargetExtension);
+    return module ? module->moduleName() : QString();
 }
 
 QString MotherBoard::getBoardName() const
@@ -533,9 +595,9 @@ int MotherBoard::flashWriteRecord(const QByteArray &record)
     return command(request(CmdFlashWriteRecord) + record);
 }
 
-QByteArray MotherBoard::flashReadRecord(unsigned short address, unsigned char length)
+QByteArray MotherBoard::flashReadRecord(unsigned short address, unsigned char length, int *received)
 {
-    return exchange(request(CmdFlashReadRecord, {length, address >> 8, address}), length);
+    return exchange(request(CmdFlashReadRecord, {length, address >> 8, address}), length, received);
 }
 
 // ---- the chip's RAM ---------------------------------------------------------------------------
@@ -547,10 +609,10 @@ int MotherBoard::ramWriteRecord(unsigned short address, const QByteArray &data)
     return command(request(CmdRamWriteRecord, {bytes.size()}) + bytes);
 }
 
-QByteArray MotherBoard::ramReadRecord(unsigned short address, unsigned char length)
+QByteArray MotherBoard::ramReadRecord(unsigned short address, unsigned char length, int *received)
 {
     flashSetAddress(address);
-    return exchange(request(CmdRamReadRecord, {length}), length);
+    return exchange(request(CmdRamReadRecord, {length}), length, received);
 }
 
 void MotherBoard::ramRun(int target)

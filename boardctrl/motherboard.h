@@ -12,6 +12,7 @@
 #include <atomic>
 
 class Connection;
+class Infopage;
 class QenModule;
 
 // The QenM5 development motherboard.
@@ -47,6 +48,20 @@ public:
     QenModule *getExtensionModule() const;
     // Installs the module for the chip with `moduleId` on the ISP connector.
     void flashSetISPDeviceType(int moduleId);
+
+    // What the module at the selected target (flashSelectTarget) says of
+    // its chip. Without a module there: null, 255, empty texts, false and
+    // 0.0 volts.
+    Infopage *getInfopage() const;
+    uchar getModuleTypeConnected() const;
+    QString moduleName() const;
+    QString rfTestFileName() const;
+    bool hasModuleExternalModuleCapability() const;
+    bool hasModuleExternalModuleCapability(int target) const;
+    double getModuleVTGRangeMin() const;
+    double getModuleVTGRangeMax() const;
+    // The chip name of the module on the extension connector.
+    QString extensionName() const;
 
     QString getBoardName() const override;
     void setDefaultMode(bool on);
@@ -123,13 +138,15 @@ public:
     // `record`: length, address high, address low, data. Returns the bytes sent.
     int flashWriteRecord(const QByteArray &record);
     // Always `length` bytes; bytes the board did not answer are 0.
-    QByteArray flashReadRecord(unsigned short address, unsigned char length);
+    // `received`, when given, gets the number of bytes that did come.
+    QByteArray flashReadRecord(unsigned short address, unsigned char length, int *received = nullptr);
 
     // ---- the chip's RAM ---------------------------------------------------------------
     // Returns the bytes sent by the write request.
     int ramWriteRecord(unsigned short address, const QByteArray &data);
     // Always `length` bytes; bytes the board did not answer are 0.
-    QByteArray ramReadRecord(unsigned short address, unsigned char length);
+    // `received`, when given, gets the number of bytes that did come.
+    QByteArray ramReadRecord(unsigned short address, unsigned char length, int *received = nullptr);
     // Starts the code in the RAM of the chip at `target`.
     void ramRun(int target);
 
@@ -147,6 +164,9 @@ private:
 
     // The module for the chip with `moduleId` on the connector `target`.
     QenModule *createModule(int target, uchar moduleId);
+    // The module at a target, looked up under the board's read lock.
+    QenModule *moduleAt(int target) const;
+    QenModule *selectedModule() const;
     // Runs the pending operation of `module` on the board thread.
     void runModuleOperation(QenModule *module);
 

@@ -56,14 +56,6 @@ bool BaseWidget::canSave()
     return false;
 }
 
-void BaseWidget::setBoard(int boardId)
-{
-    // A page is bound to at most one board; an earlier binding ends here.
-    Q_UNUSED(boardId)
-    board = nullptr;
-    motherboard = nullptr;
-}
-
 void BaseWidget::setTarget(quint8 subId)
 {
     Q_UNUSED(subId)

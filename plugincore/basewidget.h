@@ -68,12 +68,25 @@ public:
     static QLineEdit *createPathLineEdit(QObject *parent);
     static void enableBleSupport(bool enable);
 
+    // Compares the hex file "./folder/fileName" (below the working folder)
+    // with the chip on connector moduleIndex of the motherboard boardId,
+    // programs and verifies it when they differ, and resets the chip when
+    // it holds the image. True when the file was parsed and the flow
+    // started; its end comes as programmingDone() and programmingFinished().
+    // False, with a message, when there is no motherboard, no module on
+    // that connector, no file name or no readable hex file.
+    bool programHexOntoChip(const QString &fileName, const QString &folder,
+                            const QString &progressText, const QString &successText,
+                            const QString &failureText, int boardId, int moduleIndex);
+
 public slots:
     // The shell calls it after setBoard and whenever the board library
     // reports a change of connected boards.
     virtual void boardUpdate();
     // The bound board has gone: forget it.
     virtual void boardDisconnected();
+    // The end of the module's operation of the running step.
+    void programmingCheck(quint32 operation, quint32 result);
 
 protected slots:
     virtual void progressDialogCancel();
@@ -105,6 +118,16 @@ protected:
     QString progressText;
     QString failureText;
     QString successText;
+
+private:
+    // The steps of the programming flow (the value of `step`).
+    void startCompareStep();
+    void startProgramStep();
+    void startVerifyStep();
+    void finishProgramming();
+    // The bound board went away while the flow waited for it.
+    void endFlowWithoutBoard();
+    bool isBound() const;
 
 signals:
     void logmessage(CorvoStudio::LogLevel level, const QString &message);

@@ -1,5 +1,7 @@
 #include "comportselectorcombobox.h"
 
+#include "connectionmanager.h"
+
 #include <QSerialPortInfo>
 
 namespace {
@@ -30,6 +32,9 @@ ComportSelectorComboBox::ComportSelectorComboBox(QWidget *parent)
 {
     boardUpdate();
     setMinimumContentsLength(20);
+    // A board arriving or leaving may bring or take a serial port.
+    connect(ConnectionManager::Instance(), &ConnectionManager::updated,
+            this, &ComportSelectorComboBox::boardUpdate);
 }
 
 void ComportSelectorComboBox::setHighlightRules(const QList<QObject *> &rules)

@@ -128,7 +128,13 @@ int tst_BootloaderBoard::runOperation(bool programming)
         m_board->startProgramming();
     else
         m_board->startVerification();
-    if (!status.wait(20000) || status.size() != 1)
+    // The board thread may finish before wait() starts listening, so poll the
+    // spy instead of waiting for one more emission.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (status.isEmpty() && elapsed.elapsed() < 20000)
+        status.wait(50);
+    if (status.size() != 1)
         return -1;
     const int what = status.first().at(0).toInt();
     if (what != (programming ? QenM5Ctrl::BootloaderFunctionProgram : QenM5Ctrl::BootloaderFunctionVerify))

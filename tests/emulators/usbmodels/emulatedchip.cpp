@@ -133,6 +133,7 @@ void EmulatedChip::clear()
     m_readbackBlocked = false;
     m_failingAddress = -1;
     m_failOn = FailOnWrite;
+    m_defectiveAddress = -1;
 }
 
 uint8_t EmulatedChip::statusRegister() const
@@ -232,6 +233,13 @@ void EmulatedChip::setFailingAddress(int address, FailOn on)
     m_failOn = on;
 }
 
+void EmulatedChip::setDefectiveByte(int address, uint8_t value)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_defectiveAddress = address;
+    m_defectiveValue = value;
+}
+
 bool EmulatedChip::failsAt(uint32_t address, size_t length, FailOn direction) const
 {
     if (m_failingAddress < 0 || !(m_failOn & direction))
@@ -315,12 +323,15 @@ bool EmulatedChip::readRecord(uint16_t address, size_t length, Bytes *out)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (failsAt(address, length, FailOnRead))
         return false;
-    if (m_status & INFEN)
+    if (m_status & INFEN) {
         *out = slice(m_infopage, address, length, 0xFF);
-    else if (m_readbackBlocked)
+    } else if (m_readbackBlocked) {
         *out = Bytes(length, 0xFF);
-    else
+    } else {
         *out = slice(m_flash, address, length, 0xFF);
+        if (m_defectiveAddress >= int(address) && m_defectiveAddress < int(address + length))
+            (*out)[size_t(m_defectiveAddress) - address] = m_defectiveValue;
+    }
     return true;
 }
 

@@ -98,6 +98,9 @@ public:
     // Record transfers whose range covers `address` (main flash or page,
     // whichever is selected) fail; -1 clears.
     void setFailingAddress(int address, FailOn on = FailOnWrite);
+    // A bad cell: record reads of the main flash answer `value` at `address`
+    // whatever was written there; -1 clears.
+    void setDefectiveByte(int address, uint8_t value);
 
     // ---- protocol (called by the motherboard model) ---------------------------
     uint8_t readStatus();
@@ -140,6 +143,8 @@ private:
     bool m_readbackBlocked = false;
     int m_failingAddress = -1;
     FailOn m_failOn = FailOnWrite;
+    int m_defectiveAddress = -1;
+    uint8_t m_defectiveValue = 0;
 };
 
 } // namespace usbemu

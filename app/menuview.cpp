@@ -1,0 +1,90 @@
+#include "menuview.h"
+
+#include "pluginhelpers.h"
+
+#include <QHeaderView>
+
+QTreeWidgetItem *MenuView::currentItem = nullptr;
+QTreeWidgetItem *MenuView::initialItem = nullptr;
+bool MenuView::closing = false;
+
+MenuView::MenuView(QWidget *parent)
+    : QTreeWidget(parent)
+{
+    header()->hide();
+    setRootIsDecorated(true);
+    invisibleRootItem()->setFlags(Qt::NoItemFlags);
+    // Only mouse presses request pages; keyboard navigation moves the
+    // selection but requests nothing.
+    connect(this, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem *item, int) { items(item); });
+    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            &MenuView::forgetRemovedCurrentItem);
+    connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (currentItem && currentItem->treeWidget() == this)
+            currentItem = nullptr;
+    });
+}
+
+MenuView::~MenuView()
+{
+    disconnect(this, &QTreeWidget::itemPressed, this, nullptr);
+    currentItem = nullptr;
+    initialItem = nullptr;
+}
+
+QTreeWidgetItem *MenuView::rootItem(int menuKind)
+{
+    Q_UNUSED(menuKind)
+    return invisibleRootItem();
+}
+
+void MenuView::forgetRemovedCurrentItem(const QModelIndex &parent, int first, int last)
+{
+    if (!currentItem)
+        return;
+    QTreeWidgetItem *parentItem = parent.isValid() ? itemFromIndex(parent) : invisibleRootItem();
+    if (!parentItem)
+        return;
+    for (QTreeWidgetItem *item = currentItem; item; item = item->parent()) {
+        if (item->treeWidget() != this)
+            return;
+        const int row = parentItem->indexOfChild(item);
+        if (row >= first && row <= last) {
+            currentItem = nullptr;
+            return;
+        }
+    }
+}
+
+bool MenuView::belongsToTree(QTreeWidgetItem *item)
+{
+    return item && item->treeWidget();
+}
+
+void MenuView::items(QTreeWidgetItem *item)
+{
+    if (!item || !(item->flags() & Qt::ItemIsSelectable) || closing) {
+        if (belongsToTree(currentItem))
+            currentItem->setSelected(true);
+        return;
+    }
+    if (belongsToTree(currentItem))
+        currentItem->setSelected(false);
+
+    const int widgetType = item->data(0, WidgetTypeRole).toInt();
+    const int boardId = item->data(0, BoardIdRole).toInt();
+    const int subId = item->data(0, SubIdRole).toInt();
+
+    if (widgetType != 0) {
+        if (item != currentItem)
+            emit itemChange(widgetType, boardId, subId);
+        currentItem = item;
+        item->setSelected(true);
+        return;
+    }
+
+    // A group heading requests nothing; the selection stays where it was.
+    item->setSelected(false);
+    if (belongsToTree(currentItem))
+        currentItem->setSelected(true);
+}

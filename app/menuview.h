@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QTreeWidget>
+
+// A tree of the main window's left side. The shell makes the fixed groups;
+// plug-ins add items below them. A mouse press on an item that carries a page
+// address requests that page. Both trees share one current item, so the
+// selection always marks the item of the page requested last from a tree.
+class MenuView : public QTreeWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MenuView(QWidget *parent = nullptr);
+    ~MenuView() override;
+
+    // The item under which plug-ins add their items for the menu kind; the
+    // invisible root item unless a tree has a group for the kind.
+    virtual QTreeWidgetItem *rootItem(int menuKind);
+
+    // The item whose page was requested last; null at start.
+    static QTreeWidgetItem *currentItem;
+    // Guards the one-time selection of the device tree's first group.
+    static QTreeWidgetItem *initialItem;
+    // Set when the main window closes; presses are then ignored.
+    static bool closing;
+
+signals:
+    void itemChange(int widgetType, int boardId, int subId);
+
+protected slots:
+    void items(QTreeWidgetItem *item);
+
+protected:
+    // Whether the item is still part of a tree (items can be deleted by
+    // plug-ins, so the shared current item may outlive its tree's content).
+    static bool belongsToTree(QTreeWidgetItem *item);
+
+private:
+    // Plug-ins delete their items when boards go; the shared current item
+    // is forgotten before it is deleted, so it never dangles.
+    void forgetRemovedCurrentItem(const QModelIndex &parent, int first, int last);
+};

@@ -1,0 +1,145 @@
+#include "erase.h"
+
+#include "clioutput.h"
+#include "cliusage.h"
+
+#include "connectionmanager.h"
+#include "hexmodel.h"
+#include "motherboard.h"
+#include "qenm5ctrl.h"
+#include "qenmodule.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+Erase::Erase(QObject *parent)
+    : CliOperation(parent)
+{
+    m_parametersValid = parseOptions();
+    m_manager->update();
+}
+
+QString Erase::name(int form, bool withDashes)
+{
+    return CliUsage::operationName(form, QStringLiteral("e"), QStringLiteral("erase"), withDashes);
+}
+
+QString Erase::description()
+{
+    return QStringLiteral("Erase the device and verify that it is empty");
+}
+
+void Erase::printHelp()
+{
+    CliOutput::standardOutput() << "Operations for " << name(NameBoth, true) << '\n';
+    OptionTable table;
+    table[0].insert(QStringLiteral("[0-16]"), QStringLiteral("The board you want to erase. Required"));
+    table[1].insert(QStringLiteral("-t [MODULE|ISP|EXT]"),
+                    QStringLiteral("The target on the Corvo Motherboard. Default MODULE"));
+    table[2].insert(QStringLiteral("-snr [serialnumber]"),
+                    QStringLiteral("The serialnumber of the Corvo Motherboard to use instead of the board number"));
+    table[3].insert(QStringLiteral("-mt [L3|U3|U3+|B|B7]"),
+                    QStringLiteral("The type of chip. Only needed for ISP. No default"));
+    CliUsage::printOptionTable(table);
+}
+
+bool Erase::parseOptions()
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    m_target = QenM5Ctrl::FlashTargetModule;
+    m_boardNumber = 0;
+    m_ispModuleType = 0;
+    m_verbosity = LevelProgress;
+    m_useSerialNumber = false;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (i == arguments.size() - 1)
+            return false;
+        if (optionIs(argument, QStringLiteral("-e"), QStringLiteral("--erase"))) {
+            bool ok = false;
+            m_boardNumber = arguments.at(++i).toInt(&ok, 10);
+            if (!ok)
+                return false;
+        } else if (optionIs(argument, QStringLiteral("-t"))) {
+            targetFromText(arguments.at(++i), &m_target);
+        } else if (optionIs(argument, QStringLiteral("-snr"))) {
+            m_serialNumber = arguments.at(++i).toLatin1();
+            m_useSerialNumber = true;
+        } else if (optionIs(argument, QStringLiteral("-mt"))) {
+            const int type = ispModuleTypeFromText(arguments.at(++i));
+            if (type != 0)
+                m_ispModuleType = uchar(type);
+        }
+    }
+    return m_boardNumber >= 0;
+}
+
+void Erase::execute()
+{
+    // A bad board number must not erase whichever board is number 0.
+    if (!m_parametersValid) {
+        print(LevelError, tr("There was an error in the parameters to the application"));
+        finish(1);
+        return;
+    }
+    m_module = nullptr;
+    m_board = board();
+    if (!m_board) {
+        print(LevelError, tr("Could not connect to board"));
+        finish(2);
+        return;
+    }
+    // The ISP connector holds no chip type of its own: use the one given.
+    if (m_target == QenM5Ctrl::FlashTargetISP && m_ispModuleType != 0)
+        m_board->flashSetISPDeviceType(m_ispModuleType);
+    m_module = m_board->getModule(m_target);
+    if (!m_module) {
+        print(LevelError, tr("Could not connect to board"));
+        finish(2);
+        return;
+    }
+    m_module->getModel()->empty();
+    connect(m_module, &QenModule::operationDone, this, &Erase::programmingCheck,
+            Qt::QueuedConnection);
+    m_result = 0;
+    print(LevelProgress, tr("Erasing the chip"), false);
+    m_module->keepAccess = true;
+    m_module->startProgramming();
+}
+
+void Erase::programmingCheck(quint32 what, quint32 status)
+{
+    if (isFinished())
+        return;
+    m_result = int(status);
+    if (what == QenModule::OperationProgram)
+        erasingFinished();
+    else if (what == QenModule::OperationVerify)
+        verifyingFinished();
+}
+
+void Erase::erasingFinished()
+{
+    if (m_result != 0 || !m_board) {
+        print(LevelProgress, tr("FAILED"));
+        finish(5);
+        return;
+    }
+    print(LevelProgress, tr("DONE"));
+    print(LevelProgress, tr("Verifying"), false);
+    m_result = 0;
+    m_module->startVerifying();
+}
+
+void Erase::verifyingFinished()
+{
+    if (m_result != 0) {
+        print(LevelProgress, tr("FAILED at address %1").arg(CliOutput::unsignedHex(quint32(m_result))));
+        finish(6);
+        return;
+    }
+    print(LevelProgress, tr("DONE"));
+    if (m_board)
+        m_board->resetDevice();
+    finish(0);
+}

@@ -1,0 +1,226 @@
+// The page base's binding to a board and its hex programming flow: compare
+// the chip with a hex file, program and verify it when they differ, reset
+// the chip when it holds the image.
+#include "basewidget.h"
+
+#include "abstracthexfileparser.h"
+#include "connectable.h"
+#include "connectionmanager.h"
+#include "hexmodel.h"
+#include "hexparserfactory.h"
+#include "motherboard.h"
+#include "qenmodule.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QProgressDialog>
+
+#include <memory>
+
+namespace {
+
+enum FlowStep {
+    StepCompare = 1,
+    StepProgram = 2,
+    StepVerify = 3,
+    StepFinished = 4
+};
+
+} // namespace
+
+void BaseWidget::setBoard(int boardId)
+{
+    // A page is bound to at most one board. The earlier binding ends here,
+    // also when the same board is bound again, so that each of the board's
+    // signals reaches the page once.
+    if (board) {
+        disconnect(board, &Connectable::disconnected, this, &BaseWidget::boardDisconnected);
+        disconnect(board, &Connectable::disconnected, this, &BaseWidget::endFlowWithoutBoard);
+        disconnect(board, &Connectable::progressUpdated, this, &BaseWidget::progressUpdated);
+    }
+
+    board = ConnectionManager::Instance()->getBoardByID(boardId);
+    motherboard = nullptr;
+    if (!board)
+        return;
+
+    connect(board, &Connectable::disconnected, this, &BaseWidget::boardDisconnected);
+    connect(board, &Connectable::disconnected, this, &BaseWidget::endFlowWithoutBoard);
+    connect(board, &Connectable::progressUpdated, this, &BaseWidget::progressUpdated);
+    if (board->getTypeConnected() == Connectable::TypeConnectedMotherBoard)
+        motherboard = qobject_cast<MotherBoard *>(board);
+}
+
+bool BaseWidget::programHexOntoChip(const QString &fileName, const QString &folder,
+                                    const QString &progressText, const QString &successText,
+                                    const QString &failureText, int boardId, int moduleIndex)
+{
+    this->moduleIndex = moduleIndex;
+    this->progressText = progressText;
+    this->successText = successText;
+    this->failureText = failureText;
+    running = true;
+
+    setBoard(boardId);
+    if (!motherboard) {
+        running = false;
+        QMessageBox::information(this, tr("Board not connected"),
+                                 tr("The selected board has been disconnected.\r\n"
+                                    "Please reconnect the board and try again."),
+                                 QMessageBox::Ok);
+        return false;
+    }
+
+    module = motherboard->getModule(moduleIndex);
+    if (!module) {
+        running = false;
+        emit logmessage(CorvoStudio::LogError,
+                        tr("The board has no module on connector %1").arg(moduleIndex));
+        return false;
+    }
+
+    // The module reports to this page exactly once however often flows are
+    // started. Its reports are always queued: a module that cannot reach a
+    // board answers at once, and the flow must not re-enter itself.
+    disconnect(module, &QenModule::operationDone, this, &BaseWidget::programmingCheck);
+    disconnect(module, &QenModule::progressUpdate, this, &BaseWidget::progressUpdated);
+    connect(module, &QenModule::operationDone, this, &BaseWidget::programmingCheck,
+            Qt::QueuedConnection);
+    connect(module, &QenModule::progressUpdate, this, &BaseWidget::progressUpdated);
+    connect(this, &BaseWidget::programmingDone, this, &BaseWidget::progDone,
+            Qt::UniqueConnection);
+
+    emit logmessage(CorvoStudio::LogStatus, tr("Checking HEX file"));
+
+    if (fileName.isEmpty()) {
+        running = false;
+        emit logmessage(CorvoStudio::LogError, tr("No filename was supplied"));
+        return false;
+    }
+
+    QFile file(QStringLiteral("./%1/%2").arg(folder, fileName));
+    const std::unique_ptr<AbstractHexFileParser> parser(HexParserFactory::getParser(fileName));
+    HexModel *image = module->getModel();
+    image->empty();
+    bool parsed = false;
+    if (parser) {
+        parser->setModel(image);
+        parsed = parser->read(file, 1);
+    }
+    if (!parsed) {
+        running = false;
+        emit logmessage(CorvoStudio::LogError,
+                        tr("Could not parse the HEX file. Please confirm that the file '%1' "
+                           "is in the '%2' folder.")
+                            .arg(fileName, folder));
+        return false;
+    }
+
+    startCompareStep();
+    return true;
+}
+
+void BaseWidget::programmingCheck(quint32 operation, quint32 result)
+{
+    closeProgressDialog();
+
+    if (operation == QenModule::OperationProgram) {
+        finished = true;
+    } else if (operation == QenModule::OperationVerify) {
+        finished = true;
+        contentEqual = result == 0;
+    }
+
+    // A step starts the next operation only while the board is there: the
+    // module's board object goes with the board.
+    switch (step) {
+    case StepCompare:
+        if (contentEqual || !isBound())
+            finishProgramming();
+        else
+            startProgramStep();
+        break;
+    case StepProgram:
+        if (isBound())
+            startVerifyStep();
+        else
+            finishProgramming();
+        break;
+    case StepVerify:
+        finishProgramming();
+        break;
+    default:
+        break;
+    }
+}
+
+void BaseWidget::startCompareStep()
+{
+    step = StepCompare;
+    finished = false;
+    contentEqual = false;
+    module = motherboard->getModule(moduleIndex);
+    prepareModule(module);
+    showProgressDialog(module, tr("Checking hexfile"), tr("Comparing hexfile with content on device"));
+    module->startVerifying();
+}
+
+void BaseWidget::startProgramStep()
+{
+    step = StepProgram;
+    emit logmessage(CorvoStudio::LogStatus, progressText);
+    showProgressDialog(module, tr("Programming hexfile"), progressText);
+    // The flash access stays open for the verify that follows.
+    module->keepAccess = true;
+    module->startProgramming();
+}
+
+void BaseWidget::startVerifyStep()
+{
+    step = StepVerify;
+    showProgressDialog(module, tr("Verifying hexfile"), progressText);
+    module->startVerifying();
+}
+
+void BaseWidget::finishProgramming()
+{
+    step = StepFinished;
+    if (cancelled) {
+        module->abort();
+        emit logmessage(CorvoStudio::LogStatus, tr("User canceled the operation"));
+        emit programmingDone(false);
+    } else if (contentEqual) {
+        emit logmessage(CorvoStudio::LogStatus, successText);
+        // The chip starts the new image.
+        if (isBound())
+            motherboard->resetDevice();
+        emit programmingDone(true);
+    } else {
+        emit logmessage(CorvoStudio::LogError, failureText);
+        QMessageBox::warning(parentWidget(), tr("Programming failed"), failureText, QMessageBox::Ok);
+        emit programmingDone(false);
+    }
+}
+
+void BaseWidget::endFlowWithoutBoard()
+{
+    // The board library deletes the board after this signal, and an
+    // operation queued on it now would never report back: a flow waiting
+    // for one ends as failed. It ends from the event loop, so that its
+    // message box does not hold up the board library; a report the module
+    // sent before the board went is handled first.
+    board = nullptr;
+    motherboard = nullptr;
+    QMetaObject::invokeMethod(this, [this] {
+        if (!running || isBound() || step < StepCompare || step >= StepFinished)
+            return;
+        closeProgressDialog();
+        contentEqual = false;
+        finishProgramming();
+    }, Qt::QueuedConnection);
+}
+
+bool BaseWidget::isBound() const
+{
+    return board && motherboard;
+}

@@ -1,0 +1,132 @@
+#include "boardwidget.h"
+
+#include "motherboard.h"
+#include "qenm5ctrl.h"
+#include "qenmodule.h"
+#include "qenmodulefactory.h"
+
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+BoardWidget::BoardWidget(QWidget *parent)
+    : BaseWidget(parent)
+    , bootloaderLabel(new QLabel(tr("&Jump to bootloader"), this))
+    , bootloaderButton(new QPushButton(tr("Jump to AVR bootloader"), this))
+    , vtgLabel(new QLabel(tr("Vtarget (VTG)"), this))
+    , vtgSpinBox(new QDoubleSpinBox(this))
+    , setButton(new QPushButton(tr("Set"), this))
+    , getButton(new QPushButton(tr("Get"), this))
+{
+    bootloaderLabel->setBuddy(bootloaderButton);
+    bootloaderLabel->setToolTip(tr("Jump to the bootloader of the AVR on the Corvo Motherboard"));
+    vtgSpinBox->setSingleStep(0.1);
+    vtgSpinBox->setSuffix(tr(" V"));
+    vtgSpinBox->setDecimals(1);
+
+    auto *bootloaderRow = new QHBoxLayout;
+    bootloaderRow->addWidget(bootloaderLabel);
+    bootloaderRow->addWidget(bootloaderButton);
+    auto *vtgRow = new QHBoxLayout;
+    vtgRow->addWidget(vtgLabel);
+    vtgRow->addWidget(vtgSpinBox);
+    vtgRow->addWidget(setButton);
+    vtgRow->addWidget(getButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bootloaderRow);
+    layout->addLayout(vtgRow);
+    layout->addStretch();
+
+    connect(bootloaderButton, &QPushButton::clicked, this, &BoardWidget::bootloader);
+    connect(getButton, &QPushButton::clicked, this, &BoardWidget::getVTG);
+    connect(setButton, &QPushButton::clicked, this, &BoardWidget::setVTG);
+}
+
+void BoardWidget::setBoard(int boardId)
+{
+    BaseWidget::setBoard(boardId);
+    requestedBoardId = boardId;
+    // The lowest voltage the module in the socket tolerates; no bound
+    // without a module (the library's stand-in for an empty socket).
+    QenModule *module = motherboard ? motherboard->getModule(QenM5Ctrl::FlashTargetModule) : nullptr;
+    const bool hasModule = module && module != QenModuleFactory::QenModuleInstance;
+    vtgSpinBox->setMinimum(hasModule ? module->getVTGMin() : 0.0);
+    vtgSpinBox->setMaximum(maximumVoltage);
+    // A board that has gone already is reported when the user asks for it,
+    // not while the page is being opened.
+    if (motherboard)
+        getVTG();
+}
+
+QString BoardWidget::helpPage()
+{
+    return QStringLiteral("programming/doc/board");
+}
+
+QString BoardWidget::title()
+{
+    const int id = motherboard ? int(motherboard->getBoardID()) : requestedBoardId;
+    return tr("Board %1 settings").arg(id);
+}
+
+void BoardWidget::boardDisconnected()
+{
+    BaseWidget::boardDisconnected();
+    emit widgetChange(CorvoStudio::WidgetTypeDefault, 0, 0);
+}
+
+bool BoardWidget::checkBoard()
+{
+    if (motherboard)
+        return true;
+    QMessageBox::information(this, tr("Board not connected"),
+                             tr("The selected board has been disconnected.\r\n"
+                                "Please reconnect the board and try again."),
+                             QMessageBox::Ok);
+    return false;
+}
+
+void BoardWidget::bootloader()
+{
+    if (!checkBoard())
+        return;
+    motherboard->set7Segment(255, true);
+    // The board leaves the board list; boardDisconnected() follows.
+    motherboard->jumpToBootloader();
+}
+
+void BoardWidget::getVTG()
+{
+    if (!checkBoard())
+        return;
+    const double volts = motherboard->getVoltage() / 10.0;
+    vtgSpinBox->setValue(volts);
+
+    const double minimum = vtgSpinBox->minimum();
+    const double maximum = vtgSpinBox->maximum();
+    if (minimum > volts) {
+        motherboard->setVoltage(int(minimum * 10));
+        QMessageBox::warning(this, tr("VTG changed!"),
+                             tr("VTG was below the minimum safe voltage.\nVTG is set to %1 V.")
+                                 .arg(QString::number(minimum, 'g', QLocale::FloatingPointShortest)),
+                             QMessageBox::Close);
+    }
+    if (volts > maximum) {
+        motherboard->setVoltage(int(maximum * 10));
+        QMessageBox::warning(this, tr("VTG changed!"),
+                             tr("VTG was above the maximum safe voltage.\nVTG is set to %1 V.")
+                                 .arg(QString::number(maximum, 'g', QLocale::FloatingPointShortest)),
+                             QMessageBox::Close);
+    }
+}
+
+void BoardWidget::setVTG()
+{
+    if (!checkBoard())
+        return;
+    motherboard->setVoltage(int(vtgSpinBox->value() * 10));
+}

@@ -1,0 +1,490 @@
+// The default-settings page on the emulated USB bus: its form, the board
+// list, and the program-and-verify run that writes the information page's
+// default values onto the chip behind the chosen connector, with the
+// cancel and failure paths.
+
+#include "flashdefaultsettings.h"
+#include "overviewfixture.h"
+
+#include "hexmodel.h"
+#include "infopage.h"
+#include "motherboard.h"
+#include "qenmodule.h"
+#include "qenmodulefactory.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// A QenL3 in QFN32 (module id 25), and its OTP part on an extension board.
+constexpr uint8_t qenL3Id = 25;
+constexpr uint8_t qenL3OtpId = 38;
+
+// The information page a QenL3 leaves the factory with, with the user's
+// options changed from their defaults (read-back of the main block and
+// hardware debugging switched on).
+usbemu::Bytes usedInfopage()
+{
+    usbemu::Bytes page(0x26, 0xFF);
+    for (int i = 0; i < 16; ++i)
+        page[size_t(i)] = uint8_t(0xA0 + i);
+    const uint8_t trims[] = {0x26, 0xBF, 0x52, 0x17, 0x11, 0xFF, 0xFF, 0xFF, 0xFF, 0x82};
+    for (size_t i = 0; i < sizeof trims; ++i)
+        page[0x10 + i] = trims[i];
+    page[0x23] = 0x00;
+    page[0x24] = 0x00;
+    return page;
+}
+
+QByteArray toQByteArray(const usbemu::Bytes &data)
+{
+    return QByteArray(reinterpret_cast<const char *>(data.data()), int(data.size()));
+}
+
+} // namespace
+
+// Answers every message box the page opens and notes "title: text".
+class BoxAnswerer : public QObject
+{
+public:
+    explicit BoxAnswerer(QObject *parent) : QObject(parent)
+    {
+        timer.setInterval(10);
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer.start();
+    }
+
+    QStringList boxes;
+    QTimer timer;
+};
+
+class TestDefaultSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void form();
+    void ispChipKinds();
+    void targetChoice_data();
+    void targetChoice();
+    void withoutMotherboard();
+    void boardListFollowsTheManager();
+    void programsAndVerifiesDefaults();
+    void ispConnectorUsesTheChosenChip();
+    void ispChipKindSetsTheDeviceType_data();
+    void ispChipKindSetsTheDeviceType();
+    void otpOnTheExtensionBoardEndsAfterProgramming();
+    void cancelledProgram();
+    void failedProgram();
+    void failedVerify();
+    void exitEndsTheProgram();
+
+private:
+    std::shared_ptr<usbemu::MotherboardModel> plugBoard(uint8_t moduleId, uint8_t extensionId = 0);
+    bool boardsListed(int count);
+    // Clicks Program and waits for `count` boxes.
+    bool run(FlashDefaultSettings &page, int count);
+    template<typename T> static T *child(FlashDefaultSettings &page, const char *name)
+    {
+        return page.findChild<T *>(QLatin1String(name));
+    }
+
+    QenM5Controller *controller = nullptr;
+    ConnectionManager *manager = nullptr;
+    BoxAnswerer *answerer = nullptr;
+    QTemporaryDir workFolder;
+    QString startFolder;
+};
+
+void TestDefaultSettings::initTestCase()
+{
+    qRegisterMetaType<CorvoStudio::LogLevel>("CorvoStudio::LogLevel");
+    QVERIFY(usbemu::isEmulator());
+    usbemu::reset();
+    usbemu::setHotplugSupported(true);
+    // Verifies leave read-back copies in the working folder.
+    startFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(workFolder.path()));
+    controller = new QenM5Controller;
+    manager = controller->getConnectionManager();
+    manager->update();
+    QTRY_VERIFY(manager->isInitialized());
+}
+
+void TestDefaultSettings::cleanupTestCase()
+{
+    delete controller;
+    QDir::setCurrent(startFolder);
+}
+
+void TestDefaultSettings::init()
+{
+    answerer = new BoxAnswerer(this);
+}
+
+void TestDefaultSettings::cleanup()
+{
+    delete answerer;
+    answerer = nullptr;
+    usbemu::reset();
+    usbemu::setHotplugSupported(true);
+    manager->update();
+    QVERIFY(boardsListed(0));
+}
+
+std::shared_ptr<usbemu::MotherboardModel> TestDefaultSettings::plugBoard(uint8_t moduleId,
+                                                                         uint8_t extensionId)
+{
+    auto model = usbemu::MotherboardModel::create();
+    model->setHardwareIds(0, moduleId, extensionId);
+    for (int connector = 0; connector < usbemu::MotherboardModel::ConnectorCount; ++connector)
+        model->chip(connector).loadInfopage(0, usedInfopage());
+    return model;
+}
+
+bool TestDefaultSettings::boardsListed(int count)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (manager->numberOfConnectedDevices() != count && timer.elapsed() < 10000)
+        QTest::qWait(20);
+    return manager->numberOfConnectedDevices() == count;
+}
+
+bool TestDefaultSettings::run(FlashDefaultSettings &page, int count)
+{
+    child<QPushButton>(page, "programButton")->click();
+    QElapsedTimer timer;
+    timer.start();
+    while (answerer->boxes.size() < count && timer.elapsed() < 20000)
+        QTest::qWait(20);
+    return answerer->boxes.size() == count;
+}
+
+void TestDefaultSettings::form()
+{
+    FlashDefaultSettings page;
+    QCOMPARE(page.windowTitle(), QStringLiteral("Form"));
+    QCOMPARE(child<QLabel>(page, "label")->text(), QStringLiteral("Select board"));
+    QCOMPARE(child<QLabel>(page, "label")->buddy(), child<QComboBox>(page, "boardBox"));
+    QCOMPARE(child<QRadioButton>(page, "QenModule")->text(), QStringLiteral("Qen Module"));
+    QVERIFY(child<QRadioButton>(page, "QenModule")->isChecked());
+    QCOMPARE(child<QRadioButton>(page, "QenISP")->text(), QStringLiteral("Qen ISP"));
+    QCOMPARE(child<QRadioButton>(page, "extensionBoard")->text(), QStringLiteral("Extension Board"));
+    QCOMPARE(child<QCheckBox>(page, "otpSelector")->text(), QStringLiteral("Program OTP"));
+    QCOMPARE(child<QPushButton>(page, "programButton")->text(), QStringLiteral("Program"));
+    QCOMPARE(child<QPushButton>(page, "exitButton")->text(), QStringLiteral("Exit"));
+    QCOMPARE(page.findChild<QGroupBox *>(QStringLiteral("groupBox"))->title(), QStringLiteral("Connector"));
+    QVERIFY(page.title().isEmpty());
+}
+
+void TestDefaultSettings::ispChipKinds()
+{
+    FlashDefaultSettings page;
+    auto *kinds = child<QComboBox>(page, "deviceTypeSelector");
+    QStringList entries;
+    for (int i = 0; i < kinds->count(); ++i)
+        entries << QStringLiteral("%1=%2").arg(kinds->itemText(i)).arg(kinds->itemData(i).toInt());
+    QCOMPARE(entries, QStringList({"QenL3 - QFN48=13", "QenL3 - QFN32=25", "QenL3 - QFN24=34",
+                                   "QenU3+=37", "QenB2=125", "QenS1 - QFN24=4", "QenS1 - QFN28=5"}));
+}
+
+void TestDefaultSettings::targetChoice_data()
+{
+    QTest::addColumn<QString>("radio");
+    // Enabled: chip label, ISP chip kinds, OTP box, extension label.
+    QTest::addColumn<QList<bool>>("enabled");
+    QTest::newRow("module") << "QenModule" << QList<bool>({true, false, false, false});
+    QTest::newRow("ISP") << "QenISP" << QList<bool>({false, true, false, false});
+    QTest::newRow("extension") << "extensionBoard" << QList<bool>({false, false, true, true});
+}
+
+void TestDefaultSettings::targetChoice()
+{
+    QFETCH(QString, radio);
+    QFETCH(QList<bool>, enabled);
+    FlashDefaultSettings page;
+    QTest::mouseClick(page.findChild<QRadioButton *>(radio), Qt::LeftButton);
+    QCOMPARE(QList<bool>({child<QLabel>(page, "chipTypeLabel")->isEnabled(),
+                          child<QComboBox>(page, "deviceTypeSelector")->isEnabled(),
+                          child<QCheckBox>(page, "otpSelector")->isEnabled(),
+                          child<QLabel>(page, "chipTypeExtensionLabel")->isEnabled()}),
+             enabled);
+}
+
+void TestDefaultSettings::withoutMotherboard()
+{
+    FlashDefaultSettings page;
+    QSignalSpy log(&page, &BaseWidget::logmessage);
+    QCOMPARE(child<QComboBox>(page, "boardBox")->count(), 0);
+    QCOMPARE(child<QLabel>(page, "chipTypeLabel")->text(), QStringLiteral("No board selected"));
+    QCOMPARE(child<QLabel>(page, "chipTypeExtensionLabel")->text(), QStringLiteral("No board selected"));
+
+    QVERIFY(run(page, 1));
+    QCOMPARE(answerer->boxes, QStringList({
+        "Board not connected: The selected board has been disconnected.\r\n"
+        "Please reconnect the board and try again."}));
+    QCOMPARE(log.count(), 0);
+}
+
+void TestDefaultSettings::boardListFollowsTheManager()
+{
+    auto first = plugBoard(qenL3Id);
+    first->plugIn("QENM5-A");
+    manager->update();
+    QVERIFY(boardsListed(1));
+
+    FlashDefaultSettings page;
+    auto *boards = child<QComboBox>(page, "boardBox");
+    QCOMPARE(boards->count(), 1);
+    QCOMPARE(boards->itemText(0), QStringLiteral("Board 0"));
+    QCOMPARE(boards->itemData(0).toInt(), 0);
+    auto *board = qobject_cast<MotherBoard *>(manager->getBoardByID(0));
+    QVERIFY(board);
+    const QString moduleName = board->getModule(QenM5Ctrl::FlashTargetModule)->moduleName();
+    QVERIFY(!moduleName.isEmpty());
+    QCOMPARE(child<QLabel>(page, "chipTypeLabel")->text(), moduleName);
+    QCOMPARE(child<QLabel>(page, "chipTypeExtensionLabel")->text(),
+             board->getModule(QenM5Ctrl::FlashTargetExtension)->moduleName());
+
+    auto second = plugBoard(qenL3Id);
+    second->plugIn("QENM5-B");
+    manager->update();
+    QVERIFY(boardsListed(2));
+    boards->setCurrentIndex(0);
+    page.boardUpdate();
+    QCOMPARE(boards->count(), 2);
+    QCOMPARE(boards->itemText(1), QStringLiteral("Board 1"));
+    QCOMPARE(boards->currentIndex(), 0);
+
+    // Other board kinds are not listed.
+    overview::plugBootloader();
+    manager->update();
+    QVERIFY(boardsListed(3));
+    page.boardUpdate();
+    QCOMPARE(boards->count(), 2);
+}
+
+void TestDefaultSettings::programsAndVerifiesDefaults()
+{
+    auto model = plugBoard(qenL3Id);
+    model->plugIn("QENM5-A");
+    manager->update();
+    QVERIFY(boardsListed(1));
+
+    FlashDefaultSettings page;
+    QSignalSpy log(&page, &BaseWidget::logmessage);
+    auto *board = qobject_cast<MotherBoard *>(manager->getBoardByID(0));
+    QenModule *module = board->getModule(QenM5Ctrl::FlashTargetModule);
+    // An image left in the module from before is not written.
+    module->getModel()->setData(module->getModel()->index(0x40, 1), 0x12, Qt::EditRole);
+    module->getModel()->clean();
+    model->clearCommands();
+
+    QVERIFY(run(page, 1));
+    QCOMPARE(answerer->boxes, QStringList({
+        "Programming done: The programming went well. Everything should work as normal"}));
+    QCOMPARE(overview::logLines(log), QStringList({"1 Checking HEX file"}));
+
+    // The information page now holds the defaults of the user's options and
+    // the chip's own values; the main block was not written.
+    const usbemu::Bytes page0 = model->chip(0).infopage(0, 0x26);
+    QCOMPARE(page0[0x23], uint8_t(0xFF));
+    QCOMPARE(page0[0x24], uint8_t(0xFF));
+    QCOMPARE(page0[0x10], uint8_t(0x26));
+    QCOMPARE(toQByteArray(page0), module->getInfopage()->getByteArray());
+    QCOMPARE(model->chip(0).flashByte(0x40), uint8_t(0xFF));
+
+    // Verified and reset; the access is closed.
+    QVERIFY(model->commandCount(0x2D) > 0);
+    QCOMPARE(model->resetCount(), 1);
+    QVERIFY(!model->accessOpen());
+    QCOMPARE(model->commandCount(0x11), model->commandCount(0x12));
+    QCOMPARE(module->getTargetMemoryType(), MemoryTypeFlash);
+    QVERIFY(!module->keepAccess);
+}
+
+void TestDefaultSettings::ispConnectorUsesTheChosenChip()
+{
+    auto model = plugBoard(0);
+    model->plugIn("QENM5-A");
+    manager->update();
+    QVERIFY(boardsListed(1));
+
+    FlashDefaultSettings page;
+    QTest::mouseClick(child<QRadioButton>(page, "QenISP"), Qt::LeftButton);
+    child<QComboBox>(page, "deviceTypeSelector")->setCurrentIndex(1);   // QenL3 - QFN32
+    QVERIFY(run(page, 1));
+    QCOMPARE(answerer->boxes, QStringList({
+        "Programming done: The programming went well. Everything should work as normal"}));
+
+    auto *board = qobject_cast<MotherBoard *>(manager->getBoardByID(0));
+    QenModule *isp = board->getModule(QenM5Ctrl::FlashTargetISP);
+    QCOMPARE(int(isp->getModuleID()), 25);
+    // The ISP connector's chip got the page, the socket's did not.
+    QCOMPARE(toQByteArray(model->chip(2).infopage(0, 0x26)), isp->getInfopage()->getByteArray());
+    QCOMPARE(model->chip(0).infopage(0x23, 1), usbemu::Bytes({0x00}));
+}
+
+void TestDefaultSettings::ispChipKindSetsTheDeviceType_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("chip");
+    QTest::newRow("QenL3 - QFN48") << 0 << "QenL3";
+    QTest::newRow("QenU3+") << 3 << "QenU3";
+    QTest::newRow("QenB2") << 4 << "QenB2";
+    QTest::newRow("QenS1 - QFN28") << 6 << "QenS1";
+}
+
+void TestDefaultSettings::ispChipKindSetsTheDeviceType()
+{
+    QFETCH(int, index);
+    QFETCH(QString, chip);
+    auto model = plugBoard(0);
+    model->plugIn("QENM5-A");
+    manager->update();
+    QVERIFY(boardsListed(1));
+
+    FlashDefaultSettings page;
+    QTest::mouseClick(child<QRadioButton>(page, "QenISP"), Qt::LeftButton);
+    child<QComboBox>(page, "deviceTypeSelector")->setCurrentIndex(index);
+    QVERIFY(run(page, 1));
+
+    auto *board = qobject_cast<MotherBoard *>(manager->getBoardByID(0));
+    QenModule *isp = board->getModule(QenM5Ctrl::FlashTargetISP);
+    QVERIFY2(isp->moduleName().contains(chip), qPrintable(isp->moduleName()));
+}
+
+void TestDefaultSettings::otpOnTheExtensionBoardEndsAfterProgramming()
+{
+    // A fresh QenL3 OTP part on the extension board, the socket empty.
+    auto model = plugBoard(0, qenL3OtpId);
+    usbemu::Bytes fresh = usedInfopage();
+    fresh[0x23] = 0xFF;
+    fresh[0x24] = 0xFF;
+    model->chip(1).loadInfopage(0, fresh);
+    model->plugIn("QENM5-A");
+    manager->update();
+    QVERIFY(boardsListed(1));
+
+    auto *board = qobject_cast<MotherBoard *>(manager->getBoardByID(0));
+    QenModule *extension = board->getModule(QenM5Ctrl::FlashTargetExtension);
+    QVERIFY(extension != QenModuleFactory::QenExtensionModuleInstance);
+
+    FlashDefaultSettings page;
+    QTest::mouseClick(child<QRadioButton>(page, "extensionBoard"), Qt::LeftButton);
+    child<QCheckBox>(page, "otpSelector")->setChecked(true);
+    model->clearCommands();
+    QSignalSpy operations(extension, &QenModule::operationDone);
+    QVERIFY(run(page, 1));
+    QCOMPARE(answerer->boxes, QStringList({"Programming done: Infopage on the OTP circuit is done."}));
+    QCOMPARE(extension->getTargetMemoryType(), MemoryTypeOTP);
+    QCOMPARE(toQByteArray(model->chip(1).infopage(0, 0x26)), extension->getInfopage()->getByteArray());
+    // No verify and no reset; the access is closed after the program.
+    QTest::qWait(200);
+    QCOMPARE(operations.count(), 1);
+    QCOMPARE(operations.at(0).at(0).toUInt(), quint32(QenModule::OperationProgram));
+    QCOMPARE(model->resetCount(), 0);
+    QVERIFY(!model->accessOpen());
+    QVERIFY(!extension->keepAccess);
+}
+
+void TestDefaultSettings::cancelledProgram()
+{
+    auto model = plugBoard(qenL3Id);
+    model->plugIn("QENM5-A");
+    manager->update();
+    QVERIFY(boardsListed(1));
+
+    FlashDefaultSettings page;
+    QSignalSpy log(&page, &BaseWidget::logmessage);
+    // Cancel right after the start: the result arrives afterwards, queued.
+    child<QPushButton>(page, "programButton")->click();
+    int dialogs = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QProgressDialog *>(widget)) {
+            ++dialogs;
+            dialog->findChild<QPushButton *>()->click();
+        }
+    }
+    QCOMPARE(dialogs, 1);
+    QTRY_COMPARE(answerer->boxes.size(), 1);
+    QCOMPARE(answerer->boxes, QStringList({"Operation canceled: User canceled the operation"}));
+    QCOMPARE(overview::logLines(log), QStringList({"1 Checking HEX file", "1 User canceled the operation"}));
+    QTest::qWait(200);
+    QCOMPARE(answerer->boxes.size(), 1);
+    QCOMPARE(model->resetCount(), 0);
+    QVERIFY(!model->accessOpen());
+    QCOMPARE(model->commandCount(0x11), model->commandCount(0x12));
+}
+
+void TestDefaultSettings::failedProgram()
+{
+    auto model = plugBoard(qenL3Id);
+    model->chip(0).setInfenFault(usbemu::EmulatedChip::InfenFault::CannotEnable);
+    model->plugIn("QENM5-A");
+    manager->update();
+    QVERIFY(boardsListed(1));
+
+    FlashDefaultSettings page;
+    QVERIFY(run(page, 1));
+    QCOMPARE(answerer->boxes, QStringList({"Programming failed: Where not able to program"}));
+    QTest::qWait(200);
+    QCOMPARE(answerer->boxes.size(), 1);
+    QCOMPARE(model->resetCount(), 0);
+    QVERIFY(!model->accessOpen());
+}
+
+void TestDefaultSettings::failedVerify()
+{
+    auto model = plugBoard(qenL3Id);
+    model->plugIn("QENM5-A");
+    manager->update();
+    QVERIFY(boardsListed(1));
+    // Reads of the information page fail from the verify on.
+    QenModule *module = qobject_cast<MotherBoard *>(manager->getBoardByID(0))
+                            ->getModule(QenM5Ctrl::FlashTargetModule);
+    connect(module, &QenModule::operationDone, this, [&model](quint32 operation) {
+        if (operation == QenModule::OperationProgram)
+            model->chip(0).setFailingAddress(0x10, usbemu::EmulatedChip::FailOnRead);
+    });
+
+    FlashDefaultSettings page;
+    QVERIFY(run(page, 1));
+    QCOMPARE(answerer->boxes, QStringList({"Programming failed: Where not able to program"}));
+    // A failed verify still resets the chip.
+    QCOMPARE(model->resetCount(), 1);
+    QVERIFY(!model->accessOpen());
+}
+
+void TestDefaultSettings::exitEndsTheProgram()
+{
+    FlashDefaultSettings page;
+    QTimer::singleShot(0, this, [&page] { child<QPushButton>(page, "exitButton")->click(); });
+    QTimer failSafe;
+    failSafe.setSingleShot(true);
+    connect(&failSafe, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    failSafe.start(5000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+}
+
+QTEST_MAIN(TestDefaultSettings)
+#include "tst_defaultsettings.moc"

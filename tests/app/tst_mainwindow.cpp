@@ -1,0 +1,635 @@
+// The main window with the two test plug-ins that lie beside this test's
+// executable (ids 10 and 20), as the program finds its plug-ins.
+#include "basewidget.h"
+#include "connectionmanager.h"
+#include "defaultwidget.h"
+#include "deviceview.h"
+#include "evaluationview.h"
+#include "flashdefaultsettings.h"
+#include "logview.h"
+#include "menuview.h"
+#include "motherboardmodel.h"
+#include "qenm5.h"
+#include "usbemulator.h"
+#include "widgetsignalbridge.h"
+
+#include <QDockWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QStringList calls()
+{
+    return qApp->property("pluginCalls").toStringList();
+}
+
+int countOf(const QString &call)
+{
+    return calls().count(call);
+}
+
+void clearCalls()
+{
+    qApp->setProperty("pluginCalls", QStringList());
+}
+
+QSettings *shellSettings()
+{
+    return new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillon Devices"),
+                         QStringLiteral("Corvo Studio"));
+}
+
+// Deletes what was left for deletion once control is back in the event loop.
+void processDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// Answers the firmware warnings as they come, one scripted button each,
+// and keeps their texts.
+class WarningAnswerer : public QObject
+{
+public:
+    explicit WarningAnswerer(const QList<QMessageBox::StandardButton> &answers)
+        : m_answers(answers)
+    {
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            texts.append(box->windowTitle() + QStringLiteral("|") + box->text());
+            const QMessageBox::StandardButton answer =
+                m_answers.isEmpty() ? QMessageBox::Cancel : m_answers.takeFirst();
+            box->button(answer)->click();
+        });
+        m_timer.start();
+    }
+
+    QStringList texts;
+
+private:
+    QList<QMessageBox::StandardButton> m_answers;
+    QTimer m_timer;
+};
+
+QString warning(int boardId)
+{
+    return QStringLiteral("Upgrade firmware|The firmware on board %1 is older than the current version. It "
+                          "should be updated to assure correct functionality.\r\nDo this by pressing the "
+                          "OK button").arg(boardId);
+}
+
+} // namespace
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void startsWithTreesLogAndOverview();
+    void treePressShowsBoundPage();
+    void keptPageIsConnectedOnce();
+    void boardLibraryMessagesReachLog();
+    void logDockFollowsPages();
+    void closedLogDockStaysClosed();
+    void closeRefusedByPlugin();
+    void closeWritesSettings();
+    void settingsAtStart_data();
+    void settingsAtStart();
+    void defaultSettingsMode();
+    void switchWaitsForOverviewUpdate();
+    // These two run last: the newest firmware number outlives the windows.
+    void noFirmwareFolderNoWarning();
+    void firmwareWarningsOncePerBoard();
+
+private:
+    QenM5 *makeWindow(bool defaultSettings = false);
+    QTreeWidgetItem *item(MenuView *tree, const QString &text);
+    void press(MenuView *tree, const QString &text);
+    BaseWidget *currentPage() const;
+    QStringList logLines() const;
+    QDockWidget *dock(const QString &name) const;
+
+    QTemporaryDir m_workingDir;
+    QScopedPointer<QenM5> m_window;
+};
+
+void tst_MainWindow::initTestCase()
+{
+    // The log file and the firmware folder are relative to the working
+    // directory.
+    QVERIFY(m_workingDir.isValid());
+    QVERIFY(QDir::setCurrent(m_workingDir.path()));
+    QCoreApplication::setApplicationName(QStringLiteral("Corvo Studio"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillon Semiconductor"));
+}
+
+void tst_MainWindow::init()
+{
+    clearCalls();
+    for (const QByteArray &name : qApp->dynamicPropertyNames()) {
+        if (name != "pluginCalls")
+            qApp->setProperty(name, QVariant());
+    }
+    QScopedPointer<QSettings> settings(shellSettings());
+    settings->clear();
+}
+
+void tst_MainWindow::cleanup()
+{
+    m_window.reset();
+    processDeferredDeletes();
+    DefaultWidget::updating = false;
+}
+
+QenM5 *tst_MainWindow::makeWindow(bool defaultSettings)
+{
+    m_window.reset(new QenM5(defaultSettings));
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.data()))
+        qWarning("main window not exposed");
+    processDeferredDeletes();
+    return m_window.data();
+}
+
+QTreeWidgetItem *tst_MainWindow::item(MenuView *tree, const QString &text)
+{
+    const QList<QTreeWidgetItem *> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+void tst_MainWindow::press(MenuView *tree, const QString &text)
+{
+    QTreeWidgetItem *target = item(tree, text);
+    QVERIFY2(target, qPrintable(text));
+    tree->scrollToItem(target);
+    const QPoint point = tree->visualItemRect(target).center();
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+}
+
+BaseWidget *tst_MainWindow::currentPage() const
+{
+    auto *area = qobject_cast<QScrollArea *>(m_window->centralWidget());
+    return area ? static_cast<BaseWidget *>(area->widget()) : nullptr;
+}
+
+QStringList tst_MainWindow::logLines() const
+{
+    QStringList lines;
+    auto *log = m_window->findChild<LogView *>();
+    for (int i = 0; log && i < log->count(); ++i)
+        lines.append(log->item(i)->text());
+    return lines;
+}
+
+QDockWidget *tst_MainWindow::dock(const QString &name) const
+{
+    return m_window->findChild<QDockWidget *>(name);
+}
+
+void tst_MainWindow::startsWithTreesLogAndOverview()
+{
+    qApp->setProperty("features/20", int(CorvoStudio::FeatureInternalDeviceMenu));
+    QenM5 *window = makeWindow();
+
+    QCOMPARE(window->windowTitle(), QStringLiteral("Corvo Studio [*] - Connected boards overview"));
+    QVERIFY(qobject_cast<DefaultWidget *>(currentPage()));
+
+    const struct {
+        const char *name;
+        const char *title;
+        Qt::DockWidgetArea area;
+    } docks[] = {
+        {"evaluationDock", "Features", Qt::LeftDockWidgetArea},
+        {"deviceDock", "Device Manager", Qt::LeftDockWidgetArea},
+        {"logDock", "Log", Qt::BottomDockWidgetArea},
+    };
+    for (const auto &expected : docks) {
+        QDockWidget *found = dock(QLatin1String(expected.name));
+        QVERIFY2(found, expected.name);
+        QCOMPARE(found->windowTitle(), QLatin1String(expected.title));
+        QCOMPARE(window->dockWidgetArea(found), expected.area);
+        QVERIFY(!(found->features() & QDockWidget::DockWidgetFloatable));
+        QVERIFY(found->isVisible());
+    }
+    auto *devices = qobject_cast<DeviceView *>(dock(QStringLiteral("deviceDock"))->widget());
+    auto *features = qobject_cast<EvaluationView *>(dock(QStringLiteral("evaluationDock"))->widget());
+    QVERIFY(devices && features);
+
+    // Plug-in 20 asks for the "Internal" group.
+    QVERIFY(!devices->rootItem(11)->isHidden());
+    QCOMPARE(devices->rootItem(11)->child(0)->text(0), QStringLiteral("Plug-in 10 internal"));
+    QCOMPARE(devices->rootItem(3)->childCount(), 2);
+    QCOMPARE(devices->topLevelItem(5)->text(0), QStringLiteral("Plug-in 10 page"));
+    QCOMPARE(features->topLevelItem(2)->text(0), QStringLiteral("Plug-in 10 tool"));
+    QCOMPARE(MenuView::currentItem, devices->rootItem(3));
+
+    // The tree kinds in their fixed order, each plug-in in id order, with
+    // the first item ids by position.
+    QStringList menus;
+    for (const QString &call : calls()) {
+        if (call.contains(QStringLiteral(":createMenu ")))
+            menus.append(call);
+    }
+    QStringList expectedMenus;
+    for (int kind : {0, 2, 3, 12, 13, 14, 1, 4, 11}) {
+        expectedMenus.append(QStringLiteral("10:createMenu %1 100").arg(kind));
+        expectedMenus.append(QStringLiteral("20:createMenu %1 200").arg(kind));
+    }
+    QCOMPARE(menus, expectedMenus);
+
+    QStringList menuTitles;
+    for (QAction *action : window->menuBar()->actions())
+        menuTitles.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+    QCOMPARE(menuTitles, QStringList({"&File", "&View", "Plug-in 10", "Plug-in 20", "|", "&Help"}));
+    QMenu *file = window->menuBar()->actions().at(0)->menu();
+    QStringList fileItems;
+    for (QAction *action : file->actions())
+        fileItems.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+    QCOMPARE(fileItems, QStringList({"&New", "&Open", "&Save", "Save &As", "|", "&Exit"}));
+    QStringList newItems;
+    for (QAction *action : file->actions().at(0)->menu()->actions())
+        newItems.append(action->text());
+    QCOMPARE(newItems, QStringList({"Plug-in 10 action 5", "Plug-in 20 action 5"}));
+
+    QCOMPARE(logLines().size(), 1);
+    QVERIFY(logLines().first().startsWith(QStringLiteral("Corvo Studio ")));
+
+    QFile logFile(QStringLiteral("log.txt"));
+    QVERIFY(logFile.open(QIODevice::ReadOnly | QIODevice::Text));
+    QVERIFY(QString::fromUtf8(logFile.readAll()).contains(QStringLiteral("STATUS: ") + logLines().first()));
+}
+
+void tst_MainWindow::treePressShowsBoundPage()
+{
+    QenM5 *window = makeWindow();
+    auto *devices = window->findChild<DeviceView *>();
+    QPointer<BaseWidget> overview = currentPage();
+    clearCalls();
+
+    press(devices, QStringLiteral("Plug-in 10 page"));
+    QCOMPARE(currentPage()->objectName(), QStringLiteral("page100"));
+    QCOMPARE(calls(), QStringList({"10:createWidget 100 1", "10:page100 created", "10:page100 setBoard 1",
+                                   "10:page100 boardUpdate", "10:page100 setTarget 2"}));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Corvo Studio [*] - Plug-in 10 page100"));
+    processDeferredDeletes();
+    QVERIFY(!overview);
+
+    // A plug-in asks for a page through the bridge; the replaced page is
+    // told it is left and deleted.
+    clearCalls();
+    WidgetSignalBridge::instance()->emitWidgetChange(200, 1, 0);
+    QCOMPARE(currentPage()->objectName(), QStringLiteral("page200"));
+    processDeferredDeletes();
+    QCOMPARE(calls().mid(calls().size() - 2),
+             QStringList({"10:page100 left", "10:page100 destroyed"}));
+}
+
+void tst_MainWindow::keptPageIsConnectedOnce()
+{
+    QenM5 *window = makeWindow();
+    auto *devices = window->findChild<DeviceView *>();
+
+    press(devices, QStringLiteral("Plug-in 10 kept page"));
+    QPointer<BaseWidget> kept = currentPage();
+    QCOMPARE(kept->objectName(), QStringLiteral("page102"));
+    press(devices, QStringLiteral("Plug-in 10 page"));
+    processDeferredDeletes();
+    QVERIFY(kept);
+    QCOMPARE(countOf(QStringLiteral("10:page102 left")), 1);
+    press(devices, QStringLiteral("Plug-in 10 kept page"));
+    QCOMPARE(currentPage(), kept.data());
+
+    // Showing the page on show again neither leaves nor deletes it.
+    clearCalls();
+    WidgetSignalBridge::instance()->emitWidgetChange(102, 1, 0);
+    processDeferredDeletes();
+    QVERIFY(kept);
+    QCOMPARE(currentPage(), kept.data());
+    QCOMPARE(countOf(QStringLiteral("10:page102 left")), 0);
+
+    // Selected three times, connected once.
+    QMetaObject::invokeMethod(kept, "say", Q_ARG(QString, QStringLiteral("kept page speaks")));
+    QCOMPARE(logLines().count(QStringLiteral("kept page speaks")), 1);
+    clearCalls();
+    emit ConnectionManager::Instance()->updated();
+    QCOMPARE(countOf(QStringLiteral("10:page102 boardUpdate")), 1);
+}
+
+void tst_MainWindow::boardLibraryMessagesReachLog()
+{
+    makeWindow();
+    ConnectionManager *manager = ConnectionManager::Instance();
+    // The library's plain-int levels: its own "connected" lines are debug
+    // and stay out of the log.
+    emit manager->logmessage(0, QStringLiteral("Board 0 is connected"));
+    emit manager->logmessage(2, QStringLiteral("library error"));
+    QCOMPARE(logLines().mid(1), QStringList({QStringLiteral("library error")}));
+    QFile logFile(QStringLiteral("log.txt"));
+    QVERIFY(logFile.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QByteArray content = logFile.readAll();
+    QVERIFY(content.endsWith("ERROR: library error\n"));
+    QVERIFY(!content.contains("Board 0 is connected"));
+}
+
+void tst_MainWindow::logDockFollowsPages()
+{
+    QenM5 *window = makeWindow();
+    auto *devices = window->findChild<DeviceView *>();
+    QDockWidget *log = dock(QStringLiteral("logDock"));
+
+    press(devices, QStringLiteral("Plug-in 10 log hiding page"));
+    QVERIFY(log->isHidden());
+    press(devices, QStringLiteral("Plug-in 10 page"));
+    QVERIFY(!log->isHidden());
+
+    // With the restore flag set, a closed Log dock comes back with the next
+    // ordinary page.
+    log->close();
+    press(devices, QStringLiteral("Plug-in 20 page"));
+    QVERIFY(!log->isHidden());
+}
+
+void tst_MainWindow::closedLogDockStaysClosed()
+{
+    QenM5 *window = makeWindow();
+    auto *devices = window->findChild<DeviceView *>();
+    QDockWidget *log = dock(QStringLiteral("logDock"));
+
+    log->close();
+    press(devices, QStringLiteral("Plug-in 10 log hiding page"));
+    QVERIFY(log->isHidden());
+    press(devices, QStringLiteral("Plug-in 10 page"));
+    QVERIFY(log->isHidden());
+    press(devices, QStringLiteral("Plug-in 20 page"));
+    QVERIFY(log->isHidden());
+}
+
+void tst_MainWindow::closeRefusedByPlugin()
+{
+    qApp->setProperty("closeCheck/10", 2);
+    QenM5 *window = makeWindow();
+    clearCalls();
+
+    QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
+    QCOMPARE(calls(), QStringList({"10:closeCheck"}));
+    QVERIFY(!MenuView::closing);
+    QScopedPointer<QSettings> settings(shellSettings());
+    QVERIFY(!settings->contains(QStringLiteral("mainWindow/state")));
+}
+
+void tst_MainWindow::closeWritesSettings()
+{
+    {
+        QScopedPointer<QSettings> settings(shellSettings());
+        settings->setValue(QStringLiteral("mainWindow/RCCandidateNumber"), 7);
+        settings->setValue(QStringLiteral("mainWindow/hexpath"), QStringLiteral("/data/hex"));
+        settings->setValue(QStringLiteral("Module/RunningNumber"), 12);
+    }
+    QenM5 *window = makeWindow();
+    QCOMPARE(BaseWidget::lastFolder, QStringLiteral("/data/hex"));
+    BaseWidget::lastFolder = QStringLiteral("/data/other");
+    dock(QStringLiteral("logDock"))->close();
+    clearCalls();
+
+    QVERIFY(window->close());
+    QVERIFY(MenuView::closing);
+    QCOMPARE(calls(), QStringList({"10:closeCheck", "20:closeCheck", "10:saveSettings", "20:saveSettings"}));
+
+    QScopedPointer<QSettings> settings(shellSettings());
+    settings->beginGroup(QStringLiteral("mainWindow"));
+    QVERIFY(!settings->value(QStringLiteral("geometry")).toByteArray().isEmpty());
+    QVERIFY(!settings->value(QStringLiteral("state")).toByteArray().isEmpty());
+    QCOMPARE(settings->value(QStringLiteral("hexpath")).toString(), QStringLiteral("/data/other"));
+    QCOMPARE(settings->value(QStringLiteral("showLogView")).toBool(), false);
+    QCOMPARE(settings->value(QStringLiteral("RCCandidateNumber")).toInt(), 7);
+    settings->endGroup();
+    QCOMPARE(settings->value(QStringLiteral("plugin10/value")).toString(), QStringLiteral("saved"));
+    QCOMPARE(settings->value(QStringLiteral("plugin20/value")).toString(), QStringLiteral("saved"));
+    // The chip modules' running number goes through the same file.
+    QCOMPARE(settings->value(QStringLiteral("Module/RunningNumber")).toInt(), 12);
+
+    // After closing, tree presses request nothing.
+    clearCalls();
+    press(window->findChild<DeviceView *>(), QStringLiteral("Plug-in 10 page"));
+    QCOMPARE(calls(), QStringList());
+}
+
+void tst_MainWindow::settingsAtStart_data()
+{
+    QTest::addColumn<QVariant>("geometry");
+    QTest::addColumn<QVariant>("showLogView");
+    QTest::addColumn<bool>("logShown");
+    QTest::addColumn<int>("rcCandidate");
+
+    QTest::newRow("nothing stored") << QVariant() << QVariant() << true << -1;
+    QTest::newRow("damaged geometry, log hidden") << QVariant(QByteArray("damaged")) << QVariant(false) << false << -1;
+    QTest::newRow("empty geometry, log shown") << QVariant(QByteArray()) << QVariant(true) << true << -1;
+}
+
+void tst_MainWindow::settingsAtStart()
+{
+    QFETCH(QVariant, geometry);
+    QFETCH(QVariant, showLogView);
+    QFETCH(bool, logShown);
+    QFETCH(int, rcCandidate);
+    {
+        QScopedPointer<QSettings> settings(shellSettings());
+        if (geometry.isValid())
+            settings->setValue(QStringLiteral("mainWindow/geometry"), geometry);
+        if (showLogView.isValid())
+            settings->setValue(QStringLiteral("mainWindow/showLogView"), showLogView);
+        settings->setValue(QStringLiteral("plugin10/value"), QStringLiteral("stored"));
+    }
+    m_window.reset(new QenM5(false));
+    QCOMPARE(m_window->size(), QSize(1024, 768));
+    QCOMPARE(dock(QStringLiteral("logDock"))->isHidden(), !logShown);
+    QCOMPARE(countOf(QStringLiteral("10:loadSettings stored")), 1);
+
+    QVERIFY(m_window->close());
+    QScopedPointer<QSettings> settings(shellSettings());
+    QCOMPARE(settings->value(QStringLiteral("mainWindow/RCCandidateNumber")).toInt(), rcCandidate);
+    QCOMPARE(settings->value(QStringLiteral("mainWindow/showLogView")).toBool(), logShown);
+    QCOMPARE(settings->value(QStringLiteral("Module/RunningNumber")).toInt(), 74);
+}
+
+void tst_MainWindow::defaultSettingsMode()
+{
+    {
+        QScopedPointer<QSettings> settings(shellSettings());
+        settings->setValue(QStringLiteral("mainWindow/geometry"), QByteArray("kept as it is"));
+    }
+    QenM5 *window = makeWindow(true);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Corvo Studio - DEFAULT SETTINGS MODE"));
+    QVERIFY(qobject_cast<FlashDefaultSettings *>(currentPage()));
+    QVERIFY(window->findChildren<QDockWidget *>().isEmpty());
+    QVERIFY(window->findChildren<MenuView *>().isEmpty());
+    QVERIFY(window->menuBar()->actions().isEmpty());
+    QVERIFY(!calls().join(QLatin1Char(',')).contains(QStringLiteral("createWidget")));
+
+    // Pages' messages still reach the log file.
+    QMetaObject::invokeMethod(currentPage(), "logmessage", Q_ARG(CorvoStudio::LogLevel, CorvoStudio::LogError),
+                              Q_ARG(QString, QStringLiteral("default settings page speaks")));
+    QFile logFile(QStringLiteral("log.txt"));
+    QVERIFY(logFile.open(QIODevice::ReadOnly | QIODevice::Text));
+    QVERIFY(logFile.readAll().contains("ERROR: default settings page speaks"));
+
+    clearCalls();
+    QVERIFY(window->close());
+    QCOMPARE(calls(), QStringList());
+    QScopedPointer<QSettings> settings(shellSettings());
+    QCOMPARE(settings->allKeys(), QStringList({QStringLiteral("mainWindow/geometry")}));
+    QCOMPARE(settings->value(QStringLiteral("mainWindow/geometry")).toByteArray(), QByteArray("kept as it is"));
+}
+
+void tst_MainWindow::switchWaitsForOverviewUpdate()
+{
+    QenM5 *window = makeWindow();
+    auto *devices = window->findChild<DeviceView *>();
+    QPointer<BaseWidget> overview = qobject_cast<DefaultWidget *>(currentPage());
+    QVERIFY(overview);
+
+    // What the overview's firmware update does: mark the update, process
+    // events while it waits, and ask for a fresh overview when it is done.
+    bool pressed = false;
+    bool survivedLoop = false;
+    bool stillShownInLoop = false;
+    QTimer::singleShot(0, overview, [&] {
+        DefaultWidget::updating = true;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 600) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (!pressed && timer.elapsed() > 100) {
+                pressed = true;
+                press(devices, QStringLiteral("Plug-in 10 page"));
+                press(devices, QStringLiteral("Plug-in 20 page"));
+            }
+        }
+        survivedLoop = !overview.isNull();
+        stillShownInLoop = currentPage() == overview.data();
+        DefaultWidget::updating = false;
+        emit overview->widgetChange(CorvoStudio::WidgetTypeDefault, 0, 0);
+        // The page whose slot still runs is not deleted under it.
+        QVERIFY(overview);
+    });
+    QTRY_VERIFY(pressed && !DefaultWidget::updating);
+    QVERIFY(survivedLoop);
+    QVERIFY(stillShownInLoop);
+    // The request that waited wins over the overview's own refresh; the
+    // latest of the waiting requests counts.
+    QCOMPARE(currentPage()->objectName(), QStringLiteral("page200"));
+    QCOMPARE(MenuView::currentItem->text(0), QStringLiteral("Plug-in 20 page"));
+    processDeferredDeletes();
+    QVERIFY(!overview);
+    QCOMPARE(countOf(QStringLiteral("10:createWidget 100 1")), 0);
+}
+
+void tst_MainWindow::noFirmwareFolderNoWarning()
+{
+    auto old = usbemu::MotherboardModel::create();
+    old->setFirmwareId(1);
+    old->plugIn("QENM5-OLD");
+    WarningAnswerer answerer({});
+    makeWindow();
+    QTRY_COMPARE(ConnectionManager::Instance()->numberOfConnectedDevices(), 1);
+    QTRY_VERIFY(ConnectionManager::Instance()->isInitialized());
+    QTest::qWait(200);
+    QCOMPARE(answerer.texts, QStringList());
+    m_window.reset();
+    usbemu::reset();
+}
+
+void tst_MainWindow::firmwareWarningsOncePerBoard()
+{
+    QVERIFY(QDir().mkpath(QStringLiteral("hex")));
+    for (const char *name : {"CorvoFirmware_300.hex", "CorvoFirmware_7.hex", "notes.hex"}) {
+        QFile file(QStringLiteral("hex/") + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    // Firmware ids by board; the ids are given in the order the boards are
+    // found, so they are read back from the manager.
+    const QList<int> firmware = {200, 300, 250, 100};
+    QList<std::shared_ptr<usbemu::MotherboardModel>> models;
+    for (int i = 0; i < firmware.size(); ++i) {
+        auto model = usbemu::MotherboardModel::create();
+        model->setFirmwareId(firmware.at(i));
+        model->plugIn("QENM5-FW" + std::to_string(i));
+        models.append(model);
+    }
+
+    // Ok starts a real update: its dfu-programmer is a recording stand-in
+    // first in PATH.
+    QTemporaryDir tools;
+    QFile programmer(tools.filePath(QStringLiteral("dfu-programmer")));
+    QVERIFY(programmer.open(QIODevice::WriteOnly));
+    programmer.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '"
+                     + QFile::encodeName(tools.filePath(QStringLiteral("record"))) + "'\n");
+    programmer.close();
+    QVERIFY(programmer.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(tools.path()) + ':' + path);
+
+    // Cancel on the first old board, Ok on the second: the walk ends there.
+    WarningAnswerer answerer({QMessageBox::Cancel, QMessageBox::Ok});
+    QenM5 *window = makeWindow();
+    ConnectionManager *manager = ConnectionManager::Instance();
+    QTRY_COMPARE(manager->numberOfConnectedDevices(), 4);
+    QTRY_VERIFY(answerer.texts.size() >= 2 && !DefaultWidget::updating);
+    QFile record(tools.filePath(QStringLiteral("record")));
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QCOMPARE(record.readAll(), QByteArray("at90usb1287 flash ./hex/CorvoFirmware_300.hex\n"));
+    qputenv("PATH", path);
+
+    QList<int> oldBoards;
+    for (int i = 0; i < models.size(); ++i) {
+        if (firmware.at(i) < 300)
+            oldBoards.append(models.at(i)->boardId());
+    }
+    std::sort(oldBoards.begin(), oldBoards.end());
+    QCOMPARE(oldBoards.size(), 3);
+    QCOMPARE(answerer.texts.mid(0, 2), QStringList({warning(oldBoards.at(0)), warning(oldBoards.at(1))}));
+    // Ok shows the overview, which runs the update; the updated board comes
+    // back as its AVR bootloader (the emulated board stays in it), so the
+    // device count stays 4.
+    QVERIFY(qobject_cast<DefaultWidget *>(currentPage()));
+
+    // Later checks warn about the board not yet compared, and only about it.
+    QMetaObject::invokeMethod(window, "checkFirmware", Qt::QueuedConnection);
+    QTRY_COMPARE(answerer.texts.size(), 3);
+    QCOMPARE(answerer.texts.last(), warning(oldBoards.at(2)));
+    emit manager->updated();
+    window->hide();
+    window->show();
+    QTest::qWait(300);
+    QCOMPARE(answerer.texts.size(), 3);
+
+    // A board found again is a new board object: it is compared again.
+    const int lastIndex = firmware.indexOf(100);
+    models.at(lastIndex)->unplug();
+    QTRY_COMPARE(manager->numberOfConnectedDevices(), 3);
+    models.at(lastIndex)->plugIn("QENM5-FW3");
+    QTRY_COMPARE(manager->numberOfConnectedDevices(), 4);
+    QTRY_COMPARE(answerer.texts.size(), 4);
+    QCOMPARE(answerer.texts.last(), warning(models.at(lastIndex)->boardId()));
+
+    m_window.reset();
+    usbemu::reset();
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,205 @@
+#pragma once
+
+// Shared by the programming plug-in's tests: an emulated QenM5 motherboard
+// registered with the connection manager, and a watcher that answers the
+// modal dialogs a page opens (message boxes, file dialogs) and records them.
+
+#include "motherboardmodel.h"
+
+#include "connectable.h"
+#include "corvostudio.h"
+#include "connectionmanager.h"
+#include "motherboard.h"
+#include "qenmodule.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace programfixture {
+
+using Chip = usbemu::EmulatedChip;
+
+// "QenL3 32pin 5x5mm - SMA": 16 KiB flash, NV data at 0x4400, 1024 bytes.
+constexpr uchar QenL3Id = 24;
+
+// The information page of a QenL3 as it leaves the factory.
+inline usbemu::Bytes factoryInfopage()
+{
+    usbemu::Bytes page(0x26, 0xFF);
+    for (int i = 0; i < 16; ++i)
+        page[size_t(i)] = uint8_t(0xA0 + i);
+    const uint8_t trims[] = {0x26, 0xBF, 0x52, 0x17, 0x11, 0xFF, 0xFF, 0xFF, 0xFF, 0x82};
+    for (size_t i = 0; i < sizeof trims; ++i)
+        page[0x10 + i] = trims[i];
+    return page;
+}
+
+// One message box as the page showed it.
+struct Box
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    QString detailedText;
+    QStringList buttons;
+};
+
+// Answers every modal dialog while it lives: message boxes are recorded and
+// closed with `answer` (or their escape/first button), file dialogs get
+// `fileName` (cancelled when it is empty). `onBox` may take over a box: it
+// returns true when it closed the box itself.
+class ModalWatcher : public QObject
+{
+public:
+    ModalWatcher()
+    {
+        timer.setInterval(5);
+        connect(&timer, &QTimer::timeout, this, &ModalWatcher::poll);
+        timer.start();
+    }
+
+    QList<Box> boxes;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    QString fileName;
+    int fileDialogs = 0;
+    std::function<bool(QMessageBox *)> onBox;
+
+private:
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || handled.contains(modal))
+            return;
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            handled.append(box);
+            Box record;
+            record.icon = box->icon();
+            record.title = box->windowTitle();
+            record.text = box->text();
+            record.detailedText = box->detailedText();
+            for (QAbstractButton *button : box->buttons())
+                record.buttons << button->text();
+            boxes.append(record);
+            if (onBox && onBox(box))
+                return;
+            QAbstractButton *button = box->button(answer);
+            if (!button)
+                button = box->button(QMessageBox::Yes);
+            if (!button)
+                button = box->escapeButton();
+            if (!button && !box->buttons().isEmpty())
+                button = box->buttons().first();
+            if (button)
+                button->click();
+            else
+                box->reject();
+            return;
+        }
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            handled.append(dialog);
+            ++fileDialogs;
+            if (fileName.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(fileName);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        }
+    }
+
+    QTimer timer;
+    QList<QPointer<QWidget>> handled;
+};
+
+// Log lines of a page: "<level> <text>".
+class LogRecorder : public QObject
+{
+public:
+    template<typename Page>
+    explicit LogRecorder(Page *page)
+    {
+        connect(page, &Page::logmessage, this, [this](CorvoStudio::LogLevel level, const QString &text) {
+            lines << QStringLiteral("%1 %2").arg(int(level)).arg(text);
+        });
+    }
+
+    // Lines of level LogStatus and above, the ones the user sees.
+    QStringList shown() const
+    {
+        QStringList out;
+        for (const QString &line : lines) {
+            if (!line.startsWith(QLatin1String("0 ")))
+                out << line;
+        }
+        return out;
+    }
+
+    QStringList lines;
+};
+
+// The connection manager with one emulated motherboard registered.
+struct BoardBench
+{
+    std::shared_ptr<usbemu::MotherboardModel> model = usbemu::MotherboardModel::create();
+    ConnectionManager *manager = ConnectionManager::Instance();
+    int boardId = -1;
+
+    Chip &chip(int connector = 0) { return model->chip(connector); }
+
+    // A QenL3 in the module socket with its factory information page, 3.3 V.
+    bool plugIn(uchar moduleId = QenL3Id, uchar extensionId = 0, const std::string &serial = "QENM5-PROG")
+    {
+        model->setHardwareIds(1, moduleId, extensionId);
+        model->setVoltage(33);
+        for (int connector = 0; connector < 3; ++connector) {
+            model->chip(connector).configure(0x4000, 0x400, 0x200);
+            model->chip(connector).loadInfopage(0, factoryInfopage());
+        }
+        model->plugIn(serial);
+        QSignalSpy updated(manager, &ConnectionManager::updated);
+        manager->update();
+        if (!QTest::qWaitFor([&] { return findBoard() >= 0; }, 10000))
+            return false;
+        boardId = findBoard();
+        return true;
+    }
+
+    void unplug()
+    {
+        model->unplug();
+        manager->update();
+        QVERIFY(QTest::qWaitFor([&] { return findBoard() < 0; }, 10000));
+    }
+
+    MotherBoard *board() const { return qobject_cast<MotherBoard *>(manager->getBoardByID(boardId)); }
+
+    int findBoard() const
+    {
+        QMapIterator<int, Connectable *> it = manager->getBoardIterator();
+        while (it.hasNext()) {
+            it.next();
+            if (qobject_cast<MotherBoard *>(it.value()))
+                return it.key();
+        }
+        return -1;
+    }
+};
+
+inline void stopManager()
+{
+    ConnectionManager *manager = ConnectionManager::Instance();
+    manager->stop();
+    manager->wait(10000);
+    delete manager;
+}
+
+} // namespace programfixture

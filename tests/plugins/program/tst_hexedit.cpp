@@ -1,0 +1,304 @@
+// The NV data editor: its table, the values it takes and refuses, saving,
+// and closing with unsaved edits.
+#include "programfixture.h"
+
+#include "hexedit.h"
+
+#include "hexmodel.h"
+#include "hexparserfactory.h"
+#include "abstracthexfileparser.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using programfixture::ModalWatcher;
+
+namespace {
+
+QTableWidget *tableOf(HexEdit &editor)
+{
+    return editor.findChild<QTableWidget *>();
+}
+
+void type(HexEdit &editor, int row, int column, const QString &text)
+{
+    tableOf(editor)->item(row, column)->setText(text);
+}
+
+// The bytes of a hex file by address.
+QMap<uint, uchar> readHexFile(const QString &fileName)
+{
+    HexModel model;
+    QScopedPointer<AbstractHexFileParser> parser(HexParserFactory::getParser(fileName));
+    QMap<uint, uchar> bytes;
+    if (!parser)
+        return bytes;
+    parser->setModel(&model);
+    QFile file(fileName);
+    if (!parser->read(file, -1))
+        return bytes;
+    for (uint address = 0; address <= model.getHighestAddress(); ++address) {
+        const uchar value = uchar(model.data(model.index(int(address), 0)).toUInt());
+        if (value != 0xFF)
+            bytes.insert(address, value);
+    }
+    return bytes;
+}
+
+void writeHexFile(const QString &fileName, const QMap<uint, uchar> &bytes)
+{
+    HexModel model;
+    for (auto it = bytes.cbegin(); it != bytes.cend(); ++it)
+        model.setData(model.index(int(it.key()), 1), QVariant::fromValue(it.value()), Qt::EditRole);
+    model.clean();
+    QScopedPointer<AbstractHexFileParser> parser(HexParserFactory::getParser(fileName));
+    QVERIFY(parser);
+    parser->setModel(&model);
+    QFile file(fileName);
+    QVERIFY(parser->write(file));
+}
+
+} // namespace
+
+class TestHexEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void defaultTable();
+    void typedValues_data();
+    void typedValues();
+    void sameValueIsNoChange();
+    void regionAndSave();
+    void loadShowsFile();
+    void saveAsksForName();
+    void closeWithEdits_data();
+    void closeWithEdits();
+    void failedWriteKeepsDialogOpen();
+    void unknownSuffixIsLeftAlone();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestHexEdit::init()
+{
+    QVERIFY(dir.isValid());
+}
+
+void TestHexEdit::defaultTable()
+{
+    HexEdit editor;
+    QTableWidget *table = tableOf(editor);
+    QCOMPARE(table->columnCount(), 16);
+    QCOMPARE(table->rowCount(), 64);
+    QCOMPARE(table->verticalHeaderItem(0)->text(), QStringLiteral("440x"));
+    QCOMPARE(table->verticalHeaderItem(63)->text(), QStringLiteral("47fx"));
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("xxx0"));
+    QCOMPARE(table->horizontalHeaderItem(15)->text(), QStringLiteral("xxxf"));
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("ff"));
+    QCOMPARE(table->item(63, 15)->text(), QStringLiteral("ff"));
+    QCOMPARE(editor.windowTitle(), QStringLiteral("HexEditor [*]"));
+    QVERIFY(!editor.isWindowModified());
+}
+
+void TestHexEdit::typedValues_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("FF") << "FF" << true << "ff";
+    QTest::newRow("ff") << "ff" << true << "ff";
+    QTest::newRow("f") << "f" << true << "0f";
+    QTest::newRow("a") << "a" << true << "0a";
+    QTest::newRow("3C") << "3C" << true << "3c";
+    QTest::newRow("100") << "100" << false << "ff";
+    QTest::newRow("10000") << "10000" << false << "ff";
+    QTest::newRow("-1") << "-1" << false << "ff";
+    QTest::newRow("g1") << "g1" << false << "ff";
+    QTest::newRow("empty") << "" << false << "ff";
+}
+
+void TestHexEdit::typedValues()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QFETCH(QString, shown);
+
+    ModalWatcher watcher;
+    HexEdit editor;
+    type(editor, 2, 3, typed);
+
+    QCOMPARE(tableOf(editor)->item(2, 3)->text(), shown);
+    if (accepted) {
+        QVERIFY(watcher.boxes.isEmpty());
+        QCOMPARE(editor.isWindowModified(), shown != QLatin1String("ff"));
+    } else {
+        QTRY_COMPARE(watcher.boxes.size(), 1);
+        QCOMPARE(watcher.boxes.first().icon, QMessageBox::Critical);
+        QCOMPARE(watcher.boxes.first().title, QStringLiteral("Illeagal value"));
+        QCOMPARE(watcher.boxes.first().text,
+                 QStringLiteral("The value that you just typed in is an illegal value, and will be undone.\r\n"
+                                " Please only use hexvalues"));
+        QVERIFY(!editor.isWindowModified());
+    }
+}
+
+void TestHexEdit::sameValueIsNoChange()
+{
+    const QString fileName = dir.filePath(QStringLiteral("same.hex"));
+    writeHexFile(fileName, {{0x4400, 0x12}});
+    HexEdit editor;
+    QFile file(fileName);
+    editor.load(file);
+    type(editor, 0, 0, QStringLiteral("12"));
+    QVERIFY(!editor.isWindowModified());
+    type(editor, 0, 0, QStringLiteral("13"));
+    QVERIFY(editor.isWindowModified());
+}
+
+void TestHexEdit::regionAndSave()
+{
+    const QString fileName = dir.filePath(QStringLiteral("region.hex"));
+    HexEdit editor;
+    editor.setStartAddress(0x7C00);
+    editor.setSize(1024);
+    QFile file(fileName);   // does not exist yet: an empty region
+    editor.load(file);
+    QTableWidget *table = tableOf(editor);
+    QCOMPARE(table->verticalHeaderItem(0)->text(), QStringLiteral("7c0x"));
+    QCOMPARE(table->verticalHeaderItem(63)->text(), QStringLiteral("7ffx"));
+
+    type(editor, 0, 1, QStringLiteral("5a"));
+    type(editor, 63, 15, QStringLiteral("01"));
+    QVERIFY(editor.isWindowModified());
+    QVERIFY(editor.save());
+    QVERIFY(!editor.isWindowModified());
+    const QMap<uint, uchar> expected{{0x7C01, 0x5A}, {0x7FFF, 0x01}};
+    QCOMPARE(readHexFile(fileName), expected);
+}
+
+void TestHexEdit::loadShowsFile()
+{
+    const QString fileName = dir.filePath(QStringLiteral("nv.hex"));
+    writeHexFile(fileName, {{0x4400, 0x00}, {0x4411, 0xAB}, {0x47FF, 0x7F}, {0x3000, 0x99}});
+    HexEdit editor;
+    QFile file(fileName);
+    editor.load(file);
+    QTableWidget *table = tableOf(editor);
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("00"));
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("ab"));
+    QCOMPARE(table->item(63, 15)->text(), QStringLiteral("7f"));
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("ff"));
+    QVERIFY(!editor.isWindowModified());
+
+    // Saving keeps the bytes outside the region too.
+    type(editor, 0, 2, QStringLiteral("42"));
+    QVERIFY(editor.save());
+    const QMap<uint, uchar> expected{{0x3000, 0x99}, {0x4400, 0x00}, {0x4402, 0x42}, {0x4411, 0xAB}, {0x47FF, 0x7F}};
+    QCOMPARE(readHexFile(fileName), expected);
+}
+
+void TestHexEdit::saveAsksForName()
+{
+    ModalWatcher watcher;
+    HexEdit editor;
+    QFile none;
+    editor.load(none);
+    type(editor, 0, 0, QStringLiteral("11"));
+
+    // Cancelled: nothing written, the edit stays pending.
+    QVERIFY(!editor.save());
+    QCOMPARE(watcher.fileDialogs, 1);
+    QVERIFY(editor.isWindowModified());
+
+    watcher.fileName = dir.filePath(QStringLiteral("chosen.hex"));
+    QVERIFY(editor.save());
+    QCOMPARE(watcher.fileDialogs, 2);
+    QVERIFY(!editor.isWindowModified());
+    const QMap<uint, uchar> expected{{0x4400, 0x11}};
+    QCOMPARE(readHexFile(watcher.fileName), expected);
+}
+
+void TestHexEdit::closeWithEdits_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("staysOpen");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << true << false;
+    QTest::newRow("no") << int(QMessageBox::No) << false << false;
+    QTest::newRow("yes") << int(QMessageBox::Yes) << false << true;
+}
+
+void TestHexEdit::closeWithEdits()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, staysOpen);
+    QFETCH(bool, written);
+
+    const QString fileName = dir.filePath(QStringLiteral("close.hex"));
+    QFile::remove(fileName);
+    ModalWatcher watcher;
+    watcher.answer = QMessageBox::StandardButton(answer);
+    HexEdit editor;
+    QFile file(fileName);
+    editor.load(file);
+    editor.show();
+    type(editor, 1, 0, QStringLiteral("77"));
+
+    editor.close();
+    QCOMPARE(watcher.boxes.size(), 1);
+    QCOMPARE(watcher.boxes.first().icon, QMessageBox::Warning);
+    QCOMPARE(watcher.boxes.first().title, QStringLiteral("Close"));
+    QCOMPARE(watcher.boxes.first().text, QStringLiteral("Do you want to save the modifications you have done?"));
+    QCOMPARE(editor.isVisible(), staysOpen);
+    QCOMPARE(QFile::exists(fileName), written);
+    if (staysOpen)
+        QCOMPARE(tableOf(editor)->item(1, 0)->text(), QStringLiteral("77"));
+}
+
+void TestHexEdit::failedWriteKeepsDialogOpen()
+{
+    ModalWatcher watcher;
+    watcher.answer = QMessageBox::Yes;
+    HexEdit editor;
+    QFile file(dir.filePath(QStringLiteral("missing/folder/nv.hex")));
+    editor.load(file);
+    editor.show();
+    type(editor, 0, 0, QStringLiteral("01"));
+
+    editor.close();
+    // The question, then the error; the edit is not lost.
+    QCOMPARE(watcher.boxes.size(), 2);
+    QCOMPARE(watcher.boxes.at(1).icon, QMessageBox::Critical);
+    QCOMPARE(watcher.boxes.at(1).title, QStringLiteral("Store NV Data"));
+    QVERIFY(watcher.boxes.at(1).text.contains(QStringLiteral("missing/folder/nv.hex")));
+    QVERIFY(editor.isVisible());
+    QVERIFY(editor.isWindowModified());
+}
+
+void TestHexEdit::unknownSuffixIsLeftAlone()
+{
+    const QString fileName = dir.filePath(QStringLiteral("nv.bin"));
+    QFile raw(fileName);
+    QVERIFY(raw.open(QIODevice::WriteOnly));
+    raw.write("not a hex file");
+    raw.close();
+
+    ModalWatcher watcher;
+    HexEdit editor;
+    QFile file(fileName);
+    editor.load(file);
+    QCOMPARE(tableOf(editor)->item(0, 0)->text(), QStringLiteral("ff"));
+    type(editor, 0, 0, QStringLiteral("01"));
+    // No parser can write that name: Save asks for one instead.
+    QVERIFY(!editor.save());
+    QCOMPARE(watcher.fileDialogs, 1);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QCOMPARE(raw.readAll(), QByteArray("not a hex file"));
+}
+
+QTEST_MAIN(TestHexEdit)
+#include "tst_hexedit.moc"
