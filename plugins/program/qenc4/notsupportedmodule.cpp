@@ -95,16 +95,6 @@ QString NotSupportedModule::helpPage()
     return QStringLiteral("programming/doc/programmingQenc4");
 }
 
-void NotSupportedModule::setBoard(int id)
-{
-    BaseWidget::setBoard(id);
-    board = ConnectionManager::Instance()->getBoardByID(id);
-    motherboard = qobject_cast<MotherBoard *>(board);
-    if (board)
-        connect(board, &Connectable::disconnected, this, &NotSupportedModule::boardDisconnected,
-                Qt::UniqueConnection);
-}
-
 void NotSupportedModule::boardDisconnected()
 {
     BaseWidget::boardDisconnected();

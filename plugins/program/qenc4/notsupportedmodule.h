@@ -28,7 +28,6 @@ public:
     ~NotSupportedModule() override;
 
     QString helpPage() override;
-    void setBoard(int boardId) override;
 
     bool readAddresses(QMap<uint, uint> &registers) override;
     uint serialNumber() override;
