@@ -1,6 +1,7 @@
 #include "programmingpluginfactory.h"
 
 #include "boardwidget.h"
+#include "notsupportedmodule.h"
 #include "programmingwidget.h"
 
 #include "connectable.h"
@@ -58,11 +59,7 @@ BaseWidget *ProgrammingPluginFactory::createWidget(int widgetId, int boardId)
 
 BaseWidget *ProgrammingPluginFactory::createProbePage(int boardId)
 {
-    // The QenC4 probe page comes with the QenC4 programming tabs; until it
-    // is part of the plug-in the shell answers this address with its own
-    // default page.
-    Q_UNUSED(boardId)
-    return nullptr;
+    return new NotSupportedModule(boardId);
 }
 
 void ProgrammingPluginFactory::createMenu(int menuKind, int firstId, QTreeWidgetItem *root)

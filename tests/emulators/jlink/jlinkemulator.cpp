@@ -43,7 +43,24 @@ struct Probe
     uint32_t serial = 0;
     bool target = true;
     std::map<uint32_t, uint8_t> memory;
+    // A QenC4 target (loadQenC4Registers) has a non-volatile memory
+    // controller: flash and UICR change only through it.
+    bool qenc4 = false;
+    uint32_t nvmcConfig = 0;
 };
+
+// The QenC4's non-volatile memory controller and information registers.
+constexpr uint32_t NvmcReady = 0x4001E400;
+constexpr uint32_t NvmcConfig = 0x4001E504;
+constexpr uint32_t NvmcErasePage = 0x4001E508;
+constexpr uint32_t NvmcEraseAll = 0x4001E50C;
+constexpr uint32_t NvmcEraseUicr = 0x4001E514;
+constexpr uint32_t NvmcConfigWrite = 1;
+constexpr uint32_t NvmcConfigErase = 2;
+constexpr uint32_t FicrCodePageSize = 0x10000010;
+constexpr uint32_t FicrCodeSize = 0x10000014;
+constexpr uint32_t UicrBase = 0x10001000;
+constexpr uint32_t UicrSize = 0x400;
 
 std::string hex(uint32_t value)
 {
@@ -102,6 +119,52 @@ public:
     {
         for (int i = 0; i < 4; ++i)
             probe.memory[address + uint32_t(i)] = uint8_t(value >> (8 * i));
+    }
+
+    uint32_t flashSize(Probe &probe)
+    {
+        return wordAt(probe, FicrCodePageSize) * wordAt(probe, FicrCodeSize);
+    }
+
+    bool isNonVolatile(Probe &probe, uint32_t address)
+    {
+        return address < flashSize(probe) || (address >= UicrBase && address < UicrBase + UicrSize);
+    }
+
+    void erase(Probe &probe, uint32_t first, uint32_t size)
+    {
+        for (uint32_t i = 0; i < size; ++i)
+            probe.memory[first + i] = 0xFF;
+    }
+
+    // A word written to a QenC4 target; false when the controller ignores it.
+    bool nvmcWrite(Probe &probe, uint32_t address, uint32_t value)
+    {
+        const uint32_t pageSize = wordAt(probe, FicrCodePageSize);
+        switch (address) {
+        case NvmcConfig:
+            probe.nvmcConfig = value & 3;
+            return true;
+        case NvmcErasePage:
+            if (probe.nvmcConfig == NvmcConfigErase && pageSize && value % pageSize == 0
+                && value < flashSize(probe))
+                erase(probe, value, pageSize);
+            return false;
+        case NvmcEraseAll:
+            if (probe.nvmcConfig == NvmcConfigErase && value == 1) {
+                erase(probe, 0, flashSize(probe));
+                erase(probe, UicrBase, UicrSize);
+            }
+            return false;
+        case NvmcEraseUicr:
+            if (probe.nvmcConfig == NvmcConfigErase && value == 1)
+                erase(probe, UicrBase, UicrSize);
+            return false;
+        case NvmcReady:
+            return false;
+        default:
+            return !isNonVolatile(probe, address) || probe.nvmcConfig == NvmcConfigWrite;
+        }
     }
 
     void reset() override
@@ -178,6 +241,9 @@ public:
         putWord(*probe, 0x10001000, r.userClenr0);
         putWord(*probe, 0x10001004, r.rbpconf);
         putWord(*probe, 0x10001010, r.firmwareId);
+        // The memory controller is always ready: its work ends at once.
+        probe->qenc4 = true;
+        putWord(*probe, NvmcReady, 1);
     }
 
     bool isOpen() override
@@ -439,7 +505,8 @@ JL_EXPORT int JLINKARM_WriteU32(uint32_t address, uint32_t value)
     Probe *probe = e.target();
     if (!probe)
         return -1;
-    e.putWord(*probe, address, value);
+    if (!probe->qenc4 || e.nvmcWrite(*probe, address, value))
+        e.putWord(*probe, address, value);
     return 0;
 }
 
@@ -451,8 +518,13 @@ JL_EXPORT int JLINKARM_WriteMem(uint32_t address, uint32_t count, const void *da
     if (!probe || !data)
         return -1;
     const auto *bytes = static_cast<const uint8_t *>(data);
-    for (uint32_t i = 0; i < count; ++i)
-        probe->memory[address + i] = bytes[i];
+    for (uint32_t i = 0; i < count; ++i) {
+        // The non-volatile memory of a QenC4 target takes bytes only while
+        // its controller is set to write.
+        if (!probe->qenc4 || !e.isNonVolatile(*probe, address + i)
+            || probe->nvmcConfig == NvmcConfigWrite)
+            probe->memory[address + i] = bytes[i];
+    }
     return int(count);
 }
 #endif

@@ -50,6 +50,9 @@ public:
     // ---- target memory --------------------------------------------------------
     virtual void setWord(uint32_t serialNumber, uint32_t address, uint32_t value) = 0;
     virtual uint32_t word(uint32_t serialNumber, uint32_t address) = 0;
+    // Also makes the target a QenC4 chip with a memory controller (NVMC at
+    // 0x4001E000: READY reads 1; CONFIG 1 lets flash and UICR take writes,
+    // CONFIG 2 lets ERASEPAGE, ERASEALL and ERASEUICR set bytes to 0xFF).
     virtual void loadQenC4Registers(uint32_t serialNumber, const QenC4Registers &registers = QenC4Registers()) = 0;
 
     // ---- session state ----------------------------------------------------------

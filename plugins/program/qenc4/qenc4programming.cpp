@@ -1,0 +1,292 @@
+#include "qenc4programming.h"
+
+#include "abstracthexfileparser.h"
+#include "codegenerationerrordialog.h"
+#include "hexmodel.h"
+#include "hexparserfactory.h"
+#include "qenc4probeaccess.h"
+#include "qenc4toolfolder.h"
+#include "qenjprogexitcodes.h"
+#include "ui_qenc4programming.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <memory>
+
+namespace {
+
+const QString toolFileName = QStringLiteral("qenjprog");
+const QString jlinkFileName = QStringLiteral("libjlinkarm.so");
+const QString tempFolderName = QStringLiteral("qenc4Studio");
+const QString toolResource = QStringLiteral(":/qenc4/") + toolFileName;
+
+// UICR.CLENR0: where a Strata image sets the length of code region 0.
+constexpr int clenr0Address = 0x10001000;
+
+} // namespace
+
+QenC4Programming::QenC4Programming(QWidget *parent)
+    : BaseWidget(parent)
+    , ui(new Ui::QenC4Programming)
+{
+    qRegisterMetaType<TypeOfDeviceSelected>("TypeOfDeviceSelected");
+    ui->setupUi(this);
+
+    setHeaderFont(ui->headerLabel_1);
+    setHeaderFont(ui->headerLabel_2);
+    ui->verticalLayout_2->setContentsMargins(0, 0, 0, 0);
+    ui->verticalLayout_5->setContentsMargins(0, 0, 0, 0);
+    setContentsMargins(0, 0, 0, 0);
+
+    connect(ui->programButtonStrata, &QPushButton::clicked, this, &QenC4Programming::qenc4Program);
+    connect(ui->programButtonApplication, &QPushButton::clicked, this,
+            &QenC4Programming::qenc4Program);
+    connect(ui->flashFileStrataBrowse, &QPushButton::clicked, this, &QenC4Programming::findFile);
+    connect(ui->flashFile1BrowseApplication, &QPushButton::clicked, this,
+            &QenC4Programming::findFile);
+
+    tempFolder = QDir::tempPath();
+    if (!tempFolder.endsWith(QLatin1Char('/')))
+        tempFolder += QLatin1Char('/');
+    tempFolder += tempFolderName;
+    qDebug() << "Path to temp: " << tempFolder;
+    prepareToolFolder();
+
+    image = new HexModel;
+    flashFileChanged();
+}
+
+QenC4Programming::~QenC4Programming()
+{
+    delete image;
+    delete ui;
+}
+
+bool QenC4Programming::prepareToolFolder()
+{
+    QenC4ToolFolder folder(tempFolder);
+    const QString library = QCoreApplication::applicationDirPath() + QLatin1Char('/') + jlinkFileName;
+    if (folder.prepare() && folder.install(toolResource, toolFileName)
+        && folder.install(library, jlinkFileName)) {
+        toolFolderError.clear();
+        return true;
+    }
+    toolFolderError = folder.errorString();
+    qDebug() << "Preparing the programmer failed:" << toolFolderError;
+    return false;
+}
+
+void QenC4Programming::setHostPage(QenC4ProbeAccess *host)
+{
+    hostPage = host;
+}
+
+void QenC4Programming::setStrataFile(const QString &path)
+{
+    ui->flashFileStrata->setText(path);
+    flashFileChanged();
+}
+
+void QenC4Programming::setApplicationFile(const QString &path)
+{
+    ui->flashFile1Application->setText(path);
+}
+
+void QenC4Programming::setProtectAllWarningVisible(bool visible)
+{
+    ui->protectAllSet->setVisible(visible);
+}
+
+QString QenC4Programming::exitCodeText(int code)
+{
+    return QenjprogExitCodes().text(code);
+}
+
+QString QenC4Programming::commandLineText(const QStringList &arguments, const QString &toolPath)
+{
+    return QStringLiteral("Running application ") + toolPath + QLatin1Char(' ')
+           + arguments.join(QLatin1Char(' '));
+}
+
+void QenC4Programming::flashFileChanged()
+{
+    const QString fileName = ui->flashFileStrata->text();
+    if (fileName.isEmpty())
+        return;
+
+    if (AbstractHexFileParser *parser = HexParserFactory::getParser(fileName)) {
+        delete image;
+        image = new HexModel;
+        parser->setModel(image);
+        QFile file(fileName);
+        if (file.open(QIODevice::ReadOnly))
+            parser->read(file, 1);
+        delete parser;
+    }
+
+    uint length = 0;
+    for (int i = 0; i < 4; ++i) {
+        const uint byte = uint(image->data(image->index(clenr0Address + i, 0)).toInt()) & 0xFF;
+        length |= byte << (8 * i);
+    }
+    if (length == 0xFFFFFFFF) {
+        // The image leaves the length to the user.
+        ui->strataSize->setEnabled(true);
+        ui->strataSize->setSingleStep(1);
+        strataSizeEditable = true;
+    } else {
+        ui->strataSize->setValue(int(length >> 10));
+        ui->strataSize->setEnabled(false);
+        strataSizeEditable = false;
+    }
+}
+
+void QenC4Programming::findFile()
+{
+    const bool application = sender() == ui->flashFile1BrowseApplication;
+    QLineEdit *field = application ? ui->flashFile1Application : ui->flashFileStrata;
+    const QString caption = application ? QStringLiteral("Application hex file")
+                                        : QStringLiteral("Strata hex file");
+    QString selectedFilter;
+    const QString path = getOpenFileName(this, caption, field->text(),
+                                         tr("Hex (*.hex);;Any file (*.*)"), &selectedFilter);
+    if (path.isEmpty())
+        return;
+    field->setText(path);
+    if (!application)
+        flashFileChanged();
+    emit flashFileChanged(application, path);
+}
+
+QString QenC4Programming::serialText() const
+{
+    return QString::number(hostPage ? hostPage->serialNumber() : 0u);
+}
+
+void QenC4Programming::qenc4Program()
+{
+    QStringList arguments{QStringLiteral("--snr"), serialText()};
+    if (sender() == ui->programButtonApplication) {
+        arguments << QStringLiteral("--program") << ui->flashFile1Application->text();
+        if (ui->lockCheckBoxApplication->isChecked())
+            arguments << QStringLiteral("--rbp") << QStringLiteral("ALL");
+    } else {
+        arguments << QStringLiteral("--programs") << ui->flashFileStrata->text();
+        if (ui->lockCheckBoxStrata->isChecked())
+            arguments << QStringLiteral("--rbp") << QStringLiteral("CR0");
+        if (strataSizeEditable) {
+            const quint32 bytes = quint32(ui->strataSize->value()) * 1024u;
+            arguments << QStringLiteral("--clenr0") << QStringLiteral("0x%1").arg(bytes, 0, 16);
+        }
+    }
+    arguments << QStringLiteral("--reset");
+    runTool(arguments, Operation::Program);
+}
+
+void QenC4Programming::eraseAll()
+{
+    QStringList arguments{QStringLiteral("--snr"), serialText()};
+    if (deviceType == TypeOfDeviceSelectedPreprogrammed)
+        arguments << QStringLiteral("--eraseuicr");
+    else
+        arguments << QStringLiteral("--eraseall") << QStringLiteral("--reset");
+    runTool(arguments, Operation::Erase);
+}
+
+void QenC4Programming::revocer()
+{
+    runTool({QStringLiteral("--snr"), serialText(), QStringLiteral("--recover")},
+            Operation::Recover);
+}
+
+void QenC4Programming::runTool(const QStringList &arguments, Operation operation)
+{
+    const QString toolPath = tempFolder + QLatin1Char('/') + toolFileName;
+    const QString commandLine = commandLineText(arguments, toolPath);
+
+    // The copies are made again when they could not be made before; without
+    // them nothing runs.
+    if (!toolFolderError.isEmpty() && !prepareToolFolder()) {
+        showFailure(operation, tr("The programmer could not be prepared: %1").arg(toolFolderError),
+                    commandLine);
+        return;
+    }
+
+    QProcess process;
+    connect(&process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this, &QenC4Programming::finished);
+    connect(&process, &QProcess::errorOccurred, this, &QenC4Programming::errorFromprogram);
+    qDebug().noquote() << commandLine;
+
+    process.start(toolPath, arguments, QIODevice::ReadWrite);
+    const bool done = process.waitForFinished(toolTimeoutMs);
+    QString failure;
+    if (!done && process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(-1);
+        failure = tr("The programmer did not finish within %1 seconds and was stopped.")
+                      .arg(toolTimeoutMs / 1000);
+    } else if (process.error() == QProcess::FailedToStart) {
+        failure = tr("The programmer could not be started: %1").arg(process.errorString());
+    } else if (process.exitStatus() == QProcess::CrashExit) {
+        failure = tr("The programmer crashed.");
+    }
+
+    // A Linux exit status has 8 bits: -5 arrives as 251.
+    const int exitCode = failure.isEmpty() ? int(qint8(quint8(process.exitCode()))) : 0;
+    QByteArray output = process.readAllStandardOutput();
+    const int nul = output.indexOf('\0');
+    if (nul >= 0)
+        output.truncate(nul);
+    const QString outputText = QString::fromLatin1(output);
+    qDebug().noquote() << outputText;
+
+    if (failure.isEmpty() && exitCode < 0)
+        failure = exitCodeText(exitCode);
+    if (!failure.isEmpty())
+        showFailure(operation, failure, commandLine + QLatin1Char('\n') + outputText);
+    emit deviceProgramed();
+}
+
+void QenC4Programming::showFailure(Operation operation, const QString &informative,
+                                   const QString &details)
+{
+    CodeGenerationErrorDialog dialog;
+    dialog.setWindowTitle(tr("Error programming device"));
+    switch (operation) {
+    case Operation::Program:
+        dialog.setText(tr("Programing failed"));
+        break;
+    case Operation::Erase:
+        dialog.setText(tr("Erase all failed"));
+        break;
+    case Operation::Recover:
+        dialog.setText(tr("Revocer all failed"));
+        break;
+    }
+    dialog.setInformativeText(informative);
+    dialog.setDetailedText(details);
+    dialog.exec();
+}
+
+void QenC4Programming::finished(int exitCode, QProcess::ExitStatus exitStatus)
+{
+    qDebug() << "Finished with exitCode: " << exitCode << "Exit status " << int(exitStatus);
+}
+
+void QenC4Programming::errorFromprogram(QProcess::ProcessError error)
+{
+    qDebug() << "Error from program: " << int(error);
+}
+
+void QenC4Programming::handleTypeOfDeviecConnected(TypeOfDeviceSelected type, bool)
+{
+    deviceType = type;
+    if (type == TypeOfDeviceSelectedPreprogrammed) {
+        ui->tabWidget->setTabEnabled(0, false);
+        ui->tabWidget->setCurrentIndex(1);
+    } else if (type == TypeOfDeviceSelectedProgrammable) {
+        ui->tabWidget->setTabEnabled(0, true);
+    }
+}
