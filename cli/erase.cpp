@@ -3,6 +3,7 @@
 #include "clioutput.h"
 #include "cliusage.h"
 
+#include "connectable.h"
 #include "connectionmanager.h"
 #include "hexmodel.h"
 #include "motherboard.h"
@@ -103,7 +104,10 @@ void Erase::execute()
             Qt::QueuedConnection);
     m_result = 0;
     print(LevelProgress, tr("Erasing the chip"), false);
+    // A board that leaves the bus runs no further operation and reports none.
+    connect(m_board.data(), &Connectable::disconnected, this, &Erase::boardDisconnected);
     m_module->keepAccess = true;
+    m_pendingOperation = QenModule::OperationProgram;
     m_module->startProgramming();
 }
 
@@ -111,11 +115,21 @@ void Erase::programmingCheck(quint32 what, quint32 status)
 {
     if (isFinished())
         return;
+    m_pendingOperation = -1;
     m_result = int(status);
     if (what == QenModule::OperationProgram)
         erasingFinished();
     else if (what == QenModule::OperationVerify)
         verifyingFinished();
+}
+
+void Erase::boardDisconnected()
+{
+    // A result the board sent before it left arrives first; without one the
+    // operation under way ends as one that lost contact with the board.
+    if (isFinished() || m_pendingOperation < 0)
+        return;
+    programmingCheck(quint32(m_pendingOperation), quint32(QenM5Ctrl::CouldNotContactBoard));
 }
 
 void Erase::erasingFinished()
@@ -128,6 +142,7 @@ void Erase::erasingFinished()
     print(LevelProgress, tr("DONE"));
     print(LevelProgress, tr("Verifying"), false);
     m_result = 0;
+    m_pendingOperation = QenModule::OperationVerify;
     m_module->startVerifying();
 }
 

@@ -24,6 +24,8 @@ public:
 private slots:
     void execute() override;
     void programmingCheck(quint32 what, quint32 status);
+    // The board left the bus while a chip operation was under way.
+    void boardDisconnected();
 
 private:
     bool parseOptions() override;
@@ -33,6 +35,8 @@ private:
     int m_target = 0;
     uchar m_ispModuleType = 0;
     int m_result = 0;
+    // The chip operation whose result is awaited, or -1.
+    int m_pendingOperation = -1;
     QenModule *m_module = nullptr;
     QPointer<MotherBoard> m_board;
     bool m_parametersValid = false;

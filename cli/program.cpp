@@ -4,6 +4,7 @@
 #include "cliusage.h"
 
 #include "abstracthexfileparser.h"
+#include "connectable.h"
 #include "connectionmanager.h"
 #include "ftdiboard.h"
 #include "hexparserfactory.h"
@@ -214,8 +215,11 @@ void Program::programModule()
         return;
     m_result = 0;
     print(LevelProgress, tr("Programming the file %1").arg(m_fileName), false);
+    // A board that leaves the bus runs no further operation and reports none.
+    connect(m_board.data(), &Connectable::disconnected, this, &Program::boardDisconnected);
     // The verify that follows continues in the same flash access.
     m_module->keepAccess = true;
+    m_pendingOperation = QenModule::OperationProgram;
     m_module->startProgramming();
 }
 
@@ -253,11 +257,21 @@ void Program::programmingCheck(quint32 what, quint32 status)
 {
     if (isFinished())
         return;
+    m_pendingOperation = -1;
     m_result = int(status);
     if (what == QenModule::OperationProgram)
         programmingFinished();
     else if (what == QenModule::OperationVerify)
         verifyingFinished();
+}
+
+void Program::boardDisconnected()
+{
+    // A result the board sent before it left arrives first; without one the
+    // operation under way ends as one that lost contact with the board.
+    if (isFinished() || m_pendingOperation < 0)
+        return;
+    programmingCheck(quint32(m_pendingOperation), quint32(QenM5Ctrl::CouldNotContactBoard));
 }
 
 void Program::programmingFinished()
@@ -269,6 +283,7 @@ void Program::programmingFinished()
     }
     print(LevelProgress, tr("DONE"));
     print(LevelProgress, tr("Verifying"), false);
+    m_pendingOperation = QenModule::OperationVerify;
     m_module->startVerifying();
 }
 

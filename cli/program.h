@@ -24,6 +24,8 @@ public:
 private slots:
     void execute() override;
     void programmingCheck(quint32 what, quint32 status);
+    // The board left the bus while a chip operation was under way.
+    void boardDisconnected();
 
 private:
     bool parseOptions() override;
@@ -42,6 +44,8 @@ private:
     ushort m_clockAccuracy = 0;
     int m_ispModuleType = 0;
     int m_result = 0;
+    // The chip operation whose result is awaited, or -1.
+    int m_pendingOperation = -1;
     bool m_parametersValid = false;
     QenModule *m_module = nullptr;
     QPointer<MotherBoard> m_board;

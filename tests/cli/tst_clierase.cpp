@@ -32,6 +32,8 @@ private slots:
     void badBoardNumber_data();
     void badBoardNumber();
     void noBoard();
+    void boardLeavesTheBus_data();
+    void boardLeavesTheBus();
 
 private:
     std::unique_ptr<Runner> m_runner;
@@ -151,6 +153,40 @@ void TestCliErase::noBoard()
     QCOMPARE(result.out, QStringLiteral("Could not connect to board\n"));
     QCOMPARE(result.err, QStringLiteral("ERROR: Could not connect to board\n"));
     QCOMPARE(result.exitCode, 2);
+}
+
+void TestCliErase::boardLeavesTheBus_data()
+{
+    QTest::addColumn<int>("transfers");
+
+    for (int transfers : {4, 5, 6, 7, 30})
+        QTest::newRow(qPrintable(QStringLiteral("after %1 transfers").arg(transfers))) << transfers;
+}
+
+void TestCliErase::boardLeavesTheBus()
+{
+    // However the removal falls, the run ends with the failure of the step
+    // under way; it never waits for a result that the board cannot send.
+    QFETCH(int, transfers);
+    m_runner->setScenario(qenL3Board(Board, QStringLiteral("unplug %1").arg(transfers)));
+    const Result result = m_runner->run({QStringLiteral("-e"), QStringLiteral("0")}, 20000);
+    QVERIFY2(result.finished, "the run did not end by itself");
+    QVERIFY(!result.crashed);
+    const QString out = result.toolOutput();
+    switch (result.exitCode) {
+    case 2:
+        QCOMPARE(out, QStringLiteral("Could not connect to board\n"));
+        break;
+    case 5:
+        QCOMPARE(out, QStringLiteral("Erasing the chip FAILED\n"));
+        break;
+    case 6:
+        QCOMPARE(out, QStringLiteral("Erasing the chip DONE\nVerifying FAILED at address fffffffd\n"));
+        break;
+    default:
+        QFAIL(qPrintable(QStringLiteral("exit code %1: %2").arg(result.exitCode).arg(out)));
+    }
+    QCOMPARE(result.report.count(Board, QStringLiteral("resets")), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCliErase)

@@ -52,6 +52,8 @@ private slots:
     void otpRefusedWithoutOtpChip();
     void readbackDisable();
     void clockSettingsOfQenB7();
+    void boardLeavesTheBus_data();
+    void boardLeavesTheBus();
 
 private:
     Result program(const QStringList &options);
@@ -325,6 +327,46 @@ void TestCliProgram::clockSettingsOfQenB7()
     QCOMPARE(result.exitCode, 0);
     // 70000 & 0xFFFF = 4464 = 0x1170; 256 & 0xFF = 0.
     QCOMPARE(result.report.memory(Board, 0, QStringLiteral("infopage"), 0x106, 3), QByteArray::fromHex("117000"));
+}
+
+void TestCliProgram::boardLeavesTheBus_data()
+{
+    QTest::addColumn<int>("transfers");
+
+    // Early counts race the board's removal against the start of the
+    // programming; the last one lets the programming finish and the board
+    // leave during the verify.
+    for (int transfers : {4, 5, 6, 7, 50})
+        QTest::newRow(qPrintable(QStringLiteral("after %1 transfers").arg(transfers))) << transfers;
+}
+
+void TestCliProgram::boardLeavesTheBus()
+{
+    // However the removal falls, the run ends with the failure of the step
+    // under way; it never waits for a result that the board cannot send.
+    QFETCH(int, transfers);
+    m_runner->setScenario(qenL3Board(Board, QStringLiteral("unplug %1").arg(transfers)));
+    const Result result = program({});
+    QVERIFY2(result.finished, "the run did not end by itself");
+    QVERIFY(!result.crashed);
+    const QString out = result.toolOutput();
+    switch (result.exitCode) {
+    case 2:
+        QCOMPARE(out, QStringLiteral("Could not connect to board\n"));
+        break;
+    case 5:
+        QCOMPARE(out, QStringLiteral("Programming the file %1 FAILED\n").arg(m_file));
+        break;
+    case 6:
+        QCOMPARE(out, QStringLiteral("Programming the file %1 DONE\nVerifying FAILED at address -0003\n")
+                          .arg(m_file));
+        break;
+    default:
+        QFAIL(qPrintable(QStringLiteral("exit code %1: %2").arg(result.exitCode).arg(out)));
+    }
+    if (transfers == 50)
+        QCOMPARE(result.exitCode, 6);
+    QCOMPARE(result.report.count(Board, QStringLiteral("resets")), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)

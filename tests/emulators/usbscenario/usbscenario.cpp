@@ -28,6 +28,7 @@ struct ScenarioDevice
     std::string serial;
     uint16_t vendorId = 0;
     uint16_t productId = 0;
+    int unplugAfter = 0;                        // motherboards only; 0: stays
     bool ftdiFlash = false;
     std::vector<std::pair<uint32_t, uint8_t>> ftdiDefects;
 };
@@ -176,10 +177,15 @@ void configureChip(EmulatedChip &chip, const LineReader &line)
     }
 }
 
-void configureBoard(MotherboardModel &board, const LineReader &line)
+void configureBoard(ScenarioDevice &device, const LineReader &line)
 {
+    MotherboardModel &board = *device.board;
     const std::string &what = line.word(0);
-    if (what == "ids") {
+    if (what == "unplug") {
+        device.unplugAfter = int(line.number(1, 1000000));
+        if (device.unplugAfter == 0)
+            line.reject("unplug needs a count above 0");
+    } else if (what == "ids") {
         board.setHardwareIds(uint8_t(line.number(1, 255)), uint8_t(line.number(2, 255)),
                              uint8_t(line.number(3, 255)));
     } else if (what == "voltage") {
@@ -247,7 +253,7 @@ void loadScenario(const char *path)
         } else if (!devices().empty() && devices().back().kind == ScenarioDevice::Ftdi) {
             configureFtdi(devices().back(), line);
         } else if (!devices().empty() && devices().back().kind == ScenarioDevice::Motherboard) {
-            configureBoard(*devices().back().board, line);
+            configureBoard(devices().back(), line);
         } else {
             line.reject("setting without a device it belongs to");
         }
@@ -255,6 +261,8 @@ void loadScenario(const char *path)
     for (const ScenarioDevice &device : devices()) {
         if (device.kind == ScenarioDevice::Motherboard) {
             device.board->plugIn(device.serial);
+            if (device.unplugAfter > 0)
+                device.board->unplugAfterTransfers(device.unplugAfter);
         } else if (device.kind == ScenarioDevice::Ftdi) {
             ftd2xxemu::Control *control = ftdiControl();
             control->addDevice(device.serial);

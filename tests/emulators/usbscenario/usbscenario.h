@@ -17,6 +17,9 @@
 //     ids <motherboard> <module> <extension>     answer of command 0x03
 //     voltage <decivolts>                        target supply before the run
 //     uniqueserial <text>                        answer of command 0x3E
+//     unplug <transfers>                         the board leaves the bus after
+//                                                that many transfers (counted
+//                                                from its arrival)
 //     fault <command> noanswer [<after>]         the command's answers stop
 //     fault <command> short <length> [<after>]   ... or come short
 //     chip <connector> configure <flash size> <infopage size> <page size>
