@@ -50,7 +50,16 @@ bool Voltage::parseOptions()
         const QString &argument = arguments.at(i);
         if (optionIs(argument, QStringLiteral("-vo"), QStringLiteral("--voltage")))
             continue;
-        if (optionIs(argument, QStringLiteral("-s"))) {
+        if (optionIs(argument, QStringLiteral("-b"))) {
+            // The help offers -b: acting on board 0 instead would change the
+            // supply of a board the user did not name.
+            if (i + 1 >= arguments.size())
+                return false;
+            bool ok = false;
+            m_boardNumber = arguments.at(++i).toInt(&ok, 10);
+            if (!ok)
+                return false;
+        } else if (optionIs(argument, QStringLiteral("-s"))) {
             if (i + 1 >= arguments.size())
                 return false;
             bool ok = false;

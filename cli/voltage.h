@@ -2,8 +2,8 @@
 
 #include "clioperation.h"
 
-// --voltage / -vo: sets and reads the target supply voltage (VTG) of
-// motherboard number 0, in tenths of a volt.
+// --voltage / -vo: sets and reads the target supply voltage (VTG) of a
+// motherboard (-b, number 0 by default), in tenths of a volt.
 class Voltage : public CliOperation
 {
     Q_OBJECT

@@ -39,6 +39,7 @@ private slots:
     void voltageParameterError_data();
     void voltageParameterError();
     void voltageWithoutBoardZero();
+    void voltageOfChosenBoard();
 
     void setId();
 
@@ -152,9 +153,9 @@ void TestCliBoardCommands::voltage_data()
     QTest::newRow("-g before -s sets and prints")
         << QStringList{QStringLiteral("-g"), QStringLiteral("-s"), QStringLiteral("21")}
         << QStringLiteral("21\n") << 21;
-    // The voltage operation always uses board 0; -b and its value are skipped.
-    QTest::newRow("-b is skipped") << QStringList{QStringLiteral("-b"), QStringLiteral("3")}
-                                   << QStringLiteral("25\n") << 25;
+    QTest::newRow("-b 0") << QStringList{QStringLiteral("-b"), QStringLiteral("0"), QStringLiteral("-s"),
+                                         QStringLiteral("27")}
+                          << QStringLiteral("27\n") << 27;
 }
 
 void TestCliBoardCommands::voltage()
@@ -201,6 +202,10 @@ void TestCliBoardCommands::voltageParameterError_data()
     QTest::newRow("-s abc") << QStringList{QStringLiteral("-s"), QStringLiteral("abc")};
     QTest::newRow("-s abc with -g") << QStringList{QStringLiteral("-g"), QStringLiteral("-s"),
                                                    QStringLiteral("abc")};
+    QTest::newRow("-b without a value") << QStringList{QStringLiteral("-s"), QStringLiteral("30"),
+                                                       QStringLiteral("-b")};
+    QTest::newRow("-b x") << QStringList{QStringLiteral("-b"), QStringLiteral("x"), QStringLiteral("-s"),
+                                         QStringLiteral("30")};
 }
 
 void TestCliBoardCommands::voltageParameterError()
@@ -228,6 +233,38 @@ void TestCliBoardCommands::voltageWithoutBoardZero()
         QCOMPARE(result.exitCode, 3);
         QCOMPARE(result.report.count(First, QStringLiteral("voltage")), 25);
     }
+}
+
+void TestCliBoardCommands::voltageOfChosenBoard()
+{
+    // -b names the board; the other one keeps its supply.
+    m_runner->setScenario(qenL3Board(First, QStringLiteral("voltage 25"))
+                          + qenL3Board(Second, QStringLiteral("voltage 28")));
+    m_runner->setKnownBoard(First, 0);
+    m_runner->setKnownBoard(Second, 2);
+
+    Result result = m_runner->run({QStringLiteral("-vo"), QStringLiteral("-B"), QStringLiteral("2")});
+    QVERIFY(result.finished);
+    QCOMPARE(result.out, QStringLiteral("28\n"));
+    QCOMPARE(result.exitCode, 0);
+
+    result = m_runner->run({QStringLiteral("-vo"), QStringLiteral("-s"), QStringLiteral("30"),
+                            QStringLiteral("-b"), QStringLiteral("2")});
+    QVERIFY(result.finished);
+    QCOMPARE(result.out, QStringLiteral("30\n"));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.report.count(Second, QStringLiteral("voltage")), 30);
+    QCOMPARE(result.report.count(First, QStringLiteral("voltage")), 25);
+    QVERIFY(!result.report.commands(First).contains(SetVoltageCommand));
+
+    // No board 3: nothing is set anywhere.
+    result = m_runner->run({QStringLiteral("-vo"), QStringLiteral("-b"), QStringLiteral("3"),
+                            QStringLiteral("-s"), QStringLiteral("33")});
+    QVERIFY(result.finished);
+    QCOMPARE(result.out, QStringLiteral("The selected board is not connected\n"));
+    QCOMPARE(result.exitCode, 3);
+    QVERIFY(!result.report.commands(First).contains(SetVoltageCommand));
+    QVERIFY(!result.report.commands(Second).contains(SetVoltageCommand));
 }
 
 void TestCliBoardCommands::setId()
