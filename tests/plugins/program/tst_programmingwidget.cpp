@@ -4,6 +4,7 @@
 #include "programfixture.h"
 
 #include "programmingwidget.h"
+#include "hexedit.h"
 
 #include "abstracthexfileparser.h"
 #include "hexmodel.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 using programfixture::BoardBench;
@@ -86,6 +88,7 @@ private slots:
     void layersAndPriority();
     void rememberedPerBoardAndConnector();
     void watchedFiles();
+    void nvEditorSavesUnderNewName();
     void unknownSuffixIsRetried();
     void emptyNameIsNoFailure();
     void moduleWidgets();
@@ -212,6 +215,35 @@ void TestProgrammingWidget::watchedFiles()
     writeHexFile(primary, 0x20, "\x55");
     QTRY_COMPARE(imageByte(module, 0x20), uchar(0x55));
     QCOMPARE(child<StatusWidget>(*page, "file1Status")->status(), StatusWidget::OK);
+}
+
+void TestProgrammingWidget::nvEditorSavesUnderNewName()
+{
+    QScopedPointer<ProgrammingWidget> page(openPage(bench.boardId, 0));
+    QenModule *module = bench.board()->getModule(0);
+    const QString fileName = dir.filePath(QStringLiteral("edited-nv.hex"));
+    QFile::remove(fileName);
+
+    // The editor as the page opens it: no NV file chosen yet.
+    ModalWatcher watcher;
+    watcher.fileName = fileName;
+    HexEdit editor(page.data());
+    editor.setStartAddress(quint16(module->getNVBaseAddress()));
+    editor.setSize(quint16(module->getNVSize()));
+    QFile none;
+    editor.load(none);
+    editor.findChild<QTableWidget *>()->item(0, 3)->setText(QStringLiteral("5a"));
+
+    QVERIFY(editor.save());
+    // The page reads the file the editor has just written.
+    QCOMPARE(watcher.fileDialogs, 1);
+    QCOMPARE(child<QLineEdit>(*page, "nvFile")->text(), fileName);
+    auto *lamp = child<StatusWidget>(*page, "nvStatus");
+    QCOMPARE(lamp->status(), StatusWidget::OK);
+    QCOMPARE(lamp->statusText(), QStringLiteral("%1 is a legal HEX file").arg(fileName));
+    QCOMPARE(imageByte(module, 0x4403), uchar(0x5A));
+    QCOMPARE(bench.board()->read(QStringLiteral("FlashFileModuleNV")).toString(), fileName);
+    QVERIFY(page->allFilesParsed());
 }
 
 void TestProgrammingWidget::unknownSuffixIsRetried()
