@@ -96,6 +96,8 @@ private slots:
     void ispDeviceTypeUnknown();
     void titleAndHeader();
     void secondSetTargetChangesTargetOnly();
+    void dongleOnTheModule();
+    void prefixInLogLines();
     void protectedPages();
     void disconnectSendsNothing();
 
@@ -370,6 +372,57 @@ void TestProgrammingWidget::secondSetTargetChangesTargetOnly()
     enterFile(*page, "flashFile1", QString());
     QVERIFY(bench.board()->contains(QStringLiteral("FlashFileModule1")));
     QVERIFY(!bench.board()->contains(QStringLiteral("FlashFileEXT1")));
+}
+
+void TestProgrammingWidget::dongleOnTheModule()
+{
+    // A module that carries a dongle: "Program dongle" is offered and
+    // restored from the board; the dongle gets its own module, while the
+    // files are still kept under the module socket's keys.
+    constexpr uchar ModuleWithDongle = 41;
+    bench.unplug();
+    QVERIFY(bench.plugIn(ModuleWithDongle));
+    MotherBoard *board = bench.board();
+    QVERIFY(board->getModule(0)->hasExternalModule());
+    board->store(QStringLiteral("ExternalModule"), true);
+
+    const QString primary = dir.filePath(QStringLiteral("dongle.hex"));
+    writeHexFile(primary, 0x40, "\x41");
+    QScopedPointer<ProgrammingWidget> page(openPage(bench.boardId, 0));
+    auto *dongle = child<QCheckBox>(*page, "externalDevice");
+    QVERIFY(!dongle->isHidden());
+    QVERIFY(dongle->isChecked());
+    QCOMPARE(page->title(), QStringLiteral("Programming device on UNKNOWN connector on board %1").arg(bench.boardId));
+    enterFile(*page, "flashFile1", primary);
+    QCOMPARE(board->read(QStringLiteral("FlashFileModule1")).toString(), primary);
+    QCOMPARE(imageByte(board->getModule(QenM5Ctrl::FlashTargetDongle), 0x40), uchar(0x41));
+
+    dongle->setChecked(false);
+    QCOMPARE(page->title(),
+             QStringLiteral("Programming device on Qen Module connector on board %1").arg(bench.boardId));
+    QCOMPARE(imageByte(board->getModule(QenM5Ctrl::FlashTargetModule), 0x40), uchar(0x41));
+    // The choice on the page is not stored.
+    QCOMPARE(board->read(QStringLiteral("ExternalModule")).toBool(), true);
+    board->clear(QStringLiteral("ExternalModule"));
+}
+
+void TestProgrammingWidget::prefixInLogLines()
+{
+    // The ISP connector's chip is an external circuit; a later switch to
+    // the dongle target names the dongle.
+    QScopedPointer<ProgrammingWidget> isp(openPage(bench.boardId, 2));
+    child<QCheckBox>(*isp, "verifyAfterProgram")->setChecked(false);
+    programfixture::LogRecorder ispLog(isp.data());
+    isp->operationUpdate(0, 0);
+    QCOMPARE(ispLog.shown(),
+             QStringList(QStringLiteral("1 Programming of external circuit on board %1 went well").arg(bench.boardId)));
+
+    QScopedPointer<ProgrammingWidget> dongle(openPage(bench.boardId, 0));
+    dongle->setTarget(3);
+    programfixture::LogRecorder dongleLog(dongle.data());
+    dongle->operationUpdate(1, 0);
+    QCOMPARE(dongleLog.shown(),
+             QStringList(QStringLiteral("1 The flash memory on dongle on board %1 was verified").arg(bench.boardId)));
 }
 
 void TestProgrammingWidget::protectedPages()
