@@ -60,7 +60,7 @@ ProgrammingWidget::ProgrammingWidget(int boardId, QWidget *parent)
     setupFileSlots();
     connectWidgets();
     updateModule();
-    connect(fileWatcher, &QFileSystemWatcher::fileChanged, this, &ProgrammingWidget::flashFileChanged);
+    connect(fileWatcher, &QFileSystemWatcher::fileChanged, this, &ProgrammingWidget::watchedFileChanged);
 }
 
 ProgrammingWidget::~ProgrammingWidget()
@@ -292,8 +292,17 @@ void ProgrammingWidget::setNVFile(const QString &path)
     flashFileChanged();
 }
 
+void ProgrammingWidget::watchedFileChanged()
+{
+    if (operationRunning)
+        filesChangedMeanwhile = true;
+    else
+        flashFileChanged();
+}
+
 void ProgrammingWidget::flashFileChanged()
 {
+    filesChangedMeanwhile = false;
     if (module)
         module->getModel()->empty();
 
