@@ -17,6 +17,7 @@ private slots:
     void refusesNamesWithFolders_data();
     void refusesNamesWithFolders();
     void neverLoadsFromWorkingFolder();
+    void workingFolderCodeNeverRuns();
     void missingLibrary();
 };
 
@@ -65,6 +66,38 @@ void tst_VendorLibrary::neverLoadsFromWorkingFolder()
     void *handle = VendorLibrary::load(QStringLiteral("libftd2xx.so"));
     QVERIFY(QDir::setCurrent(previous));
     QVERIFY(!handle);
+}
+
+void tst_VendorLibrary::workingFolderCodeNeverRuns()
+{
+    // The marker library records in the environment where its code ran.
+    const QString marker = QString::fromLocal8Bit(qgetenv("CORVO_MARKER_FILE"));
+    QVERIFY(QFileInfo::exists(marker));
+    QVERIFY(qgetenv("CORVO_MARKER_LOADED_FROM").isEmpty());
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString markerName = QFileInfo(marker).fileName();
+    QVERIFY(QFile::copy(marker, folder.filePath(QStringLiteral("libcorvocwdonly.so"))));
+    QVERIFY(QFile::copy(marker, folder.filePath(markerName)));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+
+    // Only the working folder holds it: refused before any of its code ran.
+    void *onlyHere = VendorLibrary::load(QStringLiteral("libcorvocwdonly.so"));
+    const QByteArray ranFrom = qgetenv("CORVO_MARKER_LOADED_FROM");
+    // Also in the folder that the loader's path names after ".": that copy
+    // is taken, the working folder's is passed over.
+    void *elsewhere = VendorLibrary::load(markerName);
+    QVERIFY(QDir::setCurrent(previous));
+
+    QVERIFY(!onlyHere);
+    QVERIFY2(ranFrom.isEmpty(), ranFrom.constData());
+    QVERIFY(elsewhere);
+    QCOMPARE(QFileInfo(VendorLibrary::loadedPath(elsewhere)).canonicalFilePath(),
+             QFileInfo(marker).canonicalFilePath());
+    QCOMPARE(QFileInfo(QString::fromLocal8Bit(qgetenv("CORVO_MARKER_LOADED_FROM"))).canonicalFilePath(),
+             QFileInfo(marker).canonicalFilePath());
 }
 
 void tst_VendorLibrary::missingLibrary()
