@@ -58,7 +58,9 @@ void *VendorLibrary::load(const QString &fileName)
     // the loader's order.
     bool shadowedByWorkingFolder = false;
     const QByteArray searchPath = qgetenv("LD_LIBRARY_PATH");
-    for (const QByteArray &entry : searchPath.split(':')) {
+    // An unset or empty variable names no folder at all.
+    const QList<QByteArray> entries = searchPath.isEmpty() ? QList<QByteArray>() : searchPath.split(':');
+    for (const QByteArray &entry : entries) {
         for (const QByteArray &folder : entry.split(';')) {
             const QString name = QFile::decodeName(folder);
             if (name.isEmpty() || QDir::isRelativePath(name)) {

@@ -107,5 +107,41 @@ void tst_VendorLibrary::missingLibrary()
     QVERIFY(!VendorLibrary::resolve(nullptr, "FT_Open"));
 }
 
-QTEST_APPLESS_MAIN(tst_VendorLibrary)
+// Run with an empty loader path (see CMakeLists.txt): the working folder is
+// not on it, so a file there hides nothing from the system loader.
+class tst_VendorLibraryNoSearchPath : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void systemLibraryIsFound();
+};
+
+void tst_VendorLibraryNoSearchPath::systemLibraryIsFound()
+{
+    QVERIFY(qgetenv("LD_LIBRARY_PATH").isEmpty());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile decoy(folder.filePath(QStringLiteral("libc.so.6")));
+    QVERIFY(decoy.open(QIODevice::WriteOnly));
+    decoy.close();
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
+    void *handle = VendorLibrary::load(QStringLiteral("libc.so.6"));
+    QVERIFY(QDir::setCurrent(previous));
+    QVERIFY(handle);
+    QVERIFY(QFileInfo(VendorLibrary::loadedPath(handle)).isAbsolute());
+    QVERIFY(!VendorLibrary::loadedPath(handle).startsWith(folder.path()));
+}
+
+int main(int argc, char **argv)
+{
+    if (qgetenv("CORVO_VENDOR_SEARCH_PATH") == "none") {
+        tst_VendorLibraryNoSearchPath test;
+        return QTest::qExec(&test, argc, argv);
+    }
+    tst_VendorLibrary test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_vendorlibrary.moc"
