@@ -30,6 +30,7 @@ private slots:
     void failures();
     void keepAccessSpansProgramAndVerify_data();
     void keepAccessSpansProgramAndVerify();
+    void ramTakesTheRamRecords();
     void secondStartFindsNoPendingOperation();
     void standInModuleRunsNothing();
 };
@@ -336,6 +337,34 @@ void tst_QenModuleProgram::keepAccessSpansProgramAndVerify()
     QCOMPARE(b.board().commandCount(0x11), inits);
     QCOMPARE(b.board().commandCount(0x12), inits);
     QVERIFY(!b.board().accessOpen());
+}
+
+void tst_QenModuleProgram::ramTakesTheRamRecords()
+{
+    Bench b;
+    b.start();
+    b.module->setTargetMemoryType(MemoryTypeRAM);
+    b.module->setMemoryParts(ProgrammableMemoryParts(PartMainBlock | PartNoInfopage));
+    put(b.module->getModel(), 0x20, bytes({1, 2, 3, 0xFF, 5}));
+
+    QCOMPARE(b.program(), code(QenM5Ctrl::OperationOK));
+    // Two runs of the image and the closing record behind them, each at its
+    // own RAM address; nothing reached the flash.
+    QCOMPARE(b.board().commandCount(0x3F), 3);
+    QCOMPARE(b.board().commandCount(0x2C), 0);
+    QCOMPARE(toQByteArray(b.chip().ram(0x20, 5)), bytes({1, 2, 3, 0, 5}));
+    QCOMPARE(toQByteArray(b.chip().ram(0x25, 16)), QByteArray(16, char(0xFF)));
+    QCOMPARE(b.chip().flashByte(0x20), uint8_t(0xFF));
+
+    // Reading back takes the RAM read records.
+    HexModel *image = b.module->getModel();
+    QCOMPARE(b.module->read(), code(QenM5Ctrl::OperationOK));
+    QVERIFY(b.board().commandCount(0x40) > 0);
+    QCOMPARE(b.board().commandCount(0x2D), 0);
+    QByteArray readBack;
+    for (uint a = 0x20; a < 0x25; ++a)
+        readBack.append(char(image->data(image->index(int(a), 0)).toUInt()));
+    QCOMPARE(readBack, bytes({1, 2, 3, 0, 5}));
 }
 
 void tst_QenModuleProgram::secondStartFindsNoPendingOperation()
