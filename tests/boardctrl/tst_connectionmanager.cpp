@@ -35,6 +35,7 @@ private slots:
     void boardsGetIdsFrom16();
     void storedIdComesBack();
     void boardsWithoutSerialShareValues();
+    void manyBoardsShareOneKey();
     void noFreeIdKeepsTheRegistryWhole();
     void settingsFile();
     void settingsWrittenWithoutAnyPass();
@@ -237,6 +238,30 @@ void tst_ConnectionManager::boardsWithoutSerialShareValues()
     QTRY_COMPARE_WITH_TIMEOUT(again.updates, 1, Timeout);
     QVERIFY(m_manager->getBoardByID(17));
     QCOMPARE(m_manager->getBoardByID(17)->read("shared").toInt(), 1);
+}
+
+void tst_ConnectionManager::manyBoardsShareOneKey()
+{
+    // The stored id names only the last of them: each new one must still
+    // find an id that no connected board holds.
+    for (int i = 0; i < 4; ++i)
+        usbemu::addDevice(demoBoard(""));
+    usbemu::addDevice(demoBoard("OWN"));
+    m_manager = ConnectionManager::Instance();
+    ManagerRecorder recorder(m_manager);
+    m_manager->update();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.updates, 1, Timeout);
+    QCOMPARE(m_manager->numberOfConnectedDevices(), 5);
+    QList<int> ids;
+    auto it = m_manager->getBoardIterator();
+    while (it.hasNext()) {
+        it.next();
+        QCOMPARE(int(it.value()->getBoardID()), it.key());
+        ids << it.key();
+    }
+    QCOMPARE(ids, (QList<int>{16, 17, 18, 19, 20}));
+    QCOMPARE(recorder.log.filter(" is connected").size(), 5);
+    QCOMPARE(usbemu::openHandleCount(), 5);
 }
 
 void tst_ConnectionManager::noFreeIdKeepsTheRegistryWhole()
