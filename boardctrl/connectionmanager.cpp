@@ -6,6 +6,7 @@
 #include "connectioninfo.h"
 #include "ftdi.h"
 #include "ftdiboard.h"
+#include "ftdiconnection.h"
 #include "jlinkseggerwrapper.h"
 #include "seggerboard.h"
 #include "usbconnection.h"
@@ -189,8 +190,16 @@ Connectable *ConnectionManager::getConnectable(libusb_device *device) const
     QReadLocker locker(&m_boardsLock);
     for (Connectable *board : qAsConst(m_boards)) {
         auto *usb = qobject_cast<USBConnection *>(board->getConnection());
-        if (!usb || usb->getConnectionType() != QenM5Ctrl::USBConnection)
+        if (!usb)
             continue;
+        // The QenB9 kit cable's transport holds the device's USB address even
+        // when libusb could not open it (its traffic goes through the FTDI
+        // driver); without this match its board would be dropped and made
+        // anew in every pass.
+        if (usb->getConnectionType() != QenM5Ctrl::USBConnection
+                && !qobject_cast<FTDIConnection *>(usb)) {
+            continue;
+        }
         if (usb->getBusNumber() == bus && usb->getDeviceAddress() == address
                 && usb->getVendorID() == descriptor.idVendor
                 && usb->getProductID() == descriptor.idProduct) {

@@ -46,6 +46,7 @@ private slots:
     void renewFindsTheBoardAgain();
     void avrBootloaderAnnounced();
     void unopenableDeviceIsRetried();
+    void kitCableWithoutLibusbStays();
 
 private:
     ConnectionManager *m_manager = nullptr;
@@ -498,6 +499,43 @@ void tst_ConnectionManager::unopenableDeviceIsRetried()
     m_manager->update();
     QTRY_COMPARE_WITH_TIMEOUT(recorder.updates, 2, Timeout);
     QCOMPARE(m_manager->numberOfConnectedDevices(), 1);
+}
+
+// The QenB9 cable's traffic goes through the FTDI driver, which usually
+// keeps libusb from opening it: the board stays all the same.
+void tst_ConnectionManager::kitCableWithoutLibusbStays()
+{
+    const int cable = usbemu::addDevice(spec(UsbIds::FtdiVendorID, UsbIds::QenB9BoardProductID, "B9"));
+    usbemu::setOpenFails(cable, true);
+    m_manager = ConnectionManager::Instance();
+    ManagerRecorder recorder(m_manager);
+    QTest::ignoreMessage(QtDebugMsg, "\"B9 VID: 0403 PID 91c1\"");
+    m_manager->update();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.updates, 1, Timeout);
+    QCOMPARE(m_manager->numberOfConnectedDevices(), 1);
+    QPointer<Connectable> board = m_manager->getBoardByID(16);
+    QVERIFY(board);
+    QCOMPARE(board->getTypeConnected(), Connectable::TypeConnectedQenB9Board);
+
+    // Unchanged passes: no new board object, no notice.
+    m_manager->update();
+    m_manager->update();
+    usbemu::addDevice(demoBoard("BARRIER"));
+    m_manager->update();
+    QTRY_COMPARE_WITH_TIMEOUT(m_manager->numberOfConnectedDevices(), 2, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.updates, 2, Timeout);
+    QTest::qWait(100);
+    QCOMPARE(recorder.updates, 2);
+    QVERIFY(board);
+    QCOMPARE(m_manager->getBoardByID(16), board.data());
+    QCOMPARE(recorder.log.filter(" is disconnected").size(), 0);
+
+    // Unplugged, it goes.
+    usbemu::removeDevice(cable);
+    m_manager->update();
+    QTRY_VERIFY_WITH_TIMEOUT(board.isNull(), Timeout);
+    QCOMPARE(m_manager->numberOfConnectedDevices(), 1);
+    QCOMPARE(recorder.log.last(), QStringLiteral("QenB9 is disconnected"));
 }
 
 QTEST_GUILESS_MAIN(tst_ConnectionManager)
