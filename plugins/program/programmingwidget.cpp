@@ -279,7 +279,7 @@ void ProgrammingWidget::findFile(int slot)
         return;
     const QString fileName =
         BaseWidget::getOpenFileName(this, tr("HEX file"), edit->text(),
-                                    tr("Hex (*.hex);;Encrypted Hex (*.ehex);;Any file (*.*)"));
+                                    tr("Hex (*.hex);;Scrambled Hex (*.ehex);;Any file (*.*)"));
     if (fileName.isEmpty())
         return;
     edit->setText(fileName);
