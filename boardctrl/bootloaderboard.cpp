@@ -144,16 +144,21 @@ bool BootloaderBoard::program()
         }
     };
 
-    // Page 0 is written after every other page of the main pass.
+    // Page 0 is written after every other page of the main pass, and only
+    // when they went well: a chip whose run failed keeps no page 0 to start.
     programPages(1, m_lastMainPage);
     if (running())
         programPages(0, 1);
     // The pages above the main pass only when the image reaches into them.
+    // The highest address is that of the last byte held, so a byte on the
+    // first address above the main pass already needs them.
     if (running() && m_model->getHighestAddress() >= uint(m_lastMainPage + 1) * PageSize)
         programPages(m_lastMainPage + 1, m_pageCount - m_lastMainPage - 1);
 
     emit progressUpdated(100);
 
+    // A chip that failed is not protected: its flash stays readable for
+    // finding out what went wrong.
     if (!running())
         return false;
     const bool protectedOk = programRDISBM();

@@ -6,6 +6,7 @@
 #include "connectioninfo.h"
 #include "ftdi.h"
 #include "ftdiboard.h"
+#include "ftdiconnection.h"
 #include "jlinkseggerwrapper.h"
 #include "seggerboard.h"
 #include "usbconnection.h"
@@ -30,6 +31,20 @@ QSettings *openLibrarySettings()
 {
     return new QSettings(QSettings::IniFormat, QSettings::UserScope,
                          QStringLiteral("Quillon Devices"), QStringLiteral("Corvo dll"));
+}
+
+// The first id of the board's range that is not taken; 255 when none is.
+uchar firstFreeBoardID(const QList<uchar> &taken, bool motherboard)
+{
+    int candidate = motherboard ? QenM5Ctrl::MotherboardEarliest : QenM5Ctrl::OtherEarliest;
+    // Motherboards take 0 to 14, other boards 16 to 253.
+    const int end = motherboard ? QenM5Ctrl::OtherEarliest - 1 : QenM5Ctrl::LastBoard;
+    while (taken.contains(uchar(candidate))) {
+        ++candidate;
+        if (candidate >= end)
+            return QenM5Ctrl::UnusedBoard;
+    }
+    return uchar(candidate);
 }
 
 } // namespace
@@ -175,8 +190,16 @@ Connectable *ConnectionManager::getConnectable(libusb_device *device) const
     QReadLocker locker(&m_boardsLock);
     for (Connectable *board : qAsConst(m_boards)) {
         auto *usb = qobject_cast<USBConnection *>(board->getConnection());
-        if (!usb || usb->getConnectionType() != QenM5Ctrl::USBConnection)
+        if (!usb)
             continue;
+        // The QenB9 kit cable's transport holds the device's USB address even
+        // when libusb could not open it (its traffic goes through the FTDI
+        // driver); without this match its board would be dropped and made
+        // anew in every pass.
+        if (usb->getConnectionType() != QenM5Ctrl::USBConnection
+                && !qobject_cast<FTDIConnection *>(usb)) {
+            continue;
+        }
         if (usb->getBusNumber() == bus && usb->getDeviceAddress() == address
                 && usb->getVendorID() == descriptor.idVendor
                 && usb->getProductID() == descriptor.idProduct) {
@@ -199,16 +222,7 @@ QList<uchar> ConnectionManager::getListOfAssignedBoardIDs() const
 
 uchar ConnectionManager::getNextBoardID(bool motherboard) const
 {
-    const QList<uchar> assigned = getListOfAssignedBoardIDs();
-    int candidate = motherboard ? QenM5Ctrl::MotherboardEarliest : QenM5Ctrl::OtherEarliest;
-    // Motherboards take 0 to 14, other boards 16 to 253.
-    const int end = motherboard ? QenM5Ctrl::OtherEarliest - 1 : QenM5Ctrl::LastBoard;
-    while (assigned.contains(uchar(candidate))) {
-        ++candidate;
-        if (candidate >= end)
-            return QenM5Ctrl::UnusedBoard;
-    }
-    return uchar(candidate);
+    return firstFreeBoardID(getListOfAssignedBoardIDs(), motherboard);
 }
 
 QString ConnectionManager::boardKey(const QByteArray &serialNumber)
@@ -249,7 +263,14 @@ bool ConnectionManager::registerBoard(Connectable *board)
         return m_boards.contains(boardID);
     };
     if (idTaken(id)) {
-        id = getNextBoardID(motherboard);
+        // Boards with the same key share their stored values, so a board in
+        // the registry may hold an id that no stored values name any more:
+        // pass over the ids in use as well as the stored ones.
+        QList<uchar> taken = getListOfAssignedBoardIDs();
+        const QList<int> used = boardSnapshot().keys();
+        for (int boardID : used)
+            taken.append(uchar(boardID));
+        id = firstFreeBoardID(taken, motherboard);
         info->store(boardIDString, id);
         board->setBoardID(uchar(id));
     }

@@ -3,7 +3,7 @@
 #include "qenmodule.h"
 #include "qenm5ctrl_global.h"
 
-#include <QMap>
+class ModuleIdTable;
 
 // The QenB2 Bluetooth low energy accessory chip (a "Vireo accessory"):
 // 16 KiB of flash, 1 KiB of non-volatile data at 0x4400 and a 38-byte
@@ -21,15 +21,9 @@ public:
 
     QString rftestName() override;
     QString moduleName() override;
-    int getNVBaseAddress() override;
-    int getNVSize() override;
     bool isVireo() override;
     bool isVireoAccessory() override;
 
 private:
-    static void fillTables();
-
-    // Module id -> chip name, and module id -> canonical id.
-    static QMap<uchar, QString> moduleNames;
-    static QMap<uchar, uchar> canonicalIds;
+    static const ModuleIdTable &idTable();
 };

@@ -1,9 +1,7 @@
 #include "qenb7.h"
 
+#include "moduleidtable.h"
 #include "motherboard.h"
-
-#include <QMutex>
-#include <QMutexLocker>
 
 namespace {
 
@@ -15,14 +13,10 @@ const int StatusReads = 20;
 
 } // namespace
 
-QMap<uchar, QString> QenB7::moduleNames;
-QMap<uchar, uchar> QenB7::canonicalIds;
-
 QenB7::QenB7(MotherBoard *board, QenM5Ctrl::FlashTarget target, uchar moduleId, QObject *parent)
     : QenModule(board, target, moduleId, parent)
 {
-    fillTables();
-    this->moduleId = canonicalIds.value(moduleId, 0);
+    this->moduleId = idTable().canonicalId(moduleId);
     // The top address 0xFFFF is the last one the 16-bit record address reaches.
     flashSize = 0xFFFF;
     identifierSize = 16;
@@ -46,10 +40,7 @@ QenB7::QenB7(MotherBoard *board, QenM5Ctrl::FlashTarget target, uchar moduleId, 
     infopage.initiate(C::EnableECC, 0x25, 0xFF, C::InfopageOnlyDefault);
     infopage.initiate(C::DAEN, 0x21, 0xFF, C::InfopageOnlyChip);
     infopage.initiate(C::InfopageFinished, 0x26, 0xFF, C::InfopageOnlyDefault);
-    infopage.setIdentifierSize(uchar(identifierSize));
-    // Placeholders until the chip's own identifier is read.
-    for (int i = 0; i < identifierSize; ++i)
-        infopage.setValue(C::Identifier, uchar(i), uchar(i));
+    setPlaceholderIdentifier();
 
     newReadSection(tr("Complete infopage"), 0x000, 0x200,
                    QFlags<C::ReadCondition>(C::ReadInfopage) | C::ReadOnlyInDebug);
@@ -57,38 +48,20 @@ QenB7::QenB7(MotherBoard *board, QenM5Ctrl::FlashTarget target, uchar moduleId, 
     newReadSection(tr("Program"), 0x0000, 0x10000, C::ReadMainBlock);
 }
 
-void QenB7::fillTables()
+const ModuleIdTable &QenB7::idTable()
 {
-    // Modules are made on the manager thread, capability questions come
-    // from any thread: the tables are filled once, under a lock.
-    static QMutex mutex;
-    QMutexLocker locker(&mutex);
-    if (!moduleNames.isEmpty())
-        return;
-    struct Group
-    {
-        const char *name;
-        QList<uchar> ids;
-        uchar canonical;
-    };
-    const Group groups[] = {
+    static const ModuleIdTable table(staticMetaObject.className(), {
         {QT_TR_NOOP("QenB"), {1}, 1},
         {QT_TR_NOOP("QenB - PCB"), {145, 146, 147}, 146},
         {QT_TR_NOOP("QenB - SMA"), {153, 154, 155}, 154},
         {QT_TR_NOOP("QenM6 - QenB Socket Module"), {135, 136, 137}, 136},
-    };
-    for (const Group &group : groups) {
-        for (uchar id : group.ids) {
-            canonicalIds.insert(id, group.canonical);
-            moduleNames.insert(id, tr(group.name));
-        }
-    }
+    });
+    return table;
 }
 
 bool QenB7::hasModuleId(uchar id)
 {
-    fillTables();
-    return moduleNames.contains(id);
+    return idTable().contains(id);
 }
 
 QString QenB7::rftestName()
@@ -98,7 +71,7 @@ QString QenB7::rftestName()
 
 QString QenB7::moduleName()
 {
-    return moduleNames.value(moduleId);
+    return idTable().name(moduleId);
 }
 
 bool QenB7::isVireo()

@@ -3,7 +3,7 @@
 #include "qenmodule.h"
 #include "qenm5ctrl_global.h"
 
-#include <QMap>
+class ModuleIdTable;
 
 // The QenB Bluetooth low energy network processor (the "Vireo controller")
 // on its modules: 64 KiB of flash, a 38-byte information page, and the
@@ -33,9 +33,5 @@ public:
     bool programInfopage() override;
 
 private:
-    static void fillTables();
-
-    // Module id -> chip name, and module id -> canonical id.
-    static QMap<uchar, QString> moduleNames;
-    static QMap<uchar, uchar> canonicalIds;
+    static const ModuleIdTable &idTable();
 };

@@ -1,23 +1,15 @@
 #include "qenl3.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-
-namespace {
-
-QMutex tableMutex;
-
-} // namespace
-
-QMap<uchar, QString> QenL3::moduleNames;
-QMap<uchar, uchar> QenL3::canonicalIds;
+#include "moduleidtable.h"
+#include "infopagelayouts.h"
 
 QenL3::QenL3(MotherBoard *board, QenM5Ctrl::FlashTarget target, uchar moduleId, QObject *parent)
     : QenModule(board, target, moduleId, parent)
 {
-    fillTables();
-    this->moduleId = canonicalIds.value(moduleId, 0);
+    this->moduleId = idTable().canonicalId(moduleId);
     flashSize = 0x4000;
+    nvBaseAddress = 0x4400;
+    nvSize = 1024;
     identifierSize = 16;
 
     uchar packageType = 0x23;
@@ -33,28 +25,9 @@ QenL3::QenL3(MotherBoard *board, QenM5Ctrl::FlashTarget target, uchar moduleId, 
     }
 
     using C = QenM5Ctrl;
-    infopage.initiate(C::Identifier, 0x00, 0x00, C::InfopageOnlyChipDisplay);
-    infopage.initiate(C::Packagetype, 0x10, packageType, C::InfopageOnlyChip);
-    infopage.initiate(C::PretickCompare, 0x11, 0xBF, C::InfopageOnlyChip);
-    infopage.initiate(C::FrequencyTrimming16MHz, 0x12, 0x50, C::InfopageOnlyChip);
-    infopage.initiate(C::FrequencyTrimming32kHz, 0x13, 0x15, C::InfopageOnlyChip);
-    infopage.initiate(C::VoltageTrimming, 0x14, 0x10, C::InfopageOnlyChip);
-    infopage.initiate(C::Padmode0, 0x15, 0xFF, C::InfopageOnlyChip);
-    infopage.initiate(C::Padmode1, 0x16, 0xFF, C::InfopageOnlyChip);
-    infopage.initiate(C::Padmode2, 0x17, 0xFF, C::InfopageOnlyChip);
-    infopage.initiate(C::Padmode3, 0x18, 0xFF, C::InfopageOnlyChip);
-    infopage.initiate(C::CK_CLIP_HW_CNTR, 0x19, 0x82, C::InfopageOnlyChip);
-    infopage.initiate(C::NumberOfUnprotectedPages, 0x20, 0xFF, C::InfopageAnyvalue);
+    InfopageLayouts::initiateQenL3(infopage, packageType);
     infopage.initiate(C::FDCR, 0x21, 0xFF, C::InfopageOnlyDefault);
-    infopage.initiate(C::ReadDisableInfopage, 0x22, 0xFF, C::InfopageOnlyDefault);
-    infopage.initiate(C::ReadDisableMainblock, 0x23, 0xFF, C::InfopageOnOff);
-    infopage.initiate(C::EnableHWDebug, 0x24, 0xFF, C::InfopageOnOff);
-    infopage.initiate(C::EnableECC, 0x25, 0xFF, C::InfopageOnlyDefault);
-    infopage.initiate(C::InfopageFinished, 0x26, 0xFF, C::InfopageOnlyDefault);
-    infopage.setIdentifierSize(uchar(identifierSize));
-    // Placeholders until the chip's own identifier is read.
-    for (int i = 0; i < identifierSize; ++i)
-        infopage.setValue(C::Identifier, uchar(i), uchar(i));
+    setPlaceholderIdentifier();
 
     newReadSection(tr("Infopage"), 0x000, 0x100, C::ReadInfopage);
     newReadSection(tr("User Data"), 0x100, 0x200, C::ReadInfopage);
@@ -62,20 +35,9 @@ QenL3::QenL3(MotherBoard *board, QenM5Ctrl::FlashTarget target, uchar moduleId, 
     newReadSection(tr("NV Data"), 0x4400, 0x4800, C::ReadOnlyWhenReadNVDataFlagIsSet);
 }
 
-void QenL3::fillTables()
+const ModuleIdTable &QenL3::idTable()
 {
-    // Modules are made on the manager thread, capability questions come
-    // from any thread: the tables are filled once, under a lock.
-    QMutexLocker locker(&tableMutex);
-    if (!moduleNames.isEmpty())
-        return;
-    struct Group
-    {
-        const char *name;
-        QList<uchar> ids;
-        uchar canonical;
-    };
-    const Group groups[] = {
+    static const ModuleIdTable table(staticMetaObject.className(), {
         {QT_TR_NOOP("QenL3 48pin 7x7mm - PCB"), {6, 7, 8}, 7},
         {QT_TR_NOOP("QenL3 48pin 7x7mm - PCB"), {54, 55, 56}, 55},
         {QT_TR_NOOP("QenL3 48pin 7x7mm - SMA"), {12, 13, 14}, 13},
@@ -88,19 +50,13 @@ void QenL3::fillTables()
         {QT_TR_NOOP("QenL3 24pin 4x4mm - PCB"), {84, 85, 86}, 85},
         {QT_TR_NOOP("QenL3 24pin 4x4mm - SMA"), {33, 34, 35}, 34},
         {QT_TR_NOOP("QenL3 24pin 4x4mm - SMA"), {93, 94, 95}, 94},
-    };
-    for (const Group &group : groups) {
-        for (uchar id : group.ids) {
-            canonicalIds.insert(id, group.canonical);
-            moduleNames.insert(id, tr(group.name));
-        }
-    }
+    });
+    return table;
 }
 
 bool QenL3::hasModuleId(uchar id)
 {
-    fillTables();
-    return moduleNames.contains(id);
+    return idTable().contains(id);
 }
 
 QString QenL3::rftestName()
@@ -115,15 +71,5 @@ QString QenL3::rftestName()
 
 QString QenL3::moduleName()
 {
-    return moduleNames.value(moduleId);
-}
-
-int QenL3::getNVBaseAddress()
-{
-    return 0x4400;
-}
-
-int QenL3::getNVSize()
-{
-    return 1024;
+    return idTable().name(moduleId);
 }

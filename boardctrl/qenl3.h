@@ -3,7 +3,7 @@
 #include "qenmodule.h"
 #include "qenm5ctrl_global.h"
 
-#include <QMap>
+class ModuleIdTable;
 
 // The QenL3 radio chip in its 48, 32 and 24 pin packages, on PCB-antenna
 // and SMA modules: 16 KiB flash, 1 KiB of non-volatile data at 0x4400 and a
@@ -21,13 +21,7 @@ public:
 
     QString rftestName() override;
     QString moduleName() override;
-    int getNVBaseAddress() override;
-    int getNVSize() override;
 
 private:
-    static void fillTables();
-
-    // Module id -> chip name, and module id -> canonical id.
-    static QMap<uchar, QString> moduleNames;
-    static QMap<uchar, uchar> canonicalIds;
+    static const ModuleIdTable &idTable();
 };

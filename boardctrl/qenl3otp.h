@@ -3,7 +3,7 @@
 #include "qenextensionotpmodule.h"
 #include "qenm5ctrl_global.h"
 
-#include <QMap>
+class ModuleIdTable;
 
 // The QenL3 chip as an OTP or flash part on the extension board, in its
 // QFN48, QFN32 and QFN24 packages: 16 KiB of program memory, 1 KiB of
@@ -21,13 +21,7 @@ public:
 
     bool canProgram() override;
     QString moduleName() override;
-    int getNVBaseAddress() override;
-    int getNVSize() override;
 
 private:
-    static void fillTables();
-
-    // Module id -> chip name, and module id -> canonical id.
-    static QMap<uchar, QString> moduleNames;
-    static QMap<uchar, uchar> canonicalIds;
+    static const ModuleIdTable &idTable();
 };

@@ -115,12 +115,12 @@ QString QenModule::moduleName()
 
 int QenModule::getNVBaseAddress()
 {
-    return 0;
+    return nvBaseAddress;
 }
 
 int QenModule::getNVSize()
 {
-    return 0;
+    return nvSize;
 }
 
 int QenModule::getFlashSize()
@@ -227,6 +227,13 @@ void QenModule::setReadNVData(bool on)
 QList<QObject *> QenModule::getMemorySectionList() const
 {
     return readSections;
+}
+
+void QenModule::setPlaceholderIdentifier()
+{
+    infopage.setIdentifierSize(uchar(identifierSize));
+    for (int i = 0; i < identifierSize; ++i)
+        infopage.setValue(QenM5Ctrl::Identifier, uchar(i), uchar(i));
 }
 
 // ---- starting operations ---------------------------------------------------------------
@@ -610,6 +617,21 @@ int QenModule::deviceSpecificPostReadProcessing()
     return 0;
 }
 
+void QenModule::eraseMirroredUpperHalf()
+{
+    if (!use16kBMemory)
+        return;
+    const uint highest = model->getHighestAddress();
+    if (highest <= 0x3FFF)
+        return;
+    const int columns = model->columnCount();
+    for (uint address = 0x4000; address <= highest; ++address) {
+        for (int column = 1; column < columns; ++column)
+            model->setData(model->index(int(address), column), 255, Qt::EditRole);
+    }
+    model->clean();
+}
+
 // ---- flash access and status ----------------------------------------------------------------
 
 void QenModule::setUpAccess(SetUpOperation operation, int target)
@@ -677,6 +699,16 @@ void QenModule::eraseChip(bool alsoInfopage) const
 {
     Q_UNUSED(alsoInfopage)
     board->flashEraseChip();
+    waitForFlashReady();
+}
+
+void QenModule::eraseChipAndInfopage(bool alsoInfopage) const
+{
+    board->flashEraseChip();
+    if (alsoInfopage) {
+        waitForFlashReady();
+        board->flashErasePage(0);
+    }
     waitForFlashReady();
 }
 

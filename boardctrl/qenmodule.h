@@ -196,6 +196,14 @@ protected:
     static QByteArray getLine(const HexModel *image, uint address, uchar maxLength);
     quint32 compare(const HexModel *wanted, const HexModel *readBack);
     void storeReadout(const QString &tag, HexModel *image);
+    // Gives the information page an identifier of identifierSize bytes
+    // 0, 1, 2, ... as placeholder until the chip's own is read.
+    void setPlaceholderIdentifier();
+    // For a chip set to its 16 KiB variant (use16kBMemory), which answers
+    // its lower half again above 0x3FFF: shows the image erased from 0x4000.
+    void eraseMirroredUpperHalf();
+    // Erases the chip and, with alsoInfopage, the information page too.
+    void eraseChipAndInfopage(bool alsoInfopage) const;
 
     static QString toHexBase(uchar value);
     static QString toHex(uchar value);
@@ -209,6 +217,9 @@ protected:
     std::atomic<bool> aborted{false};
     MotherBoard *board;
     uint flashSize = 0;
+    // Where the chip keeps non-volatile data; a size of 0: it keeps none.
+    int nvBaseAddress = 0;
+    int nvSize = 0;
     double vtgMin = 1.9;
     double vtgMax = 3.6;
     double programmingVtgMin = 1.9;

@@ -20,6 +20,23 @@ QenModule *QenModuleFactory::QenModuleInstance =
 QenModule *QenModuleFactory::QenExtensionModuleInstance =
     new QenExtensionOTPModule(nullptr, QenM5Ctrl::FlashTargetUnknown, 0, nullptr);
 
+namespace {
+
+// The QenS chips, known on every connector but the dongle; nullptr for an
+// id none of them knows there.
+QenModule *newQenSModule(MotherBoard *board, QenM5Ctrl::FlashTarget target, uchar id)
+{
+    if (QenS2::hasModuleId(id, target))
+        return new QenS2(board, target, id);
+    if (QenS1::hasModuleId(id, target))
+        return new QenS1(board, target, id);
+    if (QenS3::hasModuleId(id, target))
+        return new QenS3(board, target, id);
+    return nullptr;
+}
+
+} // namespace
+
 QenModule *QenModuleFactory::newModule(MotherBoard *board, QenM5Ctrl::FlashTarget target, uchar id)
 {
     switch (target) {
@@ -37,12 +54,8 @@ QenModule *QenModuleFactory::newModule(MotherBoard *board, QenM5Ctrl::FlashTarge
             return new QenD8(board, target, id);
         if (QenW6::hasModuleId(id))
             return new QenW6(board, target, id);
-        if (QenS2::hasModuleId(id, target))
-            return new QenS2(board, target, id);
-        if (QenS1::hasModuleId(id, target))
-            return new QenS1(board, target, id);
-        if (QenS3::hasModuleId(id, target))
-            return new QenS3(board, target, id);
+        if (QenModule *module = newQenSModule(board, target, id))
+            return module;
         if (QenC4::hasModuleId(id))
             return new QenC4(board, target, id);
         return QenModuleInstance;
@@ -51,12 +64,8 @@ QenModule *QenModuleFactory::newModule(MotherBoard *board, QenM5Ctrl::FlashTarge
             return new QenU3OTP(board, target, id);
         if (QenL3OTP::hasModuleId(id))
             return new QenL3OTP(board, target, id);
-        if (QenS2::hasModuleId(id, target))
-            return new QenS2(board, target, id);
-        if (QenS1::hasModuleId(id, target))
-            return new QenS1(board, target, id);
-        if (QenS3::hasModuleId(id, target))
-            return new QenS3(board, target, id);
+        if (QenModule *module = newQenSModule(board, target, id))
+            return module;
         return QenExtensionModuleInstance;
     case QenM5Ctrl::FlashTargetDongle:
         if (QenU3p::hasDongleId(id))

@@ -41,7 +41,7 @@ QenS1::QenS1(MotherBoard *board, QenM5Ctrl::FlashTarget target, uchar moduleId, 
     infopage.initiate(C::InfopageFinished, 0x08, 0xFF, C::InfopageOnlyChip);
     infopage.setIdentifierSize(uchar(identifierSize));
     // Until the chip is read, every object shows an identifier of its own.
-    QRandomGenerator random(quint32(QDateTime::currentMSecsSinceEpoch()));
+    QRandomGenerator random{quint32(QDateTime::currentMSecsSinceEpoch())};
     for (int i = 0; i < identifierSize; ++i)
         infopage.setValue(C::Identifier, uchar(random.generate() % 255), uchar(i));
 

@@ -3,7 +3,7 @@
 #include "qenextensionotpmodule.h"
 #include "qenm5ctrl_global.h"
 
-#include <QMap>
+class ModuleIdTable;
 
 // The QenU3+ chip as an OTP or flash part on the extension board (QFN32):
 // 32 KiB of memory whose top 1 KiB holds non-volatile data, a 5-byte
@@ -21,8 +21,6 @@ public:
 
     bool canProgram() override;
     QString moduleName() override;
-    int getNVBaseAddress() override;
-    int getNVSize() override;
     bool has16kBAlternativeMemeoryOption() const override;
     // The chip is the 16 KiB variant: a read-out shows its upper half erased.
     void set16kBMemory(bool on) override;
@@ -31,9 +29,5 @@ public:
     void eraseChip(bool alsoInfopage) const override;
 
 private:
-    static void fillTables();
-
-    // Module id -> chip name, and module id -> canonical id.
-    static QMap<uchar, QString> moduleNames;
-    static QMap<uchar, uchar> canonicalIds;
+    static const ModuleIdTable &idTable();
 };

@@ -1,47 +1,26 @@
 #include "qenu3p.h"
 
-#include "hexmodel.h"
-#include "motherboard.h"
+#include "infopagelayouts.h"
+#include "moduleidtable.h"
 
-#include <QMutex>
-#include <QMutexLocker>
+namespace {
 
-QMap<uchar, QString> QenU3p::moduleNames;
-QMap<uchar, uchar> QenU3p::canonicalIds;
-QMap<uchar, int> QenU3p::dongleIds;
+// The SMA module; a USB dongle reports the ids of its group.
+const uchar SmaModuleId = 41;
+
+} // namespace
 
 QenU3p::QenU3p(MotherBoard *board, QenM5Ctrl::FlashTarget target, uchar moduleId, QObject *parent)
     : QenModule(board, target, moduleId, parent)
 {
-    fillTables();
-    this->moduleId = canonicalIds.value(moduleId, 0);
+    this->moduleId = idTable().canonicalId(moduleId);
     flashSize = 0x8000;
     programmingVtgMin = 3.0;
     identifierSize = 5;
 
     using C = QenM5Ctrl;
-    infopage.initiate(C::Identifier, 0x0B, 0x00, C::InfopageOnlyChipDisplay);
-    infopage.initiate(C::Packagetype, 0xFF, 0xFF, C::InfopageNAN);
-    infopage.initiate(C::PretickCompare, 0xFF, 0xFF, C::InfopageNAN);
-    infopage.initiate(C::FrequencyTrimming16MHz, 0xFF, 0xFF, C::InfopageNAN);
-    infopage.initiate(C::FrequencyTrimming32kHz, 0xFF, 0xFF, C::InfopageNAN);
-    infopage.initiate(C::VoltageTrimming, 0xFF, 0xFF, C::InfopageNAN);
-    infopage.initiate(C::Padmode0, 0xFF, 0xFF, C::InfopageNAN);
-    infopage.initiate(C::Padmode1, 0xFF, 0xFF, C::InfopageNAN);
-    infopage.initiate(C::Padmode2, 0xFF, 0xFF, C::InfopageNAN);
-    infopage.initiate(C::Padmode3, 0xFF, 0xFF, C::InfopageNAN);
-    infopage.initiate(C::CK_CLIP_HW_CNTR, 0xFF, 0xFF, C::InfopageNAN);
-    infopage.initiate(C::NumberOfUnprotectedPages, 0x20, 0xFF, C::InfopageAnyvalue);
-    infopage.initiate(C::ReadDisableInfopage, 0x22, 0xFF, C::InfopageOnlyDefault);
-    infopage.initiate(C::ReadDisableMainblock, 0x23, 0xFF, C::InfopageOnOff);
-    infopage.initiate(C::EnableHWDebug, 0x24, 0xFF, C::InfopageOnOff);
-    infopage.initiate(C::EnableECC, 0x25, 0xFF, C::InfopageOnlyDefault);
-    infopage.initiate(C::DAEN, 0x21, 0xFF, C::InfopageOnOff);
-    infopage.initiate(C::InfopageFinished, 0x26, 0xFF, C::InfopageOnlyDefault);
-    infopage.setIdentifierSize(uchar(identifierSize));
-    // Placeholders until the chip's own identifier is read.
-    for (int i = 0; i < identifierSize; ++i)
-        infopage.setValue(C::Identifier, uchar(i), uchar(i));
+    InfopageLayouts::initiateQenU3(infopage);
+    setPlaceholderIdentifier();
 
     newReadSection(tr("Infopage"), 0x000, 0x100, C::ReadInfopage);
     newReadSection(tr("User Data"), 0x100, 0x200, C::ReadInfopage);
@@ -50,40 +29,28 @@ QenU3p::QenU3p(MotherBoard *board, QenM5Ctrl::FlashTarget target, uchar moduleId
     newReadSection(tr("Program"), 0x0000, 0x8000, C::ReadMainBlock);
 }
 
-void QenU3p::fillTables()
+const ModuleIdTable &QenU3p::idTable()
 {
-    // Modules are made on the manager thread, capability questions come
-    // from any thread: the tables are filled once, under a lock.
-    static QMutex mutex;
-    QMutexLocker locker(&mutex);
-    if (!moduleNames.isEmpty())
-        return;
-    for (uchar id : {36, 37, 38}) {
-        canonicalIds.insert(id, 37);
-        moduleNames.insert(id, tr("QenU3+ - PCB"));
-    }
-    for (uchar id : {40, 41, 42}) {
-        canonicalIds.insert(id, 41);
-        moduleNames.insert(id, tr("QenU3+ - SMA"));
-        dongleIds.insert(id, 1);
-    }
+    static const ModuleIdTable table(staticMetaObject.className(), {
+        {QT_TR_NOOP("QenU3+ - PCB"), {36, 37, 38}, 37},
+        {QT_TR_NOOP("QenU3+ - SMA"), {40, 41, 42}, SmaModuleId},
+    });
+    return table;
 }
 
 bool QenU3p::hasModuleId(uchar id)
 {
-    fillTables();
-    return moduleNames.contains(id);
+    return idTable().contains(id);
 }
 
 bool QenU3p::hasDongleId(uchar id)
 {
-    fillTables();
-    return dongleIds.contains(id);
+    return idTable().canonicalId(id) == SmaModuleId;
 }
 
 bool QenU3p::hasExternalModule()
 {
-    return moduleId == 41;
+    return moduleId == SmaModuleId;
 }
 
 QString QenU3p::rftestName()
@@ -93,7 +60,7 @@ QString QenU3p::rftestName()
 
 QString QenU3p::moduleName()
 {
-    return moduleNames.value(moduleId);
+    return idTable().name(moduleId);
 }
 
 bool QenU3p::has16kBAlternativeMemeoryOption() const
@@ -108,27 +75,11 @@ void QenU3p::set16kBMemory(bool on)
 
 int QenU3p::deviceSpecificPostReadProcessing()
 {
-    // The 16 KiB variant answers its lower half again above 0x3FFF.
-    if (!use16kBMemory)
-        return 0;
-    const uint highest = model->getHighestAddress();
-    if (highest > 0x3FFF) {
-        const int columns = model->columnCount();
-        for (uint address = 0x4000; address <= highest; ++address) {
-            for (int column = 1; column < columns; ++column)
-                model->setData(model->index(int(address), column), 255, Qt::EditRole);
-        }
-        model->clean();
-    }
+    eraseMirroredUpperHalf();
     return 0;
 }
 
 void QenU3p::eraseChip(bool alsoInfopage) const
 {
-    board->flashEraseChip();
-    if (alsoInfopage) {
-        waitForFlashReady();
-        board->flashErasePage(0);
-    }
-    waitForFlashReady();
+    eraseChipAndInfopage(alsoInfopage);
 }

@@ -3,7 +3,7 @@
 #include "qenmodule.h"
 #include "qenm5ctrl_global.h"
 
-#include <QMap>
+class ModuleIdTable;
 
 // The QenU3+ USB radio chip on PCB-antenna and SMA modules, also as the chip
 // of a USB dongle: 32 KiB of flash, a 5-byte identifier and a 16 KiB
@@ -33,11 +33,5 @@ public:
     void eraseChip(bool alsoInfopage) const override;
 
 private:
-    static void fillTables();
-
-    // Module id -> chip name, module id -> canonical id, and the ids of the
-    // dongle connector.
-    static QMap<uchar, QString> moduleNames;
-    static QMap<uchar, uchar> canonicalIds;
-    static QMap<uchar, int> dongleIds;
+    static const ModuleIdTable &idTable();
 };

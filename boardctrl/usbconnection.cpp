@@ -32,6 +32,11 @@ bool USBConnection::open()
 {
     if (!m_device)
         return false;
+    // Opening an open transport again would leak the handle it holds.
+    if (m_handle) {
+        m_open = true;
+        return true;
+    }
     libusb_device_handle *handle = nullptr;
     if (libusb_open(m_device, &handle) != LIBUSB_SUCCESS || !handle)
         return false;

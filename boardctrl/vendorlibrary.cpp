@@ -51,6 +51,35 @@ void *VendorLibrary::load(const QString &fileName)
             return handle;
     }
 
+    // The loader looks through LD_LIBRARY_PATH before its own places. A
+    // relative entry there (".", or an empty one) is the working folder: a
+    // copy found through it is never handed to the loader, because loading
+    // it would already run its code. Absolute entries are searched here in
+    // the loader's order.
+    bool shadowedByWorkingFolder = false;
+    const QByteArray searchPath = qgetenv("LD_LIBRARY_PATH");
+    // An unset or empty variable names no folder at all.
+    const QList<QByteArray> entries = searchPath.isEmpty() ? QList<QByteArray>() : searchPath.split(':');
+    for (const QByteArray &entry : entries) {
+        for (const QByteArray &folder : entry.split(';')) {
+            const QString name = QFile::decodeName(folder);
+            if (name.isEmpty() || QDir::isRelativePath(name)) {
+                if (QFileInfo(QDir(name).filePath(fileName)).exists())
+                    shadowedByWorkingFolder = true;
+                continue;
+            }
+            const QString path = QDir(name).absoluteFilePath(fileName);
+            if (!QFileInfo(path).isFile())
+                continue;
+            if (void *handle = openFile(QFile::encodeName(path)))
+                return handle;
+        }
+    }
+    // The remaining places (the cache, the system folders) cannot be asked
+    // for without LD_LIBRARY_PATH coming first again.
+    if (shadowedByWorkingFolder)
+        return nullptr;
+
     void *handle = openFile(QFile::encodeName(fileName));
     if (!handle)
         return nullptr;

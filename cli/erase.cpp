@@ -149,7 +149,9 @@ void Erase::erasingFinished()
 void Erase::verifyingFinished()
 {
     if (m_result != 0) {
-        print(LevelProgress, tr("FAILED at address %1").arg(CliOutput::unsignedHex(quint32(m_result))));
+        // A mismatch at address 0 has a code of its own, since 0 means success.
+        const quint32 address = m_result == QenM5Ctrl::FailedAtAddressZero ? 0u : quint32(m_result);
+        print(LevelProgress, tr("FAILED at address %1").arg(CliOutput::unsignedHex(address)));
         finish(6);
         return;
     }

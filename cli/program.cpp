@@ -290,7 +290,9 @@ void Program::programmingFinished()
 void Program::verifyingFinished()
 {
     if (m_result != 0) {
-        print(LevelProgress, tr("FAILED at address %1").arg(CliOutput::signedHex(qint32(m_result))));
+        // A mismatch at address 0 has a code of its own, since 0 means success.
+        const qint32 address = m_result == QenM5Ctrl::FailedAtAddressZero ? 0 : qint32(m_result);
+        print(LevelProgress, tr("FAILED at address %1").arg(CliOutput::signedHex(address)));
         finish(6);
         return;
     }

@@ -37,6 +37,15 @@ void checkConnectionParameters(QMap<int, QObject *> &widgets, bool skipIntervalC
     showConnectionParameterAdvice(intervalGrade, timeoutGrade, widgets.value(AdviceLabel));
 }
 
+void checkConnectionParameters(const QMap<int, QWidget *> &widgets, bool skipIntervalCheck,
+                               bool skipTimeoutCheck)
+{
+    QMap<int, QObject *> objects;
+    for (auto it = widgets.cbegin(); it != widgets.cend(); ++it)
+        objects.insert(it.key(), it.value());
+    checkConnectionParameters(objects, skipIntervalCheck, skipTimeoutCheck);
+}
+
 int gradeConnectionInterval(double minInterval, double maxInterval)
 {
     return minInterval > maxInterval ? 3 : 0;

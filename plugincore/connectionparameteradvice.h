@@ -33,6 +33,9 @@ extern const QColor highlightErrorColor;
 // skipped grades 0), highlights the widgets and shows the advice.
 void checkConnectionParameters(QMap<int, QObject *> &widgets, bool skipIntervalCheck,
                                bool skipTimeoutCheck);
+// The same for a form that keeps its widgets in a map of QWidget pointers.
+void checkConnectionParameters(const QMap<int, QWidget *> &widgets, bool skipIntervalCheck,
+                               bool skipTimeoutCheck);
 int gradeConnectionInterval(double minInterval, double maxInterval);
 int gradeSupervisionTimeout(double maxInterval, int slaveLatency, int timeout);
 void setHighlight(int grade, QWidget *widget);

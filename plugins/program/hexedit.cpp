@@ -141,14 +141,14 @@ void HexEdit::modified(int row, int column)
 
 bool HexEdit::save()
 {
+    bool newName = false;
     if (file.fileName().isEmpty()) {
         const QString name = BaseWidget::getSaveFileName(owner, tr("Store NV Data"), QString(),
                                                          tr("Intel Hex (*.hex);;All Files (*.*)"));
         if (name.isEmpty())
             return false;
         file.setFileName(name);
-        if (owner)
-            owner->setNVFile(name);
+        newName = true;
     }
     QScopedPointer<AbstractHexFileParser> parser(HexParserFactory::getParser(file.fileName()));
     bool written = false;
@@ -161,9 +161,16 @@ bool HexEdit::save()
         QMessageBox::critical(this, tr("Store NV Data"),
                               tr("The NV data could not be written to %1.").arg(file.fileName()),
                               QMessageBox::Ok);
+        // A name just chosen that cannot be written is asked for again.
+        if (newName)
+            file.setFileName(QString());
         return false;
     }
     setWindowModified(false);
+    // The page takes the new name only once the file holds the data, so that
+    // it reads what was just written instead of failing on a missing file.
+    if (newName && owner)
+        owner->setNVFile(file.fileName());
     return true;
 }
 

@@ -60,7 +60,7 @@ ProgrammingWidget::ProgrammingWidget(int boardId, QWidget *parent)
     setupFileSlots();
     connectWidgets();
     updateModule();
-    connect(fileWatcher, &QFileSystemWatcher::fileChanged, this, &ProgrammingWidget::flashFileChanged);
+    connect(fileWatcher, &QFileSystemWatcher::fileChanged, this, &ProgrammingWidget::watchedFileChanged);
 }
 
 ProgrammingWidget::~ProgrammingWidget()
@@ -279,7 +279,7 @@ void ProgrammingWidget::findFile(int slot)
         return;
     const QString fileName =
         BaseWidget::getOpenFileName(this, tr("HEX file"), edit->text(),
-                                    tr("Hex (*.hex);;Encrypted Hex (*.ehex);;Any file (*.*)"));
+                                    tr("Hex (*.hex);;Scrambled Hex (*.ehex);;Any file (*.*)"));
     if (fileName.isEmpty())
         return;
     edit->setText(fileName);
@@ -292,8 +292,17 @@ void ProgrammingWidget::setNVFile(const QString &path)
     flashFileChanged();
 }
 
+void ProgrammingWidget::watchedFileChanged()
+{
+    if (operationRunning)
+        filesChangedMeanwhile = true;
+    else
+        flashFileChanged();
+}
+
 void ProgrammingWidget::flashFileChanged()
 {
+    filesChangedMeanwhile = false;
     if (module)
         module->getModel()->empty();
 

@@ -78,6 +78,9 @@ protected slots:
 
 private slots:
     void flashFileChanged();
+    // A watched file changed on disk: read the files again, but not while
+    // the board thread works on the image.
+    void watchedFileChanged();
     void findFile(int slot);
     void powerStateChanged(int state);
     void protectedMemorySizeChanged(int bytes);
@@ -137,4 +140,8 @@ private:
     QMap<int, QPushButton *> fileBrowseButtons;
     QString failureReport;
     int requestedBoardId = 0;
+    // An operation has been started and its result has not come back yet.
+    bool operationRunning = false;
+    // A watched file changed while the operation ran.
+    bool filesChangedMeanwhile = false;
 };

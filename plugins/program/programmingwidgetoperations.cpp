@@ -116,6 +116,7 @@ void ProgrammingWidget::flash()
     applyInfopageValues();
     showProgressDialog(module, tr("Programming progress"), tr("Programming flash"));
     module->keepAccess = ui->verifyAfterProgram->isChecked();
+    operationRunning = true;
     module->startProgramming();
 }
 
@@ -151,6 +152,7 @@ void ProgrammingWidget::verify()
     // board ran its last operation on.
     infopage = module->getInfopage();
     applyInfopageValues();
+    operationRunning = true;
     module->startVerifying();
 }
 
@@ -173,6 +175,7 @@ void ProgrammingWidget::read()
         module->set16kBMemory(ui->memory16kB->isChecked());
     motherboard->turnVTGOn(true);
     showProgressDialog(module, tr("Read progress"), tr("Reading flash"));
+    operationRunning = true;
     module->startReading();
 }
 
@@ -193,6 +196,7 @@ void ProgrammingWidget::progressDialogCancel()
 void ProgrammingWidget::operationUpdate(quint32 operation, quint32 result)
 {
     closeProgressDialog();
+    operationRunning = false;
     switch (operation) {
     case QenModule::OperationProgram:
         handleProgramResult(result);
@@ -206,6 +210,10 @@ void ProgrammingWidget::operationUpdate(quint32 operation, quint32 result)
     default:
         break;
     }
+    // Files that changed on disk while the board thread used the image are
+    // read now, unless a verification that follows programming uses it.
+    if (filesChangedMeanwhile && !operationRunning)
+        flashFileChanged();
 }
 
 void ProgrammingWidget::chooseReadNVData()

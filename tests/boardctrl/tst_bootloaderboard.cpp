@@ -326,10 +326,13 @@ void tst_BootloaderBoard::readbackProtection_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("sent");
     QTest::addColumn<int>("status");
-    QTest::newRow("32 KB, set") << 0 << true << 0 << true << int(QenM5Ctrl::Success);
-    QTest::newRow("32 KB, refused") << 0 << true << 1 << true << int(QenM5Ctrl::Failure);
-    QTest::newRow("32 KB, not asked") << 0 << false << 0 << false << int(QenM5Ctrl::Success);
-    QTest::newRow("16 KB, asked") << 1 << true << 1 << false << int(QenM5Ctrl::Success);
+    QTest::addColumn<bool>("worn");     // the written byte does not stick
+    QTest::newRow("32 KB, set") << 0 << true << 0 << true << int(QenM5Ctrl::Success) << false;
+    QTest::newRow("32 KB, verification failed") << 0 << true << 0 << false << int(QenM5Ctrl::Failure)
+                                                << true;
+    QTest::newRow("32 KB, refused") << 0 << true << 1 << true << int(QenM5Ctrl::Failure) << false;
+    QTest::newRow("32 KB, not asked") << 0 << false << 0 << false << int(QenM5Ctrl::Success) << false;
+    QTest::newRow("16 KB, asked") << 1 << true << 1 << false << int(QenM5Ctrl::Success) << false;
 }
 
 void tst_BootloaderBoard::readbackProtection()
@@ -339,8 +342,11 @@ void tst_BootloaderBoard::readbackProtection()
     QFETCH(int, answer);
     QFETCH(bool, sent);
     QFETCH(int, status);
+    QFETCH(bool, worn);
     put(m_image, 1000, 0x01);
     QVERIFY(plugIn(variant));
+    if (worn)
+        m_chip->setStuckByte(1000, 0x00);
     m_chip->setProtectionAnswer(uint8_t(answer));
     m_board->setReadbackProtection(asked);
     QCOMPARE(runOperation(true), status);

@@ -35,6 +35,7 @@ private slots:
     void boardsGetIdsFrom16();
     void storedIdComesBack();
     void boardsWithoutSerialShareValues();
+    void manyBoardsShareOneKey();
     void noFreeIdKeepsTheRegistryWhole();
     void settingsFile();
     void settingsWrittenWithoutAnyPass();
@@ -45,6 +46,7 @@ private slots:
     void renewFindsTheBoardAgain();
     void avrBootloaderAnnounced();
     void unopenableDeviceIsRetried();
+    void kitCableWithoutLibusbStays();
 
 private:
     ConnectionManager *m_manager = nullptr;
@@ -237,6 +239,30 @@ void tst_ConnectionManager::boardsWithoutSerialShareValues()
     QTRY_COMPARE_WITH_TIMEOUT(again.updates, 1, Timeout);
     QVERIFY(m_manager->getBoardByID(17));
     QCOMPARE(m_manager->getBoardByID(17)->read("shared").toInt(), 1);
+}
+
+void tst_ConnectionManager::manyBoardsShareOneKey()
+{
+    // The stored id names only the last of them: each new one must still
+    // find an id that no connected board holds.
+    for (int i = 0; i < 4; ++i)
+        usbemu::addDevice(demoBoard(""));
+    usbemu::addDevice(demoBoard("OWN"));
+    m_manager = ConnectionManager::Instance();
+    ManagerRecorder recorder(m_manager);
+    m_manager->update();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.updates, 1, Timeout);
+    QCOMPARE(m_manager->numberOfConnectedDevices(), 5);
+    QList<int> ids;
+    auto it = m_manager->getBoardIterator();
+    while (it.hasNext()) {
+        it.next();
+        QCOMPARE(int(it.value()->getBoardID()), it.key());
+        ids << it.key();
+    }
+    QCOMPARE(ids, (QList<int>{16, 17, 18, 19, 20}));
+    QCOMPARE(recorder.log.filter(" is connected").size(), 5);
+    QCOMPARE(usbemu::openHandleCount(), 5);
 }
 
 void tst_ConnectionManager::noFreeIdKeepsTheRegistryWhole()
@@ -473,6 +499,43 @@ void tst_ConnectionManager::unopenableDeviceIsRetried()
     m_manager->update();
     QTRY_COMPARE_WITH_TIMEOUT(recorder.updates, 2, Timeout);
     QCOMPARE(m_manager->numberOfConnectedDevices(), 1);
+}
+
+// The QenB9 cable's traffic goes through the FTDI driver, which usually
+// keeps libusb from opening it: the board stays all the same.
+void tst_ConnectionManager::kitCableWithoutLibusbStays()
+{
+    const int cable = usbemu::addDevice(spec(UsbIds::FtdiVendorID, UsbIds::QenB9BoardProductID, "B9"));
+    usbemu::setOpenFails(cable, true);
+    m_manager = ConnectionManager::Instance();
+    ManagerRecorder recorder(m_manager);
+    QTest::ignoreMessage(QtDebugMsg, "\"B9 VID: 0403 PID 91c1\"");
+    m_manager->update();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.updates, 1, Timeout);
+    QCOMPARE(m_manager->numberOfConnectedDevices(), 1);
+    QPointer<Connectable> board = m_manager->getBoardByID(16);
+    QVERIFY(board);
+    QCOMPARE(board->getTypeConnected(), Connectable::TypeConnectedQenB9Board);
+
+    // Unchanged passes: no new board object, no notice.
+    m_manager->update();
+    m_manager->update();
+    usbemu::addDevice(demoBoard("BARRIER"));
+    m_manager->update();
+    QTRY_COMPARE_WITH_TIMEOUT(m_manager->numberOfConnectedDevices(), 2, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.updates, 2, Timeout);
+    QTest::qWait(100);
+    QCOMPARE(recorder.updates, 2);
+    QVERIFY(board);
+    QCOMPARE(m_manager->getBoardByID(16), board.data());
+    QCOMPARE(recorder.log.filter(" is disconnected").size(), 0);
+
+    // Unplugged, it goes.
+    usbemu::removeDevice(cable);
+    m_manager->update();
+    QTRY_VERIFY_WITH_TIMEOUT(board.isNull(), Timeout);
+    QCOMPARE(m_manager->numberOfConnectedDevices(), 1);
+    QCOMPARE(recorder.log.last(), QStringLiteral("QenB9 is disconnected"));
 }
 
 QTEST_GUILESS_MAIN(tst_ConnectionManager)

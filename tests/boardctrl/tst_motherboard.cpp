@@ -5,6 +5,7 @@
 #include "motherboardfixture.h"
 
 #include "qenm5ctrl.h"
+#include "qenmodule.h"
 #include "usbids.h"
 
 #include <QSignalSpy>
@@ -460,8 +461,16 @@ void TestMotherBoard::moduleMap()
     QCOMPARE(board.getModule(-1), nullptr);
     QCOMPARE(board.getExtensionModule(), board.getModule(QenM5Ctrl::FlashTargetExtension));
     // Choosing the ISP chip is a library matter: the board is not asked.
-    board.flashSetISPDeviceType(3);
+    QenModule *before = board.getModule(QenM5Ctrl::FlashTargetISP);
+    QVERIFY(before);
+    board.flashSetISPDeviceType(62);
     QVERIFY(fixture::traffic(m_bench.deviceId).isEmpty());
+    // The ISP connector now holds the chosen chip's module; the others stay.
+    QenModule *chosen = board.getModule(QenM5Ctrl::FlashTargetISP);
+    QVERIFY(chosen);
+    QVERIFY(chosen != before);
+    QCOMPARE(int(chosen->getModuleID()), 63);
+    QVERIFY(board.getModule(QenM5Ctrl::FlashTargetModule) != chosen);
 }
 
 void TestMotherBoard::boardThreadEndsOnStop()

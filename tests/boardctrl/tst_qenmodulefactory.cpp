@@ -122,6 +122,8 @@ private slots:
     void debugSectionsNeedExtendedReadout();
     void sharedDefaults();
     void qenS1IdentifierIsDrawnPerObject();
+    void runningNumberInTheSettings_data();
+    void runningNumberInTheSettings();
 };
 
 void tst_QenModuleFactory::newModule_data()
@@ -453,6 +455,36 @@ void tst_QenModuleFactory::qenS1IdentifierIsDrawnPerObject()
         QTest::qWait(3);
     }
     QVERIFY(seen.size() > 1);
+}
+
+void tst_QenModuleFactory::runningNumberInTheSettings_data()
+{
+    QTest::addColumn<QVariant>("stored"); // invalid: no key
+    QTest::addColumn<uint>("saved");
+
+    QTest::newRow("first start") << QVariant() << 74u;
+    QTest::newRow("kept") << QVariant(12u) << 12u;
+    // The number is one byte.
+    QTest::newRow("too large") << QVariant(300u) << 44u;
+}
+
+void tst_QenModuleFactory::runningNumberInTheSettings()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(uint, saved);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QSettings settings(dir.filePath(QStringLiteral("shell.ini")), QSettings::IniFormat);
+    if (stored.isValid())
+        settings.setValue(QStringLiteral("Module/RunningNumber"), stored);
+
+    QenModule::loadSettings(&settings);
+    settings.clear();
+    QenModule::saveSettings(&settings);
+
+    QCOMPARE(settings.childGroups(), QStringList{QStringLiteral("Module")});
+    QCOMPARE(settings.value(QStringLiteral("Module/RunningNumber")).toUInt(), saved);
 }
 
 QTEST_GUILESS_MAIN(tst_QenModuleFactory)

@@ -363,20 +363,34 @@ void tst_QenModuleFamily::qenD8AddressWindows()
 
 void tst_QenModuleFamily::qenU3p16kBReadout_data()
 {
+    QTest::addColumn<int>("connector");
+    QTest::addColumn<int>("id");
     QTest::addColumn<bool>("sixteenK");
-    QTest::newRow("32 kB") << false;
-    QTest::newRow("16 kB") << true;
+    QTest::newRow("QenU3+ 32 kB") << 0 << 37 << false;
+    QTest::newRow("QenU3+ 16 kB") << 0 << 37 << true;
+    // The OTP part on the extension board has the same option; its read
+    // sections end at 0x8000 too.
+    QTest::newRow("QenU3+ OTP 32 kB") << ExtensionConnector << 41 << false;
+    QTest::newRow("QenU3+ OTP 16 kB") << ExtensionConnector << 41 << true;
 }
 
 void tst_QenModuleFamily::qenU3p16kBReadout()
 {
+    QFETCH(int, connector);
+    QFETCH(int, id);
     QFETCH(bool, sixteenK);
 
     FamilyBench b;
-    b.startWith(37, 0, 0);
-    b.chip().loadFlash(0x0100, {0x11, 0x22});
-    b.chip().loadFlash(0x4100, {0x11, 0x22});
-    b.chip().loadFlash(0x7FFF, {0x33});
+    if (connector == ExtensionConnector)
+        b.startWith(0, uchar(id), connector);
+    else
+        b.startWith(uchar(id), 0, connector);
+    QVERIFY(b.module->has16kBAlternativeMemeoryOption() || connector == 0);
+    Chip &chip = b.board().chip(connector);
+    chip.loadInfopage(0, qenU3Page());
+    chip.loadFlash(0x0100, {0x11, 0x22});
+    chip.loadFlash(0x4100, {0x11, 0x22});
+    chip.loadFlash(0x7FFF, {0x33});
     b.module->set16kBMemory(sixteenK);
 
     QCOMPARE(b.module->read(), code(QenM5Ctrl::OperationOK));

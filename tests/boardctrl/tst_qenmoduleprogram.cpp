@@ -30,6 +30,7 @@ private slots:
     void failures();
     void keepAccessSpansProgramAndVerify_data();
     void keepAccessSpansProgramAndVerify();
+    void ramTakesTheRamRecords();
     void secondStartFindsNoPendingOperation();
     void standInModuleRunsNothing();
 };
@@ -154,6 +155,7 @@ void tst_QenModuleProgram::memoryParts_data()
 {
     QTest::addColumn<int>("parts");
     QTest::addColumn<bool>("userOption");     // ReadDisableMainblock set to 0
+    QTest::addColumn<bool>("scrambled");      // the image came from a scrambled file
     QTest::addColumn<bool>("readBefore");     // a programming ran before
     QTest::addColumn<int>("infopageReads");   // 0x2D records sent
     QTest::addColumn<int>("infopageWrites");
@@ -162,15 +164,18 @@ void tst_QenModuleProgram::memoryParts_data()
     QTest::addColumn<bool>("trimsKept");
 
     const int both = int(PartInfopage | PartMainBlock);
-    QTest::newRow("default, page unchanged") << both << false << false << 1 << 0 << 3 << 1 << true;
-    QTest::newRow("default, user option changed") << both << true << false << 2 << 2 << 3 << 1 << true;
+    QTest::newRow("default, page unchanged") << both << false << false << false << 1 << 0 << 3 << 1 << true;
+    QTest::newRow("default, user option changed") << both << true << false << false << 2 << 2 << 3 << 1 << true;
+    // A scrambled image must not be read back: the page is rewritten with
+    // read-back of the main block disabled, without the user asking.
+    QTest::newRow("scrambled image") << both << false << true << false << 2 << 2 << 3 << 1 << true;
     // Written without reading first: an erase, then the wanted page with
     // the layout's defaults.
-    QTest::newRow("always") << int(PartInfopageAlways | PartMainBlock) << false << false
+    QTest::newRow("always") << int(PartInfopageAlways | PartMainBlock) << false << false << false
                             << 1 << 2 << 3 << 2 << false;
-    QTest::newRow("information page only") << int(PartInfopage) << true << false << 2 << 2 << 0 << 0 << true;
-    QTest::newRow("main block only") << int(PartMainBlock) << true << true << 0 << 0 << 3 << 1 << true;
-    QTest::newRow("no information page") << int(PartNoInfopage | PartMainBlock) << true << false
+    QTest::newRow("information page only") << int(PartInfopage) << true << false << false << 2 << 2 << 0 << 0 << true;
+    QTest::newRow("main block only") << int(PartMainBlock) << true << false << true << 0 << 0 << 3 << 1 << true;
+    QTest::newRow("no information page") << int(PartNoInfopage | PartMainBlock) << true << false << false
                                          << 0 << 0 << 3 << 1 << true;
 }
 
@@ -178,6 +183,7 @@ void tst_QenModuleProgram::memoryParts()
 {
     QFETCH(int, parts);
     QFETCH(bool, userOption);
+    QFETCH(bool, scrambled);
     QFETCH(bool, readBefore);
     QFETCH(int, infopageReads);
     QFETCH(int, infopageWrites);
@@ -195,6 +201,7 @@ void tst_QenModuleProgram::memoryParts()
     }
     if (userOption)
         QVERIFY(b.module->getInfopage()->setValue(QenM5Ctrl::ReadDisableMainblock, 0));
+    b.module->getModel()->setEncrypted(scrambled);
     b.module->setMemoryParts(ProgrammableMemoryParts(parts));
 
     QCOMPARE(b.program(), code(QenM5Ctrl::OperationOK));
@@ -203,7 +210,7 @@ void tst_QenModuleProgram::memoryParts()
     QCOMPARE(int(infopageRecords(b.chip()).size()), infopageWrites);
     QCOMPARE(int(modulebench::mainRecords(b.chip()).size()), mainRecords);
     const uint8_t readDisable = b.chip().infopageByte(0x23);
-    QCOMPARE(readDisable, uint8_t(infopageWrites && userOption ? 0x00 : 0xFF));
+    QCOMPARE(readDisable, uint8_t(infopageWrites && (userOption || scrambled) ? 0x00 : 0xFF));
     const usbemu::Bytes factory = factoryInfopage();
     QCOMPARE(b.chip().infopage(0x10, 10) == usbemu::Bytes(factory.begin() + 0x10, factory.begin() + 0x1A),
              trimsKept);
@@ -330,6 +337,34 @@ void tst_QenModuleProgram::keepAccessSpansProgramAndVerify()
     QCOMPARE(b.board().commandCount(0x11), inits);
     QCOMPARE(b.board().commandCount(0x12), inits);
     QVERIFY(!b.board().accessOpen());
+}
+
+void tst_QenModuleProgram::ramTakesTheRamRecords()
+{
+    Bench b;
+    b.start();
+    b.module->setTargetMemoryType(MemoryTypeRAM);
+    b.module->setMemoryParts(ProgrammableMemoryParts(PartMainBlock | PartNoInfopage));
+    put(b.module->getModel(), 0x20, bytes({1, 2, 3, 0xFF, 5}));
+
+    QCOMPARE(b.program(), code(QenM5Ctrl::OperationOK));
+    // Two runs of the image and the closing record behind them, each at its
+    // own RAM address; nothing reached the flash.
+    QCOMPARE(b.board().commandCount(0x3F), 3);
+    QCOMPARE(b.board().commandCount(0x2C), 0);
+    QCOMPARE(toQByteArray(b.chip().ram(0x20, 5)), bytes({1, 2, 3, 0, 5}));
+    QCOMPARE(toQByteArray(b.chip().ram(0x25, 16)), QByteArray(16, char(0xFF)));
+    QCOMPARE(b.chip().flashByte(0x20), uint8_t(0xFF));
+
+    // Reading back takes the RAM read records.
+    HexModel *image = b.module->getModel();
+    QCOMPARE(b.module->read(), code(QenM5Ctrl::OperationOK));
+    QVERIFY(b.board().commandCount(0x40) > 0);
+    QCOMPARE(b.board().commandCount(0x2D), 0);
+    QByteArray readBack;
+    for (uint a = 0x20; a < 0x25; ++a)
+        readBack.append(char(image->data(image->index(int(a), 0)).toUInt()));
+    QCOMPARE(readBack, bytes({1, 2, 3, 0, 5}));
 }
 
 void tst_QenModuleProgram::secondStartFindsNoPendingOperation()

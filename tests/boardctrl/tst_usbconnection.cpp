@@ -134,6 +134,10 @@ void tst_USBConnection::opensOnConstruction()
         QCOMPARE(usb.getConnectionType(), QenM5Ctrl::USBConnection);
         QVERIFY(usb.open());
         QCOMPARE(usbemu::openHandleCount(), 1);
+        // Opening again keeps the one handle.
+        QVERIFY(usb.open());
+        QVERIFY(usb.isOpen());
+        QCOMPARE(usbemu::openHandleCount(), 1);
     }
     QCOMPARE(usbemu::openHandleCount(), 0);
 }

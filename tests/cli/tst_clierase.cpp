@@ -27,6 +27,7 @@ private slots:
     void eraseAndVerify();
     void eraseTargets_data();
     void eraseTargets();
+    void verifyFailure_data();
     void verifyFailure();
     void eraseFailure();
     void badBoardNumber_data();
@@ -95,15 +96,28 @@ void TestCliErase::eraseTargets()
     }
 }
 
-void TestCliErase::verifyFailure()
+void TestCliErase::verifyFailure_data()
 {
+    QTest::addColumn<QString>("defect");
+    QTest::addColumn<QString>("address");
+
     // A bad cell at 0x1A2 reads 0x00 after the erase: the read-back is longer
     // than the empty image (DifferentModelSize, -6), printed as an unsigned
     // 32-bit number.
-    m_runner->setScenario(qenL3Board(Board, QStringLiteral("chip 0 defect 0x1a2 0x00")));
+    QTest::newRow("0x1a2") << QStringLiteral("0x1a2") << QStringLiteral("fffffffa");
+    // A bad cell at 0: the read-back is as long as the empty image and
+    // differs at its first address, which is named.
+    QTest::newRow("0x0") << QStringLiteral("0x0") << QStringLiteral("0000");
+}
+
+void TestCliErase::verifyFailure()
+{
+    QFETCH(QString, defect);
+    QFETCH(QString, address);
+    m_runner->setScenario(qenL3Board(Board, QStringLiteral("chip 0 defect %1 0x00").arg(defect)));
     const Result result = m_runner->run({QStringLiteral("-e"), QStringLiteral("0")});
     QVERIFY(result.finished);
-    QCOMPARE(result.out, QStringLiteral("Erasing the chip DONE\nVerifying FAILED at address fffffffa\n"));
+    QCOMPARE(result.out, QStringLiteral("Erasing the chip DONE\nVerifying FAILED at address %1\n").arg(address));
     QCOMPARE(result.exitCode, 6);
     QCOMPARE(result.report.count(Board, QStringLiteral("resets")), 0);
 }

@@ -135,11 +135,14 @@ void TestCliProgram::verifyFailureWithStatus_data()
     QTest::newRow("-6") << QStringLiteral("chip 0 readbackblocked") << QStringLiteral("-0006");
     // A read record goes unanswered: the read-out ends, CouldNotContactBoard.
     QTest::newRow("-3") << QStringLiteral("chip 0 fail 0x1a2 read") << QStringLiteral("-0003");
+    // A mismatch at address 0 has its own status; it names the address.
+    QTest::newRow("address 0") << QStringLiteral("chip 0 defect 0x0 0x00") << QStringLiteral("0000");
 }
 
 void TestCliProgram::verifyFailureWithStatus()
 {
-    // A negative status is printed as a signed number.
+    // A negative status is printed as a signed number, a failure at address
+    // 0 as that address.
     QFETCH(QString, fault);
     QFETCH(QString, status);
     m_runner->setScenario(qenL3Board(Board, fault));

@@ -31,6 +31,8 @@ void tst_CodeGenerationErrorDialog::unsetTexts()
     QCOMPARE(dialog.findChild<QLabel *>("informative")->text(), QStringLiteral("TextLabel"));
     QCOMPARE(dialog.findChild<QLabel *>("label")->text(), QStringLiteral("Log:"));
     QCOMPARE(dialog.findChild<QPlainTextEdit *>("log")->toPlainText(), QString());
+    // The log is shown, not edited.
+    QVERIFY(dialog.findChild<QPlainTextEdit *>("log")->isReadOnly());
     QCOMPARE(dialog.findChild<QDialogButtonBox *>("buttonBox")->standardButtons(),
              QDialogButtonBox::Close);
 

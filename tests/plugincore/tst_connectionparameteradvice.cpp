@@ -53,6 +53,15 @@ struct Form
         return map;
     }
 
+    QMap<int, QWidget *> widgetPointers()
+    {
+        QMap<int, QWidget *> map;
+        const QMap<int, QObject *> objects = widgets();
+        for (auto it = objects.cbegin(); it != objects.cend(); ++it)
+            map.insert(it.key(), qobject_cast<QWidget *>(it.value()));
+        return map;
+    }
+
     void set(double min, double max, int latencyValue, int timeoutValue)
     {
         minInterval->setValue(min);
@@ -172,17 +181,24 @@ void tst_ConnectionParameterAdvice::form()
     QFETCH(QString, timeoutFill);
     QFETCH(QString, advice);
 
-    Form form;
-    form.set(min, max, latency, timeout);
-    QMap<int, QObject *> widgets = form.widgets();
-    checkConnectionParameters(widgets, skipInterval, skipTimeout);
+    // Forms hand their widgets over as QObject or as QWidget pointers.
+    for (bool widgetMap : {false, true}) {
+        Form form;
+        form.set(min, max, latency, timeout);
+        if (widgetMap) {
+            checkConnectionParameters(form.widgetPointers(), skipInterval, skipTimeout);
+        } else {
+            QMap<int, QObject *> widgets = form.widgets();
+            checkConnectionParameters(widgets, skipInterval, skipTimeout);
+        }
 
-    QCOMPARE(fillOf(form.minLabel), intervalFill);
-    QCOMPARE(fillOf(form.maxLabel), intervalFill);
-    QCOMPARE(fillOf(form.timeoutLabel), timeoutFill);
-    QCOMPARE(fillOf(form.latencyLabel), QStringLiteral("none"));
-    QCOMPARE(form.advice->text(), advice);
-    QCOMPARE(form.advice->isVisible(), !advice.isEmpty());
+        QCOMPARE(fillOf(form.minLabel), intervalFill);
+        QCOMPARE(fillOf(form.maxLabel), intervalFill);
+        QCOMPARE(fillOf(form.timeoutLabel), timeoutFill);
+        QCOMPARE(fillOf(form.latencyLabel), QStringLiteral("none"));
+        QCOMPARE(form.advice->text(), advice);
+        QCOMPARE(form.advice->isVisible(), !advice.isEmpty());
+    }
 }
 
 void tst_ConnectionParameterAdvice::backToValidValuesClearsEverything()

@@ -11,6 +11,7 @@
 #include "infopage.h"
 
 #include <QCheckBox>
+#include <QFileSystemWatcher>
 #include <QSpinBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -124,6 +125,7 @@ private slots:
     void results();
 
     void programWritesChip();
+    void fileChangeWaitsForTheOperation();
     void lowVoltageRefuses();
     void noPrimaryFile();
     void readOut_data();
@@ -439,6 +441,38 @@ void TestProgrammingOperations::programWritesChip()
     QVERIFY(log.shown().contains(QStringLiteral("1 Verifying the flash memory on board %1").arg(bench.boardId)));
     QVERIFY(watcher.boxes.isEmpty());
     QVERIFY(bench.model->vtgOn());
+}
+
+void TestProgrammingOperations::fileChangeWaitsForTheOperation()
+{
+    const QString watched = dir.filePath(QStringLiteral("watched.hex"));
+    writeHexFile(watched, 0, image());
+    ModalWatcher watcher;
+    QScopedPointer<ProgrammingWidget> page(openPage());
+    LogRecorder log(page.data());
+    QLineEdit *line = child<QLineEdit>(*page, "flashFile1");
+    line->setText(watched);
+    emit line->editingFinished();
+    QenModule *module = bench.board()->getModule(0);
+    HexModel *model = module->getModel();
+    QSignalSpy done(module, &QenModule::operationDone);
+
+    page->flash();
+    // The file changes on disk while the board thread programs from the
+    // image: the image stays as it is until program and verify are done.
+    QByteArray changed = image();
+    changed[0] = char(0x77);
+    writeHexFile(watched, 0, changed);
+    auto *fileWatcher = page->findChild<QFileSystemWatcher *>();
+    QVERIFY(fileWatcher);
+    QVERIFY(QMetaObject::invokeMethod(fileWatcher, "fileChanged", Qt::DirectConnection, Q_ARG(QString, watched)));
+    QCOMPARE(uchar(model->data(model->index(0, 0)).toUInt()), uchar(0x10));
+
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 20000);
+    QTRY_COMPARE(uchar(model->data(model->index(0, 0)).toUInt()), uchar(0x77));
+    QCOMPARE(log.shown().last(), QStringLiteral("1 The flash memory on board %1 was verified").arg(bench.boardId));
+    QCOMPARE(bench.chip().flash(0, 64), toBytes(image()));
+    QVERIFY(watcher.boxes.isEmpty());
 }
 
 void TestProgrammingOperations::lowVoltageRefuses()

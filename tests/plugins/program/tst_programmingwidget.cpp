@@ -4,6 +4,7 @@
 #include "programfixture.h"
 
 #include "programmingwidget.h"
+#include "hexedit.h"
 
 #include "abstracthexfileparser.h"
 #include "hexmodel.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 using programfixture::BoardBench;
@@ -86,6 +88,7 @@ private slots:
     void layersAndPriority();
     void rememberedPerBoardAndConnector();
     void watchedFiles();
+    void nvEditorSavesUnderNewName();
     void unknownSuffixIsRetried();
     void emptyNameIsNoFailure();
     void moduleWidgets();
@@ -93,6 +96,8 @@ private slots:
     void ispDeviceTypeUnknown();
     void titleAndHeader();
     void secondSetTargetChangesTargetOnly();
+    void dongleOnTheModule();
+    void prefixInLogLines();
     void protectedPages();
     void disconnectSendsNothing();
 
@@ -212,6 +217,35 @@ void TestProgrammingWidget::watchedFiles()
     writeHexFile(primary, 0x20, "\x55");
     QTRY_COMPARE(imageByte(module, 0x20), uchar(0x55));
     QCOMPARE(child<StatusWidget>(*page, "file1Status")->status(), StatusWidget::OK);
+}
+
+void TestProgrammingWidget::nvEditorSavesUnderNewName()
+{
+    QScopedPointer<ProgrammingWidget> page(openPage(bench.boardId, 0));
+    QenModule *module = bench.board()->getModule(0);
+    const QString fileName = dir.filePath(QStringLiteral("edited-nv.hex"));
+    QFile::remove(fileName);
+
+    // The editor as the page opens it: no NV file chosen yet.
+    ModalWatcher watcher;
+    watcher.fileName = fileName;
+    HexEdit editor(page.data());
+    editor.setStartAddress(quint16(module->getNVBaseAddress()));
+    editor.setSize(quint16(module->getNVSize()));
+    QFile none;
+    editor.load(none);
+    editor.findChild<QTableWidget *>()->item(0, 3)->setText(QStringLiteral("5a"));
+
+    QVERIFY(editor.save());
+    // The page reads the file the editor has just written.
+    QCOMPARE(watcher.fileDialogs, 1);
+    QCOMPARE(child<QLineEdit>(*page, "nvFile")->text(), fileName);
+    auto *lamp = child<StatusWidget>(*page, "nvStatus");
+    QCOMPARE(lamp->status(), StatusWidget::OK);
+    QCOMPARE(lamp->statusText(), QStringLiteral("%1 is a legal HEX file").arg(fileName));
+    QCOMPARE(imageByte(module, 0x4403), uchar(0x5A));
+    QCOMPARE(bench.board()->read(QStringLiteral("FlashFileModuleNV")).toString(), fileName);
+    QVERIFY(page->allFilesParsed());
 }
 
 void TestProgrammingWidget::unknownSuffixIsRetried()
@@ -338,6 +372,57 @@ void TestProgrammingWidget::secondSetTargetChangesTargetOnly()
     enterFile(*page, "flashFile1", QString());
     QVERIFY(bench.board()->contains(QStringLiteral("FlashFileModule1")));
     QVERIFY(!bench.board()->contains(QStringLiteral("FlashFileEXT1")));
+}
+
+void TestProgrammingWidget::dongleOnTheModule()
+{
+    // A module that carries a dongle: "Program dongle" is offered and
+    // restored from the board; the dongle gets its own module, while the
+    // files are still kept under the module socket's keys.
+    constexpr uchar ModuleWithDongle = 41;
+    bench.unplug();
+    QVERIFY(bench.plugIn(ModuleWithDongle));
+    MotherBoard *board = bench.board();
+    QVERIFY(board->getModule(0)->hasExternalModule());
+    board->store(QStringLiteral("ExternalModule"), true);
+
+    const QString primary = dir.filePath(QStringLiteral("dongle.hex"));
+    writeHexFile(primary, 0x40, "\x41");
+    QScopedPointer<ProgrammingWidget> page(openPage(bench.boardId, 0));
+    auto *dongle = child<QCheckBox>(*page, "externalDevice");
+    QVERIFY(!dongle->isHidden());
+    QVERIFY(dongle->isChecked());
+    QCOMPARE(page->title(), QStringLiteral("Programming device on UNKNOWN connector on board %1").arg(bench.boardId));
+    enterFile(*page, "flashFile1", primary);
+    QCOMPARE(board->read(QStringLiteral("FlashFileModule1")).toString(), primary);
+    QCOMPARE(imageByte(board->getModule(QenM5Ctrl::FlashTargetDongle), 0x40), uchar(0x41));
+
+    dongle->setChecked(false);
+    QCOMPARE(page->title(),
+             QStringLiteral("Programming device on Qen Module connector on board %1").arg(bench.boardId));
+    QCOMPARE(imageByte(board->getModule(QenM5Ctrl::FlashTargetModule), 0x40), uchar(0x41));
+    // The choice on the page is not stored.
+    QCOMPARE(board->read(QStringLiteral("ExternalModule")).toBool(), true);
+    board->clear(QStringLiteral("ExternalModule"));
+}
+
+void TestProgrammingWidget::prefixInLogLines()
+{
+    // The ISP connector's chip is an external circuit; a later switch to
+    // the dongle target names the dongle.
+    QScopedPointer<ProgrammingWidget> isp(openPage(bench.boardId, 2));
+    child<QCheckBox>(*isp, "verifyAfterProgram")->setChecked(false);
+    programfixture::LogRecorder ispLog(isp.data());
+    isp->operationUpdate(0, 0);
+    QCOMPARE(ispLog.shown(),
+             QStringList(QStringLiteral("1 Programming of external circuit on board %1 went well").arg(bench.boardId)));
+
+    QScopedPointer<ProgrammingWidget> dongle(openPage(bench.boardId, 0));
+    dongle->setTarget(3);
+    programfixture::LogRecorder dongleLog(dongle.data());
+    dongle->operationUpdate(1, 0);
+    QCOMPARE(dongleLog.shown(),
+             QStringList(QStringLiteral("1 The flash memory on dongle on board %1 was verified").arg(bench.boardId)));
 }
 
 void TestProgrammingWidget::protectedPages()

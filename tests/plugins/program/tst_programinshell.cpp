@@ -1,0 +1,204 @@
+// The programming plug-in inside the GUI program: the plug-in library as the
+// shell loads it, in the about box, in the device tree with an emulated
+// motherboard and J-Link probes, and answering the pages of its items.
+#include "programfixture.h"
+
+#include "aboutbox.h"
+#include "basewidget.h"
+#include "deviceview.h"
+#include "pluginhelpers.h"
+#include "studiopluginprototype.h"
+#include "widgetfactory.h"
+
+#include "jlinkemulator.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPluginLoader>
+#include <QTemporaryDir>
+
+using programfixture::BoardBench;
+using programfixture::ModalWatcher;
+
+namespace {
+
+constexpr uint Lite = 408012345u;
+constexpr uint Evaluation = 480212345u;
+
+jlinkemu::Control *jlink()
+{
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/libjlinkarm.so");
+    return jlinkemu::attach(QFile::encodeName(path).toStdString());
+}
+
+// The plug-in rows of the about box's grid, "name|version".
+QStringList aboutBoxRows()
+{
+    QStringList rows;
+    QTimer::singleShot(0, [&rows] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<AboutStudio *>(widget);
+            if (!box)
+                continue;
+            for (QGridLayout *grid : box->findChildren<QGridLayout *>()) {
+                if (grid == box->layout())
+                    continue;
+                for (int row = 0; row < grid->rowCount(); ++row) {
+                    QStringList cells;
+                    for (int column = 0; column < grid->columnCount(); ++column) {
+                        QLayoutItem *item = grid->itemAtPosition(row, column);
+                        if (auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr)
+                            cells << label->text();
+                    }
+                    rows << cells.join(QLatin1Char('|'));
+                }
+            }
+            box->close();
+        }
+    });
+    QWidget parent;
+    AboutStudio::showAboutBox(&parent, QStringLiteral("Corvo Studio"), QStringLiteral("1.0"));
+    return rows;
+}
+
+// The page the shell makes for a tree item's page address.
+BaseWidget *pageOf(const QTreeWidgetItem *item)
+{
+    return WidgetFactory::createWidget(item->data(0, WidgetTypeRole).toInt(), item->data(0, SubIdRole).toInt(),
+                                       item->data(0, BoardIdRole).toInt());
+}
+
+QString className(const QObject *object)
+{
+    return object ? QString::fromLatin1(object->metaObject()->className()) : QString();
+}
+
+} // namespace
+
+class TestProgramInShell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void aboutBox();
+    void motherboardItemsAndPages();
+    void probeItemsAndPage();
+
+private:
+    QTemporaryDir temp;
+    BoardBench bench;
+    DeviceView *tree = nullptr;
+};
+
+void TestProgramInShell::initTestCase()
+{
+    QVERIFY(usbemu::isEmulator());
+    usbemu::reset();
+    QVERIFY(jlink());
+    jlink()->reset();
+    QVERIFY(temp.isValid());
+    // The probe page copies the programmer into the temporary folder.
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+
+    QPluginLoader loader(QStringLiteral(PROGRAM_PLUGIN_PATH));
+    QVERIFY2(loader.load(), qPrintable(loader.errorString()));
+    auto *root = qobject_cast<StudioPluginPrototype *>(loader.instance());
+    QVERIFY(root);
+    WidgetFactory::registerPlugin(root);
+
+    // The device tree as the main window fills it.
+    tree = new DeviceView(0x71);
+    for (int kind : {2, 3, 12, 13, 14})
+        WidgetFactory::createMenu(kind, tree);
+    WidgetFactory::createMenu(11, tree);
+}
+
+void TestProgramInShell::cleanupTestCase()
+{
+    delete tree;
+    jlink()->reset();
+    programfixture::stopManager();
+}
+
+void TestProgramInShell::aboutBox()
+{
+    QCOMPARE(aboutBoxRows(), QStringList({"Plugin Name|Version", "Programming|1.4"}));
+}
+
+void TestProgramInShell::motherboardItemsAndPages()
+{
+    ModalWatcher watcher;
+    QVERIFY(bench.plugIn());
+    QTreeWidgetItem *motherboards = tree->rootItem(3);
+    QTRY_COMPARE(motherboards->childCount(), 1);
+    QTreeWidgetItem *board = motherboards->child(0);
+    QCOMPARE(board->text(0), QStringLiteral("Board %1").arg(bench.boardId));
+    QCOMPARE(board->childCount(), 2);
+    QVERIFY(board->child(0)->text(0).startsWith(QStringLiteral("Module - ")));
+    QCOMPARE(board->child(1)->text(0), QStringLiteral("Qen ISP Motherboard connector"));
+
+    QScopedPointer<BaseWidget> settings(pageOf(board));
+    QCOMPARE(className(settings.data()), QStringLiteral("BoardWidget"));
+    QCOMPARE(settings->title(), QStringLiteral("Board %1 settings").arg(bench.boardId));
+
+    QScopedPointer<BaseWidget> module(pageOf(board->child(0)));
+    QCOMPARE(className(module.data()), QStringLiteral("ProgrammingWidget"));
+    QCOMPARE(module->title(),
+             QStringLiteral("Programming device on Qen Module connector on board %1").arg(bench.boardId));
+
+    QScopedPointer<BaseWidget> isp(pageOf(board->child(1)));
+    QCOMPARE(className(isp.data()), QStringLiteral("ProgrammingWidget"));
+    QCOMPARE(isp->title(), QStringLiteral("Programming device on ISP connector on board %1").arg(bench.boardId));
+    QVERIFY(watcher.boxes.isEmpty());
+
+    settings.reset();
+    module.reset();
+    isp.reset();
+    bench.unplug();
+    QTRY_COMPARE(motherboards->childCount(), 0);
+}
+
+void TestProgramInShell::probeItemsAndPage()
+{
+    ModalWatcher watcher;
+    QTreeWidgetItem *evaluationBoards = tree->rootItem(12);
+    QTreeWidgetItem *programming = tree->rootItem(14);
+    QVERIFY(evaluationBoards->isHidden());
+    QVERIFY(!(programming->flags() & Qt::ItemIsEnabled));
+
+    jlinkemu::QenC4Registers registers;
+    registers.configId = 0xFFFF001D;
+    for (uint serial : {Lite, Evaluation}) {
+        jlink()->addProbe(serial);
+        jlink()->loadQenC4Registers(serial, registers);
+    }
+    ConnectionManager::Instance()->update();
+    QTRY_COMPARE(evaluationBoards->childCount(), 1);
+    QVERIFY(!evaluationBoards->isHidden());
+    QCOMPARE(evaluationBoards->child(0)->text(0), QStringLiteral("Segger %1").arg(Evaluation));
+    QTRY_VERIFY(programming->flags() & Qt::ItemIsEnabled);
+
+    QScopedPointer<BaseWidget> probePage(pageOf(evaluationBoards->child(0)));
+    QCOMPARE(className(probePage.data()), QStringLiteral("NotSupportedModule"));
+    auto *heading = probePage->findChild<QLabel *>(QStringLiteral("headingLabel"));
+    QVERIFY(heading);
+    QCOMPARE(heading->text(), QStringLiteral("Evaluation board - %1").arg(Evaluation));
+    auto *chip = probePage->findChild<QLabel *>(QStringLiteral("chipVersion"));
+    QVERIFY(chip);
+    QCOMPARE(chip->text(), QStringLiteral("QenC4A\nKP01CA"));
+
+    QScopedPointer<BaseWidget> groupPage(pageOf(programming));
+    QCOMPARE(className(groupPage.data()), QStringLiteral("NotSupportedModule"));
+    QVERIFY(watcher.boxes.isEmpty());
+
+    probePage.reset();
+    groupPage.reset();
+    jlink()->reset();
+    ConnectionManager::Instance()->update();
+    QTRY_VERIFY(evaluationBoards->isHidden());
+}
+
+QTEST_MAIN(TestProgramInShell)
+#include "tst_programinshell.moc"
