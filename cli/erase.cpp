@@ -3,7 +3,6 @@
 #include "clioutput.h"
 #include "cliusage.h"
 
-#include "connectable.h"
 #include "connectionmanager.h"
 #include "hexmodel.h"
 #include "motherboard.h"
@@ -14,7 +13,7 @@
 #include <QTextStream>
 
 Erase::Erase(QObject *parent)
-    : CliOperation(parent)
+    : ModuleOperation(parent)
 {
     m_parametersValid = parseOptions();
     m_manager->update();
@@ -83,80 +82,21 @@ void Erase::execute()
         finish(1);
         return;
     }
-    m_module = nullptr;
-    m_board = board();
-    if (!m_board) {
-        print(LevelError, tr("Could not connect to board"));
-        finish(2);
+    if (!findBoard())
         return;
-    }
     // The ISP connector holds no chip type of its own: use the one given.
     if (m_target == QenM5Ctrl::FlashTargetISP && m_ispModuleType != 0)
         m_board->flashSetISPDeviceType(m_ispModuleType);
     m_module = m_board->getModule(m_target);
     if (!m_module) {
-        print(LevelError, tr("Could not connect to board"));
-        finish(2);
+        boardUnreachable();
         return;
     }
     m_module->getModel()->empty();
-    connect(m_module, &QenModule::operationDone, this, &Erase::programmingCheck,
-            Qt::QueuedConnection);
-    m_result = 0;
-    print(LevelProgress, tr("Erasing the chip"), false);
-    // A board that leaves the bus runs no further operation and reports none.
-    connect(m_board.data(), &Connectable::disconnected, this, &Erase::boardDisconnected);
-    m_module->keepAccess = true;
-    m_pendingOperation = QenModule::OperationProgram;
-    m_module->startProgramming();
+    startProgramming(tr("Erasing the chip"));
 }
 
-void Erase::programmingCheck(quint32 what, quint32 status)
+QString Erase::addressText(qint32 address) const
 {
-    if (isFinished())
-        return;
-    m_pendingOperation = -1;
-    m_result = int(status);
-    if (what == QenModule::OperationProgram)
-        erasingFinished();
-    else if (what == QenModule::OperationVerify)
-        verifyingFinished();
-}
-
-void Erase::boardDisconnected()
-{
-    // A result the board sent before it left arrives first; without one the
-    // operation under way ends as one that lost contact with the board.
-    if (isFinished() || m_pendingOperation < 0)
-        return;
-    programmingCheck(quint32(m_pendingOperation), quint32(QenM5Ctrl::CouldNotContactBoard));
-}
-
-void Erase::erasingFinished()
-{
-    if (m_result != 0 || !m_board) {
-        print(LevelProgress, tr("FAILED"));
-        finish(5);
-        return;
-    }
-    print(LevelProgress, tr("DONE"));
-    print(LevelProgress, tr("Verifying"), false);
-    m_result = 0;
-    m_pendingOperation = QenModule::OperationVerify;
-    m_module->startVerifying();
-}
-
-void Erase::verifyingFinished()
-{
-    if (m_result != 0) {
-        // A mismatch at address 0 has a code of its own, since 0 means success.
-        const quint32 address = m_result == QenM5Ctrl::FailedAtAddressZero ? 0u : quint32(m_result);
-        print(LevelProgress, tr("FAILED at address %1").arg(CliOutput::unsignedHex(address)));
-        finish(6);
-        return;
-    }
-    print(LevelProgress, tr("DONE"));
-    if (m_board)
-        m_board->resetDevice();
-    finish(0);
+    return CliOutput::unsignedHex(quint32(address));
 }

@@ -4,7 +4,6 @@
 #include "cliusage.h"
 
 #include "abstracthexfileparser.h"
-#include "connectable.h"
 #include "connectionmanager.h"
 #include "ftdiboard.h"
 #include "hexparserfactory.h"
@@ -30,7 +29,7 @@ bool isDelayOutput(const QString &argument)
 } // namespace
 
 Program::Program(QObject *parent)
-    : CliOperation(parent)
+    : ModuleOperation(parent)
 {
     m_parametersValid = parseOptions();
     m_manager->update();
@@ -173,13 +172,8 @@ void Program::programFtdi()
 
 void Program::programModule()
 {
-    m_module = nullptr;
-    m_board = board();
-    if (!m_board) {
-        print(LevelError, tr("Could not connect to board"));
-        finish(2);
+    if (!findBoard())
         return;
-    }
     if (m_fileName.isEmpty()) {
         print(LevelError, tr("No filename was supplied"));
         finish(3);
@@ -204,23 +198,13 @@ void Program::programModule()
         finish(4);
         return;
     }
-    // The module reports from the board's thread.
-    connect(m_module, &QenModule::operationDone, this, &Program::programmingCheck,
-            Qt::QueuedConnection);
     if (m_module->isVireo()) {
         m_module->setAccuracy(m_clockAccuracy);
         m_module->setClockSource(m_clockSource);
     }
     if (!applyMemoryOptions())
         return;
-    m_result = 0;
-    print(LevelProgress, tr("Programming the file %1").arg(m_fileName), false);
-    // A board that leaves the bus runs no further operation and reports none.
-    connect(m_board.data(), &Connectable::disconnected, this, &Program::boardDisconnected);
-    // The verify that follows continues in the same flash access.
-    m_module->keepAccess = true;
-    m_pendingOperation = QenModule::OperationProgram;
-    m_module->startProgramming();
+    startProgramming(tr("Programming the file %1").arg(m_fileName));
 }
 
 bool Program::applyMemoryOptions()
@@ -253,52 +237,7 @@ bool Program::applyMemoryOptions()
     return true;
 }
 
-void Program::programmingCheck(quint32 what, quint32 status)
+QString Program::addressText(qint32 address) const
 {
-    if (isFinished())
-        return;
-    m_pendingOperation = -1;
-    m_result = int(status);
-    if (what == QenModule::OperationProgram)
-        programmingFinished();
-    else if (what == QenModule::OperationVerify)
-        verifyingFinished();
-}
-
-void Program::boardDisconnected()
-{
-    // A result the board sent before it left arrives first; without one the
-    // operation under way ends as one that lost contact with the board.
-    if (isFinished() || m_pendingOperation < 0)
-        return;
-    programmingCheck(quint32(m_pendingOperation), quint32(QenM5Ctrl::CouldNotContactBoard));
-}
-
-void Program::programmingFinished()
-{
-    if (m_result != 0 || !m_board) {
-        print(LevelProgress, tr("FAILED"));
-        finish(5);
-        return;
-    }
-    print(LevelProgress, tr("DONE"));
-    print(LevelProgress, tr("Verifying"), false);
-    m_pendingOperation = QenModule::OperationVerify;
-    m_module->startVerifying();
-}
-
-void Program::verifyingFinished()
-{
-    if (m_result != 0) {
-        // A mismatch at address 0 has a code of its own, since 0 means success.
-        const qint32 address = m_result == QenM5Ctrl::FailedAtAddressZero ? 0 : qint32(m_result);
-        print(LevelProgress, tr("FAILED at address %1").arg(CliOutput::signedHex(address)));
-        finish(6);
-        return;
-    }
-    print(LevelProgress, tr("DONE"));
-    // The board may have left the bus since; then there is nothing to reset.
-    if (m_board)
-        m_board->resetDevice();
-    finish(0);
+    return CliOutput::signedHex(address);
 }

@@ -6,14 +6,17 @@
 # Builds one Qt Test executable and registers it with CTest. Every test runs
 # with the offscreen platform plugin, its own empty per-user configuration
 # folder (so QSettings never touches the developer's files) and, with
-# USB_EMULATOR, the emulated USB bus in place of the real libusb.
+# USB_EMULATOR, the emulated USB bus in place of the real libusb. Headers in
+# tests/support/ (fixtures shared across test folders) are on its include path.
 
 set(CORVO_EMULATOR_DIR ${CMAKE_BINARY_DIR}/emulators)
+set(CORVO_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/../tests/support)
 
 function(corvo_add_qtest name)
     cmake_parse_arguments(T "USB_EMULATOR" "" "SOURCES;LIBS;ENVIRONMENT;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
+    target_include_directories(${name} PRIVATE ${CORVO_TEST_SUPPORT_DIR})
     set_target_properties(${name} PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set(env

@@ -12,6 +12,7 @@
 #include "usbids.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,6 +22,57 @@
 #include <vector>
 
 namespace overview {
+
+// The board library on the emulated bus, with hot-plug events, for a whole
+// test class, which runs in a private working folder (firmware files, verify
+// read-outs): start() in initTestCase, stop() in cleanupTestCase and
+// emptyBus() in cleanup.
+struct Session
+{
+    QenM5Controller *controller = nullptr;
+    ConnectionManager *manager = nullptr;
+    QTemporaryDir workFolder;
+    QString startFolder;
+
+    void start()
+    {
+        qRegisterMetaType<CorvoStudio::LogLevel>("CorvoStudio::LogLevel");
+        QVERIFY(usbemu::isEmulator());
+        usbemu::reset();
+        usbemu::setHotplugSupported(true);
+        startFolder = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(workFolder.path()));
+        controller = new QenM5Controller;
+        manager = controller->getConnectionManager();
+        manager->update();
+        QTRY_VERIFY(manager->isInitialized());
+    }
+
+    void stop()
+    {
+        delete controller;
+        QDir::setCurrent(startFolder);
+    }
+
+    // Takes every device off the bus and waits until the manager lists none.
+    void emptyBus()
+    {
+        usbemu::reset();
+        usbemu::setHotplugSupported(true);
+        manager->update();
+        QVERIFY(boardsListed(0));
+    }
+
+    // Waits until the manager lists exactly `count` boards.
+    bool boardsListed(int count) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (manager->numberOfConnectedDevices() != count && timer.elapsed() < 10000)
+            QTest::qWait(20);
+        return manager->numberOfConnectedDevices() == count;
+    }
+};
 
 // A dfu-programmer stand-in: records its arguments and working folder, sleeps
 // a little (so that a test sees the update waiting) and ends as told.

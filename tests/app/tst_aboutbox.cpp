@@ -3,6 +3,7 @@
 
 #include "aboutbox.h"
 #include "helptestplugin.h"
+#include "labelgrid.h"
 #include "widgetfactory.h"
 
 #include <QClipboard>
@@ -72,25 +73,13 @@ bool TestAboutBox::runBox(const std::function<void(AboutStudio *)> &inside)
 
 QStringList TestAboutBox::gridRows(AboutStudio *box)
 {
-    QStringList rows;
     auto *grid = box->findChild<QGridLayout *>(QString(), Qt::FindDirectChildrenOnly);
     // The plug-in grid is the one inside the text column.
     for (QGridLayout *candidate : box->findChildren<QGridLayout *>()) {
         if (candidate != box->layout())
             grid = candidate;
     }
-    if (!grid)
-        return rows;
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < grid->columnCount(); ++column) {
-            QLayoutItem *item = grid->itemAtPosition(row, column);
-            if (auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr)
-                cells << label->text();
-        }
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
+    return grid ? labelGridRows(grid) : QStringList();
 }
 
 void TestAboutBox::withoutPlugins()

@@ -11,6 +11,7 @@
 #include "motherboard.h"
 #include "qenmodule.h"
 #include "qenmodulefactory.h"
+#include "qenl3chip.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,21 +33,13 @@ constexpr uint8_t qenL3OtpId = 38;
 // hardware debugging switched on).
 usbemu::Bytes usedInfopage()
 {
-    usbemu::Bytes page(0x26, 0xFF);
-    for (int i = 0; i < 16; ++i)
-        page[size_t(i)] = uint8_t(0xA0 + i);
-    const uint8_t trims[] = {0x26, 0xBF, 0x52, 0x17, 0x11, 0xFF, 0xFF, 0xFF, 0xFF, 0x82};
-    for (size_t i = 0; i < sizeof trims; ++i)
-        page[0x10 + i] = trims[i];
+    usbemu::Bytes page = qenl3chip::factoryInfopage();
     page[0x23] = 0x00;
     page[0x24] = 0x00;
     return page;
 }
 
-QByteArray toQByteArray(const usbemu::Bytes &data)
-{
-    return QByteArray(reinterpret_cast<const char *>(data.data()), int(data.size()));
-}
+using qenl3chip::toQByteArray;
 
 } // namespace
 
@@ -99,7 +92,6 @@ private slots:
 
 private:
     std::shared_ptr<usbemu::MotherboardModel> plugBoard(uint8_t moduleId, uint8_t extensionId = 0);
-    bool boardsListed(int count);
     // Clicks Program and waits for `count` boxes.
     bool run(FlashDefaultSettings &page, int count);
     template<typename T> static T *child(FlashDefaultSettings &page, const char *name)
@@ -107,32 +99,21 @@ private:
         return page.findChild<T *>(QLatin1String(name));
     }
 
-    QenM5Controller *controller = nullptr;
+    overview::Session session;
     ConnectionManager *manager = nullptr;
     BoxAnswerer *answerer = nullptr;
-    QTemporaryDir workFolder;
-    QString startFolder;
 };
 
 void TestDefaultSettings::initTestCase()
 {
-    qRegisterMetaType<CorvoStudio::LogLevel>("CorvoStudio::LogLevel");
-    QVERIFY(usbemu::isEmulator());
-    usbemu::reset();
-    usbemu::setHotplugSupported(true);
-    // Verifies leave read-back copies in the working folder.
-    startFolder = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(workFolder.path()));
-    controller = new QenM5Controller;
-    manager = controller->getConnectionManager();
-    manager->update();
-    QTRY_VERIFY(manager->isInitialized());
+    // Verifies leave read-back copies in the session's working folder.
+    session.start();
+    manager = session.manager;
 }
 
 void TestDefaultSettings::cleanupTestCase()
 {
-    delete controller;
-    QDir::setCurrent(startFolder);
+    session.stop();
 }
 
 void TestDefaultSettings::init()
@@ -144,10 +125,7 @@ void TestDefaultSettings::cleanup()
 {
     delete answerer;
     answerer = nullptr;
-    usbemu::reset();
-    usbemu::setHotplugSupported(true);
-    manager->update();
-    QVERIFY(boardsListed(0));
+    session.emptyBus();
 }
 
 std::shared_ptr<usbemu::MotherboardModel> TestDefaultSettings::plugBoard(uint8_t moduleId,
@@ -158,15 +136,6 @@ std::shared_ptr<usbemu::MotherboardModel> TestDefaultSettings::plugBoard(uint8_t
     for (int connector = 0; connector < usbemu::MotherboardModel::ConnectorCount; ++connector)
         model->chip(connector).loadInfopage(0, usedInfopage());
     return model;
-}
-
-bool TestDefaultSettings::boardsListed(int count)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (manager->numberOfConnectedDevices() != count && timer.elapsed() < 10000)
-        QTest::qWait(20);
-    return manager->numberOfConnectedDevices() == count;
 }
 
 bool TestDefaultSettings::run(FlashDefaultSettings &page, int count)
@@ -250,7 +219,7 @@ void TestDefaultSettings::boardListFollowsTheManager()
     auto first = plugBoard(qenL3Id);
     first->plugIn("QENM5-A");
     manager->update();
-    QVERIFY(boardsListed(1));
+    QVERIFY(session.boardsListed(1));
 
     FlashDefaultSettings page;
     auto *boards = child<QComboBox>(page, "boardBox");
@@ -268,7 +237,7 @@ void TestDefaultSettings::boardListFollowsTheManager()
     auto second = plugBoard(qenL3Id);
     second->plugIn("QENM5-B");
     manager->update();
-    QVERIFY(boardsListed(2));
+    QVERIFY(session.boardsListed(2));
     boards->setCurrentIndex(0);
     page.boardUpdate();
     QCOMPARE(boards->count(), 2);
@@ -278,7 +247,7 @@ void TestDefaultSettings::boardListFollowsTheManager()
     // Other board kinds are not listed.
     overview::plugBootloader();
     manager->update();
-    QVERIFY(boardsListed(3));
+    QVERIFY(session.boardsListed(3));
     page.boardUpdate();
     QCOMPARE(boards->count(), 2);
 }
@@ -288,7 +257,7 @@ void TestDefaultSettings::programsAndVerifiesDefaults()
     auto model = plugBoard(qenL3Id);
     model->plugIn("QENM5-A");
     manager->update();
-    QVERIFY(boardsListed(1));
+    QVERIFY(session.boardsListed(1));
 
     FlashDefaultSettings page;
     QSignalSpy log(&page, &BaseWidget::logmessage);
@@ -327,7 +296,7 @@ void TestDefaultSettings::ispConnectorUsesTheChosenChip()
     auto model = plugBoard(0);
     model->plugIn("QENM5-A");
     manager->update();
-    QVERIFY(boardsListed(1));
+    QVERIFY(session.boardsListed(1));
 
     FlashDefaultSettings page;
     QTest::mouseClick(child<QRadioButton>(page, "QenISP"), Qt::LeftButton);
@@ -361,7 +330,7 @@ void TestDefaultSettings::ispChipKindSetsTheDeviceType()
     auto model = plugBoard(0);
     model->plugIn("QENM5-A");
     manager->update();
-    QVERIFY(boardsListed(1));
+    QVERIFY(session.boardsListed(1));
 
     FlashDefaultSettings page;
     QTest::mouseClick(child<QRadioButton>(page, "QenISP"), Qt::LeftButton);
@@ -383,7 +352,7 @@ void TestDefaultSettings::otpOnTheExtensionBoardEndsAfterProgramming()
     model->chip(1).loadInfopage(0, fresh);
     model->plugIn("QENM5-A");
     manager->update();
-    QVERIFY(boardsListed(1));
+    QVERIFY(session.boardsListed(1));
 
     auto *board = qobject_cast<MotherBoard *>(manager->getBoardByID(0));
     QenModule *extension = board->getModule(QenM5Ctrl::FlashTargetExtension);
@@ -412,7 +381,7 @@ void TestDefaultSettings::cancelledProgram()
     auto model = plugBoard(qenL3Id);
     model->plugIn("QENM5-A");
     manager->update();
-    QVERIFY(boardsListed(1));
+    QVERIFY(session.boardsListed(1));
 
     FlashDefaultSettings page;
     QSignalSpy log(&page, &BaseWidget::logmessage);
@@ -442,7 +411,7 @@ void TestDefaultSettings::failedProgram()
     model->chip(0).setInfenFault(usbemu::EmulatedChip::InfenFault::CannotEnable);
     model->plugIn("QENM5-A");
     manager->update();
-    QVERIFY(boardsListed(1));
+    QVERIFY(session.boardsListed(1));
 
     FlashDefaultSettings page;
     QVERIFY(run(page, 1));
@@ -458,7 +427,7 @@ void TestDefaultSettings::failedVerify()
     auto model = plugBoard(qenL3Id);
     model->plugIn("QENM5-A");
     manager->update();
-    QVERIFY(boardsListed(1));
+    QVERIFY(session.boardsListed(1));
     // Reads of the information page fail from the verify on.
     QenModule *module = qobject_cast<MotherBoard *>(manager->getBoardByID(0))
                             ->getModule(QenM5Ctrl::FlashTargetModule);

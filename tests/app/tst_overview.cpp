@@ -47,36 +47,23 @@ private slots:
 private:
     void writeFirmware(const QStringList &names);
     void setNewest(DefaultWidget *page);
-    // Waits until the manager lists exactly `count` boards.
-    bool boardsListed(int count);
     QStringList labelTexts(DefaultWidget *page) const;
 
-    QenM5Controller *controller = nullptr;
+    overview::Session session;
     ConnectionManager *manager = nullptr;
-    QTemporaryDir workFolder;
-    QString startFolder;
     QByteArray originalPath;
 };
 
 void TestOverview::initTestCase()
 {
-    qRegisterMetaType<CorvoStudio::LogLevel>("CorvoStudio::LogLevel");
-    QVERIFY(usbemu::isEmulator());
-    usbemu::reset();
-    usbemu::setHotplugSupported(true);
-    startFolder = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(workFolder.path()));
     originalPath = qgetenv("PATH");
-    controller = new QenM5Controller;
-    manager = controller->getConnectionManager();
-    manager->update();
-    QTRY_VERIFY(manager->isInitialized());
+    session.start();
+    manager = session.manager;
 }
 
 void TestOverview::cleanupTestCase()
 {
-    delete controller;
-    QDir::setCurrent(startFolder);
+    session.stop();
 }
 
 void TestOverview::init()
@@ -91,10 +78,7 @@ void TestOverview::init()
 void TestOverview::cleanup()
 {
     qputenv("PATH", originalPath);
-    usbemu::reset();
-    usbemu::setHotplugSupported(true);
-    manager->update();
-    QVERIFY(boardsListed(0));
+    session.emptyBus();
 }
 
 void TestOverview::writeFirmware(const QStringList &names)
@@ -110,15 +94,6 @@ void TestOverview::writeFirmware(const QStringList &names)
 void TestOverview::setNewest(DefaultWidget *page)
 {
     QVERIFY(QMetaObject::invokeMethod(page, "updateCurrentFirmwareID"));
-}
-
-bool TestOverview::boardsListed(int count)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (manager->numberOfConnectedDevices() != count && timer.elapsed() < 10000)
-        QTest::qWait(20);
-    return manager->numberOfConnectedDevices() == count;
 }
 
 QStringList TestOverview::labelTexts(DefaultWidget *page) const
@@ -198,7 +173,7 @@ void TestOverview::listsMotherboards()
     auto first = overview::plugMotherboard("QENM5-A", 12);
     auto second = overview::plugMotherboard("QENM5-B", 7);
     manager->update();
-    QVERIFY(boardsListed(2));
+    QVERIFY(session.boardsListed(2));
 
     DefaultWidget page;
     setNewest(&page);
@@ -234,7 +209,7 @@ void TestOverview::onlyOtherBoardKinds()
 {
     overview::plugBootloader();
     manager->update();
-    QVERIFY(boardsListed(1));
+    QVERIFY(session.boardsListed(1));
 
     DefaultWidget page;
     QCOMPARE(labelTexts(&page), QStringList({"Latest motherboard firmware: 12", "Boards connected:"}));
@@ -267,7 +242,7 @@ void TestOverview::updateRunsProgrammerAndRestores()
 
     auto board = overview::plugMotherboard("QENM5-A", 7);
     manager->update();
-    QVERIFY(boardsListed(1));
+    QVERIFY(session.boardsListed(1));
     QVERIFY(qobject_cast<MotherBoard *>(manager->getBoardByID(0)));
 
     DefaultWidget page;
@@ -310,7 +285,7 @@ void TestOverview::updateRunsProgrammerAndRestores()
     QCOMPARE(board->commandCount(0x00), 1);
     QVERIFY(board->bootloaderDeviceId() > 0);
     QCOMPARE(programmer.record(), QStringList({
-        "at90usb1287 flash ./hex/CorvoFirmware_12.hex", workFolder.path()}));
+        "at90usb1287 flash ./hex/CorvoFirmware_12.hex", session.workFolder.path()}));
 
     QVERIFY(updatingSeen);
     QCOMPARE(creatableWhileRunning, QSet<int>({Connectable::TypeConnectedAVRBootloader}));
@@ -335,7 +310,7 @@ void TestOverview::upgradeButtonStartsTheUpdate()
     qputenv("PATH", QFile::encodeName(programmer.folder.path()) + ':' + originalPath);
     auto board = overview::plugMotherboard("QENM5-A", 7);
     manager->update();
-    QVERIFY(boardsListed(1));
+    QVERIFY(session.boardsListed(1));
 
     DefaultWidget page;
     setNewest(&page);
@@ -374,7 +349,7 @@ void TestOverview::programmerFails()
     qputenv("PATH", QFile::encodeName(programmer.folder.path()) + ':' + originalPath);
     auto board = overview::plugMotherboard("QENM5-A", 7);
     manager->update();
-    QVERIFY(boardsListed(1));
+    QVERIFY(session.boardsListed(1));
 
     DefaultWidget page;
     setNewest(&page);
@@ -418,7 +393,7 @@ void TestOverview::programmerDoesNotStart()
     }
     auto board = overview::plugMotherboard("QENM5-A", 7);
     manager->update();
-    QVERIFY(boardsListed(1));
+    QVERIFY(session.boardsListed(1));
 
     DefaultWidget page;
     setNewest(&page);
@@ -463,7 +438,7 @@ void TestOverview::otherBoardKindIsNotUpdated()
 {
     overview::plugBootloader();
     manager->update();
-    QVERIFY(boardsListed(1));
+    QVERIFY(session.boardsListed(1));
     QMapIterator<int, Connectable *> boards = manager->getBoardIterator();
     const int id = boards.next().key();
 
@@ -484,7 +459,7 @@ void TestOverview::bootloaderNeverArrives()
     auto board = overview::plugMotherboard("QENM5-A", 7);
     board->setBootloaderArrives(false);
     manager->update();
-    QVERIFY(boardsListed(1));
+    QVERIFY(session.boardsListed(1));
 
     DefaultWidget page;
     setNewest(&page);

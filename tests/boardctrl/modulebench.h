@@ -6,6 +6,7 @@
 
 #include "hexmodel.h"
 #include "motherboardfixture.h"
+#include "qenl3chip.h"
 #include "qenmodule.h"
 #include "qenmodulefactory.h"
 
@@ -21,18 +22,8 @@ using Chip = usbemu::EmulatedChip;
 constexpr uchar QenL3Id = 24;
 constexpr int SocketConnector = 0;
 
-// The information page a QenL3 leaves the factory with: identifier, package,
-// trims and pad modes written, the user's options erased.
-inline usbemu::Bytes factoryInfopage()
-{
-    usbemu::Bytes page(0x26, 0xFF);
-    for (int i = 0; i < 16; ++i)
-        page[size_t(i)] = uint8_t(0xA0 + i);
-    const uint8_t trims[] = {0x26, 0xBF, 0x52, 0x17, 0x11, 0xFF, 0xFF, 0xFF, 0xFF, 0x82};
-    for (size_t i = 0; i < sizeof trims; ++i)
-        page[0x10 + i] = trims[i];
-    return page;
-}
+using qenl3chip::factoryInfopage;
+using qenl3chip::toQByteArray;
 
 inline QByteArray bytes(std::initializer_list<int> values)
 {
@@ -40,11 +31,6 @@ inline QByteArray bytes(std::initializer_list<int> values)
     for (int value : values)
         out.append(char(value));
     return out;
-}
-
-inline QByteArray toQByteArray(const usbemu::Bytes &data)
-{
-    return QByteArray(reinterpret_cast<const char *>(data.data()), int(data.size()));
 }
 
 // Stores `data` at `address` in column 1 of the image and rebuilds column 0.
@@ -110,8 +96,7 @@ struct Bench
     void start(uchar moduleId = QenL3Id)
     {
         bench.model->setHardwareIds(1, moduleId, 0);
-        bench.model->chip(SocketConnector).configure(0x4000, 0x400, 0x200);
-        bench.model->chip(SocketConnector).loadInfopage(0, factoryInfopage());
+        qenl3chip::makeFactoryFresh(bench.model->chip(SocketConnector));
         bench.start();
         bench.board->start();
         module = bench.board->getModule(QenM5Ctrl::FlashTargetModule);

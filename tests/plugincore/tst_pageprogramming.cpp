@@ -8,6 +8,7 @@
 #include "hexmodel.h"
 #include "motherboard.h"
 #include "motherboardmodel.h"
+#include "qenl3chip.h"
 #include "qenmodule.h"
 #include "qenmodulefactory.h"
 #include "usbemulator.h"
@@ -28,6 +29,8 @@
 #include <functional>
 #include <memory>
 
+using qenl3chip::toQByteArray;
+
 namespace {
 
 const int Timeout = 20000;
@@ -46,18 +49,6 @@ constexpr int IspConnector = 2;
 constexpr uint8_t CmdReset = 0x01;
 constexpr uint8_t CmdFlashWriteRecord = 0x2C;
 constexpr uint8_t CmdFlashInit = 0x11;
-
-// The information page a QenL3 leaves the factory with.
-usbemu::Bytes factoryInfopage()
-{
-    usbemu::Bytes page(0x26, 0xFF);
-    for (int i = 0; i < 16; ++i)
-        page[size_t(i)] = uint8_t(0xA0 + i);
-    const uint8_t trims[] = {0x26, 0xBF, 0x52, 0x17, 0x11, 0xFF, 0xFF, 0xFF, 0xFF, 0x82};
-    for (size_t i = 0; i < sizeof trims; ++i)
-        page[0x10 + i] = trims[i];
-    return page;
-}
 
 QByteArray ihexRecord(int type, quint16 address, const QByteArray &data)
 {
@@ -93,11 +84,6 @@ QByteArray imageFileContent()
     return ihexRecord(0, 0x0000, imageStart()) + ihexRecord(0, 0x0100, imageRun().left(16))
            + ihexRecord(0, 0x0110, imageRun().mid(16, 16)) + ihexRecord(0, 0x0120, imageRun().mid(32))
            + ihexRecord(1, 0, QByteArray());
-}
-
-QByteArray toQByteArray(const usbemu::Bytes &bytes)
-{
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
 }
 
 bool writeFile(const QString &path, const QByteArray &content)
@@ -323,8 +309,7 @@ void tst_PageProgramming::cleanupTestCase()
 void tst_PageProgramming::init()
 {
     chip().clear();
-    chip().configure(0x4000, 0x400, 0x200);
-    chip().loadInfopage(0, factoryInfopage());
+    qenl3chip::makeFactoryFresh(chip());
     m_model->clearCommands();
 }
 

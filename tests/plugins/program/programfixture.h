@@ -5,16 +5,22 @@
 // modal dialogs a page opens (message boxes, file dialogs) and records them.
 
 #include "motherboardmodel.h"
+#include "qenl3chip.h"
 
+#include "abstracthexfileparser.h"
 #include "connectable.h"
 #include "corvostudio.h"
 #include "connectionmanager.h"
+#include "hexmodel.h"
+#include "hexparserfactory.h"
 #include "motherboard.h"
 #include "qenmodule.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -31,16 +37,27 @@ using Chip = usbemu::EmulatedChip;
 // "QenL3 32pin 5x5mm - SMA": 16 KiB flash, NV data at 0x4400, 1024 bytes.
 constexpr uchar QenL3Id = 24;
 
-// The information page of a QenL3 as it leaves the factory.
-inline usbemu::Bytes factoryInfopage()
+using qenl3chip::factoryInfopage;
+
+// The bytes of a hex file other than 0xFF, by address; empty when the file
+// cannot be read.
+inline QMap<uint, uchar> readHexFile(const QString &fileName)
 {
-    usbemu::Bytes page(0x26, 0xFF);
-    for (int i = 0; i < 16; ++i)
-        page[size_t(i)] = uint8_t(0xA0 + i);
-    const uint8_t trims[] = {0x26, 0xBF, 0x52, 0x17, 0x11, 0xFF, 0xFF, 0xFF, 0xFF, 0x82};
-    for (size_t i = 0; i < sizeof trims; ++i)
-        page[0x10 + i] = trims[i];
-    return page;
+    HexModel model;
+    QMap<uint, uchar> bytes;
+    QScopedPointer<AbstractHexFileParser> parser(HexParserFactory::getParser(fileName));
+    if (!parser)
+        return bytes;
+    parser->setModel(&model);
+    QFile file(fileName);
+    if (!parser->read(file, -1))
+        return bytes;
+    for (uint address = 0; address <= model.getHighestAddress(); ++address) {
+        const uchar value = uchar(model.data(model.index(int(address), 0)).toUInt());
+        if (value != 0xFF)
+            bytes.insert(address, value);
+    }
+    return bytes;
 }
 
 // One message box as the page showed it.
@@ -160,10 +177,8 @@ struct BoardBench
     {
         model->setHardwareIds(1, moduleId, extensionId);
         model->setVoltage(33);
-        for (int connector = 0; connector < 3; ++connector) {
-            model->chip(connector).configure(0x4000, 0x400, 0x200);
-            model->chip(connector).loadInfopage(0, factoryInfopage());
-        }
+        for (int connector = 0; connector < 3; ++connector)
+            qenl3chip::makeFactoryFresh(model->chip(connector));
         model->plugIn(serial);
         QSignalSpy updated(manager, &ConnectionManager::updated);
         manager->update();

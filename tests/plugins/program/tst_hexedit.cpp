@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 using programfixture::ModalWatcher;
+using programfixture::readHexFile;
 
 namespace {
 
@@ -24,26 +25,6 @@ QTableWidget *tableOf(HexEdit &editor)
 void type(HexEdit &editor, int row, int column, const QString &text)
 {
     tableOf(editor)->item(row, column)->setText(text);
-}
-
-// The bytes of a hex file by address.
-QMap<uint, uchar> readHexFile(const QString &fileName)
-{
-    HexModel model;
-    QScopedPointer<AbstractHexFileParser> parser(HexParserFactory::getParser(fileName));
-    QMap<uint, uchar> bytes;
-    if (!parser)
-        return bytes;
-    parser->setModel(&model);
-    QFile file(fileName);
-    if (!parser->read(file, -1))
-        return bytes;
-    for (uint address = 0; address <= model.getHighestAddress(); ++address) {
-        const uchar value = uchar(model.data(model.index(int(address), 0)).toUInt());
-        if (value != 0xFF)
-            bytes.insert(address, value);
-    }
-    return bytes;
 }
 
 void writeHexFile(const QString &fileName, const QMap<uint, uchar> &bytes)

@@ -6,6 +6,7 @@
 #include "aboutbox.h"
 #include "basewidget.h"
 #include "deviceview.h"
+#include "labelgrid.h"
 #include "pluginhelpers.h"
 #include "studiopluginprototype.h"
 #include "widgetfactory.h"
@@ -41,17 +42,8 @@ QStringList aboutBoxRows()
             if (!box)
                 continue;
             for (QGridLayout *grid : box->findChildren<QGridLayout *>()) {
-                if (grid == box->layout())
-                    continue;
-                for (int row = 0; row < grid->rowCount(); ++row) {
-                    QStringList cells;
-                    for (int column = 0; column < grid->columnCount(); ++column) {
-                        QLayoutItem *item = grid->itemAtPosition(row, column);
-                        if (auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr)
-                            cells << label->text();
-                    }
-                    rows << cells.join(QLatin1Char('|'));
-                }
+                if (grid != box->layout())
+                    rows << labelGridRows(grid);
             }
             box->close();
         }

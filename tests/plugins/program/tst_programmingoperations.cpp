@@ -20,6 +20,7 @@ using programfixture::BoardBench;
 using programfixture::Box;
 using programfixture::LogRecorder;
 using programfixture::ModalWatcher;
+using programfixture::readHexFile;
 
 namespace {
 
@@ -47,25 +48,6 @@ void writeHexFile(const QString &fileName, uint address, const QByteArray &data)
     parser->setModel(&model);
     QFile file(fileName);
     QVERIFY(parser->write(file));
-}
-
-QMap<uint, uchar> readHexFile(const QString &fileName)
-{
-    HexModel model;
-    QMap<uint, uchar> bytes;
-    QScopedPointer<AbstractHexFileParser> parser(HexParserFactory::getParser(fileName));
-    if (!parser)
-        return bytes;
-    parser->setModel(&model);
-    QFile file(fileName);
-    if (!parser->read(file, -1))
-        return bytes;
-    for (uint address = 0; address <= model.getHighestAddress(); ++address) {
-        const uchar value = uchar(model.data(model.index(int(address), 0)).toUInt());
-        if (value != 0xFF)
-            bytes.insert(address, value);
-    }
-    return bytes;
 }
 
 template<typename T>
@@ -169,8 +151,7 @@ void TestProgrammingOperations::init()
         board->clear(QLatin1String(key));
     for (int connector = 0; connector < 3; ++connector) {
         bench.chip(connector).clear();
-        bench.chip(connector).configure(0x4000, 0x400, 0x200);
-        bench.chip(connector).loadInfopage(0, programfixture::factoryInfopage());
+        qenl3chip::makeFactoryFresh(bench.chip(connector));
     }
     bench.model->setVoltage(33);
     bench.model->clearCommands();
