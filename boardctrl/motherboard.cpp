@@ -143,13 +143,18 @@ void MotherBoard::run()
 
 void MotherBoard::stop()
 {
+    QWriteLocker locker(&m_lock);
+    m_stopping = true;
     m_tasks.enqueue(EndThread);
 }
 
-void MotherBoard::startOperation()
+bool MotherBoard::startOperation()
 {
     QWriteLocker locker(&m_lock);
+    if (m_stopping)
+        return false;
     m_tasks.enqueue(RunOperation);
+    return true;
 }
 
 void MotherBoard::flashSelectTarget(int target)

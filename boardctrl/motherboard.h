@@ -38,8 +38,9 @@ public:
 
     // ---- board thread ----------------------------------------------------------
     void stop() override;
-    // Queues one run of the selected module's pending operation.
-    void startOperation();
+    // Queues one run of the selected module's pending operation. False once
+    // the board thread has been told to stop: nothing would ever run it.
+    bool startOperation();
     void flashSelectTarget(int target);
 
     // ---- modules (no USB traffic) ------------------------------------------------
@@ -175,5 +176,6 @@ private:
     QMap<int, QenModule *> m_modules;
     bool m_defaultMode = false;
     TaskQueue<int> m_tasks;
+    bool m_stopping = false;    // guarded by m_lock
     QMutex m_transferLock;
 };

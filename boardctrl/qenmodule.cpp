@@ -263,7 +263,11 @@ void QenModule::start(Operation operation)
         return;
     }
     board->flashSelectTarget(target);
-    board->startOperation();
+    if (!board->startOperation()) {
+        // The board is leaving: its thread will never take the operation.
+        this->operation = OperationNone;
+        emit operationDone(quint32(operation), code(QenM5Ctrl::CouldNotContactBoard));
+    }
 }
 
 void QenModule::abort()

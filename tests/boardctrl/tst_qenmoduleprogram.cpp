@@ -33,6 +33,7 @@ private slots:
     void ramTakesTheRamRecords();
     void secondStartFindsNoPendingOperation();
     void standInModuleRunsNothing();
+    void stoppedBoardReportsAtOnce();
 };
 
 void tst_QenModuleProgram::blankImageSendsOnlyTheClosingRecord()
@@ -387,6 +388,20 @@ void tst_QenModuleProgram::standInModuleRunsNothing()
     QCOMPARE(b.module->moduleName(), QStringLiteral("UNKNOWN MODULE"));
     QCOMPARE(b.program(), code(QenM5Ctrl::CouldNotContactBoard));
     QCOMPARE(b.board().commands().size(), size_t(0));
+}
+
+// A board that is leaving the bus has been told to stop: an operation started
+// then must be answered, not queued behind the end of its thread for ever.
+void tst_QenModuleProgram::stoppedBoardReportsAtOnce()
+{
+    Bench b;
+    b.start();
+    b.bench.board->stop();
+    QVERIFY(b.bench.board->wait(5000));
+    QCOMPARE(b.program(), code(QenM5Ctrl::CouldNotContactBoard));
+    QCOMPARE(b.done.first().first, quint32(QenModule::OperationProgram));
+    // Nothing is left pending: the next start is answered the same way.
+    QCOMPARE(b.verify(), code(QenM5Ctrl::CouldNotContactBoard));
 }
 
 QTEST_GUILESS_MAIN(tst_QenModuleProgram)
