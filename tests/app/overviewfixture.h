@@ -85,6 +85,12 @@ struct Programmer
     QString recordPath() const { return folder.filePath(QStringLiteral("record.txt")); }
     QString programPath() const { return folder.filePath(QStringLiteral("dfu-programmer")); }
 
+    // Makes the stand-in the dfu-programmer that PATH finds first.
+    void putFirstInPath(const QByteArray &path) const
+    {
+        qputenv("PATH", QFile::encodeName(folder.path()) + ':' + path);
+    }
+
     void install(Ending ending, bool executable = true, const QString &where = QString())
     {
         const QString path = where.isEmpty() ? programPath() : where;

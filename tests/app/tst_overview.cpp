@@ -238,7 +238,7 @@ void TestOverview::updateRunsProgrammerAndRestores()
 {
     Programmer programmer;
     programmer.install(Programmer::ExitZero);
-    qputenv("PATH", QFile::encodeName(programmer.folder.path()) + ':' + originalPath);
+    programmer.putFirstInPath(originalPath);
 
     auto board = overview::plugMotherboard("QENM5-A", 7);
     manager->update();
@@ -307,7 +307,7 @@ void TestOverview::upgradeButtonStartsTheUpdate()
 {
     Programmer programmer;
     programmer.install(Programmer::ExitZero);
-    qputenv("PATH", QFile::encodeName(programmer.folder.path()) + ':' + originalPath);
+    programmer.putFirstInPath(originalPath);
     auto board = overview::plugMotherboard("QENM5-A", 7);
     manager->update();
     QVERIFY(session.boardsListed(1));
@@ -346,7 +346,7 @@ void TestOverview::programmerFails()
     QFETCH(int, ending);
     Programmer programmer;
     programmer.install(Programmer::Ending(ending));
-    qputenv("PATH", QFile::encodeName(programmer.folder.path()) + ':' + originalPath);
+    programmer.putFirstInPath(originalPath);
     auto board = overview::plugMotherboard("QENM5-A", 7);
     manager->update();
     QVERIFY(session.boardsListed(1));
@@ -455,7 +455,7 @@ void TestOverview::bootloaderNeverArrives()
 {
     Programmer programmer;
     programmer.install(Programmer::ExitZero);
-    qputenv("PATH", QFile::encodeName(programmer.folder.path()) + ':' + originalPath);
+    programmer.putFirstInPath(originalPath);
     auto board = overview::plugMotherboard("QENM5-A", 7);
     board->setBootloaderArrives(false);
     manager->update();

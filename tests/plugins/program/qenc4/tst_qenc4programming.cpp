@@ -57,6 +57,20 @@ T *child(QWidget *page, const char *name)
     return page->findChild<T *>(QLatin1String(name));
 }
 
+// Starts one programmer run the way the user does: "application", "strata",
+// "erase" or "recover".
+void runAction(QenC4Programming &page, const QString &action)
+{
+    if (action == QLatin1String("application"))
+        child<QPushButton>(&page, "programButtonApplication")->click();
+    else if (action == QLatin1String("strata"))
+        child<QPushButton>(&page, "programButtonStrata")->click();
+    else if (action == QLatin1String("erase"))
+        page.eraseAll();
+    else
+        page.revocer();
+}
+
 } // namespace
 
 class tst_QenC4Programming : public QObject
@@ -270,14 +284,7 @@ void tst_QenC4Programming::commandLines()
 
     QSignalSpy programmed(&page, &QenC4Programming::deviceProgramed);
     DialogCatcher catcher;
-    if (action == "application")
-        child<QPushButton>(&page, "programButtonApplication")->click();
-    else if (action == "strata")
-        child<QPushButton>(&page, "programButtonStrata")->click();
-    else if (action == "erase")
-        page.eraseAll();
-    else
-        page.revocer();
+    runAction(page, action);
 
     QCOMPARE(toolArguments(), arguments);
     QCOMPARE(programmed.size(), 1);
@@ -392,14 +399,7 @@ void tst_QenC4Programming::failureDialog()
     page.setApplicationFile("/a.hex");
     page.setStrataFile("/s.hex");
     DialogCatcher catcher;
-    if (action == "application")
-        child<QPushButton>(&page, "programButtonApplication")->click();
-    else if (action == "strata")
-        child<QPushButton>(&page, "programButtonStrata")->click();
-    else if (action == "erase")
-        page.eraseAll();
-    else
-        page.revocer();
+    runAction(page, action);
 
     QCOMPARE(catcher.dialogs.size(), 1);
     const DialogCatcher::Seen seen = catcher.dialogs.first();
