@@ -1,10 +1,9 @@
 #include "proprietaryfetestpluginfactory.h"
 
+#include "motherboards.h"
 #include "testwidget.h"
 
-#include "connectable.h"
 #include "connectionmanager.h"
-#include "motherboard.h"
 #include "pluginhelpers.h"
 #include "plugininfo.h"
 #include "qenm5ctrl.h"
@@ -43,15 +42,7 @@ CorvoStudio::WidgetView testItemView(int testType)
                    ? CorvoStudio::WidgetRootWithVisibleChildren
                    : CorvoStudio::WidgetRootWithoutVisibleChildren;
     }
-    QMapIterator<int, Connectable *> boards = ConnectionManager::Instance()->getBoardIterator();
-    while (boards.hasNext()) {
-        boards.next();
-        Connectable *board = boards.value();
-        if (!board || board->getTypeConnected() != Connectable::TypeConnectedMotherBoard)
-            continue;
-        auto *motherboard = qobject_cast<MotherBoard *>(board);
-        if (!motherboard)
-            continue;
+    for (MotherBoard *motherboard : connectedMotherboards()) {
         QString image = rfTestImage(motherboard->getModule(QenM5Ctrl::FlashTargetModule));
         if (image.isEmpty())
             image = rfTestImage(motherboard->getModule(QenM5Ctrl::FlashTargetExtension));

@@ -2,10 +2,8 @@
 // share across pages and sessions, and the board list.
 #include "testwidget.h"
 
+#include "motherboards.h"
 #include "spinbox.h"
-
-#include "connectable.h"
-#include "connectionmanager.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -375,12 +373,7 @@ void TestWidget::boardUpdate()
 {
     const int remembered = deviceSelector->currentIndex() >= 0 ? deviceSelector->currentData().toInt() : 0;
     deviceSelector->clear();
-    QMapIterator<int, Connectable *> boards = ConnectionManager::Instance()->getBoardIterator();
-    while (boards.hasNext()) {
-        boards.next();
-        Connectable *board = boards.value();
-        if (!board || board->getTypeConnected() != Connectable::TypeConnectedMotherBoard)
-            continue;
+    for (MotherBoard *board : connectedMotherboards()) {
         const int id = board->getBoardID();
         deviceSelector->addItem(tr("Board %1").arg(id), id);
         if (id == remembered)

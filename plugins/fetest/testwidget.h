@@ -111,6 +111,7 @@ private:
     void createLayout();
     QLineEdit *createAddressEdit();
     QLineEdit *createContentEdit();
+    QLineEdit *createPacketEdit(const QString &objectName, int byteCount, const QString *text);
 
     // Command 1 for each value, value i as parameter i + 1, each after the
     // frame gap.
@@ -119,6 +120,8 @@ private:
     // warning, when a text is not complete.
     bool sendAddress();
     bool sendContent();
+    bool sendPacketPart(const QLineEdit *edit, int byteCount, uchar command, const QString &title,
+                        const QString &text);
     bool sendHexBytes(const QString &text, int byteCount, uchar command);
     void sendFrame(uchar command, uchar argument1, uchar argument2);
     void waitFrameGap() const;

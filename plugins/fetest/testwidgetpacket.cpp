@@ -61,24 +61,22 @@ QString TestWidget::preambleText(bool firstBitSet)
 
 QLineEdit *TestWidget::createAddressEdit()
 {
-    if (!packetTextsExist)
-        resetPacketTexts();
-    auto *edit = new QLineEdit;
-    edit->setObjectName(QStringLiteral("addressEdit"));
-    edit->setInputMask(hexPairsMask(int(sizeof defaultAddress)));
-    edit->setText(addressText.toUpper());
-    connect(edit, &QLineEdit::editingFinished, this, &TestWidget::dataChanged);
-    return edit;
+    return createPacketEdit(QStringLiteral("addressEdit"), int(sizeof defaultAddress), &addressText);
 }
 
 QLineEdit *TestWidget::createContentEdit()
 {
+    return createPacketEdit(QStringLiteral("contentEdit"), int(sizeof defaultContent), &contentText);
+}
+
+QLineEdit *TestWidget::createPacketEdit(const QString &objectName, int byteCount, const QString *text)
+{
     if (!packetTextsExist)
         resetPacketTexts();
     auto *edit = new QLineEdit;
-    edit->setObjectName(QStringLiteral("contentEdit"));
-    edit->setInputMask(hexPairsMask(int(sizeof defaultContent)));
-    edit->setText(contentText.toUpper());
+    edit->setObjectName(objectName);
+    edit->setInputMask(hexPairsMask(byteCount));
+    edit->setText(text->toUpper());
     connect(edit, &QLineEdit::editingFinished, this, &TestWidget::dataChanged);
     return edit;
 }

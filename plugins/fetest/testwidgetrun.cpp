@@ -11,7 +11,6 @@
 
 #include "spinbox.h"
 
-#include "connectable.h"
 #include "motherboard.h"
 
 #include <QComboBox>
@@ -152,21 +151,22 @@ void TestWidget::sendParameters(const char *values, int count)
 
 bool TestWidget::sendAddress()
 {
-    if (addressEdit && sendHexBytes(addressEdit->text(), int(sizeof defaultAddress), CommandAddressByte))
-        return true;
-    QMessageBox::warning(this, tr("To short address"),
-                         tr("The address indicated is to short.\r\nThe address need to be 5 bytes"),
-                         QMessageBox::Abort, QMessageBox::NoButton);
-    return false;
+    return sendPacketPart(addressEdit, int(sizeof defaultAddress), CommandAddressByte, tr("To short address"),
+                          tr("The address indicated is to short.\r\nThe address need to be 5 bytes"));
 }
 
 bool TestWidget::sendContent()
 {
-    if (contentEdit && sendHexBytes(contentEdit->text(), int(sizeof defaultContent), CommandContentByte))
+    return sendPacketPart(contentEdit, int(sizeof defaultContent), CommandContentByte, tr("To short content"),
+                          tr("The content indicated is to short.\r\nThe content need to be 32 bytes"));
+}
+
+bool TestWidget::sendPacketPart(const QLineEdit *edit, int byteCount, uchar command, const QString &title,
+                                const QString &text)
+{
+    if (edit && sendHexBytes(edit->text(), byteCount, command))
         return true;
-    QMessageBox::warning(this, tr("To short content"),
-                         tr("The content indicated is to short.\r\nThe content need to be 32 bytes"),
-                         QMessageBox::Abort, QMessageBox::NoButton);
+    QMessageBox::warning(this, title, text, QMessageBox::Abort, QMessageBox::NoButton);
     return false;
 }
 

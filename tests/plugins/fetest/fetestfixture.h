@@ -196,4 +196,27 @@ inline void stopManager()
     delete manager;
 }
 
+// The bench of the test-run tests: the emulated bus with one motherboard
+// whose module has RF test firmware, and the working folder holding it.
+struct RunBench
+{
+    bool setUp(const std::string &serial)
+    {
+        if (!usbemu::isEmulator())
+            return false;
+        usbemu::reset();
+        folder.reset(new WorkingFolder);
+        return folder->isValid() && board.plugIn(serial);
+    }
+
+    void tearDown()
+    {
+        folder.reset();
+        stopManager();
+    }
+
+    QScopedPointer<WorkingFolder> folder;
+    Motherboard board;
+};
+
 } // namespace fetestfixture

@@ -3,6 +3,7 @@
 // branch follows the connected boards, its pages, help and settings.
 #include "fetestfixture.h"
 
+#include "pageitems.h"
 #include "pluginhelpers.h"
 #include "plugininfo.h"
 #include "qenextensionotpmodule.h"
@@ -32,22 +33,6 @@ public:
     }
     QString rftestName() override { return QStringLiteral("extension_rf_test.hex"); }
 };
-
-// "text (widget id, board id, sub id)" for each child, depth first.
-QStringList describe(const QTreeWidgetItem *root, const QString &indent = QString())
-{
-    QStringList out;
-    for (int i = 0; i < root->childCount(); ++i) {
-        const QTreeWidgetItem *item = root->child(i);
-        out << QStringLiteral("%1%2 (%3, %4, %5)")
-                   .arg(indent, item->text(0))
-                   .arg(item->data(0, WidgetTypeRole).toInt())
-                   .arg(item->data(0, BoardIdRole).toInt())
-                   .arg(item->data(0, SubIdRole).toInt());
-        out << describe(item, indent + QStringLiteral("  "));
-    }
-    return out;
-}
 
 // "enabled selectable" flags of an item, as "ES", "E-", "--".
 QString view(const QTreeWidgetItem *item)
@@ -114,10 +99,15 @@ void tst_FetestPluginFactory::initTestCase()
 
 void tst_FetestPluginFactory::cleanup()
 {
-    QenModuleFactory::QenExtensionModuleInstance = libraryExtensionStandIn;
-    // No board outlives a test.
+    // No board outlives a test. The test's extension module goes back to
+    // the library's stand-in only once the boards that hold it are gone.
+    QList<QPointer<Connectable>> boards;
+    for (auto it = ConnectionManager::Instance()->getBoardIterator(); it.hasNext();)
+        boards << it.next().value();
     usbemu::reset();
-    waitForBoardList();
+    ConnectionManager::Instance()->update();
+    QTRY_VERIFY(std::all_of(boards.begin(), boards.end(), [](const QPointer<Connectable> &board) { return !board; }));
+    QenModuleFactory::QenExtensionModuleInstance = libraryExtensionStandIn;
 }
 
 void tst_FetestPluginFactory::cleanupTestCase()
@@ -156,7 +146,7 @@ void tst_FetestPluginFactory::identity()
 
 void tst_FetestPluginFactory::featureTreeBranch()
 {
-    QCOMPARE(describe(radio), QStringList({"Front-End Tests (200, 0, 0)",
+    QCOMPARE(describePageItems(radio), QStringList({"Front-End Tests (200, 0, 0)",
                                            "  TX carrier wave output (200, 1, 0)",
                                            "  RX constant carrier/LO leakage (200, 2, 0)",
                                            "  TX/RX channel sweep (200, 4, 0)",
@@ -168,12 +158,12 @@ void tst_FetestPluginFactory::featureTreeBranch()
 
 void tst_FetestPluginFactory::otherMenuKindsAddNothing()
 {
-    const QStringList before = describe(tree.invisibleRootItem());
+    const QStringList before = describePageItems(tree.invisibleRootItem());
     const Qt::ItemFlags bluetoothFlags = bluetooth->flags();
     plugin->createMenu(4, FirstId + 100, bluetooth);
     plugin->createMenu(1, FirstId + 100, tree.invisibleRootItem());
     plugin->createMenu(3, FirstId + 100, tree.invisibleRootItem());
-    QCOMPARE(describe(tree.invisibleRootItem()), before);
+    QCOMPARE(describePageItems(tree.invisibleRootItem()), before);
     // Only the branch of kind 0 follows the board list.
     waitForBoardList();
     QCOMPARE(bluetooth->flags(), bluetoothFlags);

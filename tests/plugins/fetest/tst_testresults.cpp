@@ -24,17 +24,13 @@ private slots:
     void replies();
 
 private:
-    QScopedPointer<WorkingFolder> folder;
-    Motherboard board;
+    RunBench bench;
+    Motherboard &board = bench.board;
 };
 
 void tst_TestResults::initTestCase()
 {
-    QVERIFY(usbemu::isEmulator());
-    usbemu::reset();
-    folder.reset(new WorkingFolder);
-    QVERIFY(folder->isValid());
-    QVERIFY(board.plugIn("FE-RESULTS"));
+    QVERIFY(bench.setUp("FE-RESULTS"));
 }
 
 void tst_TestResults::init()
@@ -49,8 +45,7 @@ void tst_TestResults::cleanup()
 
 void tst_TestResults::cleanupTestCase()
 {
-    folder.reset();
-    stopManager();
+    bench.tearDown();
 }
 
 void tst_TestResults::replies_data()

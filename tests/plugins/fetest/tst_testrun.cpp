@@ -101,17 +101,13 @@ private slots:
     void earlierPollNeverMeetsProgramming();
 
 private:
-    QScopedPointer<WorkingFolder> folder;
-    Motherboard board;
+    RunBench bench;
+    Motherboard &board = bench.board;
 };
 
 void tst_TestRun::initTestCase()
 {
-    QVERIFY(usbemu::isEmulator());
-    usbemu::reset();
-    folder.reset(new WorkingFolder);
-    QVERIFY(folder->isValid());
-    QVERIFY(board.plugIn("FE-RUN"));
+    QVERIFY(bench.setUp("FE-RUN"));
 }
 
 void tst_TestRun::init()
@@ -133,8 +129,7 @@ void tst_TestRun::cleanup()
 
 void tst_TestRun::cleanupTestCase()
 {
-    folder.reset();
-    stopManager();
+    bench.tearDown();
 }
 
 void tst_TestRun::startProgramsAndSetsUp_data()
