@@ -54,7 +54,7 @@ QList<BaseUUID *> &BaseUUIDs::list()
     return m_list;
 }
 
-void BaseUUIDs::save()
+void BaseUUIDs::save() const
 {
     writeToFile();
 }
@@ -94,7 +94,7 @@ bool BaseUUIDs::readFromXML(QXmlStreamReader *reader)
     return true;
 }
 
-bool BaseUUIDs::writeToXML(QXmlStreamWriter *writer)
+bool BaseUUIDs::writeToXML(QXmlStreamWriter *writer) const
 {
     writer->setAutoFormatting(true);
     writer->writeStartDocument();
@@ -113,12 +113,12 @@ bool BaseUUIDs::writeToXML(QXmlStreamWriter *writer)
     return true;
 }
 
-QString BaseUUIDs::fileName()
+QString BaseUUIDs::fileName() const
 {
     return QStringLiteral("baseUUIDs");
 }
 
-QString BaseUUIDs::folderName()
+QString BaseUUIDs::folderName() const
 {
     return QString();
 }

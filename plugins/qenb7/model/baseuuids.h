@@ -27,7 +27,7 @@ public:
     QList<BaseUUID *> &list();
 
     // Writes the file; entries named "Bluetooth Base UUID" are left out.
-    void save();
+    void save() const;
 
     // Position of the first entry with the same name and base (both
     // case-sensitive), -1 when none.
@@ -36,9 +36,9 @@ public:
     BaseUUID *findByName(const QString &name) const;
 
     bool readFromXML(QXmlStreamReader *reader) override;
-    bool writeToXML(QXmlStreamWriter *writer) override;
-    QString fileName() override;
-    QString folderName() override;
+    bool writeToXML(QXmlStreamWriter *writer) const override;
+    QString fileName() const override;
+    QString folderName() const override;
 
 private:
     QList<BaseUUID *> m_list;

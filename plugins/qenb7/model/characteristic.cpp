@@ -76,17 +76,17 @@ ProfileDescriptor *Characteristic::profileDescriptorByUuid(const UUIDVireo &uuid
     return nullptr;
 }
 
-QString Characteristic::fileName()
+QString Characteristic::fileName() const
 {
     return m_uuid.fileName();
 }
 
-QString Characteristic::folderName()
+QString Characteristic::folderName() const
 {
     return QStringLiteral("characteristics");
 }
 
-bool Characteristic::writeToXML(QXmlStreamWriter *writer)
+bool Characteristic::writeToXML(QXmlStreamWriter *writer) const
 {
     writer->setAutoFormatting(true);
     writer->writeStartDocument();

@@ -62,10 +62,10 @@ public:
     // The first descriptor with that UUID, null when none.
     ProfileDescriptor *profileDescriptorByUuid(const UUIDVireo &uuid) const;
 
-    QString fileName() override;
-    QString folderName() override;
+    QString fileName() const override;
+    QString folderName() const override;
     // The whole template document; always true.
-    bool writeToXML(QXmlStreamWriter *writer) override;
+    bool writeToXML(QXmlStreamWriter *writer) const override;
     // A template document from its root element; false, with the object
     // unchanged, when the root is not Characteristic.
     bool readFromXML(QXmlStreamReader *reader) override;

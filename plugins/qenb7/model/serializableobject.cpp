@@ -34,7 +34,7 @@ bool isPlainName(const QString &name)
 
 SerializableObject::~SerializableObject() = default;
 
-bool SerializableObject::writeToFile()
+bool SerializableObject::writeToFile() const
 {
     const QString dataFolder = QDir::cleanPath(userDataFolder());
     const QString folderPath = QDir::cleanPath(dataFolder + QLatin1Char('/') + folderName());

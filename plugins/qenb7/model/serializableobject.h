@@ -19,17 +19,17 @@ public:
     // reader stands on; false when the document is not of the expected kind.
     virtual bool readFromXML(QXmlStreamReader *reader) = 0;
     // Writes the whole document: start, document type, root and content.
-    virtual bool writeToXML(QXmlStreamWriter *writer) = 0;
+    virtual bool writeToXML(QXmlStreamWriter *writer) const = 0;
     // The file's base name, without ".xml".
-    virtual QString fileName() = 0;
+    virtual QString fileName() const = 0;
     // The sub-folder of the data folder, "" for the data folder itself.
-    virtual QString folderName() = 0;
+    virtual QString folderName() const = 0;
 
     // Writes the object to its file in the data folder, making the folders
     // as needed. The file is replaced only when the whole document was
     // written; on failure the "Write to Xml" box is shown and the result is
     // false.
-    bool writeToFile();
+    bool writeToFile() const;
 
     // Reads the named files of the folder into objects of the factory, in
     // list order. A file that cannot be opened shows the "Read from Xml" box

@@ -14,7 +14,7 @@ using namespace modeltest;
 
 namespace {
 
-QByteArray templateDocument(Characteristic &characteristic)
+QByteArray templateDocument(const Characteristic &characteristic)
 {
     QByteArray bytes;
     QXmlStreamWriter writer(&bytes);

@@ -32,7 +32,7 @@ public:
         return true;
     }
 
-    bool writeToXML(QXmlStreamWriter *writer) override
+    bool writeToXML(QXmlStreamWriter *writer) const override
     {
         writer->writeStartDocument();
         writer->writeStartElement(QStringLiteral("Note"));
@@ -42,8 +42,8 @@ public:
         return true;
     }
 
-    QString fileName() override { return name; }
-    QString folderName() override { return folder; }
+    QString fileName() const override { return name; }
+    QString folderName() const override { return folder; }
 
     QString text;
     QString name = QStringLiteral("note");
