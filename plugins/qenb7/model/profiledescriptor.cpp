@@ -112,14 +112,14 @@ ProfileDescriptor *ProfileDescriptor::readFromXML(QXmlStreamReader *reader, Char
                     break;
                 if (!reader->isStartElement())
                     continue;
-                const QString property = reader->name().toString();
-                if (property.compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0) {
-                    if (isTrueText(reader->readElementText()))
-                        descriptor->m_properties |= QenB7Globals::Read;
-                } else if (property.compare(QLatin1String("Write"), Qt::CaseInsensitive) == 0) {
-                    if (isTrueText(reader->readElementText()))
-                        descriptor->m_properties |= QenB7Globals::Write;
-                }
+                // Property names in any letter case, their flag text exact.
+                const QString property = reader->name().toString().toLower();
+                const QenB7Globals::CharacteristicPropertie bit =
+                    property == QLatin1String("read")    ? QenB7Globals::Read
+                    : property == QLatin1String("write") ? QenB7Globals::Write
+                                                         : QenB7Globals::NoProperties;
+                if (bit != QenB7Globals::NoProperties && isTrueText(reader->readElementText()))
+                    descriptor->m_properties |= bit;
             }
         } else if (name == QLatin1String("SetPipe")) {
             descriptor->m_setPipe = isTrueText(reader->readElementText());
