@@ -63,8 +63,10 @@ bool HardwareSettings::writeToXML(QXmlStreamWriter *writer) const
 bool HardwareSettings::readFromXML(QXmlStreamReader *reader, QTextStream *log)
 {
     if (!reader->isStartElement() || reader->name() != QLatin1String("Hardwaresettings")) {
-        *log << "HardwareSettings::readFromXML: expected \"hardwaresettings\" but got"
-             << reader->name().toString();
+        if (log) {
+            *log << "HardwareSettings::readFromXML: expected \"hardwaresettings\" but got"
+                 << reader->name().toString();
+        }
         return false;
     }
 

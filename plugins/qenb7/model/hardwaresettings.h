@@ -35,8 +35,9 @@ public:
     // The children of the Hardwaresettings element; always true.
     bool writeToXML(QXmlStreamWriter *writer) const;
     // Reads the Hardwaresettings element the reader stands on, up to its
-    // end tag. False when it stands elsewhere (logged without a line end),
-    // and when the input ends or breaks before the end tag.
+    // end tag. False when it stands elsewhere (logged without a line end,
+    // when there is a log), and when the input ends or breaks before the end
+    // tag.
     bool readFromXML(QXmlStreamReader *reader, QTextStream *log);
 
     int clockSource = 0;           // 0 crystal, 1 RC oscillator, 2 analog, 3 digital

@@ -38,25 +38,26 @@ bool SerializableObject::writeToFile() const
 {
     const QString dataFolder = QDir::cleanPath(userDataFolder());
     const QString folderPath = QDir::cleanPath(dataFolder + QLatin1Char('/') + folderName());
-    const QString name = fileName();
-    const QString fileName = name + QStringLiteral(".xml");
+    const QString baseName = fileName();
+    const QString xmlName = baseName + QStringLiteral(".xml");
     const bool insideDataFolder = folderPath == dataFolder
                                   || folderPath.startsWith(dataFolder + QLatin1Char('/'));
-    if (!isPlainName(name) || !insideDataFolder) {
-        showWriteError(fileName, tr("The file name is empty or lies outside the data folder"));
+    if (!isPlainName(baseName) || !insideDataFolder) {
+        showWriteError(xmlName, tr("The file name is empty or lies outside the data folder"));
         return false;
     }
 
     QDir().mkpath(folderPath);
-    QSaveFile file(QDir(folderPath).filePath(fileName));
+    QSaveFile file(QDir(folderPath).filePath(xmlName));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        showWriteError(fileName, file.errorString());
+        showWriteError(xmlName, file.errorString());
         return false;
     }
     QXmlStreamWriter writer(&file);
     const bool written = writeToXML(&writer);
+    // Without a commit the earlier file stays as it was.
     if (writer.hasError() || !file.commit()) {
-        showWriteError(fileName, file.errorString());
+        showWriteError(xmlName, file.errorString());
         return false;
     }
     return written;
