@@ -99,6 +99,7 @@ private slots:
     void saveFailures_data();
     void saveFailures();
     void saveAsksForAName();
+    void writeReportsAFailingDevice();
     void brokenDocuments_data();
     void brokenDocuments();
     void unopenableFileChangesNothing_data();
@@ -478,6 +479,15 @@ void tst_QenB9File::saveAsksForAName()
     }
     QCOMPARE(data->fileName(), path);
     QCOMPARE(fileBytes(path), writtenConfiguration());
+}
+
+void tst_QenB9File::writeReportsAFailingDevice()
+{
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): ReadOnly device");
+    QVERIFY(!data->writeXml(&readOnly));
+    QVERIFY(!readOnly.isOpen());
 }
 
 void tst_QenB9File::brokenDocuments_data()
