@@ -4,12 +4,14 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QTimer>
 
 #include <functional>
 
 // Answers the modal dialogs that open while it exists: rejects them, or
-// hands them to onDialog, and keeps what the error dialogs showed.
+// hands them to onDialog, and keeps what the error dialogs showed. Progress
+// dialogs are only watched.
 class DialogCatcher : public QObject
 {
 public:
@@ -25,7 +27,7 @@ public:
     {
         connect(&timer, &QTimer::timeout, this, [this] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
+            if (!dialog || qobject_cast<QProgressDialog *>(dialog))
                 return;
             Seen seen;
             seen.title = dialog->windowTitle();
@@ -42,11 +44,30 @@ public:
                 dialog->reject();
         });
         timer.start(20);
+        qApp->installEventFilter(this);
     }
+    ~DialogCatcher() override { qApp->removeEventFilter(this); }
 
     QList<Seen> dialogs;
     // What to do with a dialog instead of rejecting it.
     std::function<void(QDialog *)> onDialog;
+    // Progress dialogs stay open: the code that shows one closes it. Their
+    // titles are kept as they show, and onProgressShown runs then, before
+    // that code goes on.
+    QStringList progressTitles;
+    std::function<void(QProgressDialog *)> onProgressShown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *progress = qobject_cast<QProgressDialog *>(watched);
+        if (progress && event->type() == QEvent::Show) {
+            progressTitles.append(progress->windowTitle());
+            if (onProgressShown)
+                onProgressShown(progress);
+        }
+        return QObject::eventFilter(watched, event);
+    }
 
 private:
     QTimer timer;

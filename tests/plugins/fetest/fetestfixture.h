@@ -4,8 +4,7 @@
 // module names an RF test image, a working folder that holds that image in
 // "hex/", the SPI frames a board received, and the page's controls.
 
-#include "logrecorder.h"
-#include "modalwatcher.h"
+#include "dialogcatcher.h"
 #include "motherboardmodel.h"
 #include "qenl3chip.h"
 
@@ -20,6 +19,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -27,14 +27,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace fetestfixture {
-
-using testsupport::Box;
-using testsupport::LogRecorder;
-using testsupport::ModalWatcher;
 
 // "QenL3 32pin 5x5mm - SMA", whose RF test image is "qenl3_rf_test.hex".
 constexpr uchar RfTestModuleId = 24;
@@ -48,6 +45,58 @@ constexpr int Timeout = 20000;
 
 const QString BoardNotConnectedText =
     QStringLiteral("The selected board has been disconnected.\r\nPlease reconnect the board and try again.");
+
+// A message box as the page showed it.
+struct Box
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    QStringList buttons;
+};
+
+// The shared dialog catcher, keeping the message boxes it closes;
+// beforeClosing may act on a box first.
+struct MessageBoxes
+{
+    MessageBoxes()
+    {
+        catcher.onDialog = [this](QDialog *dialog) {
+            if (handled.contains(dialog))
+                return;
+            handled.append(dialog);
+            if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+                Box seen{box->icon(), box->windowTitle(), box->text(), {}};
+                for (QAbstractButton *button : box->buttons())
+                    seen.buttons << button->text();
+                boxes.append(seen);
+                if (beforeClosing)
+                    beforeClosing(box);
+            }
+            dialog->reject();
+        };
+    }
+
+    DialogCatcher catcher;
+    QList<Box> boxes;
+    std::function<void(QMessageBox *)> beforeClosing;
+
+private:
+    QList<QPointer<QDialog>> handled;
+};
+
+// The log lines of a page, "<level> <text>".
+struct PageLog
+{
+    explicit PageLog(BaseWidget *page)
+    {
+        QObject::connect(page, &BaseWidget::logmessage, page, [this](CorvoStudio::LogLevel level, const QString &text) {
+            lines << QString::number(level) + QLatin1Char(' ') + text;
+        });
+    }
+
+    QStringList lines;
+};
 
 // The test firmware fixture as the page reads it.
 inline QString rfTestImageSource()

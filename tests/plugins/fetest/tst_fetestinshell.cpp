@@ -87,7 +87,7 @@ void tst_FetestInShell::cleanupTestCase()
 
 void tst_FetestInShell::itemsOpenThePage()
 {
-    ModalWatcher watcher;
+    MessageBoxes watcher;
     QTreeWidgetItem *radio = tree->rootItem(0);
     QTreeWidgetItem *tests = childNamed(radio, QStringLiteral("Front-End Tests"));
     QVERIFY(tests);

@@ -92,9 +92,9 @@ void tst_TestResults::replies()
     QFETCH(QStringList, log);
     QFETCH(bool, quietAfter);
 
-    ModalWatcher watcher;
+    MessageBoxes watcher;
     TestWidget page(TestWidget::TypeRxSensitivity);
-    LogRecorder recorder(&page);
+    PageLog recorder(&page);
     page.boardUpdate();
     button(&page, QStringLiteral("&Start Test"))->click();
     QVERIFY(QTest::qWaitFor([&] { return recorder.lines.contains(QStringLiteral("1 Starting test")); }, Timeout));

@@ -67,7 +67,7 @@ struct Page
     }
 
     TestWidget page;
-    LogRecorder log;
+    PageLog log;
     QMap<QString, Clock::time_point> logTimes;
 };
 
@@ -151,15 +151,15 @@ void tst_TestRun::startProgramsAndSetsUp()
     QFETCH(int, type);
     QFETCH(QStringList, frames);
 
-    ModalWatcher watcher;
+    MessageBoxes watcher;
     Page page(type);
     const size_t first = board.frameCount();
     const int resets = board.model->resetCount();
     QVERIFY(page.start());
 
-    QCOMPARE(watcher.progressTitles, QStringList({"Checking hexfile", "Programming hexfile", "Verifying hexfile"}));
+    QCOMPARE(watcher.catcher.progressTitles, QStringList({"Checking hexfile", "Programming hexfile", "Verifying hexfile"}));
     QVERIFY(watcher.boxes.isEmpty());
-    QCOMPARE(page.log.shown(), QStringList({"1 Checking HEX file", "1 Programming the RF Test firmware",
+    QCOMPARE(page.log.lines, QStringList({"1 Checking HEX file", "1 Programming the RF Test firmware",
                                             "1 Test firmware on chip", "1 Starting test"}));
     QCOMPARE(qenl3chip::toQByteArray(board.model->chip(0).flash(0, 32)).toHex(),
              QByteArray("02003075815f12004080fe0000000000c2af900100e0f530a3e0f53122000000"));
@@ -182,15 +182,15 @@ void tst_TestRun::startProgramsAndSetsUp()
 
 void tst_TestRun::firmwareAlreadyOnChip()
 {
-    ModalWatcher watcher;
+    MessageBoxes watcher;
     Page page(4);
     QVERIFY(page.start());
-    watcher.progressTitles.clear();
+    watcher.catcher.progressTitles.clear();
     const size_t first = board.frameCount();
     QVERIFY(page.start());
     // Compared only: the chip already holds the image.
-    QCOMPARE(watcher.progressTitles, QStringList({"Checking hexfile"}));
-    QCOMPARE(page.log.shown().mid(4),
+    QCOMPARE(watcher.catcher.progressTitles, QStringList({"Checking hexfile"}));
+    QCOMPARE(page.log.lines.mid(4),
              QStringList({"1 Checking HEX file", "1 Test firmware on chip", "1 Starting test"}));
     QCOMPARE(board.frames(first), parameterFrames(2) << "2 1 0" << "3 1 0");
 }
@@ -222,7 +222,7 @@ void tst_TestRun::incompletePacket()
     QFETCH(QString, text);
     QFETCH(QStringList, packet);
 
-    ModalWatcher watcher;
+    MessageBoxes watcher;
     Page page(5);
     page.page.findChild<QLineEdit *>(QStringLiteral("addressEdit"))->setText(address);
     page.page.findChild<QLineEdit *>(QStringLiteral("contentEdit"))->setText(content);
@@ -236,7 +236,7 @@ void tst_TestRun::incompletePacket()
     QCOMPARE(watcher.boxes.first().buttons, QStringList({"Abort"}));
     // No start command, but the set-up and mode frames still go out.
     QCOMPARE(board.frames(first), parameterFrames(2) + packet << "5 1 0" << "2 4 0");
-    QCOMPARE(page.log.shown().last(), QStringLiteral("2 Something went wrong in test initialization"));
+    QCOMPARE(page.log.lines.last(), QStringLiteral("2 Something went wrong in test initialization"));
 }
 
 void tst_TestRun::programmingRefused_data()
@@ -268,7 +268,7 @@ void tst_TestRun::programmingRefused()
     QFETCH(QStringList, log);
     QFETCH(QStringList, boxes);
 
-    ModalWatcher watcher;
+    MessageBoxes watcher;
     Motherboard plain;
     const QString image = QStringLiteral("hex/") + QLatin1String(RfTestImage);
     if (refusal == QLatin1String("plain module"))
@@ -286,7 +286,7 @@ void tst_TestRun::programmingRefused()
     if (refusal == QLatin1String("no image"))
         QVERIFY(QFile::rename(image + QStringLiteral(".away"), image));
 
-    QCOMPARE(page.log.shown(), log);
+    QCOMPARE(page.log.lines, log);
     QStringList shownBoxes;
     for (const Box &box : qAsConst(watcher.boxes))
         shownBoxes << box.title + QLatin1Char('|') + box.text;
@@ -299,13 +299,13 @@ void tst_TestRun::programmingRefused()
 
 void tst_TestRun::stopSendsItsFrame()
 {
-    ModalWatcher watcher;
+    MessageBoxes watcher;
     Page page(1);
     QVERIFY(page.start());
     const size_t first = board.frameCount();
     button(&page.page, QStringLiteral("Sto&p Test"))->click();
     QCOMPARE(board.frames(first), QStringList({"4 0 0"}));
-    QCOMPARE(page.log.shown().last(), QStringLiteral("1 Test stopped"));
+    QCOMPARE(page.log.lines.last(), QStringLiteral("1 Test stopped"));
     QVERIFY(watcher.boxes.isEmpty());
 }
 
@@ -322,7 +322,7 @@ void tst_TestRun::boardGone()
 {
     QFETCH(QString, action);
 
-    ModalWatcher watcher;
+    MessageBoxes watcher;
     Page page(action == QLatin1String("poll") ? 5 : 1);
     if (action != QLatin1String("start"))
         QVERIFY(page.start());
@@ -350,39 +350,36 @@ void tst_TestRun::boardGone()
 
 void tst_TestRun::boardGoneDuringPacketWarning()
 {
-    ModalWatcher watcher;
+    MessageBoxes watcher;
     Page page(5);
     page.page.findChild<QLineEdit *>(QStringLiteral("addressEdit"))->setText(QStringLiteral("01 02"));
     // The board leaves while the warning is open; the set-up goes on
     // without it.
-    watcher.onBox = [this](QMessageBox *) {
-        board.unplug();
-        return false;
-    };
+    watcher.beforeClosing = [this](QMessageBox *) { board.unplug(); };
     QVERIFY(page.start());
     QVERIFY(!board.find());
     QCOMPARE(watcher.boxes.size(), 1);
     QCOMPARE(watcher.boxes.first().title, QStringLiteral("To short address"));
-    QCOMPARE(page.log.shown().last(), QStringLiteral("2 Something went wrong in test initialization"));
+    QCOMPARE(page.log.lines.last(), QStringLiteral("2 Something went wrong in test initialization"));
 }
 
 void tst_TestRun::earlierPollNeverMeetsProgramming()
 {
-    ModalWatcher watcher;
+    MessageBoxes watcher;
     Page page(5);
     QVERIFY(page.start());
     // The RX sensitivity run is under way and its first poll is due within
     // a second. A new Start Test finds a chip that needs programming, and
     // its verify step waits long enough for that poll to fall due.
     board.model->chip(0).loadFlash(0, {0x00});
-    watcher.onProgressShown = [](QProgressDialog *dialog) {
+    watcher.catcher.onProgressShown = [](QProgressDialog *dialog) {
         if (dialog->windowTitle() == QLatin1String("Verifying hexfile"))
             QTest::qWait(1500);
     };
     board.model->clearCommands();
     const size_t first = board.frameCount();
     QVERIFY(page.start());
-    QVERIFY(watcher.progressTitles.contains(QStringLiteral("Verifying hexfile")));
+    QVERIFY(watcher.catcher.progressTitles.contains(QStringLiteral("Verifying hexfile")));
 
     const std::vector<uint8_t> commands = board.model->commands();
     const auto firstAccess = std::find(commands.begin(), commands.end(), uint8_t(0x11));
