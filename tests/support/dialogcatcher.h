@@ -10,8 +10,7 @@
 #include <functional>
 
 // Answers the modal dialogs that open while it exists: rejects them, or
-// hands them to onDialog, and keeps what the error dialogs showed. Progress
-// dialogs are only watched.
+// hands them to onDialog, and keeps what the error dialogs showed.
 class DialogCatcher : public QObject
 {
 public:
