@@ -1,6 +1,7 @@
 // The main window with the two test plug-ins that lie beside this test's
 // executable (ids 10 and 20), as the program finds its plug-ins.
 #include "basewidget.h"
+#include "connectable.h"
 #include "connectionmanager.h"
 #include "defaultwidget.h"
 #include "deviceview.h"
@@ -14,6 +15,7 @@
 #include "widgetsignalbridge.h"
 
 #include <QDockWidget>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -109,6 +111,7 @@ private slots:
     void settingsAtStart();
     void defaultSettingsMode();
     void switchWaitsForOverviewUpdate();
+    void overviewRightAtEveryStart();
     // These two run last: the newest firmware number outlives the windows.
     void noFirmwareFolderNoWarning();
     void firmwareWarningsOncePerBoard();
@@ -536,6 +539,56 @@ void tst_MainWindow::switchWaitsForOverviewUpdate()
     processDeferredDeletes();
     QVERIFY(!overview);
     QCOMPARE(countOf(QStringLiteral("10:createWidget 100 1")), 0);
+}
+
+void tst_MainWindow::overviewRightAtEveryStart()
+{
+    // Boards present at start are found while the first overview is being
+    // built: whatever the order, the overview the window settles on lists
+    // every motherboard the manager holds.
+    QList<std::shared_ptr<usbemu::MotherboardModel>> models;
+    for (const char *serial : {"QENM5-START-A", "QENM5-START-B"}) {
+        auto model = usbemu::MotherboardModel::create();
+        model->setFirmwareId(5);
+        model->plugIn(serial);
+        models.append(model);
+    }
+    auto overviewRows = [this] {
+        QStringList rows;
+        if (auto *overview = qobject_cast<DefaultWidget *>(currentPage())) {
+            for (QLabel *label : overview->findChildren<QLabel *>()) {
+                if (label->text().startsWith(QLatin1String("Board ")) || label->text() == QLatin1String("No boards connected"))
+                    rows.append(label->text());
+            }
+        }
+        rows.sort();
+        return rows;
+    };
+    auto managerRows = [] {
+        QStringList rows;
+        QMapIterator<int, Connectable *> boards = ConnectionManager::Instance()->getBoardIterator();
+        while (boards.hasNext())
+            rows.append(QStringLiteral("Board %1 - Firmware 5").arg(boards.next().key()));
+        return rows;
+    };
+
+    for (int start = 0; start < 50; ++start) {
+        makeWindow();
+        ConnectionManager *manager = ConnectionManager::Instance();
+        QTRY_VERIFY(manager->isInitialized() && manager->numberOfConnectedDevices() == 2);
+        // Whatever the manager announced has reached the window.
+        QTest::qWait(30);
+        processDeferredDeletes();
+        QVERIFY(qobject_cast<DefaultWidget *>(currentPage()));
+        QCOMPARE(managerRows().size(), 2);
+        QVERIFY2(overviewRows() == managerRows(),
+                 qPrintable(QStringLiteral("start %1: overview %2, manager %3")
+                                .arg(start)
+                                .arg(overviewRows().join(QStringLiteral(", ")), managerRows().join(QStringLiteral(", ")))));
+        m_window.reset();
+        processDeferredDeletes();
+    }
+    usbemu::reset();
 }
 
 void tst_MainWindow::noFirmwareFolderNoWarning()

@@ -30,11 +30,13 @@ NotSupportedModule::NotSupportedModule(int boardId, QWidget *parent)
     ui->QenC4Viewer->setReader(this);
     ui->programingWidget->setHostPage(this);
 
+    // Listening to the board manager before the probe list is read, so that
+    // a change announced meanwhile is not lost.
+    ConnectionManager *manager = ConnectionManager::Instance();
+    connect(manager, &ConnectionManager::updated, this, &NotSupportedModule::updateSeggerSelection);
     updateSeggerSelection();
     setBoard(boardId);
 
-    ConnectionManager *manager = ConnectionManager::Instance();
-    connect(manager, &ConnectionManager::updated, this, &NotSupportedModule::updateSeggerSelection);
     connect(ui->pushButtonRefresh, &QPushButton::clicked, this,
             &NotSupportedModule::updateSeggerSelectionAndThenRefreshInfo);
     connect(ui->selectSeggerComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
