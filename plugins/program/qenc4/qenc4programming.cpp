@@ -211,6 +211,9 @@ void QenC4Programming::runTool(const QStringList &arguments, Operation operation
     if (!toolFolderError.isEmpty() && !prepareToolFolder()) {
         showFailure(operation, tr("The programmer could not be prepared: %1").arg(toolFolderError),
                     commandLine);
+        // The operation is over all the same: the device view reads the
+        // chip again and the host stops waiting.
+        emit deviceProgramed();
         return;
     }
 

@@ -508,7 +508,8 @@ void tst_QenC4Programming::unsafeFolderRunsNothing()
     DialogCatcher catcher;
     page.revocer();
     QVERIFY(!toolRan());
-    QCOMPARE(programmed.size(), 0);
+    // The operation has ended, though nothing ran.
+    QCOMPARE(programmed.size(), 1);
     QCOMPARE(catcher.dialogs.size(), 1);
     QCOMPARE(catcher.dialogs.first().text, QStringLiteral("Revocer all failed"));
     QVERIFY2(catcher.dialogs.first().informative.startsWith("The programmer could not be prepared"),
@@ -565,7 +566,7 @@ void tst_QenC4Programming::missingLibraryRunsNothing()
         DialogCatcher catcher;
         page.eraseAll();
         QVERIFY(!toolRan());
-        QCOMPARE(programmed.size(), 0);
+        QCOMPARE(programmed.size(), 1);
         QCOMPARE(catcher.dialogs.size(), 1);
         QVERIFY(catcher.dialogs.first().informative.contains("libjlinkarm.so"));
     }
@@ -576,7 +577,7 @@ void tst_QenC4Programming::missingLibraryRunsNothing()
     DialogCatcher catcher;
     page.eraseAll();
     QVERIFY(toolRan());
-    QCOMPARE(programmed.size(), 1);
+    QCOMPARE(programmed.size(), 2);
     QVERIFY(catcher.dialogs.isEmpty());
 }
 
