@@ -151,7 +151,7 @@ void DefaultWidget::showNewestFirmwareId()
         latestFirmwareLabel->setText(tr("Latest motherboard firmware: %1").arg(s_newestFirmwareId));
 }
 
-void DefaultWidget::updateCurrentFirmwareID()
+unsigned DefaultWidget::scanFirmwareFolder()
 {
     const QStringList names = QDir(QLatin1String(firmwareFolder))
                                   .entryList({QStringLiteral("*.hex")}, QDir::Files);
@@ -164,6 +164,17 @@ void DefaultWidget::updateCurrentFirmwareID()
         if (ok && number > newest)
             newest = number;
     }
+    return newest;
+}
+
+void DefaultWidget::lookForFirmware()
+{
+    s_newestFirmwareId = scanFirmwareFolder();
+}
+
+void DefaultWidget::updateCurrentFirmwareID()
+{
+    const unsigned newest = scanFirmwareFolder();
     if (newest != s_newestFirmwareId) {
         s_newestFirmwareId = newest;
         showNewestFirmwareId();

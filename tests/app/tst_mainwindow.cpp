@@ -115,6 +115,7 @@ private slots:
     // These two run last: the newest firmware number outlives the windows.
     void noFirmwareFolderNoWarning();
     void firmwareWarningsOncePerBoard();
+    void defaultSettingsModeChecksFirmware();
 
 private:
     QenM5 *makeWindow(bool defaultSettings = false);
@@ -679,6 +680,47 @@ void tst_MainWindow::firmwareWarningsOncePerBoard()
     QTRY_COMPARE(manager->numberOfConnectedDevices(), 4);
     QTRY_COMPARE(answerer.texts.size(), 4);
     QCOMPARE(answerer.texts.last(), warning(models.at(lastIndex)->boardId()));
+
+    m_window.reset();
+    usbemu::reset();
+}
+
+void tst_MainWindow::defaultSettingsModeChecksFirmware()
+{
+    QVERIFY(QDir().mkpath(QStringLiteral("hex")));
+    {
+        QFile file(QStringLiteral("hex/CorvoFirmware_300.hex"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QTemporaryDir tools;
+    QFile programmer(tools.filePath(QStringLiteral("dfu-programmer")));
+    QVERIFY(programmer.open(QIODevice::WriteOnly));
+    programmer.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '"
+                     + QFile::encodeName(tools.filePath(QStringLiteral("record"))) + "'\n");
+    programmer.close();
+    QVERIFY(programmer.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(tools.path()) + ':' + path);
+    auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+
+    // A board plugged in while the window is open is checked as well.
+    WarningAnswerer answerer({QMessageBox::Ok});
+    makeWindow(true);
+    QVERIFY(qobject_cast<FlashDefaultSettings *>(currentPage()));
+    auto old = usbemu::MotherboardModel::create();
+    old->setFirmwareId(100);
+    old->plugIn("QENM5-DEFAULT-OLD");
+    QTRY_COMPARE(answerer.texts.size(), 1);
+    QTRY_COMPARE(ConnectionManager::Instance()->numberOfConnectedDevices(), 1);
+    QCOMPARE(answerer.texts.first(), warning(old->boardId()));
+
+    // Ok runs the update; afterwards the window shows its own page again.
+    QFile record(tools.filePath(QStringLiteral("record")));
+    QTRY_VERIFY(record.exists() && !DefaultWidget::updating);
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QCOMPARE(record.readAll(), QByteArray("at90usb1287 flash ./hex/CorvoFirmware_300.hex\n"));
+    QTRY_VERIFY(qobject_cast<FlashDefaultSettings *>(currentPage()));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Corvo Studio - DEFAULT SETTINGS MODE"));
 
     m_window.reset();
     usbemu::reset();
