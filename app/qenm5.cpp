@@ -311,7 +311,17 @@ void QenM5::aboutQt()
 
 void QenM5::checkForUpdates()
 {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.quillonsemi.com/downloads/corvo-studio")));
+    const QUrl page(QStringLiteral("https://www.quillonsemi.com/downloads/corvo-studio"));
+    if (QDesktopServices::openUrl(page))
+        return;
+    // Without a web browser the user gets the address to open elsewhere.
+    QMessageBox box(QMessageBox::Information, tr("Check for Updates"),
+                    tr("No web browser could be opened. New versions are offered at:\n%1")
+                        .arg(page.toString()),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box.exec();
 }
 
 void QenM5::closeEvent(QCloseEvent *event)

@@ -68,6 +68,7 @@ public:
             if (!box || !box->isVisible())
                 return;
             texts.append(box->windowTitle() + QStringLiteral("|") + box->text());
+            selectable.append(box->textInteractionFlags() & Qt::TextSelectableByMouse);
             const QMessageBox::StandardButton answer =
                 m_answers.isEmpty() ? QMessageBox::Cancel : m_answers.takeFirst();
             box->button(answer)->click();
@@ -76,6 +77,8 @@ public:
     }
 
     QStringList texts;
+    // Whether the user can select (and copy) each box's text.
+    QList<bool> selectable;
 
 private:
     QList<QMessageBox::StandardButton> m_answers;
@@ -111,6 +114,7 @@ private slots:
     void settingsAtStart();
     void defaultSettingsMode();
     void switchWaitsForOverviewUpdate();
+    void checkForUpdatesWithoutBrowser();
     void overviewRightAtEveryStart();
     // These two run last: the newest firmware number outlives the windows.
     void noFirmwareFolderNoWarning();
@@ -540,6 +544,35 @@ void tst_MainWindow::switchWaitsForOverviewUpdate()
     processDeferredDeletes();
     QVERIFY(!overview);
     QCOMPARE(countOf(QStringLiteral("10:createWidget 100 1")), 0);
+}
+
+void tst_MainWindow::checkForUpdatesWithoutBrowser()
+{
+    // No web browser anywhere: the address is shown for the user to copy.
+    QTemporaryDir nothing;
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    qputenv("PATH", QFile::encodeName(nothing.path()));
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+    auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        if (!browser.isEmpty())
+            qputenv("BROWSER", browser);
+    });
+    QenM5 *window = makeWindow();
+    QAction *check = nullptr;
+    for (QAction *action : window->findChildren<QAction *>()) {
+        if (action->text() == QLatin1String("Check for &Updates"))
+            check = action;
+    }
+    QVERIFY(check);
+    WarningAnswerer answerer({QMessageBox::Ok});
+    check->trigger();
+    QCOMPARE(answerer.texts,
+             QStringList({QStringLiteral("Check for Updates|No web browser could be opened. New versions are "
+                                         "offered at:\nhttps://www.quillonsemi.com/downloads/corvo-studio")}));
+    QCOMPARE(answerer.selectable, QList<bool>({true}));
 }
 
 void tst_MainWindow::overviewRightAtEveryStart()
