@@ -148,6 +148,13 @@ bool NotSupportedModule::selectProbeEntry(uint serial)
 
 void NotSupportedModule::updateSeggerSelection()
 {
+    if (fixedProbe) {
+        // A page made for one evaluation board or dongle has no list to
+        // follow: it stays while its own probe is connected.
+        if (!probe || ConnectionManager::Instance()->getBoardByID(boardId) != probe.data())
+            boardDisconnected();
+        return;
+    }
     updatingList = true;
     ui->selectSeggerComboBox->clear();
     QMapIterator<int, Connectable *> it = ConnectionManager::Instance()->getBoardIterator();

@@ -196,6 +196,17 @@ void tst_QenC4ProbePage::fixedProbe()
     QVERIFY(!shown(&page, "recoverWidget"));
     QVERIFY(child<QWidget>(&page, "programingWidget")->isEnabled());
     QCOMPARE(child<QLabel>(&page, "headerLabelStrata")->text(), QStringLiteral("No Strata present"));
+
+    // Board-list changes that leave the page's own probe connected (here the
+    // last J-Link Lite goes) keep the page; its probe leaving ends it.
+    QSignalSpy change(&page, &BaseWidget::widgetChange);
+    connectProbes({serial});
+    connectProbes({serial, Lite2});
+    QCOMPARE(change.size(), 0);
+    QCOMPARE(page.serialNumber(), serial);
+    connectProbes({Lite2});
+    QTRY_VERIFY_WITH_TIMEOUT(!change.isEmpty(), Timeout);
+    QCOMPARE(change.first(), (QList<QVariant>{5, 0, 0}));
 }
 
 void tst_QenC4ProbePage::probeListAndFiles()
