@@ -31,6 +31,8 @@ QenC4Programming::QenC4Programming(QWidget *parent)
 {
     qRegisterMetaType<TypeOfDeviceSelected>("TypeOfDeviceSelected");
     ui->setupUi(this);
+    // A part of the probe page, which decides its width.
+    setMaximumWidth(QWIDGETSIZE_MAX);
 
     setHeaderFont(ui->headerLabel_1);
     setHeaderFont(ui->headerLabel_2);
