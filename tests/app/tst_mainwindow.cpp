@@ -4,6 +4,7 @@
 #include "connectable.h"
 #include "connectionmanager.h"
 #include "defaultwidget.h"
+#include "dialogcatcher.h"
 #include "deviceview.h"
 #include "evaluationview.h"
 #include "flashdefaultsettings.h"
@@ -68,7 +69,6 @@ public:
             if (!box || !box->isVisible())
                 return;
             texts.append(box->windowTitle() + QStringLiteral("|") + box->text());
-            selectable.append(box->textInteractionFlags() & Qt::TextSelectableByMouse);
             const QMessageBox::StandardButton answer =
                 m_answers.isEmpty() ? QMessageBox::Cancel : m_answers.takeFirst();
             box->button(answer)->click();
@@ -77,8 +77,6 @@ public:
     }
 
     QStringList texts;
-    // Whether the user can select (and copy) each box's text.
-    QList<bool> selectable;
 
 private:
     QList<QMessageBox::StandardButton> m_answers;
@@ -567,12 +565,14 @@ void tst_MainWindow::checkForUpdatesWithoutBrowser()
             check = action;
     }
     QVERIFY(check);
-    WarningAnswerer answerer({QMessageBox::Ok});
+    DialogCatcher catcher;
     check->trigger();
-    QCOMPARE(answerer.texts,
-             QStringList({QStringLiteral("Check for Updates|No web browser could be opened. New versions are "
-                                         "offered at:\nhttps://www.quillonsemi.com/downloads/corvo-studio")}));
-    QCOMPARE(answerer.selectable, QList<bool>({true}));
+    QCOMPARE(catcher.dialogs.size(), 1);
+    QCOMPARE(catcher.dialogs.first().title, QStringLiteral("Check for Updates"));
+    QCOMPARE(catcher.dialogs.first().text,
+             QStringLiteral("No web browser could be opened. New versions are offered at:\n"
+                            "https://www.quillonsemi.com/downloads/corvo-studio"));
+    QVERIFY(catcher.dialogs.first().selectable);
 }
 
 void tst_MainWindow::overviewRightAtEveryStart()
