@@ -6,6 +6,7 @@
 #include "aboutbox.h"
 #include "basewidget.h"
 #include "deviceview.h"
+#include "helpbrowser.h"
 #include "labelgrid.h"
 #include "pluginhelpers.h"
 #include "studiopluginprototype.h"
@@ -17,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPluginLoader>
 #include <QPushButton>
@@ -24,6 +26,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTreeWidgetItemIterator>
 #include <QTemporaryDir>
 
 using programfixture::BoardBench;
@@ -85,6 +90,7 @@ private slots:
     void aboutBox();
     void motherboardItemsAndPages();
     void probeItemsAndPage();
+    void helpPicturesAreShown();
     // Last: the window ends the board library when it goes.
     void qenc4PagesFitTheWindow_data();
     void qenc4PagesFitTheWindow();
@@ -207,6 +213,62 @@ void TestProgramInShell::probeItemsAndPage()
     jlink()->reset();
     ConnectionManager::Instance()->update();
     QTRY_VERIFY(evaluationBoards->isHidden());
+}
+
+void TestProgramInShell::helpPicturesAreShown()
+{
+    Q_INIT_RESOURCE(corvostudio);
+    // Every page of the help contents (the shell's and the plug-in's), as
+    // the help window's browser shows it.
+    QTreeWidget contents;
+    WidgetFactory::addHelpContents(contents.invisibleRootItem());
+    QStringList pages;
+    for (QTreeWidgetItemIterator it(&contents); *it; ++it) {
+        const QString page = (*it)->data(0, HelpUrlRole).toString();
+        if (!page.isEmpty())
+            pages << page;
+    }
+    QVERIFY(pages.contains(QStringLiteral("programming/doc/programming.html")));
+
+    HelpBrowser browser;
+    QStringList pictures;
+    for (const QString &page : qAsConst(pages)) {
+        browser.setSource(QUrl(page));
+        QVERIFY2(!browser.toPlainText().trimmed().isEmpty(), qPrintable(page));
+        QTextDocument *document = browser.document();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (!format.isImageFormat())
+                    continue;
+                const QString name = format.toImageFormat().name();
+                const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(name));
+                QImage image;
+                if (resource.type() == QVariant::ByteArray)
+                    image = QImage::fromData(resource.toByteArray());
+                else if (resource.canConvert<QPixmap>())
+                    image = resource.value<QPixmap>().toImage();
+                else
+                    image = resource.value<QImage>();
+                const QString where = page + QStringLiteral(": ") + name;
+                QVERIFY2(!image.isNull(), qPrintable(where));
+                // A picture of a page, not a placeholder: of some size and
+                // more than a handful of colours.
+                QVERIFY2(image.width() >= 300 && image.height() >= 100, qPrintable(where));
+                QSet<QRgb> colours;
+                for (int y = 0; y < image.height() && colours.size() < 16; y += 3) {
+                    for (int x = 0; x < image.width(); x += 3)
+                        colours.insert(image.pixel(x, y));
+                }
+                QVERIFY2(colours.size() >= 16, qPrintable(where));
+                pictures << name;
+            }
+        }
+    }
+    pictures.sort();
+    QCOMPARE(pictures, QStringList({"general/images/default_view.png", "programming/images/board.png",
+                                    "programming/images/more.png", "programming/images/nvdataedit.png",
+                                    "programming/images/programming.png", "programming/images/qen_isp.png"}));
 }
 
 void TestProgramInShell::qenc4PagesFitTheWindow_data()
