@@ -9,6 +9,7 @@
 #include "evaluationview.h"
 #include "flashdefaultsettings.h"
 #include "logview.h"
+#include "overviewfixture.h"
 #include "menuview.h"
 #include "motherboardmodel.h"
 #include "qenm5.h"
@@ -725,15 +726,10 @@ void tst_MainWindow::defaultSettingsModeChecksFirmware()
         QFile file(QStringLiteral("hex/CorvoFirmware_300.hex"));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    QTemporaryDir tools;
-    QFile programmer(tools.filePath(QStringLiteral("dfu-programmer")));
-    QVERIFY(programmer.open(QIODevice::WriteOnly));
-    programmer.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '"
-                     + QFile::encodeName(tools.filePath(QStringLiteral("record"))) + "'\n");
-    programmer.close();
-    QVERIFY(programmer.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    overview::Programmer programmer;
+    programmer.install(overview::Programmer::ExitZero);
     const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(tools.path()) + ':' + path);
+    programmer.putFirstInPath(path);
     auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
 
     // A board plugged in while the window is open is checked as well.
@@ -748,10 +744,8 @@ void tst_MainWindow::defaultSettingsModeChecksFirmware()
     QCOMPARE(answerer.texts.first(), warning(old->boardId()));
 
     // Ok runs the update; afterwards the window shows its own page again.
-    QFile record(tools.filePath(QStringLiteral("record")));
-    QTRY_VERIFY(record.exists() && !DefaultWidget::updating);
-    QVERIFY(record.open(QIODevice::ReadOnly));
-    QCOMPARE(record.readAll(), QByteArray("at90usb1287 flash ./hex/CorvoFirmware_300.hex\n"));
+    QTRY_VERIFY(!programmer.record().isEmpty() && !DefaultWidget::updating);
+    QCOMPARE(programmer.record().value(0), QStringLiteral("at90usb1287 flash ./hex/CorvoFirmware_300.hex"));
     QTRY_VERIFY(qobject_cast<FlashDefaultSettings *>(currentPage()));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Corvo Studio - DEFAULT SETTINGS MODE"));
 
