@@ -12,7 +12,6 @@
 #include "slavelatencywakeupevent.h"
 
 #include <QDebug>
-#include <QReadWriteLock>
 
 #ifdef Q_OS_LINUX
 #include <pthread.h>
@@ -112,8 +111,7 @@ int roundedToInt(double value)
 } // namespace
 
 CurrentConsumptionSimulator::CurrentConsumptionSimulator(QObject *statistics)
-    : m_lock(new QReadWriteLock)
-    , m_statistics(statistics)
+    : m_statistics(statistics)
 {
     qRegisterMetaType<QVector<double>>("QVector<double>");
     m_counters.resize(StatisticCount);
@@ -127,8 +125,8 @@ CurrentConsumptionSimulator::~CurrentConsumptionSimulator()
         requestAbort();
         wait();
     }
+    acknowledgeRunEnd();
     qDeleteAll(m_timelinePhases);
-    delete m_lock;
 }
 
 void CurrentConsumptionSimulator::startSimulation(int mode)
@@ -138,6 +136,7 @@ void CurrentConsumptionSimulator::startSimulation(int mode)
         return;
     }
     m_result.clear();
+    m_runEnded.store(false, std::memory_order_relaxed);
     m_mode = mode;
     if (m_statistics && m_statistics->thread() != this)
         m_statistics->moveToThread(this);
@@ -148,6 +147,7 @@ QVector<double> CurrentConsumptionSimulator::simulate(int mode)
 {
     startSimulation(mode);
     wait();
+    acknowledgeRunEnd();
     return m_result;
 }
 
@@ -166,29 +166,38 @@ double CurrentConsumptionSimulator::averageCurrent(int mode, int category)
 
 void CurrentConsumptionSimulator::requestAbort()
 {
-    QWriteLocker locker(m_lock);
-    m_abortRequested = true;
+    m_abortRequested.store(true, std::memory_order_release);
 }
 
 bool CurrentConsumptionSimulator::abortRequested() const
 {
-    QReadLocker locker(m_lock);
-    return m_abortRequested;
+    return m_abortRequested.load(std::memory_order_acquire);
 }
 
 QVector<double> CurrentConsumptionSimulator::result() const
 {
+    acknowledgeRunEnd();
     return m_result;
 }
 
 QList<CurrentModelEntry *> CurrentConsumptionSimulator::timeline() const
 {
+    acknowledgeRunEnd();
     return m_timelinePhases;
 }
 
 void CurrentConsumptionSimulator::run()
 {
     m_result = runSimulation();
+    m_runEnded.store(true, std::memory_order_release);
+}
+
+// Pairs with the end of run(): what the run wrote is seen by the thread that
+// waited for it (also by thread-sanitizer tools, which do not see inside
+// QThread::wait).
+void CurrentConsumptionSimulator::acknowledgeRunEnd() const
+{
+    (void)m_runEnded.load(std::memory_order_acquire);
 }
 
 // Process side ---------------------------------------------------------------
@@ -258,10 +267,7 @@ void CurrentConsumptionSimulator::submit(QList<ModelRequest *> *queue, ModelRequ
 
 QVector<double> CurrentConsumptionSimulator::runSimulation()
 {
-    {
-        QWriteLocker locker(m_lock);
-        m_abortRequested = false;
-    }
+    m_abortRequested.store(false, std::memory_order_release);
     m_clock = 0;
     m_stopping = false;
     resetSimulatorSemaphores();
@@ -461,7 +467,10 @@ void CurrentConsumptionSimulator::stopModels()
     m_stopping = true;
     for (CurrentModel *process : qAsConst(m_started)) {
         process->requestStop();
-        process->handshake()->resumeModel(true);
+        // One last resumption: the process leaves its wait at once and hands
+        // control back as its thread ends.
+        if (!process->isFinished())
+            process->handshake()->resumeModel(false);
         process->wait();
     }
     clearQueues();

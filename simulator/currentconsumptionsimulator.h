@@ -6,10 +6,11 @@
 #include <QThread>
 #include <QVector>
 
+#include <atomic>
+
 class ApplicationLatencyWakeupEvent;
 class CurrentModelEntry;
 class ModelHandshake;
-class QReadWriteLock;
 class SimulatorModel;
 class SimulatorSemaphore;
 class SlaveLatencyWakeupEvent;
@@ -25,7 +26,7 @@ struct ModelRequest;
 // Exactly one thread computes at a time, this one or one process thread:
 // control passes only through the processes' handshakes, so the clock, the
 // queues and the phases need no locks. The only field written from outside
-// is the abort flag.
+// is the abort flag (atomic).
 class CurrentConsumptionSimulator : public QThread, public CurrentConsumptionResultGenerator
 {
     Q_OBJECT
@@ -106,12 +107,14 @@ private:
     void submit(QList<ModelRequest *> *queue, ModelRequest *request, ModelHandshake *handshake,
                 SimulatorSemaphore *take, SimulatorSemaphore *giveBack);
     bool abortRequested() const;
+    void acknowledgeRunEnd() const;
     void clearQueues();
     void statistic(int counter, int step = 1);
 
     quint64 m_clock = 0;
-    QReadWriteLock *m_lock;
-    bool m_abortRequested = false;
+    std::atomic<bool> m_runEnded{false};
+    // The only field written from outside the run's threads.
+    std::atomic<bool> m_abortRequested{false};
     bool m_stopping = false;
     // Per time, the processes in the order filed.
     QMap<quint64, QVector<ModelHandshake *>> m_wakeups;

@@ -5,12 +5,10 @@
 #include "parametertable.h"
 #include "truncation.h"
 
-#include <QReadWriteLock>
 
 CurrentModel::CurrentModel()
     : m_parameters(ParameterTable::instance())
     , m_handshake(new ModelHandshake)
-    , m_stopLock(new QReadWriteLock)
 {
 }
 
@@ -18,7 +16,6 @@ CurrentModel::~CurrentModel()
 {
     deleteAllPhases();
     delete m_handshake;
-    delete m_stopLock;
 }
 
 int CurrentModel::payloadSize() const
@@ -54,8 +51,7 @@ void CurrentModel::setStartOffset(quint64 us)
 
 void CurrentModel::prepareRun()
 {
-    QWriteLocker locker(m_stopLock);
-    m_stopRequested = false;
+    m_stopRequested.store(false, std::memory_order_release);
     delete m_handshake;
     m_handshake = new ModelHandshake;
 }
@@ -77,15 +73,13 @@ ModelHandshake *CurrentModel::handshake() const
 
 void CurrentModel::requestStop()
 {
-    QWriteLocker locker(m_stopLock);
-    m_stopRequested = true;
+    m_stopRequested.store(true, std::memory_order_release);
     m_handshake->stop();
 }
 
 bool CurrentModel::isStopRequested() const
 {
-    QReadLocker locker(m_stopLock);
-    return m_stopRequested;
+    return m_stopRequested.load(std::memory_order_acquire);
 }
 
 void CurrentModel::createSequences()

@@ -7,10 +7,11 @@
 #include <QThread>
 #include <QVector>
 
+#include <atomic>
+
 class CurrentConsumptionSimulator;
 class ModelHandshake;
 class ParameterTable;
-class QReadWriteLock;
 
 // The process kinds, numbered as CurrentModelFactory::create takes them.
 enum CurrentModelType {
@@ -110,6 +111,6 @@ private:
     quint64 m_startOffset = 0;
     ModelHandshake *m_handshake;
     CurrentModelEntryFactory m_entryFactory;
-    QReadWriteLock *m_stopLock;
-    bool m_stopRequested = false;
+    // Written by the simulator while the process may run.
+    std::atomic<bool> m_stopRequested{false};
 };

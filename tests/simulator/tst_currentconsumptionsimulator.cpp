@@ -9,7 +9,7 @@
 #include "simulatorfixture.h"
 #include "simulatorsemaphore.h"
 
-#include <QSignalSpy>
+#include <QCoreApplication>
 #include <QTest>
 
 #include <cmath>
@@ -85,6 +85,20 @@ QVector<double> noProcessAverages(const Currents &c)
 }
 
 const Currents CxMode0 = {14500, 13000, 6000, 3600, 4000, 2.5, 2000};
+
+// Collects the results a simulator signals, on the test's own thread (as
+// the page receives them: queued).
+class ResultCatcher : public QObject
+{
+public:
+    explicit ResultCatcher(CurrentConsumptionSimulator *simulator)
+    {
+        connect(simulator, &CurrentConsumptionSimulator::resultFromSim, this,
+                [this](const QVector<double> &result) { results.append(result); },
+                Qt::QueuedConnection);
+    }
+    QList<QVector<double>> results;
+};
 
 int statistic(const QObject &statistics, const char *name)
 {
@@ -394,16 +408,17 @@ void tst_CurrentConsumptionSimulator::sameTimeReleasedNewestFirst()
 void tst_CurrentConsumptionSimulator::resultSignalledOncePerRun()
 {
     TestSimulator simulator;
-    QSignalSpy spy(&simulator, &CurrentConsumptionSimulator::resultFromSim);
-    QSignalSpy finished(&simulator, &QThread::finished);
+    ResultCatcher catcher(&simulator);
     simulator.addProcess(ModelTxRemotePipe, 300000, 20);
     {
         HangGuard guard("a run started in the background");
         simulator.startSimulation(0);
-        QVERIFY(finished.wait(60000));
+        QTRY_COMPARE_WITH_TIMEOUT(catcher.results.size(), 1, 100000);
+        simulator.wait();
     }
-    QCOMPARE(spy.count(), 1);
-    const QVector<double> result = spy.first().first().value<QVector<double>>();
+    QCoreApplication::processEvents();
+    QCOMPARE(catcher.results.size(), 1);
+    const QVector<double> result = catcher.results.first();
     QCOMPARE(result.size(), 6);
     QCOMPARE(simulator.result(), result);
     QVERIFY(result.at(5) > 0);
@@ -418,7 +433,7 @@ void tst_CurrentConsumptionSimulator::abortEndsWithoutResult()
 {
     QObject statistics;
     TestSimulator simulator(&statistics);
-    QSignalSpy spy(&simulator, &CurrentConsumptionSimulator::resultFromSim);
+    ResultCatcher catcher(&simulator);
     simulator.addProcess(ModelTxAckRemotePipe, 100000, 20);
     simulator.addModel(new ScriptedProcess([](ScriptedProcess *process) {
                            process->engine()->requestAbort();
@@ -426,7 +441,8 @@ void tst_CurrentConsumptionSimulator::abortEndsWithoutResult()
                        350000);
     QVERIFY(simulator.run().isEmpty());
     QVERIFY(simulator.result().isEmpty());
-    QCOMPARE(spy.count(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(catcher.results.size(), 0);
     QCOMPARE(statistic(statistics, "numberOfProcesesEvents"), 3);
     for (CurrentModel *process : simulator.processes()) {
         QVERIFY(process->isFinished());
@@ -461,11 +477,12 @@ void tst_CurrentConsumptionSimulator::stopWithQueuedWaiters()
         auto *simulator = new TestSimulator;
         for (int kind = ModelRxLocalPipe; kind <= ModelReadLocal; ++kind)
             simulator->addProcess(kind, 100000, 20);
-        QSignalSpy spy(simulator, &CurrentConsumptionSimulator::resultFromSim);
+        ResultCatcher catcher(simulator);
         simulator->startSimulation(1);
         QTest::qWait(20);
         delete simulator;
-        QCOMPARE(spy.count(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(catcher.results.size(), 0);
     }
 }
 

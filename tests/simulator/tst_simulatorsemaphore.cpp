@@ -30,6 +30,7 @@ public:
             } catch (const ModelStopped &) {
                 m_stopped = true;
             }
+            m_ended = true;
             m_handshake.notifySimulator();
         }))
     {
@@ -37,10 +38,8 @@ public:
 
     ~Waiter()
     {
-        if (m_thread->isRunning()) {
-            m_handshake.stop();
-            m_handshake.resumeModel(true);
-        }
+        if (m_thread->isRunning() && !m_ended)
+            stop();
         m_thread->wait();
     }
 
@@ -52,10 +51,12 @@ public:
     }
     // Resumes it once, as the simulator does after an event.
     void resume() { m_handshake.resumeModel(false); }
+    // As the engine ends a process: one last resumption, after which the
+    // thread hands control back as it ends.
     void stop()
     {
         m_handshake.stop();
-        m_handshake.resumeModel(true);
+        m_handshake.resumeModel(false);
         m_thread->wait();
     }
 
@@ -68,6 +69,7 @@ private:
     ModelHandshake m_handshake;
     std::atomic<bool> m_taken{false};
     std::atomic<bool> m_stopped{false};
+    std::atomic<bool> m_ended{false};
     std::unique_ptr<QThread> m_thread;
 };
 
@@ -318,6 +320,7 @@ void tst_SimulatorSemaphore::handshakeStopThrowsOnResume()
     handshake.stop();
     handshake.resumeModel(true); // does not wait for a yield
     QVERIFY(process->wait(10000));
+    (void)handshake.isStopped(); // orders the thread's writes before the check
     QVERIFY(unwound);
 
     // The counting rules of the hand-over semaphore itself.
