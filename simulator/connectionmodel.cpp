@@ -53,7 +53,8 @@ int ConnectionModel::micBytes(int bytes) const
     return (m_parameters->value(67) == 1.0 && bytes > 0) ? parameterInt(55) : 0;
 }
 
-QList<CurrentModelEntry *> ConnectionModel::eventStartPhases(int sinceLastEventUs, bool calibrate) const
+QList<CurrentModelEntry *> ConnectionModel::eventStartPhases(int sinceLastEventUs,
+                                                             bool calibrate) const
 {
     QList<CurrentModelEntry *> phases;
     if (calibrate && parameterInt(142) >= 1)
@@ -103,7 +104,8 @@ QList<CurrentModelEntry *> ConnectionModel::commandPhases(int spiBytes, int clos
     return wpiCommandPhases(spiBytes, parameterInt(closingKey));
 }
 
-void ConnectionModel::prefixPhaseNames(const QList<CurrentModelEntry *> &phases, const QString &prefix)
+void ConnectionModel::prefixPhaseNames(const QList<CurrentModelEntry *> &phases,
+                                       const QString &prefix)
 {
     for (CurrentModelEntry *phase : phases)
         phase->setName(prefix + QLatin1Char(' ') + phase->name());

@@ -35,7 +35,8 @@ protected:
     QList<CurrentModelEntry *> eventStartPhases(int sinceLastEventUs, bool calibrate) const;
     CurrentModelEntry *sizedEntry(int kind, int bytes) const;
     // Shorthands of the pipe processes' sequences and steps.
-    QList<CurrentModelEntry *> eventPhases(int rxBytes, int txBytes) const;  // = connectionEventPhases
+    QList<CurrentModelEntry *> eventPhases(int rxBytes,
+                                           int txBytes) const; // = connectionEventPhases
     QList<CurrentModelEntry *> hostProcessingPhases(int durationKey) const;
     QList<CurrentModelEntry *> commandPhases(int spiBytes, int closingKey) const;
     static void prefixPhaseNames(const QList<CurrentModelEntry *> &phases, const QString &prefix);
@@ -47,8 +48,10 @@ protected:
                      SimulatorSemaphore *giveBack = nullptr, const QString &prefix = QString());
     void transmitStep(int hostKey, int txBytes, SimulatorSemaphore *take = nullptr,
                       SimulatorSemaphore *giveBack = nullptr, const QString &prefix = QString());
-    void hostTransferStep(const QList<CurrentModelEntry *> &phases, SimulatorSemaphore *take = nullptr,
-                          SimulatorSemaphore *giveBack = nullptr, const QString &prefix = QString());
+    void hostTransferStep(const QList<CurrentModelEntry *> &phases,
+                          SimulatorSemaphore *take = nullptr,
+                          SimulatorSemaphore *giveBack = nullptr,
+                          const QString &prefix = QString());
     // The WPI data-credit event, giving a credit back.
     void sendWpiEvent();
     // Makes the next connection event take place (for the link-layer

@@ -71,7 +71,8 @@ public:
     void submitTransmit(ModelRequest *request, ModelHandshake *handshake,
                         SimulatorSemaphore *take = nullptr, SimulatorSemaphore *giveBack = nullptr);
     void submitHostTransfer(ModelRequest *request, ModelHandshake *handshake,
-                            SimulatorSemaphore *take = nullptr, SimulatorSemaphore *giveBack = nullptr);
+                            SimulatorSemaphore *take = nullptr,
+                            SimulatorSemaphore *giveBack = nullptr);
 
     // Connection intervals in one run.
     static constexpr int IntervalsPerRun = 7500;

@@ -11,7 +11,8 @@ ControllerProcInRom::ControllerProcInRom()
 
 int ControllerProcInRom::duration() const
 {
-    return m_size == 0 ? truncatedToInt(parameter(41)) : truncatedToInt(parameter(40) + parameter(42) * m_size);
+    return m_size == 0 ? truncatedToInt(parameter(41))
+                       : truncatedToInt(parameter(40) + parameter(42) * m_size);
 }
 
 HostFinalProcOtp::HostFinalProcOtp()
@@ -78,7 +79,8 @@ int LlEncryptionProcessing::duration() const
 }
 
 LLPreProcMcuRom::LLPreProcMcuRom()
-    : CurrentModelEntryKind(QStringLiteral("LL pre-processing, pluss Crystal startup"), 17, 18, PhaseLinkLayer)
+    : CurrentModelEntryKind(QStringLiteral("LL pre-processing, pluss Crystal startup"), 17, 18,
+                            PhaseLinkLayer)
 {
 }
 

@@ -10,7 +10,8 @@
 void RxLocalPipeModel::createSequences()
 {
     const int p = payloadSize();
-    appendSequence(eventPhases(parameterInt(98) + p, 0) + hostProcessingPhases(96) + wpiEventPhases(parameterInt(70) + p),
+    appendSequence(eventPhases(parameterInt(98) + p, 0) + hostProcessingPhases(96)
+                           + wpiEventPhases(parameterInt(70) + p),
                    QStringLiteral("Write command received from peer. The received data is "
                                   "transferred to the application processor."));
 }
@@ -27,13 +28,16 @@ void RxLocalPipeModel::runTransaction()
 void RxAckLocalPipeModel::createSequences()
 {
     const int p = payloadSize();
-    appendSequence(eventPhases(parameterInt(103) + p, 0) + hostProcessingPhases(101) + wpiEventPhases(parameterInt(70) + p),
+    appendSequence(eventPhases(parameterInt(103) + p, 0) + hostProcessingPhases(101)
+                           + wpiEventPhases(parameterInt(70) + p),
                    QObject::tr("Write request is received. The data is sent to the application "
                                "processor."),
                    ModelSequence::AlignHalfInterval);
-    appendSequence(commandPhases(parameterInt(62), 100), QObject::tr("Application processor acknowledges the data."),
+    appendSequence(commandPhases(parameterInt(62), 100),
+                   QObject::tr("Application processor acknowledges the data."),
                    ModelSequence::AlignInterval);
-    appendSequence(eventPhases(0, parameterInt(104)) + hostProcessingPhases(102) + wpiEventPhases(parameterInt(68)),
+    appendSequence(eventPhases(0, parameterInt(104)) + hostProcessingPhases(102)
+                           + wpiEventPhases(parameterInt(68)),
                    QObject::tr("Ack is sent over air.\nWpi Credit event is sent to application "
                                "processor."),
                    ModelSequence::AlignInterval);
@@ -74,16 +78,18 @@ void RxAckAutoLocalPipeModel::runTransaction()
 void SetLocalPipeModel::createSequences()
 {
     const int p = payloadSize();
-    appendSequence(commandPhases(parameterInt(64) + p, 129) + wpiEventPhases(parameterInt(71)),
-                   QStringLiteral("SetLocal command is sent from application processor. No data "
-                                  "is sent over air until remote side reads characteristic value."));
+    appendSequence(
+            commandPhases(parameterInt(64) + p, 129) + wpiEventPhases(parameterInt(71)),
+            QStringLiteral("SetLocal command is sent from application processor. No data "
+                           "is sent over air until remote side reads characteristic value."));
     appendSequence(eventPhases(0, 0) + hostProcessingPhases(29), QStringLiteral("Not plotted."),
                    ModelSequence::AlignNone, false);
 }
 
 void SetLocalPipeModel::runTransaction()
 {
-    hostTransferStep(commandPhases(parameterInt(64) + payloadSize(), 129), wpiCreditSemaphore, nullptr);
+    hostTransferStep(commandPhases(parameterInt(64) + payloadSize(), 129), wpiCreditSemaphore,
+                     nullptr);
     hostTransferStep(wpiEventPhases(parameterInt(71)), nullptr, wpiCreditSemaphore);
 }
 
@@ -92,7 +98,8 @@ void SetLocalPipeModel::runTransaction()
 void TxLocalPipeModel::createSequences()
 {
     const int p = payloadSize();
-    appendSequence(eventPhases(0, parameterInt(79) + p) + hostProcessingPhases(76) + wpiEventPhases(parameterInt(68))
+    appendSequence(eventPhases(0, parameterInt(79) + p) + hostProcessingPhases(76)
+                           + wpiEventPhases(parameterInt(68))
                            + commandPhases(parameterInt(61) + p, 75),
                    QStringLiteral("Payload sent over air.\nWPI data credit event sent from QenB7 "
                                   "to application processor."),
@@ -113,7 +120,8 @@ void TxLocalPipeModel::runTransaction()
 void TxAckLocalPipeModel::createSequences()
 {
     TxLocalPipeModel::createSequences();
-    appendSequence(eventPhases(parameterInt(83), 0) + hostProcessingPhases(82) + wpiEventPhases(parameterInt(69)),
+    appendSequence(eventPhases(parameterInt(83), 0) + hostProcessingPhases(82)
+                           + wpiEventPhases(parameterInt(69)),
                    QStringLiteral("Ack recived over air. \nWPI DataAck event sent from QenB7 to "
                                   "application processor."),
                    ModelSequence::AlignInterval);
@@ -138,7 +146,8 @@ void TxAckLocalPipeModel::runTransaction()
 void RxRemotePipeModel::createSequences()
 {
     const int p = payloadSize();
-    appendSequence(eventPhases(parameterInt(113) + p, 0) + hostProcessingPhases(111) + wpiEventPhases(parameterInt(70) + p),
+    appendSequence(eventPhases(parameterInt(113) + p, 0) + hostProcessingPhases(111)
+                           + wpiEventPhases(parameterInt(70) + p),
                    QStringLiteral("Notification received from peer device. The received data is "
                                   "transferred to the application processor."),
                    ModelSequence::AlignInterval);
@@ -156,13 +165,16 @@ void RxRemotePipeModel::runTransaction()
 void RxAckRemotePipeModel::createSequences()
 {
     const int p = payloadSize();
-    appendSequence(eventPhases(parameterInt(118) + p, 0) + hostProcessingPhases(116) + wpiEventPhases(parameterInt(70) + p),
+    appendSequence(eventPhases(parameterInt(118) + p, 0) + hostProcessingPhases(116)
+                           + wpiEventPhases(parameterInt(70) + p),
                    QObject::tr("Indication received from peer. The received data is sent to the "
                                "application processor."),
                    ModelSequence::AlignHalfInterval);
-    appendSequence(commandPhases(parameterInt(62), 115), QObject::tr("Application processor acknowledges the data."),
+    appendSequence(commandPhases(parameterInt(62), 115),
+                   QObject::tr("Application processor acknowledges the data."),
                    ModelSequence::AlignInterval);
-    appendSequence(eventPhases(0, parameterInt(119)) + hostProcessingPhases(117) + wpiEventPhases(parameterInt(68)),
+    appendSequence(eventPhases(0, parameterInt(119)) + hostProcessingPhases(117)
+                           + wpiEventPhases(parameterInt(68)),
                    QObject::tr("Ack is sent over air.\nWpi Credit event is sent to application "
                                "processor."),
                    ModelSequence::AlignInterval);
@@ -200,13 +212,15 @@ void RxAckAutoRemotePipeModel::runTransaction()
 void RxReqRemotePipeModel::createSequences()
 {
     const int p = payloadSize();
-    appendSequence(commandPhases(parameterInt(63), 124),
-                   QStringLiteral("RequestData WPI command sent from application processor to QenB7."),
-                   ModelSequence::AlignInterval);
+    appendSequence(
+            commandPhases(parameterInt(63), 124),
+            QStringLiteral("RequestData WPI command sent from application processor to QenB7."),
+            ModelSequence::AlignInterval);
     appendSequence(eventPhases(0, parameterInt(128)) + hostProcessingPhases(125),
                    QStringLiteral("Read request sent over air to remote side."),
                    ModelSequence::AlignInterval);
-    appendSequence(eventPhases(parameterInt(127) + p, 0) + hostProcessingPhases(126) + wpiEventPhases(parameterInt(68))
+    appendSequence(eventPhases(parameterInt(127) + p, 0) + hostProcessingPhases(126)
+                           + wpiEventPhases(parameterInt(68))
                            + wpiEventPhases(parameterInt(70) + p),
                    QStringLiteral("Read response received over air. The received data is "
                                   "transferred to the application processor."),
@@ -233,7 +247,8 @@ void TxRemotePipeModel::createSequences()
     appendSequence(commandPhases(parameterInt(61) + p, 85),
                    QStringLiteral("SendData command is sent from application processor to QenB7."),
                    ModelSequence::AlignInterval);
-    appendSequence(eventPhases(0, parameterInt(89) + p) + hostProcessingPhases(86) + wpiEventPhases(parameterInt(68)),
+    appendSequence(eventPhases(0, parameterInt(89) + p) + hostProcessingPhases(86)
+                           + wpiEventPhases(parameterInt(68)),
                    QStringLiteral("Payload is sent over air.\nWPI data credit event sent from "
                                   "QenB7 to application processor"),
                    ModelSequence::AlignInterval);
@@ -251,13 +266,15 @@ void TxRemotePipeModel::runTransaction()
 void TxAckRemotePipeModel::createSequences()
 {
     TxRemotePipeModel::createSequences();
-    appendSequence(ackReceivedPhases(), QStringLiteral("Acknowledgement received from peer device."),
+    appendSequence(ackReceivedPhases(),
+                   QStringLiteral("Acknowledgement received from peer device."),
                    ModelSequence::AlignInterval);
 }
 
 QList<CurrentModelEntry *> TxAckRemotePipeModel::ackReceivedPhases() const
 {
-    return eventPhases(parameterInt(93), 0) + hostProcessingPhases(92) + wpiEventPhases(parameterInt(69));
+    return eventPhases(parameterInt(93), 0) + hostProcessingPhases(92)
+           + wpiEventPhases(parameterInt(69));
 }
 
 // The write request's transmit step uses keys 91 and 94, while the plotted

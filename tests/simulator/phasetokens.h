@@ -31,7 +31,8 @@ inline QString phaseToken(const CurrentModelEntry *phase)
         }
         return byType;
     }();
-    const QString token = tokens.value(QString::fromLatin1(typeid(*phase).name()), QStringLiteral("?"));
+    const QString token
+            = tokens.value(QString::fromLatin1(typeid(*phase).name()), QStringLiteral("?"));
     if (token == "HP" || token == "Idle" || token == "Standby" || token == "Sleep")
         return token + QLatin1Char(':') + QString::number(phase->duration());
     if (token == "Rx" || token == "Tx" || token == "Ctrl" || token == "Enc" || token == "Spi"
@@ -53,7 +54,8 @@ inline QString phaseTokens(const QList<CurrentModelEntry *> &phases)
 // encryption, Cx standby length).
 inline QString eventTokens(int rx, int tx)
 {
-    return QStringLiteral("Pre Standby:1250 Ramp RxS WW Rx[%1] Tifs TxS Tx[%2] Ctrl[%3] Enc[%2] Enc[%1]")
+    return QStringLiteral(
+                   "Pre Standby:1250 Ramp RxS WW Rx[%1] Tifs TxS Tx[%2] Ctrl[%3] Enc[%2] Enc[%1]")
             .arg(rx)
             .arg(tx)
             .arg(rx + tx);

@@ -105,7 +105,8 @@ inline QStringList timelineSteps(const QList<CurrentModelEntry *> &phases)
             continue;
         }
         const QList<CurrentModelEntry *> transfer = phases.mid(i, 3);
-        steps.append(QStringLiteral("spi %1 | %2").arg(transfer.first()->name(), phaseTokens(transfer)));
+        steps.append(
+                QStringLiteral("spi %1 | %2").arg(transfer.first()->name(), phaseTokens(transfer)));
         i += 3;
     }
     return steps;
@@ -116,8 +117,8 @@ inline QStringList trafficSteps(const QList<CurrentModelEntry *> &phases)
 {
     QStringList steps;
     for (const QString &step : timelineSteps(phases)) {
-        if (step.startsWith(QLatin1String("event rx[0] tx[0] Host processing:200")) || step == "slept"
-            || step == "wakeup")
+        if (step.startsWith(QLatin1String("event rx[0] tx[0] Host processing:200"))
+            || step == "slept" || step == "wakeup")
             continue;
         steps.append(step);
     }

@@ -157,9 +157,11 @@ void tst_CurrentConsumptionSimulator::noProcess_data()
     QTest::addColumn<Currents>("currents");
 
     QTest::newRow("Cx, DC/DC on") << false << 0 << CxMode0;
-    QTest::newRow("Cx, DC/DC off") << false << 1 << Currents{14500, 13000, 7000, 3500, 5000, 2.5, 2000};
+    QTest::newRow("Cx, DC/DC off")
+            << false << 1 << Currents{14500, 13000, 7000, 3500, 5000, 2.5, 2000};
     QTest::newRow("Dx, DC/DC on") << true << 0 << Currents{11100, 9700, 6000, 3500, 5000, 2, 2000};
-    QTest::newRow("Dx, DC/DC off") << true << 1 << Currents{14600, 12700, 7000, 3600, 5000, 2, 1600};
+    QTest::newRow("Dx, DC/DC off")
+            << true << 1 << Currents{14600, 12700, 7000, 3600, 5000, 2, 1600};
 }
 
 void tst_CurrentConsumptionSimulator::noProcess()
@@ -204,10 +206,11 @@ void tst_CurrentConsumptionSimulator::slaveLatency()
     const double sleptLink = 250 * c.host + 1250 * c.standby, sleptHost = 244 * c.host;
     const double busy = first.duration + (normals - 1.0) * later.duration + slept * 1744.0;
     const double clock = (Intervals + 1) * T;
-    compareRelative(out, withBackground(averages(
-                                 (clock - busy) * c.idle, first.radio + (normals - 1) * later.radio,
-                                 first.linkLayer + (normals - 1) * later.linkLayer + slept * sleptLink,
-                                 first.host + (normals - 1) * later.host + slept * sleptHost, clock)));
+    compareRelative(out,
+                    withBackground(averages(
+                            (clock - busy) * c.idle, first.radio + (normals - 1) * later.radio,
+                            first.linkLayer + (normals - 1) * later.linkLayer + slept * sleptLink,
+                            first.host + (normals - 1) * later.host + slept * sleptHost, clock)));
     QCOMPARE(statistic(statistics, "numberOfSlaveLatencyEventsSlept"), slept);
     QCOMPARE(statistic(statistics, "numberOfEmptyEvents"), normals);
     QCOMPARE(timelineSteps(simulator.timeline()).mid(0, 9),
@@ -316,29 +319,32 @@ void tst_CurrentConsumptionSimulator::pipeWithPeriodOffTheInterval()
     const Currents &c = CxMode0;
     const EventCharges empty = emptyEvent(c, 2);
     const int used = 2999, emptyCount = Intervals - used;
-    const double usedRadio = 90 * c.rampTifs + (50 + 2 + 136) * c.rx + 100 * c.rampTifs + 130 * c.tx;
+    const double usedRadio
+            = 90 * c.rampTifs + (50 + 2 + 136) * c.rx + 100 * c.rampTifs + 130 * c.tx;
     const double usedLink = 250 * c.host + 1250 * c.standby + 561 * c.linkLayer;
     const double usedHost = 2062 * c.host + 421 * c.host;
     const double usedDuration = 250 + 1250 + 90 + 50 + 2 + 136 + 100 + 50 + 80 + 561 + 2062 + 421;
     const double clock = (Intervals + 1) * T;
     const double busy = used * usedDuration + emptyCount * double(empty.duration);
-    compareRelative(out, withBackground(averages((clock - busy) * c.idle,
-                                                 used * usedRadio + emptyCount * empty.radio,
-                                                 used * usedLink + emptyCount * empty.linkLayer,
-                                                 used * usedHost + emptyCount * empty.host, clock)));
+    compareRelative(out,
+                    withBackground(averages((clock - busy) * c.idle,
+                                            used * usedRadio + emptyCount * empty.radio,
+                                            used * usedLink + emptyCount * empty.linkLayer,
+                                            used * usedHost + emptyCount * empty.host, clock)));
     QCOMPARE(statistic(statistics, "numberOfUsed"), used);
     QCOMPARE(statistic(statistics, "numberOfEventsWithOnly1"), used);
     QCOMPARE(statistic(statistics, "numberOfEmptyEvents"), emptyCount);
     QCOMPARE(statistic(statistics, "numberOfWpiComands"), used);
     QCOMPARE(statistics.property("percentOfUsed").toDouble(), used / 7500.0);
-    QCOMPARE(static_cast<ConnectionModel *>(simulator.processes().first())->transactionCount(), used);
+    QCOMPARE(static_cast<ConnectionModel *>(simulator.processes().first())->transactionCount(),
+             used);
 
     const QStringList steps = timelineSteps(simulator.timeline());
-    QCOMPARE(steps.mid(0, 5),
-             (QStringList{"event rx[0] tx[0] Host processing:200", "event rx[0] tx[0] Host processing:200",
-                          "event rx[7] tx[0] Host processing:2062",
-                          "spi Host processing | HP:58 Spi[4] HP:331",
-                          "event rx[0] tx[0] Host processing:200"}));
+    QCOMPARE(steps.mid(0, 5), (QStringList{"event rx[0] tx[0] Host processing:200",
+                                           "event rx[0] tx[0] Host processing:200",
+                                           "event rx[7] tx[0] Host processing:2062",
+                                           "spi Host processing | HP:58 Spi[4] HP:331",
+                                           "event rx[0] tx[0] Host processing:200"}));
 }
 
 void tst_CurrentConsumptionSimulator::batteryLifetime()
@@ -379,12 +385,14 @@ void tst_CurrentConsumptionSimulator::holdMarkerWakesTheChip()
     set(57, 3);
     QObject statistics;
     TestSimulator simulator(&statistics);
-    simulator.addModel(new ScriptedProcess([](ScriptedProcess *process) { process->postEventHold(); }),
-                       150000);
+    simulator.addModel(
+            new ScriptedProcess([](ScriptedProcess *process) { process->postEventHold(); }),
+            150000);
     simulator.run();
     QCOMPARE(timelineSteps(simulator.timeline()).mid(0, 7),
-             (QStringList{"event rx[0] tx[0] Host processing:200", "event rx[0] tx[0] Host processing:200",
-                          "slept", "slept", "slept", "event rx[0] tx[0] Host processing:200", "slept"}));
+             (QStringList{"event rx[0] tx[0] Host processing:200",
+                          "event rx[0] tx[0] Host processing:200", "slept", "slept", "slept",
+                          "event rx[0] tx[0] Host processing:200", "slept"}));
     QCOMPARE(statistic(statistics, "justLlAckEvents"), 1);
     QCOMPARE(statistic(statistics, "numberOfEmptyEvents"), 1875);
     QCOMPARE(statistic(statistics, "numberOfSlaveLatencyEventsSlept"), Intervals - 1876);

@@ -141,17 +141,20 @@ void tst_CurrentModel::sequencesOfEachKind_data()
         "Ack is sent over air.\nWpi Credit event is sent to application processor."};
     QTest::newRow("0 advertising")
             << 0
-            << SequenceTexts{{true, 0, "Avdertising",
-                              "Pre Standby:1250 Ramp TxS Adv[0] Tifs RxS RxNo AdvProc Ramp TxS Adv[0] "
-                              "Tifs RxS RxNo AdvProc Ramp TxS Adv[0] Tifs RxS RxNo AdvFinal HostFinal"}};
-    QTest::newRow("1 connection")
-            << 1 << SequenceTexts{{true, 0, "Connection event with no payload.", eventTokens(0, 20) + " HP:200"}};
+            << SequenceTexts{
+                       {true, 0, "Avdertising",
+                        "Pre Standby:1250 Ramp TxS Adv[0] Tifs RxS RxNo AdvProc Ramp TxS Adv[0] "
+                        "Tifs RxS RxNo AdvProc Ramp TxS Adv[0] Tifs RxS RxNo AdvFinal HostFinal"}};
+    QTest::newRow("1 connection") << 1
+                                  << SequenceTexts{{true, 0, "Connection event with no payload.",
+                                                    eventTokens(0, 20) + " HP:200"}};
     QTest::newRow("2 RX local")
             << 2
-            << SequenceTexts{{true, 0,
-                              "Write command received from peer. The received data is transferred to "
-                              "the application processor.",
-                              eventTokens(27, 0) + " HP:2062 " + evt(24)}};
+            << SequenceTexts{
+                       {true, 0,
+                        "Write command received from peer. The received data is transferred to "
+                        "the application processor.",
+                        eventTokens(27, 0) + " HP:2062 " + evt(24)}};
     const SequenceTexts rxAckLocal = {
         {true, 1, "Write request is received. The data is sent to the application processor.",
          eventTokens(25, 0) + " HP:2402 " + evt(24)},
@@ -161,11 +164,12 @@ void tst_CurrentModel::sequencesOfEachKind_data()
     QTest::newRow("4 RX_ACK_AUTO local plots the acknowledgement too") << 4 << rxAckLocal;
     QTest::newRow("5 SET")
             << 5
-            << SequenceTexts{{true, 0,
-                              "SetLocal command is sent from application processor. No data is sent "
-                              "over air until remote side reads characteristic value.",
-                              cmd(23, 1148) + " " + evt(2)},
-                             {false, 0, "Not plotted.", eventTokens(0, 0) + " HP:200"}};
+            << SequenceTexts{
+                       {true, 0,
+                        "SetLocal command is sent from application processor. No data is sent "
+                        "over air until remote side reads characteristic value.",
+                        cmd(23, 1148) + " " + evt(2)},
+                       {false, 0, "Not plotted.", eventTokens(0, 0) + " HP:200"}};
     const SequenceText txLocal = {
         true, 2,
         "Payload sent over air.\nWPI data credit event sent from QenB7 to application processor.",
@@ -184,28 +188,34 @@ void tst_CurrentModel::sequencesOfEachKind_data()
                               "Notification received from peer device. The received data is "
                               "transferred to the application processor.",
                               eventTokens(27, 0) + " HP:1115 " + evt(24)}};
-    const SequenceTexts rxAckRemote = {
-        {true, 1, "Indication received from peer. The received data is sent to the application processor.",
-         eventTokens(27, 0) + " HP:1119 " + evt(24)},
-        {true, 2, rxAckTexts[0], cmd(3, 1065)},
-        {true, 2, rxAckTexts[1], eventTokens(0, 5) + " HP:823 " + evt(4)}};
+    const SequenceTexts rxAckRemote
+            = {{true, 1,
+                "Indication received from peer. The received data is sent to the application "
+                "processor.",
+                eventTokens(27, 0) + " HP:1119 " + evt(24)},
+               {true, 2, rxAckTexts[0], cmd(3, 1065)},
+               {true, 2, rxAckTexts[1], eventTokens(0, 5) + " HP:823 " + evt(4)}};
     QTest::newRow("9 RX_ACK remote") << 9 << rxAckRemote;
     QTest::newRow("10 RX_ACK_AUTO remote") << 10 << rxAckRemote;
     QTest::newRow("11 RX_REQ remote")
             << 11
-            << SequenceTexts{{true, 2, "RequestData WPI command sent from application processor to QenB7.",
-                              cmd(3, 1119)},
-                             {true, 2, "Read request sent over air to remote side.",
-                              eventTokens(0, 7) + " HP:201"},
-                             {true, 2,
-                              "Read response received over air. The received data is transferred to "
-                              "the application processor.",
-                              eventTokens(25, 0) + " HP:1640 " + evt(4) + " " + evt(24)}};
-    const SequenceTexts txRemote = {
-        {true, 2, "SendData command is sent from application processor to QenB7.", cmd(23, 1095)},
-        {true, 2,
-         "Payload is sent over air.\nWPI data credit event sent from QenB7 to application processor",
-         eventTokens(0, 27) + " HP:823 " + evt(4)}};
+            << SequenceTexts{
+                       {true, 2,
+                        "RequestData WPI command sent from application processor to QenB7.",
+                        cmd(3, 1119)},
+                       {true, 2, "Read request sent over air to remote side.",
+                        eventTokens(0, 7) + " HP:201"},
+                       {true, 2,
+                        "Read response received over air. The received data is transferred to "
+                        "the application processor.",
+                        eventTokens(25, 0) + " HP:1640 " + evt(4) + " " + evt(24)}};
+    const SequenceTexts txRemote
+            = {{true, 2, "SendData command is sent from application processor to QenB7.",
+                cmd(23, 1095)},
+               {true, 2,
+                "Payload is sent over air.\nWPI data credit event sent from QenB7 to application "
+                "processor",
+                eventTokens(0, 27) + " HP:823 " + evt(4)}};
     QTest::newRow("12 TX remote") << 12 << txRemote;
     QTest::newRow("13 TX_ACK remote")
             << 13
@@ -214,8 +224,10 @@ void tst_CurrentModel::sequencesOfEachKind_data()
                                 eventTokens(5, 0) + " HP:1575 " + evt(4)});
     QTest::newRow("14 read local")
             << 14
-            << SequenceTexts{{true, 0, "Read request received from peer device.", eventTokens(7, 0) + " HP:201"},
-                             {true, 0, "Read response sent to peer device.", eventTokens(0, 25) + " HP:711"}};
+            << SequenceTexts{{true, 0, "Read request received from peer device.",
+                              eventTokens(7, 0) + " HP:201"},
+                             {true, 0, "Read response sent to peer device.",
+                              eventTokens(0, 25) + " HP:711"}};
     QTest::newRow("15 sleep") << 15 << SequenceTexts{{true, 0, "Sleep", "Sleep:4000000"}};
 }
 
@@ -309,14 +321,18 @@ void tst_CurrentModel::messageIntegrityBytes_data()
     QTest::addColumn<int>("payload");
     QTest::addColumn<QString>("phases");
 
-    QTest::newRow("off") << 0.0 << 20
-                         << "Pre Standby:1250 Ramp RxS WW Rx[20] Tifs TxS Tx[20] Ctrl[40] Enc[20] Enc[20]";
+    QTest::newRow("off")
+            << 0.0 << 20
+            << "Pre Standby:1250 Ramp RxS WW Rx[20] Tifs TxS Tx[20] Ctrl[40] Enc[20] Enc[20]";
     QTest::newRow("on: radio carries 4 more, processing the bare sizes")
-            << 1.0 << 20 << "Pre Standby:1250 Ramp RxS WW Rx[24] Tifs TxS Tx[24] Ctrl[40] Enc[20] Enc[20]";
-    QTest::newRow("on, no payload") << 1.0 << 0
-                                    << "Pre Standby:1250 Ramp RxS WW Rx[0] Tifs TxS Tx[0] Ctrl[0] Enc[0] Enc[0]";
+            << 1.0 << 20
+            << "Pre Standby:1250 Ramp RxS WW Rx[24] Tifs TxS Tx[24] Ctrl[40] Enc[20] Enc[20]";
+    QTest::newRow("on, no payload")
+            << 1.0 << 0
+            << "Pre Standby:1250 Ramp RxS WW Rx[0] Tifs TxS Tx[0] Ctrl[0] Enc[0] Enc[0]";
     QTest::newRow("flag other than 1 is off")
-            << 2.0 << 20 << "Pre Standby:1250 Ramp RxS WW Rx[20] Tifs TxS Tx[20] Ctrl[40] Enc[20] Enc[20]";
+            << 2.0 << 20
+            << "Pre Standby:1250 Ramp RxS WW Rx[20] Tifs TxS Tx[20] Ctrl[40] Enc[20] Enc[20]";
 }
 
 void tst_CurrentModel::messageIntegrityBytes()
@@ -389,12 +405,14 @@ void tst_CurrentModel::connectionEventOfServedRequests_data()
     const QString start = "Pre Standby:1250 Ramp RxS WW ";
     QTest::newRow("none") << 0 << start + "Rx[0] Tifs TxS Tx[0] Ctrl[0] Enc[0] Enc[0] HP:200"
                           << "Connection event with no payload.";
-    QTest::newRow("one") << 1 << start + "Rx[1] Tifs TxS Tx[11] Ctrl[12] Enc[11] Enc[1] HP:10" << "";
+    QTest::newRow("one") << 1 << start + "Rx[1] Tifs TxS Tx[11] Ctrl[12] Enc[11] Enc[1] HP:10"
+                         << "";
     QTest::newRow("three: groups joined by T_IFS, first request's phases only")
             << 3
             << start
-                    + "Rx[1] Tifs TxS Tx[11] Tifs TxS Rx[2] Tifs TxS Tx[12] Tifs TxS Rx[3] Tifs TxS Tx[13] "
-                      "Ctrl[42] Enc[36] Enc[6] HP:10"
+                       + "Rx[1] Tifs TxS Tx[11] Tifs TxS Rx[2] Tifs TxS Tx[12] Tifs TxS Rx[3] Tifs "
+                         "TxS Tx[13] "
+                         "Ctrl[42] Enc[36] Enc[6] HP:10"
             << "";
 }
 
@@ -407,7 +425,8 @@ void tst_CurrentModel::connectionEventOfServedRequests()
     QList<std::shared_ptr<ModelRequest>> requests;
     QList<ModelRequest *> pointers;
     for (int i = 1; i <= served; ++i) {
-        requests.append(std::make_shared<ModelRequest>(hostPhases(QString("request %1").arg(i)), i, 10 + i));
+        requests.append(std::make_shared<ModelRequest>(hostPhases(QString("request %1").arg(i)), i,
+                                                       10 + i));
         pointers.append(requests.last().get());
     }
     SimulatorModel model;
@@ -432,12 +451,13 @@ void tst_CurrentModel::wakeupEvents()
 {
     SlaveLatencyWakeupEvent slept;
     slept.createSequences();
-    QCOMPARE(textsOf(slept), (SequenceTexts{{true, 0, "Wakeup on empty event", "Pre Standby:1250 HP:244"}}));
+    QCOMPARE(textsOf(slept),
+             (SequenceTexts{{true, 0, "Wakeup on empty event", "Pre Standby:1250 HP:244"}}));
 
     ApplicationLatencyWakeupEvent wakeup;
     wakeup.buildWakeup(3000000);
-    QCOMPARE(textsOf(wakeup),
-             (SequenceTexts{{true, 0, "Applicatin latency wakeup", "Pre Standby:1250 Ramp RxS WW HP:245"}}));
+    QCOMPARE(textsOf(wakeup), (SequenceTexts{{true, 0, "Applicatin latency wakeup",
+                                              "Pre Standby:1250 Ramp RxS WW HP:245"}}));
     QCOMPARE(wakeup.sequences().first().phases.at(4)->duration(), 60);
     wakeup.buildWakeup(1000000);
     QCOMPARE(wakeup.sequences().size(), 1);

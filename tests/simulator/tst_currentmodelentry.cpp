@@ -75,10 +75,13 @@ void tst_CurrentModelEntry::kinds_data()
     QTest::newRow("HostProcessing") << 2 << "Host processing" << 17 << 18 << 3 << true;
     QTest::newRow("Idle") << 3 << "Idle" << 19 << 20 << 0 << true;
     QTest::newRow("LLAdvProcessing") << 4 << "LL ADV processing" << 15 << 16 << 1 << false;
-    QTest::newRow("LlAdvFinalProcessing") << 5 << "LL ADV final processing" << 15 << 16 << 1 << false;
+    QTest::newRow("LlAdvFinalProcessing")
+            << 5 << "LL ADV final processing" << 15 << 16 << 1 << false;
     QTest::newRow("LlFinalProcessing") << 6 << "LL final processing" << 15 << 16 << 2 << false;
-    QTest::newRow("LlEncryptionProcessing") << 7 << "LL encryption processing" << 15 << 16 << 2 << false;
-    QTest::newRow("LLPreProcMcuRom") << 8 << "LL pre-processing, pluss Crystal startup" << 17 << 18 << 2 << false;
+    QTest::newRow("LlEncryptionProcessing")
+            << 7 << "LL encryption processing" << 15 << 16 << 2 << false;
+    QTest::newRow("LLPreProcMcuRom")
+            << 8 << "LL pre-processing, pluss Crystal startup" << 17 << 18 << 2 << false;
     QTest::newRow("RampUpRf") << 9 << "Radio ramp-up" << 13 << 14 << 1 << false;
     QTest::newRow("RxSettle") << 10 << "Rx settle" << 1 << 2 << 1 << false;
     QTest::newRow("RxTimeBaseNoPkt") << 11 << "Rx, no data received" << 1 << 2 << 1 << false;
@@ -156,7 +159,8 @@ void tst_CurrentModelEntry::lengths_data()
     QTest::newRow("TxTimeBasePayload") << 17 << 7 << -2 << Keys{} << 1035 + 1052 * 7;
     QTest::newRow("TxTimeBasePayloadAdv ignores its size")
             << 18 << 99 << -2 << Keys{{36, 128}, {52, 8}, {50, 20}} << 128 + 8 * 20;
-    QTest::newRow("fractional length truncated") << 17 << 3 << -2 << Keys{{35, 80}, {52, 0.7}} << 82;
+    QTest::newRow("fractional length truncated")
+            << 17 << 3 << -2 << Keys{{35, 80}, {52, 0.7}} << 82;
     QTest::newRow("WindowWidening 40 ppm over 1 s")
             << 19 << 0 << -2 << Keys{{58, 20}, {59, 20}, {60, -1}} << 40;
     QTest::newRow("Sleep stored") << 20 << 0 << 4000000 << Keys{} << 4000000;

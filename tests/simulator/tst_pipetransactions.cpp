@@ -63,7 +63,8 @@ void tst_PipeTransactions::stepsOfOneTransaction_data()
     // Payload 20, revision B/C; the transaction due at 0.5 T.
     const QString credit = spi(prefixed("Sending Wpi Event"), wpiEventTokens(4));
     QTest::newRow("2 RX local") << 2
-                                << QStringList{packet("27", "0", HP, 2062), spi(HP, wpiEventTokens(24))};
+                                << QStringList{packet("27", "0", HP, 2062),
+                                               spi(HP, wpiEventTokens(24))};
     const QStringList rxAckLocal = {
         packet("25", "0", prefixed("Rx Ack Pipe Send to slave"), 2402),
         spi(prefixed("Rx Ack Pipe Send to App Processor"), wpiEventTokens(24)),
@@ -77,16 +78,21 @@ void tst_PipeTransactions::stepsOfOneTransaction_data()
             << 5 << QStringList{spi(HP, wpiCommandTokens(23, 1148)), spi(HP, wpiEventTokens(2))};
     QTest::newRow("6 TX local")
             << 6
-            << QStringList{spi(prefixed("Tx local pipe: Send Wpi command"), wpiCommandTokens(23, 1764)),
-                           packet("0", "27", prefixed("Tx Local pipe: send data to master"), 823), credit};
+            << QStringList{
+                       spi(prefixed("Tx local pipe: Send Wpi command"), wpiCommandTokens(23, 1764)),
+                       packet("0", "27", prefixed("Tx Local pipe: send data to master"), 823),
+                       credit};
     QTest::newRow("7 TX_ACK local")
             << 7
-            << QStringList{spi(prefixed("Tx local pipe: Send Wpi command"), wpiCommandTokens(23, 1764)),
-                           packet("0", "27", prefixed("Tx Local Ack pipe: send data to master"), 823),
-                           credit, packet("5", "0", prefixed("Tx Local Ack pipe: send ack to slave"), 1111),
-                           spi(prefixed("Tx Local Ack pipe: wpi ack event"), wpiEventTokens(4))};
+            << QStringList{
+                       spi(prefixed("Tx local pipe: Send Wpi command"), wpiCommandTokens(23, 1764)),
+                       packet("0", "27", prefixed("Tx Local Ack pipe: send data to master"), 823),
+                       credit,
+                       packet("5", "0", prefixed("Tx Local Ack pipe: send ack to slave"), 1111),
+                       spi(prefixed("Tx Local Ack pipe: wpi ack event"), wpiEventTokens(4))};
     QTest::newRow("8 RX remote") << 8
-                                 << QStringList{packet("27", "0", HP, 1115), spi(HP, wpiEventTokens(24))};
+                                 << QStringList{packet("27", "0", HP, 1115),
+                                                spi(HP, wpiEventTokens(24))};
     const QStringList rxAckRemote = {
         packet("27", "0", prefixed("Rx Ack Remote Pipe Send Data to slave"), 1119),
         spi(prefixed("Rx Ack Remote Pipe Send Data to app processor"), wpiEventTokens(24)),
@@ -193,7 +199,8 @@ void tst_PipeTransactions::creditsGrowWithAcknowledgingPipes()
     TestSimulator simulator;
     simulator.addProcess(ModelRxAckLocalPipe, 1000000, 0);
     simulator.run();
-    const int transactions = static_cast<ConnectionModel *>(simulator.processes().first())->transactionCount();
+    const int transactions
+            = static_cast<ConnectionModel *>(simulator.processes().first())->transactionCount();
     QVERIFY(transactions > 0);
     QCOMPARE(wpiCreditSemaphore->available(), 2 + transactions);
 }
