@@ -39,8 +39,8 @@ private slots:
 
     void stepsOfOneTransaction_data();
     void stepsOfOneTransaction();
-    void writeRequestsOneAtATime();
-    void requestsToThePeerOneAtATime();
+    void sharedSemaphoresTakeTurns_data();
+    void sharedSemaphoresTakeTurns();
     void pendingRequestKeepsTheChipAwake();
     void creditsGrowWithAcknowledgingPipes();
 };
@@ -136,44 +136,43 @@ void tst_PipeTransactions::stepsOfOneTransaction()
     QCOMPARE(trafficSteps(simulator.timeline()), steps);
 }
 
-// Two local RX_ACK pipes due together: the second waits at its first step
-// until the first has sent its write response; its packets go into later
-// events.
-void tst_PipeTransactions::writeRequestsOneAtATime()
+void tst_PipeTransactions::sharedSemaphoresTakeTurns_data()
 {
-    TestSimulator simulator;
-    simulator.addProcess(ModelRxAckLocalPipe, 1000000000, 20);
-    simulator.addProcess(ModelRxAckLocalPipe, 1000000000, 30);
-    for (CurrentModel *process : simulator.processes())
-        process->setStartOffset(50000);
-    simulator.run();
-    QStringList packets;
-    for (const QString &step : trafficSteps(simulator.timeline())) {
-        if (step.startsWith(QLatin1String("event")))
-            packets.append(step.section(QLatin1Char(' '), 1, 2));
-    }
-    // Released newest first: the 30-byte pipe writes first.
-    QCOMPARE(packets, (QStringList{"rx[35] tx[0]", "rx[0] tx[7]", "rx[25] tx[0]", "rx[0] tx[7]"}));
+    QTest::addColumn<int>("firstKind");  // payload 20
+    QTest::addColumn<int>("secondKind"); // payload 30; filed last, released first
+    QTest::addColumn<QStringList>("packets");
+
+    // Two local RX_ACK pipes due together: the second waits at its first
+    // step until the first has sent its write response.
+    QTest::newRow("write requests")
+            << int(ModelRxAckLocalPipe) << int(ModelRxAckLocalPipe)
+            << QStringList{"rx[35] tx[0]", "rx[0] tx[7]", "rx[25] tx[0]", "rx[0] tx[7]"};
+    // An RX_REQ pipe and a remote TX_ACK pipe share the one request to the
+    // peer: TX_ACK writes 7 + 30 bytes and waits for its 5-byte response,
+    // only then RX_REQ sends its 7-byte read request and gets 5 + 20.
+    QTest::newRow("requests to the peer")
+            << int(ModelRxReqRemotePipe) << int(ModelTxAckRemotePipe)
+            << QStringList{"rx[0] tx[37]", "rx[5] tx[0]", "rx[0] tx[7]", "rx[25] tx[0]"};
 }
 
-// An RX_REQ pipe and a remote TX_ACK pipe share the one request to the
-// peer: the second request is sent only after the first response.
-void tst_PipeTransactions::requestsToThePeerOneAtATime()
+void tst_PipeTransactions::sharedSemaphoresTakeTurns()
 {
+    QFETCH(int, firstKind);
+    QFETCH(int, secondKind);
+    QFETCH(QStringList, packets);
+
     TestSimulator simulator;
-    simulator.addProcess(ModelRxReqRemotePipe, 1000000000, 20);
-    simulator.addProcess(ModelTxAckRemotePipe, 1000000000, 30);
+    simulator.addProcess(firstKind, 1000000000, 20);
+    simulator.addProcess(secondKind, 1000000000, 30);
     for (CurrentModel *process : simulator.processes())
         process->setStartOffset(50000);
     simulator.run();
-    QStringList packets;
+    QStringList carried;
     for (const QString &step : trafficSteps(simulator.timeline())) {
         if (step.startsWith(QLatin1String("event")))
-            packets.append(step.section(QLatin1Char(' '), 1, 2));
+            carried.append(step.section(QLatin1Char(' '), 1, 2));
     }
-    // TX_ACK (released first) writes 7 + 30 bytes and waits for its 5-byte
-    // response; then RX_REQ sends its 7-byte read request and gets 5 + 20.
-    QCOMPARE(packets, (QStringList{"rx[0] tx[37]", "rx[5] tx[0]", "rx[0] tx[7]", "rx[25] tx[0]"}));
+    QCOMPARE(carried, packets);
 }
 
 // While a request to the peer waits for its response the chip listens at
