@@ -61,33 +61,27 @@ static void data_messages(struct vs_writer *w, int word, const uint8_t *data, ui
         uint16_t chunk = (uint16_t)(length - offset);
         if (chunk > VS_DATA_CHUNK)
             chunk = VS_DATA_CHUNK;
-        payload[0] = (uint8_t)(offset >> 8);
-        payload[1] = (uint8_t)offset;
-        memcpy(payload + 2, data + offset, chunk);
+        memcpy(vs_put16(payload, offset), data + offset, chunk);
         message(w, word, VS_OP_DATA, payload, (uint8_t)(2 + chunk));
     }
 }
 
-static uint8_t *put16(uint8_t *p, uint16_t value)
+uint8_t *vs_put16(uint8_t *p, uint16_t value)
 {
     p[0] = (uint8_t)(value >> 8);
     p[1] = (uint8_t)value;
     return p + 2;
 }
 
-static uint8_t *put32(uint8_t *p, uint32_t value)
+uint8_t *vs_put32(uint8_t *p, uint32_t value)
 {
-    p[0] = (uint8_t)(value >> 24);
-    p[1] = (uint8_t)(value >> 16);
-    p[2] = (uint8_t)(value >> 8);
-    p[3] = (uint8_t)value;
-    return p + 4;
+    return vs_put16(vs_put16(p, (uint16_t)(value >> 16)), (uint16_t)value);
 }
 
 static void header(struct vs_writer *w, const struct vs_config *c, uint8_t storage, uint32_t setup_id)
 {
     uint8_t payload[7];
-    uint8_t *p = put32(payload, setup_id);
+    uint8_t *p = vs_put32(payload, setup_id);
     *p++ = storage;
     *p++ = c->revision;
     *p++ = VS_FORMAT_VERSION;
@@ -97,7 +91,7 @@ static void header(struct vs_writer *w, const struct vs_config *c, uint8_t stora
 static void end(struct vs_writer *w)
 {
     uint8_t payload[2];
-    put16(payload, w->crc);
+    vs_put16(payload, w->crc);
     message(w, VS_WORD_FRAMING, VS_OP_END, payload, 2);
 }
 
@@ -106,8 +100,8 @@ static void pipe_message(struct vs_writer *w, uint8_t number, uint16_t type, uin
     uint8_t payload[7];
     uint8_t *p = payload;
     *p++ = number;
-    p = put16(p, type);
-    p = put32(p, uuid);
+    p = vs_put16(p, type);
+    p = vs_put32(p, uuid);
     message(w, VS_WORD_PIPES, VS_OP_PIPE, payload, (uint8_t)(p - payload));
 }
 
@@ -118,7 +112,7 @@ static void gap_messages(struct vs_writer *w, const struct vs_config *c)
     int i;
 
     *p++ = c->security_level;
-    p = put16(p, c->appearance);
+    p = vs_put16(p, c->appearance);
     for (i = 0; i < 4; ++i)
         *p++ = c->hardware[i];
     *p++ = c->name_write_length;
@@ -139,7 +133,7 @@ static void gap_messages(struct vs_writer *w, const struct vs_config *c)
         *p++ = c->oob;
         *p++ = c->min_key_size;
         *p++ = c->max_key_size;
-        p = put16(p, c->bond_timeout);
+        p = vs_put16(p, c->bond_timeout);
         *p++ = c->request_delay;
         message(w, VS_WORD_GAP, VS_OP_SECURITY, payload, (uint8_t)(p - payload));
     }
@@ -156,7 +150,7 @@ static void gap_messages(struct vs_writer *w, const struct vs_config *c)
     if (c->has_ppcp) {
         p = payload;
         for (i = 0; i < 4; ++i)
-            p = put16(p, c->ppcp[i]);
+            p = vs_put16(p, c->ppcp[i]);
         message(w, VS_WORD_GAP, VS_OP_PPCP, payload, (uint8_t)(p - payload));
     }
     if (c->has_whitelist)
@@ -190,7 +184,7 @@ static void service_list(struct vs_writer *w, uint8_t list, const uint32_t *uuid
         *p++ = list;
         *p++ = first;
         for (k = first; k < n && k < first + VS_AD_SERVICES_CHUNK; ++k)
-            p = put32(p, uuids[k]);
+            p = vs_put32(p, uuids[k]);
         message(w, VS_WORD_ADVERTISING, VS_OP_AD_SERVICES, payload, (uint8_t)(p - payload));
     }
 }
@@ -218,7 +212,7 @@ static void advertising_messages(struct vs_writer *w, const struct vs_config *c)
             uint8_t *p = payload;
             *p++ = modes[i / 2];
             *p++ = (uint8_t)(i % 2);
-            p = put32(p, c->fields[i]);
+            p = vs_put32(p, c->fields[i]);
             *p++ = c->custom_fields[i];
             message(w, VS_WORD_ADVERTISING, VS_OP_AD_FIELDS, payload, (uint8_t)(p - payload));
         }
@@ -256,7 +250,7 @@ uint32_t vs_encode_lock(const struct vs_config *config, uint32_t setup_id, uint8
 
     writer_start(&w, out);
     header(&w, config, VIREO_SETUP_STORAGE_LOCK, setup_id);
-    put16(put16(payload, (uint16_t)setup_length), checksum);
+    vs_put16(vs_put16(payload, (uint16_t)setup_length), checksum);
     message(&w, VS_WORD_FRAMING, VS_OP_LOCK, payload, 4);
     end(&w);
     return w.length;

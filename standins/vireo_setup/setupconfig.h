@@ -141,6 +141,10 @@ struct vs_config {
     uint32_t fields[VS_PACKETS];
 };
 
+/* Write a number big-endian at p; the position after it. */
+uint8_t *vs_put16(uint8_t *p, uint16_t value);
+uint8_t *vs_put32(uint8_t *p, uint32_t value);
+
 /* Appends one GATT message (opcode and payload) and, when data is not null,
  * DATA messages carrying data_length bytes; all count in usage word `word`.
  * 0, or VIREO_SETUP_STATUS_TOO_BIG when the database has no room left. */

@@ -48,21 +48,6 @@ static int needs_revision_d(uint16_t pipe_type)
     return pipe_type == VIREO_SETUP_PIPE_TX_BROADCAST || pipe_type == VIREO_SETUP_PIPE_RX_ACK_AUTO;
 }
 
-static uint8_t *put16(uint8_t *p, uint16_t value)
-{
-    p[0] = (uint8_t)(value >> 8);
-    p[1] = (uint8_t)value;
-    return p + 2;
-}
-
-static uint8_t *put32(uint8_t *p, uint32_t value)
-{
-    p[0] = (uint8_t)(value >> 24);
-    p[1] = (uint8_t)(value >> 16);
-    p = put16(p + 2, (uint16_t)value);
-    return p;
-}
-
 int vireo_setup_init(uint8_t revision, uint8_t security_level, uint16_t appearance, const int hardware[4],
                      uint8_t name_write_length)
 {
@@ -251,7 +236,7 @@ int vireo_setup_add_service(uint8_t kind, uint32_t uuid, uint8_t location)
         return VIREO_SETUP_STATUS_TOO_BIG;
     payload[0] = kind;
     payload[1] = location;
-    put32(payload + 2, uuid);
+    vs_put32(payload + 2, uuid);
     c = begin();
     status = vs_append_gatt(c, VS_WORD_SERVICES, VS_OP_SERVICE, payload, sizeof payload, NULL, 0);
     if (status != VIREO_SETUP_STATUS_SUCCESS)
@@ -277,7 +262,7 @@ int vireo_setup_add_included_service(uint32_t uuid)
         return VIREO_SETUP_STATUS_INVALID;
     if (live.include_count >= VS_MAX_INCLUDES)
         return VIREO_SETUP_STATUS_TOO_BIG;
-    put32(payload, uuid);
+    vs_put32(payload, uuid);
     c = begin();
     status = vs_append_gatt(c, VS_WORD_SERVICES, VS_OP_INCLUDE, payload, sizeof payload, NULL, 0);
     if (status != VIREO_SETUP_STATUS_SUCCESS)
@@ -299,15 +284,15 @@ int vireo_setup_add_char_definition(uint32_t uuid, uint16_t max_length, uint8_t 
     if (!is_valid_uuid(uuid) || max_length > VIREO_SETUP_MAX_VALUE_LENGTH || length_type < 1 || length_type > 2
         || format > 27 || value_length > max_length || (value_length > 0 && !value) || force_open > 1)
         return VIREO_SETUP_STATUS_INVALID;
-    p = put32(p, uuid);
-    p = put16(p, max_length);
+    p = vs_put32(p, uuid);
+    p = vs_put16(p, max_length);
     *p++ = length_type;
     *p++ = format;
     *p++ = (uint8_t)exponent;
-    p = put16(p, unit);
+    p = vs_put16(p, unit);
     *p++ = name_space;
-    p = put16(p, description);
-    p = put16(p, value_length);
+    p = vs_put16(p, description);
+    p = vs_put16(p, value_length);
     *p++ = force_open;
     c = begin();
     status = vs_append_gatt(c, VS_WORD_CHARACTERISTICS, VS_OP_CHARACTERISTIC, payload, (uint8_t)(p - payload),
@@ -338,8 +323,8 @@ int vireo_setup_assign_pipe(uint16_t pipe_type, uint8_t *pipe_number)
     if (live.pipe_count >= VIREO_SETUP_MAX_PIPE_NUMBER)
         return VIREO_SETUP_STATUS_TOO_BIG;
     *p++ = (uint8_t)(live.pipe_count + 1);
-    p = put16(p, pipe_type);
-    p = put32(p, live.attribute_uuid);
+    p = vs_put16(p, pipe_type);
+    p = vs_put32(p, live.attribute_uuid);
     c = begin();
     status = vs_append_gatt(c, VS_WORD_PIPES, VS_OP_PIPE, payload, (uint8_t)(p - payload), NULL, 0);
     if (status != VIREO_SETUP_STATUS_SUCCESS)
@@ -363,10 +348,10 @@ int vireo_setup_add_char_descriptor(uint32_t uuid, uint16_t max_length, uint8_t 
     if (!is_valid_uuid(uuid) || max_length > VIREO_SETUP_MAX_VALUE_LENGTH || length_type < 1 || length_type > 2
         || length > max_length || (length > 0 && !data) || force_open > 1)
         return VIREO_SETUP_STATUS_INVALID;
-    p = put32(p, uuid);
-    p = put16(p, max_length);
+    p = vs_put32(p, uuid);
+    p = vs_put16(p, max_length);
     *p++ = length_type;
-    p = put16(p, length);
+    p = vs_put16(p, length);
     *p++ = force_open;
     c = begin();
     status = vs_append_gatt(c, VS_WORD_DESCRIPTORS, VS_OP_DESCRIPTOR, payload, (uint8_t)(p - payload), data,

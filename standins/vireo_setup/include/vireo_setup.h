@@ -10,7 +10,8 @@
  * setup memory the configuration fills.
  *
  * Every function returns a status, VIREO_SETUP_STATUS_SUCCESS (0) on success.
- * A call that fails leaves the configuration as it was before the call. The
+ * A call that fails leaves the configuration as it was before the call
+ * (vireo_setup_init excepted: it always starts afresh). The
  * library keeps one configuration per process and is not thread-safe. It uses
  * no clock and no random numbers: the same calls give the same bytes.
  *

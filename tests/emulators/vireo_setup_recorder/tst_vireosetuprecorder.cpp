@@ -141,7 +141,9 @@ void tst_VireoSetupRecorder::recordsArguments_data()
     QTest::newRow("included service") << Script([] { return vireo_setup_add_included_service(0x00010002); })
                                       << "add_included_service(0x00010002)";
     QTest::newRow("characteristic")
-        << Script([] { return vireo_setup_add_char_definition(0x2A370001, 2, 1, 6, -2, 0x2700, 1, 0x0106, 2, value, 1); })
+        << Script([] {
+               return vireo_setup_add_char_definition(0x2A370001, 2, 1, 6, -2, 0x2700, 1, 0x0106, 2, value, 1);
+           })
         << "add_char_definition(0x2A370001, 2, 1, 6, -2, 9984, 1, 262, 2, [2C 01], 1)";
     QTest::newRow("characteristic without value")
         << Script([] { return vireo_setup_add_char_definition(0x2A370001, 0, 1, 0, 0, 0, 0, 0, 0, nullptr, 0); })

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -114,6 +115,16 @@ template <typename T>
 std::string pointee(const T *value)
 {
     return value ? number(*value) : "null";
+}
+
+// The six masks of an advertising selection call.
+template <typename T>
+std::vector<std::string> masks(std::initializer_list<const T *> pointers)
+{
+    std::vector<std::string> texts;
+    for (const T *m : pointers)
+        texts.push_back(m ? mask(*m) : "null");
+    return texts;
 }
 
 std::string present(const void *pointer, const char *name)
@@ -371,10 +382,8 @@ int vireo_setup_ad_add_custom_type(uint8_t ad_type, uint8_t length, const uint8_
 int vireo_setup_ad_select_custom_fields(uint8_t *bonded_ad, uint8_t *bonded_scan, uint8_t *general_ad,
                                         uint8_t *general_scan, uint8_t *broadcast_ad, uint8_t *broadcast_scan)
 {
-    std::vector<std::string> arguments;
-    for (const uint8_t *m : {bonded_ad, bonded_scan, general_ad, general_scan, broadcast_ad, broadcast_scan})
-        arguments.push_back(m ? mask(*m) : "null");
-    return simpleCall(__func__, std::move(arguments));
+    return simpleCall(__func__, masks<uint8_t>({bonded_ad, bonded_scan, general_ad, general_scan, broadcast_ad,
+                                                broadcast_scan}));
 }
 
 int vireo_setup_ad_set_svcuuids(uint8_t local_count, const uint32_t *local, uint8_t remote_count,
@@ -387,10 +396,8 @@ int vireo_setup_ad_set_svcuuids(uint8_t local_count, const uint32_t *local, uint
 int vireo_setup_ad_select_fields(uint32_t *bonded_ad, uint32_t *bonded_scan, uint32_t *general_ad,
                                  uint32_t *general_scan, uint32_t *broadcast_ad, uint32_t *broadcast_scan)
 {
-    std::vector<std::string> arguments;
-    for (const uint32_t *m : {bonded_ad, bonded_scan, general_ad, general_scan, broadcast_ad, broadcast_scan})
-        arguments.push_back(m ? mask(*m) : "null");
-    return simpleCall(__func__, std::move(arguments));
+    return simpleCall(__func__, masks<uint32_t>({bonded_ad, bonded_scan, general_ad, general_scan, broadcast_ad,
+                                                 broadcast_scan}));
 }
 
 int vireo_setup_gen_cmds(uint8_t storage, uint32_t setup_id, uint16_t *length, uint8_t *buffer, uint16_t *usage,

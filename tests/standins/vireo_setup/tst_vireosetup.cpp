@@ -390,7 +390,9 @@ void tst_VireoSetup::usageWordOfEachMessage_data()
         << Script([] { return service(heartRate) | characteristic(0x2A370001, 30, 30); })
         << QVector<int>{0, 8, 19 + 32 + 6, 0, 0, 0, 0};
     QTest::newRow("descriptor with a 2-byte value")
-        << Script([] { return service(heartRate) | characteristic(0x2A370001, 1) | descriptor(clientConfiguration, 2, 2); })
+        << Script([] {
+               return service(heartRate) | characteristic(0x2A370001, 1) | descriptor(clientConfiguration, 2, 2);
+           })
         << QVector<int>{0, 8, 19, 12 + 6, 0, 0, 0};
     QTest::newRow("pipe") << Script([] { return service(heartRate) | characteristic(0x2A370001, 1) | pipe(2); })
                           << QVector<int>{0, 8, 19, 0, 9, 0, 0};
@@ -572,22 +574,21 @@ void tst_VireoSetup::statuses_data()
         << Script([] { return start(3) | customType(0xFF, VIREO_SETUP_MAX_CUSTOM_AD_VALUE + 1); })
         << int(VIREO_SETUP_STATUS_TOO_BIG);
 
+    // A pipe on a characteristic of the given length, on the given revision.
+    const auto pipeOn = [](uint8_t revision, uint16_t maxLength, uint16_t type) {
+        return Script([=] {
+            return start(revision) | service(heartRate) | characteristic(0x2A370001, maxLength) | pipe(type);
+        });
+    };
+
     // 5: pipe type not on the revision.
-    QTest::newRow("RX_ACK_AUTO on revision B")
-        << Script([] { return start(1) | service(heartRate) | characteristic(0x2A370001, 1) | pipe(0x0400); })
+    QTest::newRow("RX_ACK_AUTO on revision B") << pipeOn(1, 1, VIREO_SETUP_PIPE_RX_ACK_AUTO)
         << int(VIREO_SETUP_STATUS_PIPE_TYPE);
-    QTest::newRow("TX_BROADCAST on revision C")
-        << Script([] { return start(2) | service(heartRate) | characteristic(0x2A370001, 1) | pipe(0x0001); })
+    QTest::newRow("TX_BROADCAST on revision C") << pipeOn(2, 1, VIREO_SETUP_PIPE_TX_BROADCAST)
         << int(VIREO_SETUP_STATUS_PIPE_TYPE);
-    QTest::newRow("RX_ACK_AUTO on revision D")
-        << Script([] { return start(3) | service(heartRate) | characteristic(0x2A370001, 1) | pipe(0x0400); })
-        << success;
-    QTest::newRow("TX_BROADCAST on revision D")
-        << Script([] { return start(3) | service(heartRate) | characteristic(0x2A370001, 1) | pipe(0x0001); })
-        << success;
-    QTest::newRow("RX_ACK on revision B")
-        << Script([] { return start(1) | service(heartRate) | characteristic(0x2A370001, 1) | pipe(0x0010); })
-        << success;
+    QTest::newRow("RX_ACK_AUTO on revision D") << pipeOn(3, 1, VIREO_SETUP_PIPE_RX_ACK_AUTO) << success;
+    QTest::newRow("TX_BROADCAST on revision D") << pipeOn(3, 1, VIREO_SETUP_PIPE_TX_BROADCAST) << success;
+    QTest::newRow("RX_ACK on revision B") << pipeOn(1, 1, VIREO_SETUP_PIPE_RX_ACK) << success;
 
     // 6: a secondary service that nobody includes.
     QTest::newRow("secondary service not included, setup") << Script([] {
@@ -622,12 +623,9 @@ void tst_VireoSetup::statuses_data()
                                                       << success;
 
     // 8: pipe on a value over 20 bytes.
-    QTest::newRow("pipe on a 21-byte characteristic")
-        << Script([] { return start(3) | service(heartRate) | characteristic(0x2A370001, 21) | pipe(2); })
+    QTest::newRow("pipe on a 21-byte characteristic") << pipeOn(3, 21, VIREO_SETUP_PIPE_TX)
         << int(VIREO_SETUP_STATUS_PIPE_ON_LONG_VALUE);
-    QTest::newRow("pipe on a 20-byte characteristic")
-        << Script([] { return start(3) | service(heartRate) | characteristic(0x2A370001, 20) | pipe(2); })
-        << success;
+    QTest::newRow("pipe on a 20-byte characteristic") << pipeOn(3, 20, VIREO_SETUP_PIPE_TX) << success;
     QTest::newRow("pipe on a 21-byte descriptor") << Script([] {
         return start(3) | service(heartRate) | characteristic(0x2A370001, 2) | descriptor(clientConfiguration, 21)
             | pipe(128);

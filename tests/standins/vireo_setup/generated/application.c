@@ -1,8 +1,8 @@
 /*
- * What an application does with the generated files: it sends the setup
- * messages to the chip one by one, looks pipes up in the pipe type mapping
- * (either form), and drives the generated pipe functions. Compiled only for
- * syntax, against the headers of the vireo_setup stand-in.
+ * What an application does with a generated setup header: it sends the
+ * setup messages to the chip one by one and looks pipes up in the pipe type
+ * mapping (either form). Compiled only for syntax, against the headers of
+ * the vireo_setup stand-in.
  */
 #include "services.h"
 #include "lib_wpi.h"
@@ -43,19 +43,4 @@ int application_remote_pipes_of_type(wpi_pipe_type_t type)
     }
   }
   return count + (int)(sizeof pipe_types / sizeof pipe_types[0]);
-}
-
-void application_run(void)
-{
-  static char name[] = "My device";
-  uint16_t interval[2] = {GAP_PPCP_MIN_CONN_INT, GAP_PPCP_MAX_CONN_INT};
-  (void)services_send_heart_rate_heart_rate_measurement(72, false);
-  (void)services_send_battery_battery_level_1(name, sizeof name - 1, true);
-  services_set_gap_device_name(name, sizeof name - 1);
-  services_set_heart_rate_body_sensor_location(interval[0] + GAP_PPCP_SLAVE_LATENCY + GAP_PPCP_CONN_TIMEOUT);
-  services_acknowledge_heart_rate_heart_rate_control_point(0x80);
-  services_open_rx_ack_current_time_current_time();
-  services_read_current_time_current_time();
-  services_close_rx_ack_auto_current_time_local_time_information();
-  services_update_pipes();
 }
