@@ -214,12 +214,17 @@ QByteArray hex(const QByteArray &bytes)
     return bytes.toHex(' ').toUpper();
 }
 
-// Adds 512-byte characteristics until a call fails; its status.
+// Adds characteristics with 512-byte values until one fails, then 1-byte
+// ones until one fails, which leaves less room than one more takes; the
+// status of that last call.
 int fillSetup()
 {
     int status = service(heartRate);
-    for (int i = 0; status == 0; ++i)
-        status = characteristic(static_cast<uint32_t>(0x30000001 + (i << 16)), 512, 512);
+    for (const uint16_t length : {512, 1}) {
+        status = 0;
+        for (int i = 0; status == 0; ++i)
+            status = characteristic(static_cast<uint32_t>(0x30000001 + (i << 16)), length, length);
+    }
     return status;
 }
 
@@ -439,7 +444,7 @@ void tst_VireoSetup::setupMayGrowPastCapacity()
     QCOMPARE(fillSetup(), VIREO_SETUP_STATUS_TOO_BIG);
     const std::vector<uint16_t> words = usage();
     QVERIFY(words[2] <= VIREO_SETUP_MAX_SETUP_LENGTH);
-    QVERIFY(words[2] > VIREO_SETUP_MAX_SETUP_LENGTH - 600);
+    QVERIFY(words[2] > VIREO_SETUP_MAX_SETUP_LENGTH - 24);
     QVERIFY2(usedBytes(words) > 2.5 * words[3], qPrintable(QString::number(usedBytes(words))));
     QCOMPARE(generate(1).size(), int(words[2]));
 }
@@ -672,9 +677,16 @@ void tst_VireoSetup::failedCallChangesNothing_data()
     QTest::addColumn<Script>("failing");
 
     const Script profile = [] { return fullProfile(); };
-    QTest::newRow("characteristic past the hard limit")
-        << Script([] { return start(3) | (fillSetup() == VIREO_SETUP_STATUS_TOO_BIG ? 0 : -1); })
-        << Script([] { return characteristic(0x2A370001, 512, 512); });
+    const Script full = [] { return start(3) | (fillSetup() == VIREO_SETUP_STATUS_TOO_BIG ? 0 : -1); };
+    QTest::newRow("characteristic past the hard limit") << full << Script([] {
+        return characteristic(0x2A370001, 512, 512);
+    });
+    QTest::newRow("short characteristic past the hard limit") << full << Script([] {
+        return characteristic(0x2A370001, 1, 1);
+    });
+    QTest::newRow("device name past the hard limit") << full << Script([] {
+        return name("Twenty characters !!"); // 28 bytes of messages
+    });
     QTest::newRow("pipe on a long value")
         << Script([] { return fullProfile() | characteristic(0x2A390001, 21); })
         << Script([] { return pipe(VIREO_SETUP_PIPE_TX); });
