@@ -47,8 +47,9 @@ public:
     QMessageBox::StandardButton answer = QMessageBox::Ok;
     QString fileName;
     int fileDialogs = 0;
-    // The window titles of the file dialogs, in order.
+    // The window titles of the file dialogs and the folders they opened in.
     QStringList fileDialogTitles;
+    QStringList fileDialogFolders;
     std::function<bool(QMessageBox *)> onBox;
 
     QStringList boxTitles() const
@@ -94,6 +95,7 @@ private:
             handled.append(dialog);
             ++fileDialogs;
             fileDialogTitles << dialog->windowTitle();
+            fileDialogFolders << dialog->directory().absolutePath();
             if (fileName.isEmpty()) {
                 dialog->reject();
                 return;

@@ -94,5 +94,7 @@ bool DispatcherModel::removeRows(int row, int count, const QModelIndex &parent)
 
 Qt::ItemFlags DispatcherModel::flags(const QModelIndex &index) const
 {
+    if (!index.isValid())
+        return QAbstractTableModel::flags(index);
     return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
 }

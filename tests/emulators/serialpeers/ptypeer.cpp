@@ -37,6 +37,35 @@ PtyPeer::~PtyPeer()
         ::close(slave);
 }
 
+PtyPeer::LineSettings PtyPeer::lineSettings() const
+{
+    LineSettings settings;
+    termios line = {};
+    if (slave < 0 || ::tcgetattr(slave, &line) != 0)
+        return settings;
+    struct Speed {
+        speed_t code;
+        int baud;
+    };
+    const Speed speeds[] = {{B1200, 1200}, {B2400, 2400}, {B4800, 4800}, {B9600, 9600}, {B19200, 19200},
+                            {B38400, 38400}, {B57600, 57600}, {B115200, 115200}};
+    for (const Speed &speed : speeds) {
+        if (::cfgetospeed(&line) == speed.code)
+            settings.baudRate = speed.baud;
+    }
+    switch (line.c_cflag & CSIZE) {
+    case CS5: settings.dataBits = 5; break;
+    case CS6: settings.dataBits = 6; break;
+    case CS7: settings.dataBits = 7; break;
+    default: settings.dataBits = 8; break;
+    }
+    settings.parity = line.c_cflag & PARENB;
+    settings.stopBits = (line.c_cflag & CSTOPB) ? 2 : 1;
+    settings.hardwareFlowControl = line.c_cflag & CRTSCTS;
+    settings.softwareFlowControl = line.c_iflag & (IXON | IXOFF);
+    return settings;
+}
+
 bool PtyPeer::send(const QByteArray &bytes)
 {
     if (master < 0)

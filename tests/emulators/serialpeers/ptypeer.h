@@ -27,6 +27,19 @@ public:
     // "/dev/pts/N"
     QString slavePath() const { return path; }
 
+    // How the code under test set the line up (the settings of the
+    // pseudo-terminal, which both ends share).
+    struct LineSettings
+    {
+        int baudRate = 0;
+        int dataBits = 0;
+        bool parity = false;
+        int stopBits = 0;
+        bool hardwareFlowControl = false;
+        bool softwareFlowControl = false;
+    };
+    LineSettings lineSettings() const;
+
     // Sends bytes to the code under test; false when the line refused them.
     bool send(const QByteArray &bytes);
     // Everything the code under test sent so far, and forgetting it.
