@@ -6,6 +6,7 @@
 #include "ftdiportreset.h"
 #include "motherboard.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -345,6 +346,10 @@ bool DTMWidget::readEvent()
                 return false;
         } while (!timerFired);
     }
+    // Input held back during the wait is delivered once the step is over;
+    // the GLib event dispatcher looks at it again only when woken.
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
     if (serialPort->bytesAvailable() < 2) {
         testRunning = false;
         sweepTimer.stop();

@@ -54,8 +54,8 @@ QByteArray DtmDevice::eventFor(const QByteArray &command)
 void DtmDevice::answer(const QByteArray &event)
 {
     if (delay <= 0) {
-        send(event);
+        sent += send(event);
         return;
     }
-    QTimer::singleShot(delay, this, [this, event] { send(event); });
+    QTimer::singleShot(delay, this, [this, event] { sent += send(event); });
 }

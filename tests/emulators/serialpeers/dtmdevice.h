@@ -30,6 +30,8 @@ public:
     // The channel of the last transmitter or receiver test; -1 before one.
     int activeChannel() const { return channel; }
     bool testActive() const { return active; }
+    // Events sent so far.
+    int eventsSent() const { return sent; }
 
     // Packets a receiver test reports at its end (default 0).
     void setPacketCount(int count) { packets = count; }
@@ -59,4 +61,5 @@ private:
     bool active = false;
     bool receiving = false;
     int channel = -1;
+    int sent = 0;
 };
