@@ -202,39 +202,41 @@ void DTMWidget::startTest()
 
 void DTMWidget::toggleSingle()
 {
-    QPointer<DTMWidget> alive(this);
-    if (testRunning) {
-        testRunning = false;
-        sendTestEnd();
-        if (alive)
-            closePort();
-        return;
-    }
-    if (!openPort() || !alive)
-        return;
-    testRunning = true;
-    guiupdate();
-    sendTestSetup(uchar(ui->channel->value()));
+    if (testRunning)
+        endTest();
+    else if (beginTest())
+        sendTestSetup(uchar(ui->channel->value()));
 }
 
 void DTMWidget::toggleSweep()
 {
-    QPointer<DTMWidget> alive(this);
     if (testRunning) {
-        testRunning = false;
-        // The step that is still pending does not run.
-        sweepTimer.stop();
-        sendTestEnd();
-        if (alive)
-            closePort();
-        return;
+        endTest();
+    } else if (beginTest()) {
+        currentChannel = ui->minChannel->value();
+        nextChannel();
     }
+}
+
+bool DTMWidget::beginTest()
+{
+    QPointer<DTMWidget> alive(this);
     if (!openPort() || !alive)
-        return;
+        return false;
     testRunning = true;
     guiupdate();
-    currentChannel = ui->minChannel->value();
-    nextChannel();
+    return true;
+}
+
+void DTMWidget::endTest()
+{
+    QPointer<DTMWidget> alive(this);
+    testRunning = false;
+    // A sweep step that is still pending does not run.
+    sweepTimer.stop();
+    sendTestEnd();
+    if (alive)
+        closePort();
 }
 
 void DTMWidget::nextChannel()

@@ -60,6 +60,11 @@ private:
     bool readEvent();
     void toggleSingle();
     void toggleSweep();
+    // Opens the port and marks the test running; false when the port
+    // did not open.
+    bool beginTest();
+    // Ends the running test on the device and closes the port.
+    void endTest();
     // The end of the outermost step: requests held back during it act now.
     void stepEnded();
 
