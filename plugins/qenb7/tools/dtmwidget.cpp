@@ -55,6 +55,8 @@ DTMWidget::DTMWidget(QWidget *parent)
 {
     serialPort = new QSerialPort(this);
     sweepTimer.setSingleShot(true);
+    // A step every sweep time, never early.
+    sweepTimer.setTimerType(Qt::PreciseTimer);
     initUi();
     connectSignals();
 }

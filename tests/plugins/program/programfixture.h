@@ -6,7 +6,7 @@
 
 #include "motherboardmodel.h"
 #include "logrecorder.h"
-#include "modalwatcher.h"
+#include "dialogcatcher.h"
 #include "qenl3chip.h"
 
 #include "abstracthexfileparser.h"
@@ -62,8 +62,8 @@ inline QMap<uint, uchar> readHexFile(const QString &fileName)
     return bytes;
 }
 
-using modalwatcher::Box;
-using modalwatcher::ModalWatcher;
+using ModalWatcher = DialogCatcher;
+using Box = DialogCatcher::Seen;
 
 using logrecorder::LogRecorder;
 

@@ -4,7 +4,7 @@
 #include "dispatcherwidget.h"
 
 #include "logrecorder.h"
-#include "modalwatcher.h"
+#include "dialogcatcher.h"
 #include "toolsfixture.h"
 
 #include <QAbstractItemModel>
@@ -26,7 +26,6 @@
 #include <unistd.h>
 
 using logrecorder::LogRecorder;
-using modalwatcher::ModalWatcher;
 using toolsfixture::child;
 
 namespace {
@@ -127,7 +126,7 @@ private:
     void edit(DispatcherWidget *page, Edit edit);
 
     QTemporaryDir m_dir;
-    std::unique_ptr<ModalWatcher> m_watcher;
+    std::unique_ptr<DialogCatcher> m_catcher;
     std::unique_ptr<DispatcherWidget> m_page;
 };
 
@@ -135,7 +134,7 @@ void tst_DispatcherWidget::init()
 {
     QVERIFY(m_dir.isValid());
     DispatcherWidget::headerFile.clear();
-    m_watcher = std::make_unique<ModalWatcher>();
+    m_catcher = std::make_unique<DialogCatcher>();
     m_page = std::make_unique<DispatcherWidget>();
 }
 
@@ -143,7 +142,7 @@ void tst_DispatcherWidget::cleanup()
 {
     m_page.reset();
     QTRY_VERIFY(!QApplication::activeModalWidget());
-    m_watcher.reset();
+    m_catcher.reset();
 }
 
 QAbstractItemModel *tst_DispatcherWidget::model(DispatcherWidget *page) const
@@ -184,9 +183,9 @@ QAction *tst_DispatcherWidget::action(DispatcherWidget *page, const QString &tex
 
 bool tst_DispatcherWidget::saveUnder(DispatcherWidget *page, const QString &path)
 {
-    m_watcher->fileName = path;
+    m_catcher->fileName = path;
     const bool saved = page->saveAs();
-    m_watcher->fileName.clear();
+    m_catcher->fileName.clear();
     return saved;
 }
 
@@ -319,7 +318,7 @@ void tst_DispatcherWidget::edits()
     QVERIFY(reader.loadHeaderFile(false));
     QCOMPARE(rows(&reader), table);
     QCOMPARE(reader.findChild<QCheckBox *>()->isChecked(), edit == ParametersOn);
-    QVERIFY(m_watcher->boxes.isEmpty());
+    QVERIFY(m_catcher->boxes.isEmpty());
 }
 
 void tst_DispatcherWidget::saveAndOpen()
@@ -330,7 +329,7 @@ void tst_DispatcherWidget::saveAndOpen()
     edit(m_page.get(), AddHandle);
     const QString path = m_dir.filePath(QStringLiteral("dispatcher_config.h"));
     QVERIFY(saveUnder(m_page.get(), path));
-    QCOMPARE(m_watcher->fileDialogTitles.last(), QStringLiteral("Dispatcher header file"));
+    QCOMPARE(m_catcher->dialogs.last().title, QStringLiteral("Dispatcher header file"));
     QCOMPARE(log.shown(), QStringList{"1 Saved the content to the file " + path});
     QCOMPARE(m_page->title(), "Dispatcher - " + path);
     QVERIFY(titles.count() >= 1);
@@ -339,7 +338,7 @@ void tst_DispatcherWidget::saveAndOpen()
     QVERIFY(m_page->loadHeaderFile(true));
     QCOMPARE(rows(m_page.get()), DefaultTable);
     QCOMPARE(m_page->title(), QStringLiteral("Dispatcher - Not saved"));
-    m_watcher->fileName = path;
+    m_catcher->fileName = path;
     QVERIFY(m_page->open());
     QCOMPARE(m_page->title(), "Dispatcher - " + path);
     QCOMPARE(rows(m_page.get()).size(), 15);
@@ -352,7 +351,7 @@ void tst_DispatcherWidget::saveAndOpen()
     QVERIFY(m_page->save());
     QCOMPARE(log.shown().size(), 2);
     QCOMPARE(body(readFile(path)), body(written(m_page.get())));
-    m_watcher->fileName.clear();
+    m_catcher->fileName.clear();
     QVERIFY(!m_page->open());
     QCOMPARE(rows(m_page.get()).size(), 14);
 }
@@ -364,29 +363,29 @@ void tst_DispatcherWidget::maybeSave()
     const QString path = m_dir.filePath(QStringLiteral("maybe.h"));
     QVERIFY(saveUnder(m_page.get(), path));
     QCOMPARE(m_page->maybeSave(), 1);
-    QVERIFY(m_watcher->boxes.isEmpty());
+    QVERIFY(m_catcher->boxes.isEmpty());
 
     // A header saved in another year, with CR LF line ends, is unchanged.
     QByteArray old = readFile(path);
     old.replace(QByteArray::number(QDate::currentDate().year()), "1999").replace("\n", "\r\n");
     QVERIFY(writeFile(path, old));
     QCOMPARE(m_page->maybeSave(), 1);
-    QVERIFY(m_watcher->boxes.isEmpty());
+    QVERIFY(m_catcher->boxes.isEmpty());
 
     // An edit asks: Discard, Cancel, Save.
     edit(m_page.get(), AddHandle);
-    m_watcher->answer = QMessageBox::Discard;
+    m_catcher->answer = QMessageBox::Discard;
     QCOMPARE(m_page->maybeSave(), 1);
-    QCOMPARE(m_watcher->boxes.size(), 1);
-    QCOMPARE(m_watcher->boxes.first().title, QStringLiteral("Dispatcher"));
-    QCOMPARE(m_watcher->boxes.first().text, QStringLiteral("The Dispatcher may have unsaved changes."));
-    m_watcher->answer = QMessageBox::Cancel;
+    QCOMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_catcher->boxes.first().title, QStringLiteral("Dispatcher"));
+    QCOMPARE(m_catcher->boxes.first().text, QStringLiteral("The Dispatcher may have unsaved changes."));
+    m_catcher->answer = QMessageBox::Cancel;
     QCOMPARE(m_page->maybeSave(), 2);
-    m_watcher->answer = QMessageBox::Save;
+    m_catcher->answer = QMessageBox::Save;
     QCOMPARE(m_page->maybeSave(), 0);
     QCOMPARE(body(readFile(path)), body(written(m_page.get())));
     QCOMPARE(m_page->maybeSave(), 1);
-    QCOMPARE(m_watcher->boxes.size(), 3);
+    QCOMPARE(m_catcher->boxes.size(), 3);
 }
 
 void tst_DispatcherWidget::unwritableTarget_data()
@@ -423,21 +422,21 @@ void tst_DispatcherWidget::unwritableTarget()
 
     LogRecorder log(m_page.get());
     DispatcherWidget::headerFile = target;
-    m_watcher->answer = QMessageBox::StandardButton(answer);
-    m_watcher->fileName = otherFile.isEmpty() ? QString() : dir.filePath(otherFile);
+    m_catcher->answer = QMessageBox::StandardButton(answer);
+    m_catcher->fileName = otherFile.isEmpty() ? QString() : dir.filePath(otherFile);
     UnprivilegedFileAccess unprivileged;
     // The user's answer and the second try run with the test's own rights.
-    m_watcher->onBox = [&unprivileged](QMessageBox *) {
+    m_catcher->onBox = [&unprivileged](QMessageBox *) {
         unprivileged.restore();
         return false;
     };
     const bool result = m_page->save();
     unprivileged.restore();
     QCOMPARE(result, saved);
-    QCOMPARE(m_watcher->boxes.size(), 1);
-    QCOMPARE(m_watcher->boxes.first().icon, QMessageBox::Warning);
-    QCOMPARE(m_watcher->boxes.first().title, QStringLiteral("Not writeable"));
-    QCOMPARE(m_watcher->boxes.first().text,
+    QCOMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_catcher->boxes.first().icon, QMessageBox::Warning);
+    QCOMPARE(m_catcher->boxes.first().title, QStringLiteral("Not writeable"));
+    QCOMPARE(m_catcher->boxes.first().text,
              "The chosen file (" + target + ") is not writeable, do you want to try another file location?");
     QCOMPARE(readFile(target), QByteArray("old content\n"));
     if (saved) {
@@ -453,7 +452,7 @@ void tst_DispatcherWidget::saveAsWithoutName()
 {
     LogRecorder log(m_page.get());
     QVERIFY(!m_page->save());
-    QCOMPARE(m_watcher->fileDialogs, 1);
+    QCOMPARE(m_catcher->fileDialogs, 1);
     QCOMPARE(log.shown(), QStringList{"2 Did not get a location to save the file."});
     QCOMPARE(m_page->title(), QStringLiteral("Dispatcher - Not saved"));
 }
@@ -463,17 +462,17 @@ void tst_DispatcherWidget::loadFailuresKeepTheTable()
     edit(m_page.get(), AddHandle);
     DispatcherWidget::headerFile = m_dir.filePath(QStringLiteral("missing.h"));
     QVERIFY(!m_page->loadHeaderFile(false));
-    QCOMPARE(m_watcher->boxes.size(), 1);
-    QCOMPARE(m_watcher->boxes.last().title, QStringLiteral("Can not find file"));
-    QCOMPARE(m_watcher->boxes.last().text,
+    QCOMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_catcher->boxes.last().title, QStringLiteral("Can not find file"));
+    QCOMPARE(m_catcher->boxes.last().text,
              QStringLiteral("Can not find the file in the loactation specified.\r\n\r\nPlease specify another file to load"));
 
     // A folder exists but cannot be read as a file.
     DispatcherWidget::headerFile = m_dir.path();
     QVERIFY(!m_page->loadHeaderFile(false));
-    QCOMPARE(m_watcher->boxes.size(), 2);
-    QCOMPARE(m_watcher->boxes.last().title, QStringLiteral("Could not open file"));
-    QCOMPARE(m_watcher->boxes.last().text,
+    QCOMPARE(m_catcher->boxes.size(), 2);
+    QCOMPARE(m_catcher->boxes.last().title, QStringLiteral("Could not open file"));
+    QCOMPARE(m_catcher->boxes.last().text,
              "Could not open the file " + m_dir.path()
                  + ".\r\nPlease ensure that the file is available and that you have access to it.");
     QCOMPARE(rows(m_page.get()).size(), 15);
@@ -526,7 +525,7 @@ void tst_DispatcherWidget::malformedHeaders()
     DispatcherWidget::headerFile = path;
     QVERIFY(m_page->loadHeaderFile(false));
     QCOMPARE(rows(m_page.get()), table);
-    QVERIFY(m_watcher->boxes.isEmpty());
+    QVERIFY(m_catcher->boxes.isEmpty());
 }
 
 void tst_DispatcherWidget::binaryAndHugeFiles()
@@ -540,7 +539,7 @@ void tst_DispatcherWidget::binaryAndHugeFiles()
     QVERIFY(writeFile(path, binary));
     DispatcherWidget::headerFile = path;
     QVERIFY(m_page->loadHeaderFile(false));
-    QVERIFY(m_watcher->boxes.isEmpty());
+    QVERIFY(m_catcher->boxes.isEmpty());
 
     // Twenty thousand handles, then one line of 4 MiB.
     QByteArray huge = "typedef enum handle_dispatch_msg_t{\n";

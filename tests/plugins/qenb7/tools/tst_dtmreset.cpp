@@ -11,7 +11,7 @@
 
 #include "dtmdevice.h"
 #include "ftd2xxemulator.h"
-#include "modalwatcher.h"
+#include "dialogcatcher.h"
 #include "toolsfixture.h"
 
 #include "comportselectorcombobox.h"
@@ -24,7 +24,6 @@
 
 #include <memory>
 
-using modalwatcher::ModalWatcher;
 using toolsfixture::child;
 
 namespace {
@@ -76,7 +75,7 @@ void tst_DTMReset::resetLineOfThePortsDeviceOnly()
     emu->addDevice("FTDTMKIT", number);
     emu->addDevice("FTNOCOM1", -1);
 
-    ModalWatcher watcher;
+    DialogCatcher catcher;
     DTMWidget page;
     child<ComportSelectorComboBox>(&page, "comport")->setEditText(path);
     auto *start = child<QPushButton>(&page, "startButton");
@@ -96,7 +95,7 @@ void tst_DTMReset::resetLineOfThePortsDeviceOnly()
     QVERIFY(bitModes(emu, "FTOTHER1").isEmpty());
     QVERIFY(bitModes(emu, "FTNOCOM1").isEmpty());
     QCOMPARE(emu->openHandleCount(), 0);
-    QVERIFY(watcher.boxes.isEmpty());
+    QVERIFY(catcher.boxes.isEmpty());
 }
 
 QTEST_MAIN(tst_DTMReset)

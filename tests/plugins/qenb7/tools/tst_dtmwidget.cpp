@@ -7,7 +7,7 @@
 
 #include "dtmdevice.h"
 #include "logrecorder.h"
-#include "modalwatcher.h"
+#include "dialogcatcher.h"
 #include "qenl3chip.h"
 #include "toolsfixture.h"
 
@@ -39,7 +39,6 @@
 #include <memory>
 
 using logrecorder::LogRecorder;
-using modalwatcher::ModalWatcher;
 using toolsfixture::child;
 
 namespace {
@@ -127,7 +126,7 @@ private:
     QString m_savedFolder;
     ConnectionManager *m_manager = nullptr;
     std::unique_ptr<DtmDevice> m_device;
-    std::unique_ptr<ModalWatcher> m_watcher;
+    std::unique_ptr<DialogCatcher> m_catcher;
     QPointer<DTMWidget> m_page;
 };
 
@@ -158,7 +157,7 @@ void tst_DTMWidget::cleanupTestCase()
 
 void tst_DTMWidget::init()
 {
-    m_watcher = std::make_unique<ModalWatcher>();
+    m_catcher = std::make_unique<DialogCatcher>();
     m_device = std::make_unique<DtmDevice>();
     QVERIFY(m_device->isValid());
     m_page = new DTMWidget;
@@ -170,7 +169,7 @@ void tst_DTMWidget::cleanup()
     delete m_page;
     QTRY_VERIFY(!QApplication::activeModalWidget());
     m_device.reset();
-    m_watcher.reset();
+    m_catcher.reset();
 }
 
 int tst_DTMWidget::plugIn(const std::shared_ptr<usbemu::MotherboardModel> &model, uchar moduleId,
@@ -304,7 +303,7 @@ void tst_DTMWidget::commands()
 
     start();
     QCOMPARE(m_device->commands(), (QList<QByteArray>{setup, TestEnd}));
-    QVERIFY(m_watcher->boxes.isEmpty());
+    QVERIFY(m_catcher->boxes.isEmpty());
 
     // The next Start opens the port again.
     start();
@@ -339,7 +338,7 @@ void tst_DTMWidget::events()
     start();
     start();
     QCOMPARE(widget<QLabel>("reportLabel")->text(), report);
-    QVERIFY(m_watcher->boxes.isEmpty());
+    QVERIFY(m_catcher->boxes.isEmpty());
 
     // The device's own count in a receiver test.
     if (!transmit) {
@@ -357,10 +356,10 @@ void tst_DTMWidget::silentDevice()
     elapsed.start();
     start();
     QVERIFY(elapsed.elapsed() >= 600);
-    QCOMPARE(m_watcher->boxes.size(), 1);
-    QCOMPARE(m_watcher->boxes.first().icon, QMessageBox::Critical);
-    QCOMPARE(m_watcher->boxes.first().title, QStringLiteral("Serial port problems"));
-    QCOMPARE(m_watcher->boxes.first().text,
+    QCOMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_catcher->boxes.first().icon, QMessageBox::Critical);
+    QCOMPARE(m_catcher->boxes.first().title, QStringLiteral("Serial port problems"));
+    QCOMPARE(m_catcher->boxes.first().text,
              QStringLiteral("An error has occured in the serial connection.\r\n"
                             "Please ensure that everything is connected correctly"));
     QCOMPARE(widget<QLabel>("reportLabel")->text(), QStringLiteral("A UART read error has occured."));
@@ -374,17 +373,17 @@ void tst_DTMWidget::silentDevice()
     QCOMPARE(widget<QPushButton>("startButton")->text(), QStringLiteral("Stop test"));
     start();
     QCOMPARE(m_device->commands().size(), 2);
-    QCOMPARE(m_watcher->boxes.size(), 1);
+    QCOMPARE(m_catcher->boxes.size(), 1);
 }
 
 void tst_DTMWidget::unopenablePort()
 {
     widget<ComportSelectorComboBox>("comport")->setEditText(m_workFolder.filePath(QStringLiteral("no-such-tty")));
     start();
-    QCOMPARE(m_watcher->boxes.size(), 1);
-    QCOMPARE(m_watcher->boxes.first().icon, QMessageBox::Warning);
-    QCOMPARE(m_watcher->boxes.first().title, QStringLiteral("Could not open"));
-    QCOMPARE(m_watcher->boxes.first().text, QStringLiteral("Could not open the selected COM port. Aborting"));
+    QCOMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_catcher->boxes.first().icon, QMessageBox::Warning);
+    QCOMPARE(m_catcher->boxes.first().title, QStringLiteral("Could not open"));
+    QCOMPARE(m_catcher->boxes.first().text, QStringLiteral("Could not open the selected COM port. Aborting"));
     QCOMPARE(widget<QPushButton>("startButton")->text(), QStringLiteral("Start test"));
 }
 
@@ -414,7 +413,7 @@ void tst_DTMWidget::sweepVisitsChannelsAndWraps()
     QCOMPARE(widget<QPushButton>("startButton")->text(), QStringLiteral("Start test"));
     QTest::qWait(1500);
     QCOMPARE(m_device->commands().size(), 9);
-    QVERIFY(m_watcher->boxes.isEmpty());
+    QVERIFY(m_catcher->boxes.isEmpty());
 }
 
 void tst_DTMWidget::sweepWithMinAboveMax()
@@ -468,7 +467,7 @@ void tst_DTMWidget::stopDuringAWaitActsAfterTheStep()
     QTRY_COMPARE(stop->text(), QStringLiteral("Start test"));
     QTest::qWait(1500);
     QCOMPARE(hex(m_device->commands()), sequence);
-    QVERIFY(m_watcher->boxes.isEmpty());
+    QVERIFY(m_catcher->boxes.isEmpty());
 #endif
 }
 
@@ -511,15 +510,15 @@ void tst_DTMWidget::otherClicksDuringAWaitActAfterTheStep()
     QVERIFY(QTest::qWaitForWindowExposed(m_page));
     m_device->setAnswerDelay(300);
     int answersBeforeBox = -1;
-    m_watcher->onBox = [&](QMessageBox *) {
+    m_catcher->onBox = [&](QMessageBox *) {
         answersBeforeBox = m_device->eventsSent();
         return false;
     };
     auto *program = widget<QPushButton>("programButton");
     connect(m_device.get(), &DtmDevice::commandReceived, this, [&] { postClick(program); });
     start();
-    QTRY_COMPARE(m_watcher->boxes.size(), 1);
-    QCOMPARE(m_watcher->boxes.first().title, QStringLiteral("Board not connected"));
+    QTRY_COMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_catcher->boxes.first().title, QStringLiteral("Board not connected"));
     QCOMPARE(answersBeforeBox, 1);
     QCOMPARE(widget<QPushButton>("startButton")->text(), QStringLiteral("Stop test"));
     start();
@@ -556,7 +555,7 @@ void tst_DTMWidget::pageDeletedDuringAWait()
     QCOMPARE(answeredBeforeDeletion, !outright);
     QTest::qWait(400);
     QCOMPARE(hex(m_device->commands()), QStringLiteral("9307"));
-    QVERIFY(m_watcher->boxes.isEmpty());
+    QVERIFY(m_catcher->boxes.isEmpty());
 }
 
 void tst_DTMWidget::boardList()
@@ -600,8 +599,8 @@ void tst_DTMWidget::programWithoutBoard()
     m_page->boardUpdate();
     QCOMPARE(widget<QComboBox>("programBoardSelector")->count(), 0);
     widget<QPushButton>("programButton")->click();
-    QTRY_COMPARE(m_watcher->boxes.size(), 1);
-    QCOMPARE(m_watcher->boxes.first().title, QStringLiteral("Board not connected"));
+    QTRY_COMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_catcher->boxes.first().title, QStringLiteral("Board not connected"));
 }
 
 void tst_DTMWidget::programsTheTestFirmware()
@@ -621,7 +620,7 @@ void tst_DTMWidget::programsTheTestFirmware()
     const usbemu::Bytes start = board->chip(0).flash(0, 3);
     QCOMPARE(qenl3chip::toQByteArray(start), bytes({0x02, 0x01, 0x00}));
     QCOMPARE(qenl3chip::toQByteArray(board->chip(0).flash(0x100, 30)), QByteArray("CORVO DTM SELECTOR TEST IMAGE\0", 30));
-    QVERIFY(m_watcher->boxes.isEmpty());
+    QVERIFY(m_catcher->boxes.isEmpty());
 
     board->unplug();
     m_manager->update();

@@ -3,7 +3,7 @@
 // byte, copying rows and the page's setting.
 #include "uart_translator_tool.h"
 
-#include "modalwatcher.h"
+#include "dialogcatcher.h"
 #include "ptypeer.h"
 #include "toolsfixture.h"
 #include "vireo_translator.h"
@@ -24,7 +24,6 @@
 
 #include <memory>
 
-using modalwatcher::ModalWatcher;
 using toolsfixture::child;
 
 namespace {
@@ -101,7 +100,7 @@ private:
 
     QTemporaryDir m_dir;
     std::unique_ptr<uart_translator_tool> m_page;
-    std::unique_ptr<ModalWatcher> m_watcher;
+    std::unique_ptr<DialogCatcher> m_catcher;
     std::unique_ptr<PtyPeer> m_peer;
     QTableWidget *m_table = nullptr;
     QPushButton *m_connect = nullptr;
@@ -135,7 +134,7 @@ void tst_UartTranslatorTool::initTestCase()
 
 void tst_UartTranslatorTool::init()
 {
-    m_watcher = std::make_unique<ModalWatcher>();
+    m_catcher = std::make_unique<DialogCatcher>();
     m_page = std::make_unique<uart_translator_tool>();
     m_table = child<QTableWidget>(m_page.get(), "tableWidget");
     m_connect = child<QPushButton>(m_page.get(), "UartConnect");
@@ -148,16 +147,17 @@ void tst_UartTranslatorTool::cleanup()
     m_page.reset();
     m_peer.reset();
     QTRY_VERIFY(!QApplication::activeModalWidget());
-    m_watcher.reset();
+    m_catcher.reset();
 }
 
 void tst_UartTranslatorTool::chooseFolder(const QString &path)
 {
-    const int dialogs = m_watcher->fileDialogs;
-    m_watcher->fileName = path;
+    const int fileDialogs = m_catcher->fileDialogs;
+    const int dialogs = m_catcher->dialogs.size();
+    m_catcher->fileName = path;
     child<QPushButton>(m_page.get(), "directoryWithCodeFiles")->click();
-    QCOMPARE(m_watcher->fileDialogs, dialogs + 1);
-    QCOMPARE(m_watcher->fileDialogTitles.last(), QStringLiteral("Directory with info_codes.h and error_codes.h"));
+    QCOMPARE(m_catcher->fileDialogs, fileDialogs + 1);
+    QCOMPARE(m_catcher->dialogs.at(dialogs).title, QStringLiteral("Directory with info_codes.h and error_codes.h"));
 }
 
 void tst_UartTranslatorTool::connectToPeer()
@@ -234,7 +234,7 @@ void tst_UartTranslatorTool::folderChoice()
 
     chooseFolder(folder(name));
     QCOMPARE(m_connect->isEnabled(), loaded);
-    QVERIFY(m_watcher->boxes.isEmpty());
+    QVERIFY(m_catcher->boxes.isEmpty());
     QCOMPARE(child<QLabel>(m_page.get(), "directoryLabel")->text(),
              loaded ? folder(name) : QStringLiteral("Directory does not contain both error_codes.h and info_codes.h"));
     if (!loaded)
@@ -268,11 +268,11 @@ void tst_UartTranslatorTool::loadErrors()
     chooseFolder(folder(QStringLiteral("builtin")));
     QVERIFY(m_connect->isEnabled());
     chooseFolder(folder(name));
-    QTRY_COMPARE(m_watcher->boxes.size(), 1);
-    QCOMPARE(m_watcher->boxes.first().icon, QMessageBox::Critical);
-    QCOMPARE(m_watcher->boxes.first().title, QStringLiteral("H File parser"));
-    QCOMPARE(m_watcher->boxes.first().text, text);
-    QCOMPARE(m_watcher->boxes.first().buttons, QStringList{"OK"});
+    QTRY_COMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_catcher->boxes.first().icon, QMessageBox::Critical);
+    QCOMPARE(m_catcher->boxes.first().title, QStringLiteral("H File parser"));
+    QCOMPARE(m_catcher->boxes.first().text, text);
+    QCOMPARE(m_catcher->boxes.first().buttons, QStringList{"OK"});
     QVERIFY(!m_connect->isEnabled());
 }
 
@@ -299,7 +299,7 @@ void tst_UartTranslatorTool::connectAndDisconnect()
     QCOMPARE(m_table->rowCount(), 0);
     m_connect->click();
     QCOMPARE(m_connect->text(), QStringLiteral("Disconnect from UART"));
-    QVERIFY(m_watcher->boxes.isEmpty());
+    QVERIFY(m_catcher->boxes.isEmpty());
 }
 
 void tst_UartTranslatorTool::unopenablePort()
@@ -307,10 +307,10 @@ void tst_UartTranslatorTool::unopenablePort()
     chooseFolder(folder(QStringLiteral("builtin")));
     child<ComportSelectorComboBox>(m_page.get(), "comPort")->setEditText(m_dir.filePath(QStringLiteral("no-such-tty")));
     m_connect->click();
-    QTRY_COMPARE(m_watcher->boxes.size(), 1);
-    QCOMPARE(m_watcher->boxes.first().icon, QMessageBox::Warning);
-    QCOMPARE(m_watcher->boxes.first().title, QStringLiteral("Could not open"));
-    QCOMPARE(m_watcher->boxes.first().text, QStringLiteral("Could not open the selected COM port. Aborting"));
+    QTRY_COMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_catcher->boxes.first().icon, QMessageBox::Warning);
+    QCOMPARE(m_catcher->boxes.first().title, QStringLiteral("Could not open"));
+    QCOMPARE(m_catcher->boxes.first().text, QStringLiteral("Could not open the selected COM port. Aborting"));
     QCOMPARE(m_connect->text(), QStringLiteral("Connect to UART"));
     QVERIFY(child<QPushButton>(m_page.get(), "directoryWithCodeFiles")->isEnabled());
     QVERIFY(!child<QPushButton>(m_page.get(), "sendByte")->isEnabled());
@@ -362,7 +362,7 @@ void tst_UartTranslatorTool::framing()
     static const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d$"));
     for (int row = 0; row < m_table->rowCount(); ++row)
         QVERIFY2(time.match(cellText(m_table, row, 0)).hasMatch(), qPrintable(cellText(m_table, row, 0)));
-    QVERIFY(m_watcher->boxes.isEmpty());
+    QVERIFY(m_catcher->boxes.isEmpty());
 }
 
 void tst_UartTranslatorTool::throwingTranslationEndsTheConnection()
@@ -370,10 +370,10 @@ void tst_UartTranslatorTool::throwingTranslationEndsTheConnection()
     connectToPeer();
     // Test 0x0102 with result 0x04, whose text is longer than 200 characters.
     QVERIFY(m_peer->send(QByteArray("\xc0\x01\x00\x01\x02\x04", 6)));
-    QTRY_COMPARE(m_watcher->boxes.size(), 1);
-    QCOMPARE(m_watcher->boxes.first().icon, QMessageBox::Critical);
-    QCOMPARE(m_watcher->boxes.first().title, QStringLiteral("Code translation Problem"));
-    QCOMPARE(m_watcher->boxes.first().text, QStringLiteral("Exception raised: String Too Long!"));
+    QTRY_COMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_catcher->boxes.first().icon, QMessageBox::Critical);
+    QCOMPARE(m_catcher->boxes.first().title, QStringLiteral("Code translation Problem"));
+    QCOMPARE(m_catcher->boxes.first().text, QStringLiteral("Exception raised: String Too Long!"));
     QTRY_COMPARE(m_connect->text(), QStringLiteral("Connect to UART"));
     QCOMPARE(rows(m_table), (QStringList{" 1  2  4|", "c0  1  0|LOG_INFO: radio switched on :0x0"}));
     QVERIFY(child<QPushButton>(m_page.get(), "directoryWithCodeFiles")->isEnabled());
@@ -408,9 +408,9 @@ void tst_UartTranslatorTool::sendByte()
     QTest::keyClicks(field, typed);
     child<QPushButton>(m_page.get(), "sendByte")->click();
     if (sent.isEmpty()) {
-        QTRY_COMPARE(m_watcher->boxes.size(), 1);
-        QCOMPARE(m_watcher->boxes.first().title, QStringLiteral("Conversion of byte to send"));
-        QCOMPARE(m_watcher->boxes.first().text,
+        QTRY_COMPARE(m_catcher->boxes.size(), 1);
+        QCOMPARE(m_catcher->boxes.first().title, QStringLiteral("Conversion of byte to send"));
+        QCOMPARE(m_catcher->boxes.first().text,
                  QStringLiteral("Conversion of byte to send failed. Write a hexadecimal value without the 0x prefix"));
         QTest::qWait(50);
         QCOMPARE(m_peer->received(), QByteArray());
@@ -418,7 +418,7 @@ void tst_UartTranslatorTool::sendByte()
     }
     QVERIFY(m_peer->waitForReceived(1));
     QCOMPARE(m_peer->received(), sent);
-    QVERIFY(m_watcher->boxes.isEmpty());
+    QVERIFY(m_catcher->boxes.isEmpty());
 }
 
 void tst_UartTranslatorTool::copyRows_data()
@@ -467,9 +467,9 @@ void tst_UartTranslatorTool::settingsRoundTrip()
     QSettings settings(ini, QSettings::IniFormat);
     uart_translator_tool::loadSettings(&settings);
     // The folder dialog starts in the remembered folder.
-    m_watcher->fileName = folder(QStringLiteral("noinfo"));
+    m_catcher->fileName = folder(QStringLiteral("noinfo"));
     child<QPushButton>(m_page.get(), "directoryWithCodeFiles")->click();
-    QCOMPARE(m_watcher->fileDialogFolders.last(), folder(QStringLiteral("builtin")));
+    QCOMPARE(m_catcher->dialogs.last().folder, folder(QStringLiteral("builtin")));
 
     uart_translator_tool::saveSettings(&settings);
     QCOMPARE(settings.value(QStringLiteral("uart_translator_tool/fileDirectoryTranslator")).toString(),
