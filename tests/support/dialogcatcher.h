@@ -1,16 +1,5 @@
 #pragma once
 
-// Answers the modal dialogs that open while it exists and keeps what they
-// showed. The one fixture for modal dialogs of every test folder: grow it
-// rather than writing another.
-//
-// - A message box is closed with `answer` (else its Yes, escape or first
-//   button) unless `onBox` closed it; it is kept in `dialogs` and `boxes`.
-// - A file dialog gets `fileName`, or is cancelled when that is empty.
-// - A progress dialog is left to the code that shows it.
-// - Any other dialog is rejected.
-// `onDialog`, when set, takes every dialog instead.
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -26,18 +15,23 @@
 
 #include <functional>
 
+// Answers the modal dialogs that open while it exists: rejects them, or
+// hands them to onDialog, and keeps what the error dialogs and message boxes
+// showed. A message box can instead be answered with a button (`answer`,
+// `onBox`), and a file dialog with a file (`fileName`).
 class DialogCatcher : public QObject
 {
 public:
     struct Seen
     {
         QString title;
-        // A message box's texts, or those of the labels named "text" and
-        // "informative" and the log named "log" (the error dialogs).
         QString text;
         QString informative;
         QString details;
+        // A message box's text can be selected (and copied) by the user.
+        bool selectable = false;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        // A message box's buttons.
         QStringList buttons;
         // The folder a file dialog opened in.
         QString folder;
@@ -47,58 +41,77 @@ public:
     {
         connect(&timer, &QTimer::timeout, this, &DialogCatcher::poll);
         timer.start(5);
+        qApp->installEventFilter(this);
     }
+    ~DialogCatcher() override { qApp->removeEventFilter(this); }
 
     QList<Seen> dialogs;
+    // The message boxes among them.
     QList<Seen> boxes;
     int fileDialogs = 0;
-
-    QMessageBox::StandardButton answer = QMessageBox::Ok;
-    QString fileName;
-    // Takes a message box over; true when it closed the box itself.
-    std::function<bool(QMessageBox *)> onBox;
-    // What to do with any dialog instead.
+    // What to do with a dialog instead of rejecting it.
     std::function<void(QDialog *)> onDialog;
+    // A message box is closed with this button (else its Yes, escape or
+    // first button); NoButton rejects it like any dialog. onBox may take a
+    // box over: it returns true when it closed the box itself.
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    std::function<bool(QMessageBox *)> onBox;
+    // A file dialog gets this file; empty cancels it.
+    QString fileName;
+    // Progress dialogs stay open: the code that shows one closes it. Their
+    // titles are kept as they show, and onProgressShown runs then, before
+    // that code goes on.
+    QStringList progressTitles;
+    std::function<void(QProgressDialog *)> onProgressShown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *progress = qobject_cast<QProgressDialog *>(watched);
+        if (progress && event->type() == QEvent::Show) {
+            progressTitles.append(progress->windowTitle());
+            if (onProgressShown)
+                onProgressShown(progress);
+        }
+        return QObject::eventFilter(watched, event);
+    }
 
 private:
     void poll()
     {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || handled.contains(dialog))
-            return;
-        if (!onDialog && qobject_cast<QProgressDialog *>(dialog))
+        if (!dialog || qobject_cast<QProgressDialog *>(dialog) || handled.contains(dialog))
             return;
         handled.append(dialog);
-        Seen seen;
-        seen.title = dialog->windowTitle();
         auto *box = qobject_cast<QMessageBox *>(dialog);
         auto *files = qobject_cast<QFileDialog *>(dialog);
+        Seen seen;
+        seen.title = dialog->windowTitle();
+        if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("text")))
+            seen.text = label->text();
+        if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("informative")))
+            seen.informative = label->text();
+        if (auto *log = dialog->findChild<QPlainTextEdit *>(QStringLiteral("log")))
+            seen.details = log->toPlainText();
         if (box) {
             seen.text = box->text();
             seen.informative = box->informativeText();
             seen.details = box->detailedText();
+            seen.selectable = box->textInteractionFlags() & Qt::TextSelectableByMouse;
             seen.icon = box->icon();
             for (QAbstractButton *button : box->buttons())
                 seen.buttons << button->text();
-        } else if (files) {
+            boxes.append(seen);
+        }
+        if (files) {
             seen.folder = files->directory().absolutePath();
-        } else {
-            if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("text")))
-                seen.text = label->text();
-            if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("informative")))
-                seen.informative = label->text();
-            if (auto *log = dialog->findChild<QPlainTextEdit *>(QStringLiteral("log")))
-                seen.details = log->toPlainText();
+            ++fileDialogs;
         }
         dialogs.append(seen);
-        if (box)
-            boxes.append(seen);
-        if (files)
-            ++fileDialogs;
 
         if (onDialog) {
             onDialog(dialog);
-        } else if (box) {
+        } else if (box && (onBox || answer != QMessageBox::NoButton)) {
             answerBox(box);
         } else if (files && !fileName.isEmpty()) {
             files->selectFile(fileName);

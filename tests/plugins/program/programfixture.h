@@ -1,12 +1,12 @@
 #pragma once
 
 // Shared by the programming plug-in's tests: an emulated QenM5 motherboard
-// registered with the connection manager, the shared watcher that answers the
-// modal dialogs a page opens, and a recorder of a page's log lines.
+// registered with the connection manager, and a watcher that answers the
+// modal dialogs a page opens (message boxes, file dialogs) and records them.
 
-#include "motherboardmodel.h"
-#include "logrecorder.h"
 #include "dialogcatcher.h"
+#include "logrecorder.h"
+#include "motherboardmodel.h"
 #include "qenl3chip.h"
 
 #include "abstracthexfileparser.h"
@@ -62,7 +62,31 @@ inline QMap<uint, uchar> readHexFile(const QString &fileName)
     return bytes;
 }
 
-using ModalWatcher = DialogCatcher;
+// Writes runs of bytes (start address → bytes) as one hex file of the kind
+// its suffix names; false when it cannot be written.
+inline bool writeHexFile(const QString &fileName, const QMap<uint, QByteArray> &runs)
+{
+    HexModel model;
+    for (auto run = runs.cbegin(); run != runs.cend(); ++run) {
+        for (int i = 0; i < run.value().size(); ++i)
+            model.setData(model.index(int(run.key()) + i, 1), QVariant::fromValue(uchar(run.value().at(i))),
+                          Qt::EditRole);
+    }
+    model.clean();
+    QScopedPointer<AbstractHexFileParser> parser(HexParserFactory::getParser(fileName));
+    if (!parser)
+        return false;
+    parser->setModel(&model);
+    QFile file(fileName);
+    return parser->write(file);
+}
+
+// The shared dialog catcher, answering message boxes with OK (or Yes).
+class ModalWatcher : public DialogCatcher
+{
+public:
+    ModalWatcher() { answer = QMessageBox::Ok; }
+};
 using Box = DialogCatcher::Seen;
 
 using logrecorder::LogRecorder;
