@@ -90,3 +90,30 @@ function(corvo_add_qtest name)
         LABELS "${T_LABELS}")
     file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testhome/${name}/config)
 endfunction()
+
+# corvo_use_vendor_stand_ins(<test> [<stand-in target>...])
+#
+# Vendor-library stand-ins (tests/emulators/ftd2xx, tests/emulators/jlink).
+# The board library looks for the FTDI and J-Link libraries in the program's
+# own folder first, so a test that wants a stand-in gets a folder of its own
+# with a copy of it beside the executable. One folder never holds two
+# different stand-ins of the same library.
+function(corvo_use_vendor_stand_ins test)
+    set(folder ${CMAKE_BINARY_DIR}/tests/${test})
+    set_target_properties(${test} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
+    target_include_directories(${test} PRIVATE
+        ${CMAKE_SOURCE_DIR}/tests/emulators/ftd2xx ${CMAKE_SOURCE_DIR}/tests/emulators/jlink)
+    target_link_libraries(${test} PRIVATE ${CMAKE_DL_LIBS})
+    set(copies)
+    foreach(stand_in ${ARGN})
+        set(copy ${folder}/$<TARGET_FILE_NAME:${stand_in}>)
+        add_custom_command(OUTPUT ${folder}/${stand_in}.stamp
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${stand_in}> ${copy}
+            COMMAND ${CMAKE_COMMAND} -E touch ${folder}/${stand_in}.stamp
+            DEPENDS ${stand_in}
+            VERBATIM)
+        list(APPEND copies ${folder}/${stand_in}.stamp)
+    endforeach()
+    add_custom_target(${test}_stand_ins DEPENDS ${copies})
+    add_dependencies(${test} ${test}_stand_ins)
+endfunction()
