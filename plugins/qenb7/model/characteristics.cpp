@@ -20,6 +20,11 @@ Characteristics *Characteristics::instance()
     return theInstance;
 }
 
+Characteristics *Characteristics::existingInstance()
+{
+    return theInstance;
+}
+
 Characteristics::Characteristics()
     : m_files(QStringLiteral("Characteristics"), QStringLiteral("characteristics"),
               tr("Characteristics - Remove File"))

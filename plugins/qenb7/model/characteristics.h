@@ -20,6 +20,8 @@ class Characteristics : public QObject
 
 public:
     static Characteristics *instance();
+    // The process-wide library, or null while there is none (makes nothing).
+    static Characteristics *existingInstance();
 
     // Loads both folders. instance() makes the process-wide one.
     Characteristics();
