@@ -9,6 +9,16 @@ namespace {
 
 Services *theInstance = nullptr;
 
+// A profile service read from a version 1.0 file refers to the library
+// template itself; it takes a copy before the template goes.
+void detachProfileFrom(Service *service)
+{
+    if (AttributeServer *profile = AttributeServer::existingInstance()) {
+        for (int i = 0; i < profile->serviceCount(); ++i)
+            profile->serviceAt(i)->detachFromTemplate(service);
+    }
+}
+
 } // namespace
 
 Services *Services::instance()
@@ -35,6 +45,8 @@ Services::Services()
 
 Services::~Services()
 {
+    for (Service *service : qAsConst(m_all))
+        detachProfileFrom(service);
     qDeleteAll(m_all);
     if (theInstance == this)
         theInstance = nullptr;
@@ -111,10 +123,7 @@ void Services::removeService(Service *service)
     m_all.removeAll(service);
     m_user.removeAll(service);
     removeFile(service->uuid());
-    if (AttributeServer *profile = AttributeServer::existingInstance()) {
-        for (int i = 0; i < profile->serviceCount(); ++i)
-            profile->serviceAt(i)->detachFromTemplate(service);
-    }
+    detachProfileFrom(service);
     delete service;
 }
 

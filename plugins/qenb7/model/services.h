@@ -27,7 +27,8 @@ public:
 
     // Loads both folders. instance() makes the process-wide one.
     Services();
-    // Deletes every template; a later instance() makes a new library.
+    // Deletes every template (profile services that refer to one get a
+    // copy first); a later instance() makes a new library.
     ~Services() override;
 
     // Predefined first, then user templates, in load order.

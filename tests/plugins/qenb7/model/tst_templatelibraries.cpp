@@ -87,6 +87,7 @@ private slots:
     void removeCharacteristic_data();
     void removeCharacteristic();
     void removeServiceTemplate();
+    void libraryDeletedBeforeTheProfile();
     void removeFileFailureShowsBox();
     void deleteAndSaveAllAfterBaseChange();
 };
@@ -385,6 +386,21 @@ void TestTemplateLibraries::removeServiceTemplate()
         QCOMPARE(holder->service()->name(), QStringLiteral("Removed"));
         QCOMPARE(holder->uuid(), UUIDVireo("1910"));
     }
+}
+
+// The profile page may delete the libraries before the profile.
+void TestTemplateLibraries::libraryDeletedBeforeTheProfile()
+{
+    auto *holder = new ServiceInstance(nullptr);
+    QString log;
+    QTextStream stream(&log);
+    auto reader = readerAt("<Service Uuid=\"180f\" Type=\"local\"/>");
+    QVERIFY(holder->readFromXML(reader.get(), QenB7Globals::ProfileXMLVersion1_0, &stream));
+    AttributeServer::instance()->addService(holder);
+    QVERIFY(holder->service()->isPredefined());
+    delete Services::instance();
+    QCOMPARE(holder->service()->name(), QStringLiteral("Battery Service"));
+    QCOMPARE(holder->uuid(), UUIDVireo("180f"));
 }
 
 void TestTemplateLibraries::removeFileFailureShowsBox()
