@@ -1,7 +1,6 @@
 #include "characteristics.h"
 
 #include "attributeserver.h"
-#include "characteristic.h"
 #include "modelnotifier.h"
 #include "services.h"
 
@@ -26,7 +25,7 @@ Characteristics *Characteristics::existingInstance()
 }
 
 Characteristics::Characteristics()
-    : m_files(QStringLiteral("Characteristics"), QStringLiteral("characteristics"),
+    : m_store(QStringLiteral("Characteristics"), QStringLiteral("characteristics"),
               tr("Characteristics - Remove File"))
 {
     load();
@@ -34,7 +33,6 @@ Characteristics::Characteristics()
 
 Characteristics::~Characteristics()
 {
-    qDeleteAll(m_all);
     if (theInstance == this)
         theInstance = nullptr;
 }
@@ -42,67 +40,46 @@ Characteristics::~Characteristics()
 void Characteristics::load()
 {
     loadPredefined();
-    if (loadUserCharacteristics()) {
-        QList<SerializableObject *> templates;
-        for (Characteristic *characteristic : qAsConst(m_user))
-            templates.append(characteristic);
-        m_files.rewriteReadFiles(templates);
-    }
+    if (loadUserCharacteristics())
+        m_store.rewriteUserFiles();
 }
 
 bool Characteristics::loadPredefined()
 {
     CharacteristicObjectFactory factory(this, true);
-    return SerializableObject::readFiles(m_files.predefinedFolder(), m_files.predefinedFiles(), &factory);
+    return SerializableObject::readFiles(m_store.predefinedFolder(), m_store.predefinedFiles(), &factory);
 }
 
 bool Characteristics::loadUserCharacteristics()
 {
     CharacteristicObjectFactory factory(this, false);
-    return m_files.readUserFiles(&factory);
+    return m_store.readUserFiles(&factory);
 }
 
 void Characteristics::deleteUserFiles()
 {
-    m_files.deleteKnownFiles();
+    m_store.deleteKnownFiles();
 }
 
 void Characteristics::saveAll()
 {
-    for (const Characteristic *characteristic : qAsConst(m_user))
-        m_files.write(characteristic);
+    m_store.saveAll();
 }
 
 void Characteristics::addCharacteristic(Characteristic *characteristic, bool alreadySaved)
 {
-    if (!alreadySaved)
-        m_files.write(characteristic);
-    m_all.append(characteristic);
-    if (characteristic->isPredefined())
-        m_predefined.append(characteristic);
-    else
-        m_user.append(characteristic);
+    m_store.add(characteristic, alreadySaved);
     emit characteristicsAdded();
 }
 
 Characteristic *Characteristics::characteristicByUuid(const UUIDVireo &uuid) const
 {
-    for (Characteristic *characteristic : m_all) {
-        if (characteristic->uuid() == uuid)
-            return characteristic;
-    }
-    return nullptr;
+    return m_store.byUuid(uuid);
 }
 
 bool Characteristics::updateCharacteristic(Characteristic *characteristic, const UUIDVireo &previousUuid)
 {
-    if (characteristic->uuid() == previousUuid) {
-        m_files.write(characteristic);
-        return false;
-    }
-    removeFile(previousUuid);
-    m_files.write(characteristic);
-    return true;
+    return m_store.update(characteristic, previousUuid);
 }
 
 bool Characteristics::removeCharacteristic(Characteristic *characteristic, Service *editedService)
@@ -121,15 +98,14 @@ bool Characteristics::removeCharacteristic(Characteristic *characteristic, Servi
                             tr("Characterstic is in use by at least one other service"));
         return false;
     }
-    m_all.removeAll(characteristic);
-    m_user.removeAll(characteristic);
+    m_store.take(characteristic);
     removeFile(characteristic->uuid());
     return true;
 }
 
 void Characteristics::removeFile(const UUIDVireo &uuid)
 {
-    m_files.removeFile(uuid.fileName() + QStringLiteral(".xml"));
+    m_store.removeFileOf(uuid);
 }
 
 SerializableObject *CharacteristicObjectFactory::create()

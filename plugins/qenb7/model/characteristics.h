@@ -1,12 +1,12 @@
 #pragma once
 
 #include "factory.h"
-#include "usertemplatefiles.h"
+#include "characteristic.h"
+#include "templatestore.h"
 
 #include <QList>
 #include <QObject>
 
-class Characteristic;
 class Service;
 class UUIDVireo;
 
@@ -29,9 +29,9 @@ public:
     ~Characteristics() override;
 
     // Predefined first, then user templates, in load order.
-    QList<Characteristic *> &characteristics() { return m_all; }
-    QList<Characteristic *> &predefinedCharacteristics() { return m_predefined; }
-    QList<Characteristic *> &userCharacteristics() { return m_user; }
+    QList<Characteristic *> &characteristics() { return m_store.all; }
+    QList<Characteristic *> &predefinedCharacteristics() { return m_store.predefined; }
+    QList<Characteristic *> &userCharacteristics() { return m_store.user; }
 
     // Reads both folders; when every user file read without an XML error,
     // writes the user templates back under their current names.
@@ -60,10 +60,7 @@ signals:
     void characteristicsAdded();
 
 private:
-    QList<Characteristic *> m_all;
-    QList<Characteristic *> m_predefined;
-    QList<Characteristic *> m_user;
-    UserTemplateFiles m_files;
+    TemplateStore<Characteristic> m_store;
 };
 
 // Reads characteristic template files into the library.

@@ -2,7 +2,6 @@
 
 #include "attributeserver.h"
 #include "characteristics.h"
-#include "service.h"
 #include "serviceinstance.h"
 
 namespace {
@@ -36,7 +35,7 @@ Services *Services::existingInstance()
 }
 
 Services::Services()
-    : m_files(QStringLiteral("Services"), QStringLiteral("services"), tr("Services - Remove File"))
+    : m_store(QStringLiteral("Services"), QStringLiteral("services"), tr("Services - Remove File"))
 {
     // Service template files name their characteristics by UUID.
     Characteristics::instance();
@@ -45,9 +44,8 @@ Services::Services()
 
 Services::~Services()
 {
-    for (Service *service : qAsConst(m_all))
+    for (Service *service : qAsConst(m_store.all))
         detachProfileFrom(service);
-    qDeleteAll(m_all);
     if (theInstance == this)
         theInstance = nullptr;
 }
@@ -55,73 +53,51 @@ Services::~Services()
 void Services::load()
 {
     loadPredefined();
-    if (loadUserServices()) {
-        QList<SerializableObject *> templates;
-        for (Service *service : qAsConst(m_user))
-            templates.append(service);
-        m_files.rewriteReadFiles(templates);
-    }
+    if (loadUserServices())
+        m_store.rewriteUserFiles();
 }
 
 bool Services::loadPredefined()
 {
     ServiceObjectFactory factory(this, true);
-    return SerializableObject::readFiles(m_files.predefinedFolder(), m_files.predefinedFiles(), &factory);
+    return SerializableObject::readFiles(m_store.predefinedFolder(), m_store.predefinedFiles(), &factory);
 }
 
 bool Services::loadUserServices()
 {
     ServiceObjectFactory factory(this, false);
-    return m_files.readUserFiles(&factory);
+    return m_store.readUserFiles(&factory);
 }
 
 void Services::deleteUserFiles()
 {
-    m_files.deleteKnownFiles();
+    m_store.deleteKnownFiles();
 }
 
 void Services::saveAll()
 {
-    for (const Service *service : qAsConst(m_user))
-        m_files.write(service);
+    m_store.saveAll();
 }
 
 void Services::addService(Service *service, bool alreadySaved)
 {
-    if (!alreadySaved)
-        m_files.write(service);
-    m_all.append(service);
-    if (service->isPredefined())
-        m_predefined.append(service);
-    else
-        m_user.append(service);
+    m_store.add(service, alreadySaved);
     emit serviceAdded();
 }
 
 Service *Services::serviceByUuid(const UUIDVireo &uuid) const
 {
-    for (Service *service : m_all) {
-        if (service->uuid() == uuid)
-            return service;
-    }
-    return nullptr;
+    return m_store.byUuid(uuid);
 }
 
 bool Services::updateService(Service *service, const UUIDVireo &previousUuid)
 {
-    if (service->uuid() == previousUuid) {
-        m_files.write(service);
-        return false;
-    }
-    removeFile(previousUuid);
-    m_files.write(service);
-    return true;
+    return m_store.update(service, previousUuid);
 }
 
 void Services::removeService(Service *service)
 {
-    m_all.removeAll(service);
-    m_user.removeAll(service);
+    m_store.take(service);
     removeFile(service->uuid());
     detachProfileFrom(service);
     delete service;
@@ -129,12 +105,12 @@ void Services::removeService(Service *service)
 
 void Services::removeFile(const UUIDVireo &uuid)
 {
-    m_files.removeFile(uuid.fileName() + QStringLiteral(".xml"));
+    m_store.removeFileOf(uuid);
 }
 
 bool Services::isCharacteristicUsed(Characteristic *characteristic, Service *except) const
 {
-    for (const Service *service : m_all) {
+    for (const Service *service : m_store.all) {
         if (service != except && service->hasCharacteristic(characteristic))
             return true;
     }
@@ -143,9 +119,9 @@ bool Services::isCharacteristicUsed(Characteristic *characteristic, Service *exc
 
 void Services::saveServicesUsing(Characteristic *characteristic)
 {
-    for (const Service *service : qAsConst(m_user)) {
+    for (const Service *service : qAsConst(m_store.user)) {
         if (service->hasCharacteristic(characteristic))
-            m_files.write(service);
+            m_store.write(service);
     }
 }
 

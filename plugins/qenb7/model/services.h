@@ -1,13 +1,13 @@
 #pragma once
 
 #include "factory.h"
-#include "usertemplatefiles.h"
+#include "service.h"
+#include "templatestore.h"
 
 #include <QList>
 #include <QObject>
 
 class Characteristic;
-class Service;
 class UUIDVireo;
 
 // The library of service templates: the predefined ones shipped in
@@ -32,9 +32,9 @@ public:
     ~Services() override;
 
     // Predefined first, then user templates, in load order.
-    QList<Service *> &services() { return m_all; }
-    QList<Service *> &predefinedServices() { return m_predefined; }
-    QList<Service *> &userServices() { return m_user; }
+    QList<Service *> &services() { return m_store.all; }
+    QList<Service *> &predefinedServices() { return m_store.predefined; }
+    QList<Service *> &userServices() { return m_store.user; }
 
     // Reads both folders; when every user file read without an XML error,
     // writes the user templates back under their current names.
@@ -68,10 +68,7 @@ signals:
     void serviceAdded();
 
 private:
-    QList<Service *> m_all;
-    QList<Service *> m_predefined;
-    QList<Service *> m_user;
-    UserTemplateFiles m_files;
+    TemplateStore<Service> m_store;
 };
 
 // Reads service template files into the library.

@@ -17,6 +17,7 @@
 #include "services.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace profiletest {
 
@@ -96,6 +97,16 @@ inline ProfileDescriptor *addDescriptor(CharacteristicInstance *instance, const 
     descriptor->setProperties(properties);
     instance->characteristic()->addProfileDescriptor(descriptor);
     return descriptor;
+}
+
+// The names of templates, in list order.
+template<class T>
+QStringList namesOf(const QList<T *> &templates)
+{
+    QStringList names;
+    for (const T *object : templates)
+        names << object->name();
+    return names;
 }
 
 // Deletes the profile, the template libraries and the GAP settings, so the

@@ -12,26 +12,10 @@ namespace {
 
 using G = QenB7Globals;
 
-QByteArray serviceDocument(const Service &service)
-{
-    QByteArray bytes;
-    QXmlStreamWriter writer(&bytes);
-    service.writeToXML(&writer);
-    return bytes;
-}
-
 bool readService(Service *service, const QByteArray &document)
 {
     auto reader = readerAt(document);
     return service->readFromXML(reader.get());
-}
-
-QStringList names(const QList<Characteristic *> &characteristics)
-{
-    QStringList result;
-    for (const Characteristic *characteristic : characteristics)
-        result << characteristic->name();
-    return result;
 }
 
 } // namespace
@@ -90,7 +74,7 @@ void TestService::writtenDocument()
     service.setOptionalCharacteristics({m_deviceName});
     QCOMPARE(service.fileName(), QStringLiteral("180d"));
     QCOMPARE(service.folderName(), QStringLiteral("services"));
-    QCOMPARE(serviceDocument(service),
+    QCOMPARE(storedDocument(service),
              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                         "<!DOCTYPE Service>\n"
                         "<Service Version=\"1.1\">\n"
@@ -118,7 +102,7 @@ void TestService::roundTripDropsRequirements()
     service.setOptionalCharacteristics({m_deviceName, m_vendor});
     QCOMPARE(service.propertyRequirements(m_heartRate), (QMap<int, int>{{G::Notify, G::Mandatory}}));
 
-    const QByteArray written = serviceDocument(service);
+    const QByteArray written = storedDocument(service);
     QVERIFY(written.indexOf("MandatoryCharacteristic") < written.indexOf("OptionalCharacteristic"));
     Service back(false);
     QVERIFY(readService(&back, written));
@@ -127,7 +111,7 @@ void TestService::roundTripDropsRequirements()
     QCOMPARE(back.mandatoryCharacteristics(), QList<Characteristic *>{m_heartRate});
     QCOMPARE(back.optionalCharacteristics(), (QList<Characteristic *>{m_deviceName, m_vendor}));
     QVERIFY(back.propertyRequirements(m_heartRate).isEmpty());
-    QCOMPARE(serviceDocument(back), written);
+    QCOMPARE(storedDocument(back), written);
 }
 
 void TestService::forms_data()
@@ -167,9 +151,9 @@ void TestService::forms()
     QVERIFY(readService(&service, document));
     QFETCH(QStringList, mandatory);
     QFETCH(QStringList, optional);
-    QCOMPARE(names(service.mandatoryCharacteristics()),
+    QCOMPARE(namesOf(service.mandatoryCharacteristics()),
              mandatory.isEmpty() ? QStringList{"Vendor Data"} : mandatory);
-    QCOMPARE(names(service.optionalCharacteristics()), optional.isEmpty() ? QStringList{"Vendor Data"} : optional);
+    QCOMPARE(namesOf(service.optionalCharacteristics()), optional.isEmpty() ? QStringList{"Vendor Data"} : optional);
 }
 
 void TestService::refusedDocuments_data()

@@ -41,28 +41,11 @@ QByteArray serviceFile(const QString &name, const QString &uuid, const QString &
         .toUtf8();
 }
 
-// What the library's writer makes of a template.
-QByteArray templateBytes(const SerializableObject &object)
-{
-    QByteArray bytes;
-    QXmlStreamWriter writer(&bytes);
-    object.writeToXML(&writer);
-    return bytes;
-}
-
 // Libraries made anew from what the folders hold now.
 Services *restart()
 {
     resetModel();
     return Services::instance();
-}
-
-QStringList namesOf(const QList<Characteristic *> &list)
-{
-    QStringList result;
-    for (const Characteristic *item : list)
-        result << item->name();
-    return result;
 }
 
 } // namespace
@@ -169,7 +152,7 @@ void TestTemplateLibraries::restartRenamesMisnamedFiles()
     Characteristic *mine = Characteristics::instance()->userCharacteristics().value(0);
     QVERIFY(mine);
     QCOMPARE(services->userServices().value(0)->mandatoryCharacteristics(), QList<Characteristic *>{mine});
-    QCOMPARE(readFile(userPath("characteristics", "2b01.xml")), templateBytes(*mine));
+    QCOMPARE(readFile(userPath("characteristics", "2b01.xml")), storedDocument(*mine));
 
     // A second start finds everything in place and keeps it.
     restart();
@@ -290,7 +273,7 @@ void TestTemplateLibraries::updateTemplate()
     rename(UUIDVireo(newUuid));
     QCOMPARE(update(UUIDVireo(oldUuid)), moved);
     QCOMPARE(userFileNames(folder), QStringList{newUuid + ".xml"});
-    QCOMPARE(readFile(userPath(folder, newUuid + ".xml")), templateBytes(*object));
+    QCOMPARE(readFile(userPath(folder, newUuid + ".xml")), storedDocument(*object));
 }
 
 void TestTemplateLibraries::removeCharacteristic_data()
