@@ -60,6 +60,25 @@ inline QMap<uint, uchar> readHexFile(const QString &fileName)
     return bytes;
 }
 
+// Writes runs of bytes (start address → bytes) as one hex file of the kind
+// its suffix names; false when it cannot be written.
+inline bool writeHexFile(const QString &fileName, const QMap<uint, QByteArray> &runs)
+{
+    HexModel model;
+    for (auto run = runs.cbegin(); run != runs.cend(); ++run) {
+        for (int i = 0; i < run.value().size(); ++i)
+            model.setData(model.index(int(run.key()) + i, 1), QVariant::fromValue(uchar(run.value().at(i))),
+                          Qt::EditRole);
+    }
+    model.clean();
+    QScopedPointer<AbstractHexFileParser> parser(HexParserFactory::getParser(fileName));
+    if (!parser)
+        return false;
+    parser->setModel(&model);
+    QFile file(fileName);
+    return parser->write(file);
+}
+
 // One message box as the page showed it.
 struct Box
 {

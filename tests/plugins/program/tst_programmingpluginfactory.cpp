@@ -12,6 +12,7 @@
 #include "jlinkemulator.h"
 
 #include <QPluginLoader>
+#include <QSettings>
 #include <QTreeWidget>
 
 using programfixture::BoardBench;
@@ -60,6 +61,7 @@ private slots:
     void motherboardItems();
     void rebuildLeavesSameTree();
     void probes();
+    void probesWithHighBoardIds();
     void pages();
     void helpContents();
     void commandLine_data();
@@ -211,6 +213,38 @@ void TestProgrammingPluginFactory::probes()
     manager->update();
     QTRY_VERIFY(evaluationBoards->isHidden() && dongles->isHidden());
     QTRY_VERIFY(!(qenC4->flags() & Qt::ItemIsEnabled));
+}
+
+void TestProgrammingPluginFactory::probesWithHighBoardIds()
+{
+    // Board ids kept in the library's settings put these probes far up the
+    // id range, up to the last id.
+    const QList<QPair<uint, int>> probes{{480200100u, 100}, {480200120u, 120}, {480200255u, 255}};
+    {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillon Devices"),
+                           QStringLiteral("Corvo dll"));
+        for (const auto &probe : probes)
+            settings.setValue(QStringLiteral("Connections/%1/BoardID").arg(probe.first), probe.second);
+    }
+    ConnectionManager *manager = ConnectionManager::Instance();
+    manager->load();
+    for (const auto &probe : probes)
+        jlink()->addProbe(probe.first);
+    manager->update();
+    QTRY_COMPARE(evaluationBoards->childCount(), 3);
+
+    // Every rebuild replaces the items instead of piling up copies.
+    root.boardListUpdated();
+    root.boardListUpdated();
+    QStringList expected;
+    for (const auto &probe : probes)
+        expected << QStringLiteral("Segger %1 (%2, %3, 0)").arg(probe.first).arg(ProbePageId).arg(probe.second);
+    QCOMPARE(describe(evaluationBoards), expected);
+
+    jlink()->reset();
+    manager->update();
+    QTRY_COMPARE(evaluationBoards->childCount(), 0);
+    QVERIFY(evaluationBoards->isHidden());
 }
 
 void TestProgrammingPluginFactory::pages()

@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTimer>
 
-// Closes the modal dialogs that open while it exists and keeps what the
-// error dialogs showed.
+#include <functional>
+
+// Answers the modal dialogs that open while it exists: rejects them, or
+// hands them to onDialog, and keeps what the error dialogs and message boxes
+// showed.
 class DialogCatcher : public QObject
 {
 public:
@@ -17,6 +21,8 @@ public:
         QString text;
         QString informative;
         QString details;
+        // A message box's text can be selected (and copied) by the user.
+        bool selectable = false;
     };
 
     DialogCatcher()
@@ -33,6 +39,12 @@ public:
                 seen.informative = label->text();
             if (auto *log = dialog->findChild<QPlainTextEdit *>(QStringLiteral("log")))
                 seen.details = log->toPlainText();
+            if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+                seen.text = box->text();
+                seen.informative = box->informativeText();
+                seen.details = box->detailedText();
+                seen.selectable = box->textInteractionFlags() & Qt::TextSelectableByMouse;
+            }
             dialogs.append(seen);
             if (onDialog)
                 onDialog(dialog);
