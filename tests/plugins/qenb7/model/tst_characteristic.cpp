@@ -3,6 +3,7 @@
 #include "baseuuid.h"
 #include "baseuuids.h"
 #include "characteristic.h"
+#include "characteristicinstance.h"
 #include "modelnotifierrecorder.h"
 #include "modeltestsupport.h"
 #include "presentationformat.h"
@@ -204,8 +205,8 @@ void TestCharacteristic::copiesAreIndependent()
     original->presentationFormat->setFormat(5);
     original->addProfileDescriptor(new ProfileDescriptor(nullptr, QStringLiteral("Second"),
                                                          UUIDVireo(QStringLiteral("2b02")), QString(), 1, 1));
-    int someInstance = 0;
-    original->setInstance(reinterpret_cast<CharacteristicInstance *>(&someInstance));
+    CharacteristicInstance holder(nullptr, false);
+    original->setInstance(&holder);
     const QStringList before = describe(*original);
 
     auto *copy = new Characteristic(*original);
