@@ -247,6 +247,15 @@ void TestPipes::descriptorPipes()
     descriptor->setAckIsAuto(ackIsAuto);
     descriptor->setFirstPipeNumber(7);
     QCOMPARE(descriptor->isLocal(), owner == "local");
+    // Force-open follows a force-open instance, whatever the own flag says.
+    QVERIFY(!descriptor->isForceOpen());
+    if (instance) {
+        instance->setForceOpen(true);
+        QVERIFY(descriptor->instanceForceOpen());
+        QVERIFY(descriptor->isForceOpen());
+        QVERIFY(modeltest::written([&](QXmlStreamWriter *writer) { descriptor->writeToXML(writer); })
+                    .contains("<ForceOpen>false</ForceOpen>"));
+    }
 
     const QList<Pipe> pipes = descriptor->pipes();
     QTEST(typeNames(pipes), "types");
