@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QTimer>
 
 #include <functional>
@@ -29,7 +30,7 @@ public:
     {
         connect(&timer, &QTimer::timeout, this, [this] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
+            if (!dialog || qobject_cast<QProgressDialog *>(dialog))
                 return;
             Seen seen;
             seen.title = dialog->windowTitle();
@@ -52,11 +53,30 @@ public:
                 dialog->reject();
         });
         timer.start(20);
+        qApp->installEventFilter(this);
     }
+    ~DialogCatcher() override { qApp->removeEventFilter(this); }
 
     QList<Seen> dialogs;
     // What to do with a dialog instead of rejecting it.
     std::function<void(QDialog *)> onDialog;
+    // Progress dialogs stay open: the code that shows one closes it. Their
+    // titles are kept as they show, and onProgressShown runs then, before
+    // that code goes on.
+    QStringList progressTitles;
+    std::function<void(QProgressDialog *)> onProgressShown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *progress = qobject_cast<QProgressDialog *>(watched);
+        if (progress && event->type() == QEvent::Show) {
+            progressTitles.append(progress->windowTitle());
+            if (onProgressShown)
+                onProgressShown(progress);
+        }
+        return QObject::eventFilter(watched, event);
+    }
 
 private:
     QTimer timer;
