@@ -6,7 +6,6 @@
 #include <QEvent>
 
 #include <cmath>
-#include <iterator>
 
 HardwareSettingsWidget::HardwareSettingsWidget(QWidget *parent)
     : QWidget(parent)
@@ -87,28 +86,10 @@ void HardwareSettingsWidget::setWidgetsEnabled(QenB7Globals::Device device)
 void HardwareSettingsWidget::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
+    // The form renames the list items in place: selections stay and no
+    // slot runs, so the settings are left as they are.
     if (event->type() == QEvent::LanguageChange)
-        retranslate();
-}
-
-void HardwareSettingsWidget::retranslate()
-{
-    // The form empties and refills its lists; neither the emptied lists nor
-    // the refilled ones at their first item may reach the settings.
-    QComboBox *const lists[] = {ui->sleepClockSource, ui->sleepClocAccuracy, ui->highFreqClockSource,
-                                ui->initTxPower, ui->activeSignalComboBox,
-                                ui->dynamicWindowLimitingComboBox};
-    int selected[std::size(lists)];
-    bool wasBlocked[std::size(lists)];
-    for (std::size_t i = 0; i < std::size(lists); ++i) {
-        selected[i] = lists[i]->currentIndex();
-        wasBlocked[i] = lists[i]->blockSignals(true);
-    }
-    ui->retranslateUi(this);
-    for (std::size_t i = 0; i < std::size(lists); ++i) {
-        lists[i]->setCurrentIndex(selected[i]);
-        lists[i]->blockSignals(wasBlocked[i]);
-    }
+        ui->retranslateUi(this);
 }
 
 void HardwareSettingsWidget::setClockSource(int index)

@@ -49,8 +49,6 @@ private slots:
     void setStateOfEnableDcDc();
 
 private:
-    void retranslate();
-
     Ui_HardwareSettingsWidget *ui = nullptr;
     HardwareSettings *settings = nullptr;
     // Lead time of the active signal per step of the stored distance, in ms.
