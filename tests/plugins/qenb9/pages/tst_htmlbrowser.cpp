@@ -2,10 +2,10 @@
 // resources, whatever form of address the page uses.
 #include "htmlbrowser.h"
 
+#include <documentpictures.h>
 #include <qenb9helppages.h>
 
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -25,19 +25,8 @@ QByteArray bytesOf(const QString &path)
 QStringList picturesOf(QTextBrowser &browser)
 {
     QStringList pictures;
-    QTextDocument *document = browser.document();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            if (!format.isImageFormat())
-                continue;
-            const QString name = format.toImageFormat().name();
-            const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(name));
-            const QImage image = resource.type() == QVariant::ByteArray ? QImage::fromData(resource.toByteArray())
-                                                                         : resource.value<QImage>();
-            pictures << QStringLiteral("%1 %2x%3").arg(name).arg(image.width()).arg(image.height());
-        }
-    }
+    for (const auto &picture : documentPictures(browser.document()))
+        pictures << QStringLiteral("%1 %2x%3").arg(picture.first).arg(picture.second.width()).arg(picture.second.height());
     return pictures;
 }
 
