@@ -4,6 +4,7 @@
 #include "programfixture.h"
 
 #include "boardwidget.h"
+#include "pageitems.h"
 #include "pluginhelpers.h"
 #include "plugininfo.h"
 #include "programmingpluginfactory.h"
@@ -29,22 +30,6 @@ jlinkemu::Control *jlink()
 {
     const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/libjlinkarm.so");
     return jlinkemu::attach(QFile::encodeName(path).toStdString());
-}
-
-// "text (widget id, board id, sub id)" for each child, depth first.
-QStringList describe(const QTreeWidgetItem *root, const QString &indent = QString())
-{
-    QStringList out;
-    for (int i = 0; i < root->childCount(); ++i) {
-        const QTreeWidgetItem *item = root->child(i);
-        out << QStringLiteral("%1%2 (%3, %4, %5)")
-                   .arg(indent, item->text(0))
-                   .arg(item->data(0, WidgetTypeRole).toInt())
-                   .arg(item->data(0, BoardIdRole).toInt())
-                   .arg(item->data(0, SubIdRole).toInt());
-        out << describe(item, indent + QStringLiteral("  "));
-    }
-    return out;
 }
 
 } // namespace
@@ -150,7 +135,7 @@ void TestProgrammingPluginFactory::motherboardItems()
     const int b = bench.boardId;
     MotherBoard *board = bench.board();
     const QString moduleName = board->getModule(QenM5Ctrl::FlashTargetModule)->moduleName();
-    QCOMPARE(describe(motherboards),
+    QCOMPARE(describePageItems(motherboards),
              QStringList({QStringLiteral("Board %1 (%2, %1, 0)").arg(b).arg(BoardSettingsId),
                           QStringLiteral("  Module - %1 (%2, %3, 0)").arg(moduleName).arg(ProgrammingId).arg(b),
                           QStringLiteral("  Qen ISP Motherboard connector (%1, %2, 2)").arg(ProgrammingId).arg(b)}));
@@ -161,7 +146,7 @@ void TestProgrammingPluginFactory::motherboardItems()
     bench.model->setHardwareIds(1, 0, 0);
     QVERIFY(bench.plugIn(0, 0));
     QTRY_COMPARE(motherboards->childCount(), 1);
-    QCOMPARE(describe(motherboards),
+    QCOMPARE(describePageItems(motherboards),
              QStringList({QStringLiteral("Board %1 (%2, %1, 0)").arg(bench.boardId).arg(BoardSettingsId),
                           QStringLiteral("  Qen ISP Motherboard connector (%1, %2, 2)")
                               .arg(ProgrammingId)
@@ -174,10 +159,10 @@ void TestProgrammingPluginFactory::rebuildLeavesSameTree()
 {
     QVERIFY(bench.plugIn());
     QTRY_COMPARE(motherboards->childCount(), 1);
-    const QStringList before = describe(motherboards);
+    const QStringList before = describePageItems(motherboards);
     root.boardListUpdated();
     buildTree();
-    QCOMPARE(describe(motherboards), before);
+    QCOMPARE(describePageItems(motherboards), before);
     bench.unplug();
     QTRY_COMPARE(motherboards->childCount(), 0);
 }
@@ -239,7 +224,7 @@ void TestProgrammingPluginFactory::probesWithHighBoardIds()
     QStringList expected;
     for (const auto &probe : probes)
         expected << QStringLiteral("Segger %1 (%2, %3, 0)").arg(probe.first).arg(ProbePageId).arg(probe.second);
-    QCOMPARE(describe(evaluationBoards), expected);
+    QCOMPARE(describePageItems(evaluationBoards), expected);
 
     jlink()->reset();
     manager->update();
