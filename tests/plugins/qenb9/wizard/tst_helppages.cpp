@@ -42,6 +42,7 @@ void tst_HelpPages::initTestCase()
     registerQenB9HelpPages();
     QVERIFY(QFile::exists(":/doc/index.html")); // the shell's
     QVERIFY(QFile::exists(":/doc/board.html")); // the programming plug-in's
+    QVERIFY(QFile::exists(":/doc/frontend.html")); // the front-end test plug-in's
     QVERIFY(!sourcePages().isEmpty());
     QVERIFY(!sourcePages().contains("index.html"));
 }

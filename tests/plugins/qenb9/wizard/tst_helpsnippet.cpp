@@ -33,9 +33,10 @@ private slots:
 
 void tst_HelpSnippet::initTestCase()
 {
-    // The shell's and the programming plug-in's pages are there too.
+    // The shell's and the other plug-ins' pages are there too.
     QVERIFY(QFile::exists(":/doc/index.html"));
     QVERIFY(QFile::exists(":/doc/board.html"));
+    QVERIFY(QFile::exists(":/doc/frontend.html"));
     QVERIFY(!QenB9Wizard::helpSnippet("localName").isEmpty());
 }
 
