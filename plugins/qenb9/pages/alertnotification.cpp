@@ -8,6 +8,10 @@ AlertNotification::AlertNotification(QWidget *parent)
     , ui(new Ui::AlertNotification)
 {
     ui->setupUi(this);
+    // The list stands on the editor's own background. A transparent
+    // background colour in a style sheet would do the same, but Qt's Fusion
+    // style then draws every check box black, checked or not.
+    ui->listViewAlertNotification->viewport()->setAutoFillBackground(false);
     ui->listViewAlertNotification->setModel(new AlertLevelModel(this));
 }
 

@@ -13,16 +13,19 @@
 
 namespace {
 
-// Clicks the check box of a row of a list view, where the style draws it.
-void clickCheckBox(QListView *view, int row)
+// Where the style draws the check box of a row, in the viewport.
+QRect checkBoxRect(QListView *view, int row)
 {
-    const QModelIndex index = view->model()->index(row, 0);
     QStyleOptionViewItem option;
     option.initFrom(view);
-    option.rect = view->visualRect(index);
+    option.rect = view->visualRect(view->model()->index(row, 0));
     option.features = QStyleOptionViewItem::HasCheckIndicator;
-    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+}
+
+void clickCheckBox(QListView *view, int row)
+{
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, checkBoxRect(view, row).center());
 }
 
 } // namespace
@@ -36,6 +39,7 @@ private slots:
     void numberAndBinding_data();
     void numberAndBinding();
     void categoriesEditTheFlags();
+    void checkStatesCanBeToldApart();
     void unboundEditorWritesNothing();
     void outputsWithoutPrefix();
 };
@@ -114,6 +118,28 @@ void tst_AlertNotification::categoriesEditTheFlags()
     clickCheckBox(list, 0);
     QCOMPARE(other.property("flags").toInt(), 513);
     QCOMPARE(notification.property("flags").toInt(), 32);
+}
+
+void tst_AlertNotification::checkStatesCanBeToldApart()
+{
+    QObject notification;
+    notification.setProperty("flags", 8); // Call
+    AlertNotification editor;
+    editor.setDataObject(&notification);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    auto *list = editor.findChild<QListView *>("listViewAlertNotification");
+    const QImage shot = editor.grab().toImage();
+    const auto drawn = [&](int row) {
+        const QRect box = checkBoxRect(list, row);
+        return shot.copy(QRect(list->viewport()->mapTo(&editor, box.topLeft()), box.size()));
+    };
+    QVERIFY(drawn(3) != drawn(4));
+    QCOMPARE(drawn(4), drawn(6));
+    // The list has no background of its own: it shows the editor's.
+    const QPoint besideTheRows = list->viewport()->mapTo(
+        &editor, QPoint(list->viewport()->width() - 2, list->visualRect(list->model()->index(4, 0)).center().y()));
+    QCOMPARE(QColor(shot.pixel(besideTheRows)), QColor(shot.pixel(1, 1)));
 }
 
 void tst_AlertNotification::unboundEditorWritesNothing()
