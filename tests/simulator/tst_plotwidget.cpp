@@ -22,7 +22,11 @@
 
 namespace {
 
-const QString Micro = QStringLiteral("\u00B5");
+// The hover text after the last span (no blank before the unit).
+QString idleText(const QString &current)
+{
+    return QStringLiteral("<b>Current:</b> %1\u00B5A, <b>Description:</b> Idle").arg(current);
+}
 
 // Step phases of the given lengths as one sequence's spans for mode.
 PhaseSpanList spansOf(const QList<int> &durations, int mode = 0)
@@ -223,9 +227,9 @@ void tst_PlotWidget::hoverTexts_data()
     QTest::newRow("inside the last") << 0 << 200.0 << stepText(1500, 200);
     QTest::newRow("exactly at the last end") << 0 << 350.0 << stepText(1500, 200);
     QTest::newRow("1 µs after the last end")
-            << 0 << 351.0 << QStringLiteral("<b>Current:</b> 2.5%1A, <b>Description:</b> Idle").arg(Micro);
+            << 0 << 351.0 << idleText("2.5");
     QTest::newRow("idle in mode 1")
-            << 1 << 900.0 << QStringLiteral("<b>Current:</b> 3.25%1A, <b>Description:</b> Idle").arg(Micro);
+            << 1 << 900.0 << idleText("3.25");
     QTest::newRow("a phase in mode 1") << 1 << 120.0 << stepText(2500, 50);
 }
 
@@ -287,7 +291,7 @@ void tst_PlotWidget::pointer()
             {240, stepText(1500, 480)},
             {490, stepText(1500, 20)},
             {700, stepText(1500, 400)},
-            {950, QStringLiteral("<b>Current:</b> 2.5%1A, <b>Description:</b> Idle").arg(Micro)}};
+            {950, idleText("2.5")}};
     for (const auto &stop : stops) {
         spy.clear();
         QTest::mouseMove(widget, pixelAt(*widget, stop.first));
