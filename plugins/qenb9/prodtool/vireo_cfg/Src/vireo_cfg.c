@@ -62,9 +62,11 @@ int main(int argc, char **argv)
         return error_exit("Not enough memory");
     }
     count = fread(buffer, 1, VIREO_CFG_MAX_SIZE, file);
-    read_error = ferror(file);
+    read_error = ferror(file) ? errno : 0;
     if (read_error) {
         perror("Error");
+        /* perror may leave errno changed. */
+        errno = read_error;
         perror("ERROR");
     }
     fclose(file);
