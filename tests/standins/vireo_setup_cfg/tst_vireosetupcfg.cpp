@@ -452,7 +452,7 @@ void tst_VireoSetupCfg::sendsToTheDevice()
     const vireo_setup_cfg_osig_t signal = signalOf({{3, 1, 1}});
     QCOMPARE(vireo_setup_cfg_an_add_alert(0x3FF, &signal), 0);
     QenB9Responder device;
-    QVERIFY2(device.isOpen(), device.errorText().c_str());
+    QVERIFY2(device.isOpen(), qPrintable(device.errorText()));
 
     // The report goes to standard error, nothing to the working folder.
     QTemporaryDir folder;
@@ -463,7 +463,7 @@ void tst_VireoSetupCfg::sendsToTheDevice()
     int status;
     {
         CapturedStandardError captured(folder.filePath(QStringLiteral("../report-%1.txt").arg(getpid())));
-        status = vireo_setup_cfg_gen_cmds(2, &length, buffer.data(), device.portName().c_str());
+        status = vireo_setup_cfg_gen_cmds(2, &length, buffer.data(), device.portName().toLocal8Bit().constData());
     }
     QDir::setCurrent(previous);
     QFile reportFile(folder.filePath(QStringLiteral("../report-%1.txt").arg(getpid())));
@@ -506,11 +506,11 @@ void tst_VireoSetupCfg::sendFailures()
     answer.fault = QenB9Responder::Fault(fault);
     answer.status = 0x80;
     device.setDefaultAnswer(answer);
-    const std::string name = port.isEmpty() ? device.portName() : port.toStdString();
+    const QByteArray name = (port.isEmpty() ? device.portName() : port).toLocal8Bit();
 
     Bytes buffer(8000, 0);
     uint16_t length = uint16_t(buffer.size());
-    QCOMPARE(vireo_setup_cfg_gen_cmds(1, &length, buffer.data(), name.c_str()), status);
+    QCOMPARE(vireo_setup_cfg_gen_cmds(1, &length, buffer.data(), name.constData()), status);
     // The frames are in the buffer all the same.
     buffer.resize(length);
     QVERIFY(buffer == stream());

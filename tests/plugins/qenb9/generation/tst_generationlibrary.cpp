@@ -90,14 +90,14 @@ void tst_GenerationLibrary::uploadToADevice()
 {
     QVERIFY(loadDefaults());
     QenB9Responder device;
-    QVERIFY2(device.isOpen(), device.errorText().c_str());
+    QVERIFY2(device.isOpen(), qPrintable(device.errorText()));
     device.setExtraEnds(2);
 
     RecordingReporter reporter;
-    GenerateConfiguration generation(QString::fromStdString(device.portName()), 0);
+    GenerateConfiguration generation(device.portName(), 0);
     generation.setReporter(&reporter);
     QVERIFY2(generation.generate(QenB9Data::instance()), qPrintable(reporter.reports.value(0)));
-    QVERIFY(generation.log().contains(QStringLiteral("Com port: ") + QString::fromStdString(device.portName())));
+    QVERIFY(generation.log().contains(QStringLiteral("Com port: ") + device.portName()));
 
     // The device got exactly the frames of the stream, each once.
     const QByteArray stream = generation.configuration();
@@ -127,7 +127,7 @@ void tst_GenerationLibrary::uploadFailures()
     device.setDefaultAnswer(busy);
 
     RecordingReporter reporter;
-    GenerateConfiguration generation(port.isEmpty() ? QString::fromStdString(device.portName()) : port, 0);
+    GenerateConfiguration generation(port.isEmpty() ? device.portName() : port, 0);
     generation.setReporter(&reporter);
     QVERIFY(!generation.generate(QenB9Data::instance()));
     QVERIFY2(reporter.reports.value(0).startsWith(QStringLiteral("Function: gen_cmds\nError code: ") + status

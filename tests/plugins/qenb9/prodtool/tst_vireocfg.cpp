@@ -78,7 +78,7 @@ QString hex4(uint16_t value)
 class Fixture
 {
 public:
-    Fixture() { QVERIFY2(device.isOpen(), device.errorText().c_str()); }
+    Fixture() { QVERIFY2(device.isOpen(), qPrintable(device.errorText())); }
 
     QString file(const Bytes &bytes)
     {
@@ -90,7 +90,7 @@ public:
     }
 
     Run upload(const Bytes &bytes) { return runTool({port(), file(bytes)}); }
-    QString port() const { return QString::fromStdString(device.portName()); }
+    QString port() const { return device.portName(); }
 
     QTemporaryDir folder;
     QenB9Responder device;

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QString>
+
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,7 +26,8 @@
 //
 // Hand portName() to the program under test (vireo_cfg, or the
 // configuration library with a port). The responder answers on a thread of
-// its own from construction to destruction.
+// its own from construction to destruction, so a caller may block in the
+// upload; it keeps its own end of the line open, like PtyPeer.
 class QenB9Responder
 {
 public:
@@ -65,9 +67,9 @@ public:
 
     // False when no pseudo-terminal could be made; errorText() says why.
     bool isOpen() const;
-    std::string errorText() const;
+    QString errorText() const;
     // The device path of the port the program under test opens.
-    std::string portName() const;
+    QString portName() const;
 
     // The answer to the nth frame received (from 0; every frame counts,
     // retransmissions too).
@@ -102,8 +104,8 @@ private:
 
     int m_master = -1;
     int m_slave = -1;
-    std::string m_portName;
-    std::string m_error;
+    QString m_portName;
+    QString m_error;
     bool m_stop = false;
     std::thread m_thread;
 

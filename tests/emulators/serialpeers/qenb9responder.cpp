@@ -1,32 +1,22 @@
 #include "qenb9responder.h"
 
+#include "pseudoterminal.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
-
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 QenB9Responder::QenB9Responder()
 {
-    if (openpty(&m_master, &m_slave, nullptr, nullptr, nullptr) != 0) {
-        m_error = std::string("openpty: ") + std::strerror(errno);
-        return;
-    }
-    // The responder keeps the far end open, so the line stays up between
-    // programs that open and close it; raw until a program sets it up.
-    termios settings;
-    if (tcgetattr(m_slave, &settings) == 0) {
-        cfmakeraw(&settings);
-        tcsetattr(m_slave, TCSANOW, &settings);
-    }
-    m_portName = ttyname(m_slave) ? ttyname(m_slave) : "";
-    fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    m_thread = std::thread(&QenB9Responder::run, this);
+    const PseudoTerminal pty = PseudoTerminal::open();
+    m_master = pty.master;
+    m_slave = pty.slave;
+    m_portName = pty.slavePath;
+    m_error = pty.error;
+    if (m_master >= 0)
+        m_thread = std::thread(&QenB9Responder::run, this);
 }
 
 QenB9Responder::~QenB9Responder()
@@ -46,15 +36,15 @@ QenB9Responder::~QenB9Responder()
 
 bool QenB9Responder::isOpen() const
 {
-    return m_master >= 0 && !m_portName.empty();
+    return m_master >= 0 && !m_portName.isEmpty();
 }
 
-std::string QenB9Responder::errorText() const
+QString QenB9Responder::errorText() const
 {
     return m_error;
 }
 
-std::string QenB9Responder::portName() const
+QString QenB9Responder::portName() const
 {
     return m_portName;
 }
