@@ -154,6 +154,46 @@ static void put_command(stream_t *stream, const command_t *command)
     } while (offset < command->size);
 }
 
+/* Commands whose parameters are a row of bytes, of 16-bit words, of output
+ * signals or of input triggers. */
+static void put_byte_command(stream_t *stream, uint8_t code, const uint8_t *bytes, size_t count)
+{
+    command_t command;
+
+    begin(&command, code);
+    put_bytes(&command, bytes, count);
+    put_command(stream, &command);
+}
+
+static void put_word_command(stream_t *stream, uint8_t code, const uint16_t *words, int count)
+{
+    command_t command;
+    int i;
+
+    begin(&command, code);
+    for (i = 0; i < count; ++i)
+        put_u16(&command, words[i]);
+    put_command(stream, &command);
+}
+
+static void put_osig_command(stream_t *stream, uint8_t code, const cfg_osig_t *osigs, int count)
+{
+    command_t command;
+
+    begin(&command, code);
+    put_osigs(&command, osigs, count);
+    put_command(stream, &command);
+}
+
+static void put_isig_command(stream_t *stream, uint8_t code, const cfg_isig_t *isigs, int count)
+{
+    command_t command;
+
+    begin(&command, code);
+    put_isigs(&command, isigs, count);
+    put_command(stream, &command);
+}
+
 static void write_stream(const cfg_state_t *cfg, uint8_t storage, stream_t *stream)
 {
     command_t command;
@@ -166,50 +206,26 @@ static void write_stream(const cfg_state_t *cfg, uint8_t storage, stream_t *stre
     put_u8(&command, cfg->security_request);
     put_command(stream, &command);
 
-    if (cfg->has_name) {
-        begin(&command, CMD_DEVICE_NAME);
-        put_bytes(&command, (const uint8_t *)cfg->name.bytes, cfg->name.length);
-        put_command(stream, &command);
-    }
-    if (cfg->has_tx_power) {
-        begin(&command, CMD_TX_POWER);
-        put_bytes(&command, cfg->tx_power, 3);
-        put_command(stream, &command);
-    }
-    if (cfg->has_adv_timings) {
-        begin(&command, CMD_ADV_TIMINGS);
-        for (i = 0; i < 3; ++i)
-            put_u16(&command, cfg->adv_timings[i]);
-        put_command(stream, &command);
-    }
-    if (cfg->has_ppcp) {
-        begin(&command, CMD_PPCP);
-        for (i = 0; i < 4; ++i)
-            put_u16(&command, cfg->ppcp[i]);
-        put_command(stream, &command);
-    }
-    if (cfg->has_batt_levels) {
-        begin(&command, CMD_BATTERY_LEVELS);
-        for (i = 0; i < 4; ++i)
-            put_u16(&command, cfg->batt_levels[i]);
-        put_command(stream, &command);
-    }
+    if (cfg->has_name)
+        put_byte_command(stream, CMD_DEVICE_NAME, (const uint8_t *)cfg->name.bytes, cfg->name.length);
+    if (cfg->has_tx_power)
+        put_byte_command(stream, CMD_TX_POWER, cfg->tx_power, 3);
+    if (cfg->has_adv_timings)
+        put_word_command(stream, CMD_ADV_TIMINGS, cfg->adv_timings, 3);
+    if (cfg->has_ppcp)
+        put_word_command(stream, CMD_PPCP, cfg->ppcp, 4);
+    if (cfg->has_batt_levels)
+        put_word_command(stream, CMD_BATTERY_LEVELS, cfg->batt_levels, 4);
     for (i = 0; i < cfg->osig_cfg_count; ++i) {
         begin(&command, CMD_OSIG_CFG);
         put_u8(&command, (uint8_t)(i + 1));
         put_bytes(&command, cfg->osig_cfgs[i].params, sizeof(cfg->osig_cfgs[i].params));
         put_command(stream, &command);
     }
-    if (cfg->has_bas_osigs) {
-        begin(&command, CMD_BATTERY_OSIGS);
-        put_osigs(&command, cfg->bas_osigs, 5);
-        put_command(stream, &command);
-    }
-    if (cfg->has_isig_timings) {
-        begin(&command, CMD_ISIG_TIMINGS);
-        put_bytes(&command, cfg->isig_timings, 2);
-        put_command(stream, &command);
-    }
+    if (cfg->has_bas_osigs)
+        put_osig_command(stream, CMD_BATTERY_OSIGS, cfg->bas_osigs, 5);
+    if (cfg->has_isig_timings)
+        put_byte_command(stream, CMD_ISIG_TIMINGS, cfg->isig_timings, 2);
     for (i = 0; i < 2; ++i) {
         if (!cfg->isig_cfgs[i].used)
             continue;
@@ -220,37 +236,22 @@ static void write_stream(const cfg_state_t *cfg, uint8_t storage, stream_t *stre
         put_osigs(&command, &cfg->isig_cfgs[i].long_press, 1);
         put_command(stream, &command);
     }
-    if (cfg->has_gap_osigs) {
-        begin(&command, CMD_STATE_OSIGS);
-        put_osigs(&command, cfg->gap_osigs, 5);
-        put_command(stream, &command);
-    }
-    if (cfg->has_gap_isigs) {
-        begin(&command, CMD_STATE_ISIGS);
-        put_isigs(&command, cfg->gap_isigs, 4);
-        put_command(stream, &command);
-    }
-    if (cfg->has_reset_levels) {
-        begin(&command, CMD_RESET_LEVELS);
-        put_bytes(&command, cfg->reset_levels, 4);
-        put_command(stream, &command);
-    }
+    if (cfg->has_gap_osigs)
+        put_osig_command(stream, CMD_STATE_OSIGS, cfg->gap_osigs, 5);
+    if (cfg->has_gap_isigs)
+        put_isig_command(stream, CMD_STATE_ISIGS, cfg->gap_isigs, 4);
+    if (cfg->has_reset_levels)
+        put_byte_command(stream, CMD_RESET_LEVELS, cfg->reset_levels, 4);
     if (cfg->has_dis_strings) {
         begin(&command, CMD_DIS_STRINGS);
         for (i = 0; i < 3; ++i)
             put_text(&command, &cfg->dis_strings[i]);
         put_command(stream, &command);
     }
-    if (cfg->has_prox_osigs) {
-        begin(&command, CMD_PROX_OSIGS);
-        put_osigs(&command, cfg->prox_osigs, 5);
-        put_command(stream, &command);
-    }
-    if (cfg->has_prox_isigs) {
-        begin(&command, CMD_PROX_ISIGS);
-        put_isigs(&command, cfg->prox_isigs, 3);
-        put_command(stream, &command);
-    }
+    if (cfg->has_prox_osigs)
+        put_osig_command(stream, CMD_PROX_OSIGS, cfg->prox_osigs, 5);
+    if (cfg->has_prox_isigs)
+        put_isig_command(stream, CMD_PROX_ISIGS, cfg->prox_isigs, 3);
     for (i = 0; i < cfg->alert_count; ++i) {
         begin(&command, CMD_ALERT);
         put_u16(&command, cfg->alerts[i].flags);

@@ -57,41 +57,56 @@ static int take_osig(const vireo_setup_cfg_osig_t *osig, cfg_osig_t *out)
     return VIREO_SETUP_CFG_SUCCESS;
 }
 
-static int take_osigs(const vireo_setup_cfg_osig_t *const *osigs, int count, cfg_osig_t *out)
+static void take_text(uint8_t length, const char *bytes, cfg_text_t *out)
 {
+    out->length = length;
+    memcpy(out->bytes, bytes, length);
+}
+
+/* Stores count output signals (null: none) into target after checking them
+ * all. */
+static int store_osigs(const vireo_setup_cfg_osig_t *const *osigs, int count, cfg_osig_t *target,
+                       uint8_t *stored)
+{
+    cfg_osig_t taken[5];
     int i;
 
+    if (!s_cfg.initialized)
+        return VIREO_SETUP_CFG_INVALID_STATE;
     for (i = 0; i < count; ++i) {
-        const int status = take_osig(osigs[i], &out[i]);
+        const int status = take_osig(osigs[i], &taken[i]);
         if (status != VIREO_SETUP_CFG_SUCCESS)
             return status;
     }
+    memcpy(target, taken, (size_t)count * sizeof(taken[0]));
+    *stored = 1;
     return VIREO_SETUP_CFG_SUCCESS;
 }
 
-/* Takes input triggers (null: none) into out after checking them. */
-static int take_isigs(const vireo_setup_cfg_isig_t *const *isigs, int count, cfg_isig_t *out)
+/* Stores count input triggers (null: none) into target after checking them
+ * all. */
+static int store_isigs(const vireo_setup_cfg_isig_t *const *isigs, int count, cfg_isig_t *target,
+                       uint8_t *stored)
 {
+    cfg_isig_t taken[4];
     int i;
 
+    if (!s_cfg.initialized)
+        return VIREO_SETUP_CFG_INVALID_STATE;
     for (i = 0; i < count; ++i) {
-        out[i].pin = 0;
-        out[i].trigger = 0;
+        taken[i].pin = 0;
+        taken[i].trigger = 0;
         if (!isigs[i])
             continue;
         if (!in_range(isigs[i]->pin, VIREO_SETUP_CFG_INPUT_PIN1, VIREO_SETUP_CFG_INPUT_PIN2)
             || !in_range(isigs[i]->trigger, VIREO_SETUP_CFG_TRIGGER_EDGE, VIREO_SETUP_CFG_TRIGGER_LONG))
             return VIREO_SETUP_CFG_INVALID_PARAMETERS;
-        out[i].pin = (uint8_t)isigs[i]->pin;
-        out[i].trigger = (uint8_t)isigs[i]->trigger;
+        taken[i].pin = (uint8_t)isigs[i]->pin;
+        taken[i].trigger = (uint8_t)isigs[i]->trigger;
     }
+    memcpy(target, taken, (size_t)count * sizeof(taken[0]));
+    *stored = 1;
     return VIREO_SETUP_CFG_SUCCESS;
-}
-
-static void take_text(uint8_t length, const char *bytes, cfg_text_t *out)
-{
-    out->length = length;
-    memcpy(out->bytes, bytes, length);
 }
 
 int vireo_setup_cfg_init(uint8_t cfg_format, uint16_t appearance, uint8_t whitelist_disable,
@@ -218,22 +233,14 @@ int vireo_setup_cfg_hw_add_osig_cfg(uint8_t on_time, uint8_t off_time, uint8_t p
 
 int vireo_setup_cfg_bas_set_osigs(const vireo_setup_cfg_osig_t *osigs)
 {
-    cfg_osig_t taken[5];
+    const vireo_setup_cfg_osig_t *levels[5];
     int i;
-    int status;
 
-    if (!s_cfg.initialized)
-        return VIREO_SETUP_CFG_INVALID_STATE;
-    if (!osigs)
+    if (s_cfg.initialized && !osigs)
         return VIREO_SETUP_CFG_INVALID_PARAMETERS;
-    for (i = 0; i < 5; ++i) {
-        status = take_osig(&osigs[i], &taken[i]);
-        if (status != VIREO_SETUP_CFG_SUCCESS)
-            return status;
-    }
-    memcpy(s_cfg.bas_osigs, taken, sizeof(taken));
-    s_cfg.has_bas_osigs = 1;
-    return VIREO_SETUP_CFG_SUCCESS;
+    for (i = 0; i < 5; ++i)
+        levels[i] = osigs ? &osigs[i] : NULL;
+    return store_osigs(levels, 5, s_cfg.bas_osigs, &s_cfg.has_bas_osigs);
 }
 
 int vireo_setup_cfg_hw_set_isig_timings(uint8_t short_time, uint8_t medium_time)
@@ -278,23 +285,9 @@ int vireo_setup_cfg_gap_set_osigs(const vireo_setup_cfg_osig_t *sleep,
                                   const vireo_setup_cfg_osig_t *connected,
                                   const vireo_setup_cfg_osig_t *mute)
 {
-    const vireo_setup_cfg_osig_t *osigs[5];
-    cfg_osig_t taken[5];
-    int status;
+    const vireo_setup_cfg_osig_t *osigs[5] = {sleep, bonding, connecting, connected, mute};
 
-    if (!s_cfg.initialized)
-        return VIREO_SETUP_CFG_INVALID_STATE;
-    osigs[0] = sleep;
-    osigs[1] = bonding;
-    osigs[2] = connecting;
-    osigs[3] = connected;
-    osigs[4] = mute;
-    status = take_osigs(osigs, 5, taken);
-    if (status != VIREO_SETUP_CFG_SUCCESS)
-        return status;
-    memcpy(s_cfg.gap_osigs, taken, sizeof(taken));
-    s_cfg.has_gap_osigs = 1;
-    return VIREO_SETUP_CFG_SUCCESS;
+    return store_osigs(osigs, 5, s_cfg.gap_osigs, &s_cfg.has_gap_osigs);
 }
 
 int vireo_setup_cfg_gap_set_isigs(const vireo_setup_cfg_isig_t *sleep,
@@ -302,22 +295,9 @@ int vireo_setup_cfg_gap_set_isigs(const vireo_setup_cfg_isig_t *sleep,
                                   const vireo_setup_cfg_isig_t *connecting,
                                   const vireo_setup_cfg_isig_t *mute)
 {
-    const vireo_setup_cfg_isig_t *isigs[4];
-    cfg_isig_t taken[4];
-    int status;
+    const vireo_setup_cfg_isig_t *isigs[4] = {sleep, bonding, connecting, mute};
 
-    if (!s_cfg.initialized)
-        return VIREO_SETUP_CFG_INVALID_STATE;
-    isigs[0] = sleep;
-    isigs[1] = bonding;
-    isigs[2] = connecting;
-    isigs[3] = mute;
-    status = take_isigs(isigs, 4, taken);
-    if (status != VIREO_SETUP_CFG_SUCCESS)
-        return status;
-    memcpy(s_cfg.gap_isigs, taken, sizeof(taken));
-    s_cfg.has_gap_isigs = 1;
-    return VIREO_SETUP_CFG_SUCCESS;
+    return store_isigs(isigs, 4, s_cfg.gap_isigs, &s_cfg.has_gap_isigs);
 }
 
 int vireo_setup_cfg_hw_set_osig_reset_levels(int32_t pwm, int32_t pin1, int32_t pin2, int32_t pin3)
@@ -355,44 +335,19 @@ int vireo_setup_cfg_prox_set_osigs(const vireo_setup_cfg_osig_t *link_loss_mild,
                                    const vireo_setup_cfg_osig_t *alert_mild,
                                    const vireo_setup_cfg_osig_t *alert_high)
 {
-    const vireo_setup_cfg_osig_t *osigs[5];
-    cfg_osig_t taken[5];
-    int status;
+    const vireo_setup_cfg_osig_t *osigs[5] = {link_loss_mild, link_loss_high, alert_off, alert_mild,
+                                              alert_high};
 
-    if (!s_cfg.initialized)
-        return VIREO_SETUP_CFG_INVALID_STATE;
-    osigs[0] = link_loss_mild;
-    osigs[1] = link_loss_high;
-    osigs[2] = alert_off;
-    osigs[3] = alert_mild;
-    osigs[4] = alert_high;
-    status = take_osigs(osigs, 5, taken);
-    if (status != VIREO_SETUP_CFG_SUCCESS)
-        return status;
-    memcpy(s_cfg.prox_osigs, taken, sizeof(taken));
-    s_cfg.has_prox_osigs = 1;
-    return VIREO_SETUP_CFG_SUCCESS;
+    return store_osigs(osigs, 5, s_cfg.prox_osigs, &s_cfg.has_prox_osigs);
 }
 
 int vireo_setup_cfg_prox_set_isigs(const vireo_setup_cfg_isig_t *off,
                                    const vireo_setup_cfg_isig_t *mild,
                                    const vireo_setup_cfg_isig_t *high)
 {
-    const vireo_setup_cfg_isig_t *isigs[3];
-    cfg_isig_t taken[3];
-    int status;
+    const vireo_setup_cfg_isig_t *isigs[3] = {off, mild, high};
 
-    if (!s_cfg.initialized)
-        return VIREO_SETUP_CFG_INVALID_STATE;
-    isigs[0] = off;
-    isigs[1] = mild;
-    isigs[2] = high;
-    status = take_isigs(isigs, 3, taken);
-    if (status != VIREO_SETUP_CFG_SUCCESS)
-        return status;
-    memcpy(s_cfg.prox_isigs, taken, sizeof(taken));
-    s_cfg.has_prox_isigs = 1;
-    return VIREO_SETUP_CFG_SUCCESS;
+    return store_isigs(isigs, 3, s_cfg.prox_isigs, &s_cfg.has_prox_isigs);
 }
 
 int vireo_setup_cfg_an_add_alert(uint16_t category_flags, const vireo_setup_cfg_osig_t *osig)

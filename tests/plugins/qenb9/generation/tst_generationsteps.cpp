@@ -5,9 +5,14 @@
 
 #include <QTest>
 
+#include <functional>
+
 using G = QenB9Globals;
 using R = OutputPatternRecord;
 namespace fake = vireosetupcfgfake;
+
+using Step = std::function<bool(GenerateConfiguration &, QObject *)>;
+Q_DECLARE_METATYPE(Step)
 
 namespace {
 
@@ -70,11 +75,8 @@ private slots:
     void triggerCodes();
     void outputSignals_data();
     void outputSignals();
-    void txPower_data();
-    void txPower();
-    void storage_data();
-    void storage();
-    void longDeviceName();
+    void generalSettings_data();
+    void generalSettings();
     void idsStayAfterAFailure();
     void inputPatternLoopCountsIndexes();
     void skippedNotifications_data();
@@ -300,72 +302,80 @@ void tst_GenerationSteps::outputSignals()
     QCOMPARE(signalText(&filled), built ? signal : osig(QString()));
 }
 
-void tst_GenerationSteps::txPower_data()
+void tst_GenerationSteps::generalSettings_data()
 {
-    QTest::addColumn<QVariant>("setting");
+    QTest::addColumn<QVariantMap>("settings");
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<QString>("function");
     QTest::addColumn<QString>("arguments");
     QTest::addColumn<QString>("parameters");
 
-    QTest::newRow("-18 dBm") << QVariant(0) << "0, 0, 0" << "TX Power: TXPower__18dBm (0)\nGain: 0 sec";
-    QTest::newRow("0 dBm, as text") << QVariant("3") << "3, 3, 0" << "TX Power: TXPower0dBm (3)\nGain: 0 sec";
-    QTest::newRow("position 9") << QVariant(9) << "-1, -1, 0" << "TX Power:  (-1)\nGain: 0 sec";
-    QTest::newRow("not a number") << QVariant("high") << "0, 0, 0"
-                                  << "TX Power: TXPower__18dBm (0)\nGain: 0 sec";
+    const Step txPower = [](GenerateConfiguration &generation, QObject *general) {
+        return generation.setTxPower(general);
+    };
+    const Step commands = [](GenerateConfiguration &generation, QObject *general) {
+        return generation.generateCommands(general);
+    };
+    const Step name = [](GenerateConfiguration &generation, QObject *general) {
+        return generation.setDeviceName(general);
+    };
+    const Step advertising = [](GenerateConfiguration &generation, QObject *general) {
+        return generation.setAdvertisingTimings(general);
+    };
+
+    QTest::newRow("tx power -18 dBm") << QVariantMap{{"txPower", 0}} << txPower << "gap_set_tx_power"
+                                      << "0, 0, 0" << "TX Power: TXPower__18dBm (0)\nGain: 0 sec";
+    QTest::newRow("tx power 0 dBm, as text") << QVariantMap{{"txPower", "3"}} << txPower << "gap_set_tx_power"
+                                             << "3, 3, 0" << "TX Power: TXPower0dBm (3)\nGain: 0 sec";
+    QTest::newRow("tx power position 9") << QVariantMap{{"txPower", 9}} << txPower << "gap_set_tx_power"
+                                         << "-1, -1, 0" << "TX Power:  (-1)\nGain: 0 sec";
+    QTest::newRow("tx power not a number") << QVariantMap{{"txPower", "high"}} << txPower << "gap_set_tx_power"
+                                           << "0, 0, 0" << "TX Power: TXPower__18dBm (0)\nGain: 0 sec";
+
+    const QString size = QStringLiteral("\nSize: 3 (Max: 8000)\nCom port: ");
+    QTest::newRow("OTP") << QVariantMap{{"memoryType", 1}} << commands << "gen_cmds" << "2, 8000, zeroed, null"
+                         << "Data storage: 2" + size;
+    QTest::newRow("OTP as loaded text") << QVariantMap{{"memoryType", "1"}} << commands << "gen_cmds"
+                                        << "2, 8000, zeroed, null" << "Data storage: 2" + size;
+    QTest::newRow("RAM") << QVariantMap{{"memoryType", 0}} << commands << "gen_cmds" << "1, 8000, zeroed, null"
+                         << "Data storage: 1" + size;
+    QTest::newRow("storage unset") << QVariantMap() << commands << "gen_cmds" << "1, 8000, zeroed, null"
+                                   << "Data storage: 1" + size;
+    QTest::newRow("storage empty text") << QVariantMap{{"memoryType", ""}} << commands << "gen_cmds"
+                                        << "1, 8000, zeroed, null" << "Data storage: 1" + size;
+    QTest::newRow("storage another number") << QVariantMap{{"memoryType", 2}} << commands << "gen_cmds"
+                                            << "1, 8000, zeroed, null" << "Data storage: 1" + size;
+
+    // 300 bytes of UTF-8: the library gets the low 8 bits of the length (44,
+    // so 22 characters), the report the whole name and length.
+    const QString longName(150, QChar(0xE9));
+    QTest::newRow("name of 300 bytes") << QVariantMap{{"localName", longName}} << name << "gap_set_device_name"
+                                       << "44, \"" + QString(22, QChar(0xE9)) + "\""
+                                       << "Length: 300\nName: " + longName;
+    // Intervals beyond 16 bits go as their low 16 bits.
+    QTest::newRow("advertising beyond 16 bits")
+        << QVariantMap{{"connectingSlowAdvertisement", 50000}, {"connectingFastAdvertisement", "20.1"},
+                       {"connectingFastAdvertisementTimeout", 65537}}
+        << advertising << "gap_set_adv_timings" << "14464, 32, 1"
+        << "Slow advertisement: 50000 us (14464)\nFast advertisement: 20.1 us (32)\nFast advertisement timeout: 1";
 }
 
-void tst_GenerationSteps::txPower()
+void tst_GenerationSteps::generalSettings()
 {
-    QFETCH(QVariant, setting);
+    QFETCH(QVariantMap, settings);
+    QFETCH(Step, step);
+    QFETCH(QString, function);
     QFETCH(QString, arguments);
     QFETCH(QString, parameters);
 
     QObject general;
-    general.setProperty("txPower", setting);
+    setProperties(&general, settings);
     GenerateConfiguration generation(QString(), 0);
-    QVERIFY(generation.setTxPower(&general));
-    QCOMPARE(lastArguments("gap_set_tx_power").join(QStringLiteral(", ")), arguments);
-    QVERIFY2(generation.log().contains(QStringLiteral("Parameters:\n") + parameters + QStringLiteral("\n\n")),
-             qPrintable(generation.log()));
-}
-
-void tst_GenerationSteps::storage_data()
-{
-    QTest::addColumn<QVariant>("memoryType");
-    QTest::addColumn<QString>("storage");
-
-    QTest::newRow("OTP") << QVariant(1) << "2";
-    QTest::newRow("OTP as loaded text") << QVariant("1") << "2";
-    QTest::newRow("RAM") << QVariant(0) << "1";
-    QTest::newRow("unset") << QVariant() << "1";
-    QTest::newRow("empty text") << QVariant("") << "1";
-    QTest::newRow("another number") << QVariant(2) << "1";
-}
-
-void tst_GenerationSteps::storage()
-{
-    QFETCH(QVariant, memoryType);
-    QFETCH(QString, storage);
-
-    QObject general;
-    general.setProperty("memoryType", memoryType);
-    GenerateConfiguration generation(QString(), 0);
-    QVERIFY(generation.generateCommands(&general));
-    QCOMPARE(lastArguments("gen_cmds").value(0), storage);
-    QVERIFY(generation.log().contains(QStringLiteral("Data storage: ") + storage + QLatin1Char('\n')));
-}
-
-void tst_GenerationSteps::longDeviceName()
-{
-    // 300 bytes of UTF-8: the library gets the low 8 bits of the length
-    // (44, so 22 characters), the report the whole name and length.
-    const QString name(150, QChar(0xE9));
-    QObject general;
-    general.setProperty("localName", name);
-    GenerateConfiguration generation(QString(), 0);
-    QVERIFY(generation.setDeviceName(&general));
-    QCOMPARE(lastArguments("gap_set_device_name"),
-             QStringList({"44", QLatin1Char('"') + QString(22, QChar(0xE9)) + QLatin1Char('"')}));
-    QVERIFY(generation.log().contains(QStringLiteral("Length: 300\nName: ") + name + QStringLiteral("\n\n")));
+    QVERIFY(step(generation, &general));
+    QCOMPARE(lastArguments(function.toLatin1().constData()).join(QStringLiteral(", ")), arguments);
+    QCOMPARE(generation.log(), QStringLiteral("Function: ") + function
+                                   + QStringLiteral("\nError code: Successfully completed the API\nParameters:\n")
+                                   + parameters + QStringLiteral("\n\n\n===================================\n"));
 }
 
 void tst_GenerationSteps::idsStayAfterAFailure()
