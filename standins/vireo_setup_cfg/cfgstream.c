@@ -207,7 +207,8 @@ static void write_stream(const cfg_state_t *cfg, uint8_t storage, stream_t *stre
     put_command(stream, &command);
 
     if (cfg->has_name)
-        put_byte_command(stream, CMD_DEVICE_NAME, (const uint8_t *)cfg->name.bytes, cfg->name.length);
+        put_byte_command(stream, CMD_DEVICE_NAME, (const uint8_t *)cfg->name.bytes,
+                         cfg->name.length);
     if (cfg->has_tx_power)
         put_byte_command(stream, CMD_TX_POWER, cfg->tx_power, 3);
     if (cfg->has_adv_timings)

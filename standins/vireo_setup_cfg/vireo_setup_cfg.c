@@ -99,7 +99,8 @@ static int store_isigs(const vireo_setup_cfg_isig_t *const *isigs, int count, cf
         if (!isigs[i])
             continue;
         if (!in_range(isigs[i]->pin, VIREO_SETUP_CFG_INPUT_PIN1, VIREO_SETUP_CFG_INPUT_PIN2)
-            || !in_range(isigs[i]->trigger, VIREO_SETUP_CFG_TRIGGER_EDGE, VIREO_SETUP_CFG_TRIGGER_LONG))
+            || !in_range(isigs[i]->trigger, VIREO_SETUP_CFG_TRIGGER_EDGE,
+                         VIREO_SETUP_CFG_TRIGGER_LONG))
             return VIREO_SETUP_CFG_INVALID_PARAMETERS;
         taken[i].pin = (uint8_t)isigs[i]->pin;
         taken[i].trigger = (uint8_t)isigs[i]->trigger;
@@ -140,7 +141,8 @@ int vireo_setup_cfg_gap_set_tx_power(int32_t tx_power, int32_t tx_power_level, i
 {
     if (!s_cfg.initialized)
         return VIREO_SETUP_CFG_INVALID_STATE;
-    if (!in_range(tx_power, 0, 3) || !in_range(tx_power_level, 0, 3) || !in_range(gain, 0, GAIN_MAX))
+    if (!in_range(tx_power, 0, 3) || !in_range(tx_power_level, 0, 3)
+        || !in_range(gain, 0, GAIN_MAX))
         return VIREO_SETUP_CFG_INVALID_PARAMETERS;
     s_cfg.tx_power[0] = (uint8_t)tx_power;
     s_cfg.tx_power[1] = (uint8_t)tx_power_level;
@@ -155,7 +157,8 @@ int vireo_setup_cfg_gap_set_adv_timings(uint16_t slow_interval, uint16_t fast_in
     if (!s_cfg.initialized)
         return VIREO_SETUP_CFG_INVALID_STATE;
     if (!in_range(slow_interval, ADV_INTERVAL_MIN, ADV_INTERVAL_MAX)
-        || !in_range(fast_interval, ADV_INTERVAL_MIN, ADV_INTERVAL_MAX) || fast_interval > slow_interval)
+        || !in_range(fast_interval, ADV_INTERVAL_MIN, ADV_INTERVAL_MAX)
+        || fast_interval > slow_interval)
         return VIREO_SETUP_CFG_UNACCEPTABLE_PARAMETERS;
     s_cfg.adv_timings[0] = slow_interval;
     s_cfg.adv_timings[1] = fast_interval;
@@ -264,7 +267,8 @@ int vireo_setup_cfg_hw_add_isig_cfg(int32_t pin, int32_t polarity,
 
     if (!s_cfg.initialized)
         return VIREO_SETUP_CFG_INVALID_STATE;
-    if (!in_range(pin, VIREO_SETUP_CFG_INPUT_PIN1, VIREO_SETUP_CFG_INPUT_PIN2) || !in_range(polarity, 0, 1))
+    if (!in_range(pin, VIREO_SETUP_CFG_INPUT_PIN1, VIREO_SETUP_CFG_INPUT_PIN2)
+        || !in_range(polarity, 0, 1))
         return VIREO_SETUP_CFG_INVALID_PARAMETERS;
     status = take_osig(medium, &taken.medium);
     if (status == VIREO_SETUP_CFG_SUCCESS)
@@ -304,7 +308,8 @@ int vireo_setup_cfg_hw_set_osig_reset_levels(int32_t pwm, int32_t pin1, int32_t 
 {
     if (!s_cfg.initialized)
         return VIREO_SETUP_CFG_INVALID_STATE;
-    if (!in_range(pwm, 0, 3) || !in_range(pin1, 0, 3) || !in_range(pin2, 0, 3) || !in_range(pin3, 0, 3))
+    if (!in_range(pwm, 0, 3) || !in_range(pin1, 0, 3) || !in_range(pin2, 0, 3)
+        || !in_range(pin3, 0, 3))
         return VIREO_SETUP_CFG_INVALID_PARAMETERS;
     s_cfg.reset_levels[0] = (uint8_t)pwm;
     s_cfg.reset_levels[1] = (uint8_t)pin1;

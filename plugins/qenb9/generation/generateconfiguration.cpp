@@ -101,7 +101,8 @@ bool GenerateConfiguration::generate(QenB9Data *data)
         qWarning() << "GenerateConfiguration::generate: no configuration";
         return false;
     }
-    qDebug() << "sizeof(VIREO_SETUP_CFG_PIN_PWMOUT)" << int(sizeof(vireo_setup_cfg_osig_pin_t::pin));
+    qDebug() << "sizeof(VIREO_SETUP_CFG_PIN_PWMOUT)"
+             << int(sizeof(vireo_setup_cfg_osig_pin_t::pin));
     m_report = QLatin1String(reportTemplate);
     if (runSteps(data))
         return true;
@@ -197,15 +198,16 @@ bool GenerateConfiguration::generateCommands(QObject *general)
     const QByteArray portText = m_portName.toLocal8Bit();
     QByteArray buffer(BufferSize, '\0');
 
-    const int status = vireo_setup_cfg_gen_cmds(storage, &length,
-                                                 reinterpret_cast<uint8_t *>(buffer.data()),
-                                                 m_portName.isEmpty() ? nullptr : portText.constData());
+    const int status
+        = vireo_setup_cfg_gen_cmds(storage, &length, reinterpret_cast<uint8_t *>(buffer.data()),
+                                   m_portName.isEmpty() ? nullptr : portText.constData());
     // A length beyond the buffer cannot be taken as it stands: the stream did
     // not fit.
     const bool tooLong = status == 0 && length > BufferSize;
-    const QString parameters = fill(QStringLiteral("Data storage: %1\nSize: %2 (Max: 8000)\nCom port: %3"),
-                                    {QString::number(storage), QString::number(length),
-                                     m_portName.isEmpty() ? QString() : QString::fromLocal8Bit(portText)});
+    const QString parameters
+        = fill(QStringLiteral("Data storage: %1\nSize: %2 (Max: 8000)\nCom port: %3"),
+               {QString::number(storage), QString::number(length),
+                m_portName.isEmpty() ? QString() : QString::fromLocal8Bit(portText)});
     if (!finishStep(QStringLiteral("gen_cmds"), tooLong ? 3 : status, parameters))
         return false;
     m_configurationBytes = buffer.left(length);

@@ -113,12 +113,14 @@ GenerateConfiguration::buildOutputSignal(QObject *object, QString *detail, const
         vireo_setup_cfg_osig_pin_t &entry = signal->pins[filled];
         entry.pin = output.pin;
         entry.phase = intSetting(object, prefix + QLatin1String(output.polarity));
-        entry.config = low8(outputSignalConfigId(intSetting(object, prefix + QLatin1String(output.pattern))));
+        entry.config = low8(
+            outputSignalConfigId(intSetting(object, prefix + QLatin1String(output.pattern))));
         *detail += QLatin1String(output.name) + QLatin1Char('\n');
         *detail += QLatin1String("Struct pos: ") + number(filled) + QLatin1Char('\n');
         *detail += QLatin1String("Pin: ") + number(entry.pin) + QLatin1Char('\n');
         *detail += QLatin1String("Phase: ") + number(entry.phase) + QLatin1Char('\n');
-        *detail += QLatin1String("Output configuration #: ") + number(entry.config) + QLatin1Char('\n');
+        *detail += QLatin1String("Output configuration #: ") + number(entry.config);
+        *detail += QLatin1Char('\n');
         *detail += QLatin1Char('\n');
         ++filled;
     }
@@ -154,7 +156,8 @@ std::unique_ptr<GenerateConfiguration::InputTrigger> GenerateConfiguration::trig
     const int type = code % 100;
     const int pinIndex = code / 100;
     if (type == G::NoInput) {
-        *text = fill(*text, {QStringLiteral("Not in use"), QStringLiteral("Not in use"), number(0)});
+        const QString unused = QStringLiteral("Not in use");
+        *text = fill(*text, {unused, unused, number(0)});
         return nullptr;
     }
 
@@ -187,16 +190,18 @@ void GenerateConfiguration::outputSignalText(const QString &name, const OutputSi
 
 bool GenerateConfiguration::init(QObject *general)
 {
-    const quint16 appearance = low16(hexTextToInt(textSetting(general, QStringLiteral("deviceApperance"))));
+    const quint16 appearance
+        = low16(hexTextToInt(textSetting(general, QStringLiteral("deviceApperance"))));
     const int securityRequest = intSetting(general, QStringLiteral("securityRequest"));
     const quint8 format = VIREO_SETUP_CFG_FORMAT;
 
     const int status = vireo_setup_cfg_init(format, appearance, 1, securityRequest);
-    return finishStep(QStringLiteral("init"), status,
-                      fill(QStringLiteral("Configuration format: %1\nApperance: %2\nWhitelistDisable: %3"),
-                           {QStringLiteral("%1").arg(format, 2, 16, QLatin1Char('0')),
-                            QStringLiteral("%1").arg(appearance, 4, 16, QLatin1Char('0')),
-                            QStringLiteral("ON")}));
+    return finishStep(
+        QStringLiteral("init"), status,
+        fill(QStringLiteral("Configuration format: %1\nApperance: %2\nWhitelistDisable: %3"),
+             {QStringLiteral("%1").arg(format, 2, 16, QLatin1Char('0')),
+              QStringLiteral("%1").arg(appearance, 4, 16, QLatin1Char('0')),
+              QStringLiteral("ON")}));
 }
 
 bool GenerateConfiguration::setDeviceName(QObject *general)
@@ -205,8 +210,9 @@ bool GenerateConfiguration::setDeviceName(QObject *general)
     qDebug() << name;
 
     const int status = vireo_setup_cfg_gap_set_device_name(low8(name.size()), name.constData());
-    return finishStep(QStringLiteral("gap_set_device_name"), status,
-                      fill(QStringLiteral("Length: %1\nName: %2"), {number(name.size()), shown(name)}));
+    return finishStep(
+        QStringLiteral("gap_set_device_name"), status,
+        fill(QStringLiteral("Length: %1\nName: %2"), {number(name.size()), shown(name)}));
 }
 
 bool GenerateConfiguration::setTxPower(QObject *general)
@@ -227,14 +233,16 @@ bool GenerateConfiguration::setAdvertisingTimings(QObject *general)
     const double fastMs = doubleSetting(general, QStringLiteral("connectingFastAdvertisement"));
     const quint16 slow = low16(truncated(slowMs / 0.625));
     const quint16 fast = low16(truncated(fastMs / 0.625));
-    const quint16 timeout = low16(intSetting(general, QStringLiteral("connectingFastAdvertisementTimeout")));
+    const quint16 timeout
+        = low16(intSetting(general, QStringLiteral("connectingFastAdvertisementTimeout")));
 
     const int status = vireo_setup_cfg_gap_set_adv_timings(slow, fast, timeout);
-    return finishStep(QStringLiteral("gap_set_adv_timings"), status,
-                      fill(QStringLiteral("Slow advertisement: %1 us (%2)\nFast advertisement: %3 us (%4)\n"
-                                          "Fast advertisement timeout: %5"),
-                           {QString::number(slowMs), number(slow), QString::number(fastMs), number(fast),
-                            number(timeout)}));
+    return finishStep(
+        QStringLiteral("gap_set_adv_timings"), status,
+        fill(QStringLiteral("Slow advertisement: %1 us (%2)\nFast advertisement: %3 us (%4)\n"
+                            "Fast advertisement timeout: %5"),
+             {QString::number(slowMs), number(slow), QString::number(fastMs), number(fast),
+              number(timeout)}));
 }
 
 bool GenerateConfiguration::setConnectionParameters(QObject *general)
@@ -245,15 +253,17 @@ bool GenerateConfiguration::setConnectionParameters(QObject *general)
     ppcp.min_interval = low16(truncated(minMs / 1.25));
     ppcp.max_interval = low16(truncated(maxMs / 1.25));
     ppcp.slave_latency = low16(intSetting(general, QStringLiteral("connectedSlaveLatency")));
-    ppcp.timeout_multiplier = low16(intSetting(general, QStringLiteral("connectedConnectionTimeout")) / 10);
+    ppcp.timeout_multiplier
+        = low16(intSetting(general, QStringLiteral("connectedConnectionTimeout")) / 10);
 
     const int status = vireo_setup_cfg_gap_set_ppcp(&ppcp);
-    return finishStep(QStringLiteral("gap_set_ppcp"), status,
-                      fill(QStringLiteral("Minimum interval: %1ms (%2)\nMaximum interval %3ms (%4)\n"
-                                          "Slave latency: %5\nTimeout multiplier: %6"),
-                           {QString::number(minMs), number(ppcp.min_interval), QString::number(maxMs),
-                            number(ppcp.max_interval), number(ppcp.slave_latency),
-                            number(ppcp.timeout_multiplier)}));
+    return finishStep(
+        QStringLiteral("gap_set_ppcp"), status,
+        fill(QStringLiteral("Minimum interval: %1ms (%2)\nMaximum interval %3ms (%4)\n"
+                            "Slave latency: %5\nTimeout multiplier: %6"),
+             {QString::number(minMs), number(ppcp.min_interval), QString::number(maxMs),
+              number(ppcp.max_interval), number(ppcp.slave_latency),
+              number(ppcp.timeout_multiplier)}));
 }
 
 bool GenerateConfiguration::setBatteryLevels(QObject *general)
@@ -269,9 +279,10 @@ bool GenerateConfiguration::setBatteryLevels(QObject *general)
     }
 
     const int status = vireo_setup_cfg_hw_set_batt_levels(levels);
-    return finishStep(QStringLiteral("hw_set_batt_levels "), status,
-                      fill(QStringLiteral("Battery 80%: %1 (%2) 60%: %3 (%4) 40%: %5 (%6) 20%: %7 (%8)"),
-                           values));
+    return finishStep(
+        QStringLiteral("hw_set_batt_levels "), status,
+        fill(QStringLiteral("Battery 80%: %1 (%2) 60%: %3 (%4) 40%: %5 (%6) 20%: %7 (%8)"),
+             values));
 }
 
 bool GenerateConfiguration::addOutputSignalConfig(QAbstractItemModel *patterns, int row)
@@ -309,18 +320,19 @@ bool GenerateConfiguration::addOutputSignalConfig(QAbstractItemModel *patterns, 
     }
 
     uint8_t id = 0;
-    const int status = vireo_setup_cfg_hw_add_osig_cfg(on, off, pulses, sleep, repeat, pwmCode, unit, &id);
+    const int status
+        = vireo_setup_cfg_hw_add_osig_cfg(on, off, pulses, sleep, repeat, pwmCode, unit, &id);
     qDebug() << id;
     patterns->setData(patterns->index(row, R::OutputSignalId), int(id), Qt::EditRole);
 
-    return finishStep(QStringLiteral("hw_add_osig_cfg"), status,
-                      fill(QStringLiteral("Active time: %1ms (%2)\nInactive time: %3ms (%4)\n"
-                                          "Pulse count: %5\nPulse repeat: %6\nSleep time: %7 sec\n"
-                                          "PWM Frequency: %8\n\nSpeed: %9 (%10)\n\n"
-                                          "Configuration index: %11"),
-                           {number(t1), number(on), number(t2), number(off), number(pulses),
-                            number(repeat), number(sleep), number(pwmCode), number(type), number(unit),
-                            number(id)}));
+    return finishStep(
+        QStringLiteral("hw_add_osig_cfg"), status,
+        fill(QStringLiteral("Active time: %1ms (%2)\nInactive time: %3ms (%4)\n"
+                            "Pulse count: %5\nPulse repeat: %6\nSleep time: %7 sec\n"
+                            "PWM Frequency: %8\n\nSpeed: %9 (%10)\n\n"
+                            "Configuration index: %11"),
+             {number(t1), number(on), number(t2), number(off), number(pulses), number(repeat),
+              number(sleep), number(pwmCode), number(type), number(unit), number(id)}));
 }
 
 bool GenerateConfiguration::setBatteryOutputs(QObject *battery100, QObject *battery80,
@@ -368,7 +380,8 @@ bool GenerateConfiguration::addInputSignalConfig(QObject *inputPattern)
     const std::unique_ptr<OutputSignal> longPress =
         buildOutputSignal(inputPattern, &longDetail, QStringLiteral("long"));
 
-    const int status = vireo_setup_cfg_hw_add_isig_cfg(pin, polarity, medium.get(), longPress.get());
+    const int status
+        = vireo_setup_cfg_hw_add_isig_cfg(pin, polarity, medium.get(), longPress.get());
     return finishStep(QStringLiteral("hw_add_isig_cfg"), status,
                       fill(QStringLiteral("Pin Number: %1 (%2)\nPolarity: %3 (%4)\n\n"
                                           "Output settings: See main log below"),
@@ -399,7 +412,8 @@ bool GenerateConfiguration::setStateOutputs(QObject *sleep, QObject *bonding, QO
         QString text;
         built[i] = buildOutputSignal(parts[i].object, &text, QLatin1String(parts[i].prefix));
         outputSignalText(QLatin1String(parts[i].debugName), built[i].get());
-        detail += fill(QStringLiteral("====================\n%1: %2"), {QLatin1String(parts[i].title), text});
+        detail += fill(QStringLiteral("====================\n%1: %2"),
+                       {QLatin1String(parts[i].title), text});
     }
 
     const int status = vireo_setup_cfg_gap_set_osigs(built[0].get(), built[1].get(), built[2].get(),
@@ -416,10 +430,12 @@ bool GenerateConfiguration::setStateInputs(QObject *general)
     QString muteText = QStringLiteral("Mute pin: %1 - Trigger %2 (%3)");
     const auto sleep = triggerText(intSetting(general, QStringLiteral("toSleepInput")), &sleepText);
     const auto bond = triggerText(intSetting(general, QStringLiteral("toBondingInput")), &bondText);
-    const auto connect = triggerText(intSetting(general, QStringLiteral("toConnectingInput")), &connectText);
+    const auto connect
+        = triggerText(intSetting(general, QStringLiteral("toConnectingInput")), &connectText);
     const auto mute = triggerText(intSetting(general, QStringLiteral("toMute")), &muteText);
 
-    const int status = vireo_setup_cfg_gap_set_isigs(sleep.get(), bond.get(), connect.get(), mute.get());
+    const int status
+        = vireo_setup_cfg_gap_set_isigs(sleep.get(), bond.get(), connect.get(), mute.get());
     const bool ok = finishStep(QStringLiteral("gap_set_isigs"), status,
                                fill(QStringLiteral("%1\n%2\n%3\n%4"),
                                     {sleepText, bondText, connectText, muteText}));
@@ -437,21 +453,25 @@ bool GenerateConfiguration::setOutputResetLevels(QObject *general)
     for (int level : levels)
         values << G::enumKey(QStringLiteral("Polarity"), level, QString()) << number(level);
 
-    const int status = vireo_setup_cfg_hw_set_osig_reset_levels(levels[0], levels[1], levels[2], levels[3]);
-    return finishStep(QStringLiteral("hw_set_osig_reset_levels"), status,
-                      fill(QStringLiteral("PWM: %1 (%2)\nPin 1: %3 (%4)\nPin 2: %5 (%6)\nPin 3: %7 (%8)"),
-                           values));
+    const int status
+        = vireo_setup_cfg_hw_set_osig_reset_levels(levels[0], levels[1], levels[2], levels[3]);
+    return finishStep(
+        QStringLiteral("hw_set_osig_reset_levels"), status,
+        fill(QStringLiteral("PWM: %1 (%2)\nPin 1: %3 (%4)\nPin 2: %5 (%6)\nPin 3: %7 (%8)"),
+             values));
 }
 
 bool GenerateConfiguration::setDeviceInformation(QObject *general)
 {
-    const QByteArray manufacturer = textSetting(general, QStringLiteral("deviceManufacturerName")).toUtf8();
+    const QByteArray manufacturer
+        = textSetting(general, QStringLiteral("deviceManufacturerName")).toUtf8();
     const QByteArray model = textSetting(general, QStringLiteral("deviceModelNumber")).toUtf8();
-    const QByteArray revision = textSetting(general, QStringLiteral("deviceSoftwareRevision")).toUtf8();
+    const QByteArray revision
+        = textSetting(general, QStringLiteral("deviceSoftwareRevision")).toUtf8();
 
-    const int status = vireo_setup_cfg_dis_set_strings(low8(manufacturer.size()), manufacturer.constData(),
-                                                       low8(model.size()), model.constData(),
-                                                       low8(revision.size()), revision.constData());
+    const int status = vireo_setup_cfg_dis_set_strings(
+        low8(manufacturer.size()), manufacturer.constData(), low8(model.size()), model.constData(),
+        low8(revision.size()), revision.constData());
     return finishStep(QStringLiteral("dis_set_strings"), status,
                       fill(QStringLiteral("Manufacturer name: %1 (%2)\nModel Number: %3 (%4)\n"
                                           "Software revision: %5 (%6)"),
@@ -470,8 +490,8 @@ bool GenerateConfiguration::setProximityOutputs(QObject *alertOff, QObject *aler
     const auto mild = buildOutputSignal(alertMild, &alertMildText, QString());
     const auto high = buildOutputSignal(alertHigh, &alertHighText, QString());
 
-    const int status = vireo_setup_cfg_prox_set_osigs(lossMild.get(), lossHigh.get(), off.get(), mild.get(),
-                                                      high.get());
+    const int status = vireo_setup_cfg_prox_set_osigs(lossMild.get(), lossHigh.get(), off.get(),
+                                                      mild.get(), high.get());
     const QString title = QStringLiteral("====================\n%1: %2");
     return finishStep(QStringLiteral("prox_set_osigs"), status,
                       QStringLiteral("Output settings: See long log below"),
@@ -488,20 +508,25 @@ bool GenerateConfiguration::setProximityInputs(QObject *immediateOff, QObject *i
     QString offText = QStringLiteral("Pin: %1 - Trigger %2 (%3)");
     QString mildText = offText;
     QString highText = offText;
-    const auto off = triggerText(intSetting(immediateOff, QStringLiteral("immediateAlertOff")), &offText);
-    const auto mild = triggerText(intSetting(immediateMild, QStringLiteral("immediateAlertMild")), &mildText);
-    const auto high = triggerText(intSetting(immediateHigh, QStringLiteral("immediateAlertHigh")), &highText);
+    const auto off
+        = triggerText(intSetting(immediateOff, QStringLiteral("immediateAlertOff")), &offText);
+    const auto mild
+        = triggerText(intSetting(immediateMild, QStringLiteral("immediateAlertMild")), &mildText);
+    const auto high
+        = triggerText(intSetting(immediateHigh, QStringLiteral("immediateAlertHigh")), &highText);
 
     const int status = vireo_setup_cfg_prox_set_isigs(off.get(), mild.get(), high.get());
-    return finishStep(QStringLiteral("prox_set_isigs"), status,
-                      fill(QStringLiteral("Off: %1\nMild: %2\nHigh %3"), {offText, mildText, highText}));
+    return finishStep(
+        QStringLiteral("prox_set_isigs"), status,
+        fill(QStringLiteral("Off: %1\nMild: %2\nHigh %3"), {offText, mildText, highText}));
 }
 
 bool GenerateConfiguration::addAlertNotification(QObject *notification)
 {
     QString detail = notification ? notification->objectName() : QString();
     const int flags = intSetting(notification, QStringLiteral("flags"));
-    const std::unique_ptr<OutputSignal> signal = buildOutputSignal(notification, &detail, QString());
+    const std::unique_ptr<OutputSignal> signal
+        = buildOutputSignal(notification, &detail, QString());
     if ((flags & 0xFFFF) == 0 || !signal || signal->pin_count == 0) {
         m_log += QLatin1String("Skipping this alert notification, flags or pin not set.\n\n");
         return true;

@@ -147,7 +147,8 @@ VIREO_SETUP_CFG_API int vireo_setup_cfg_bas_set_osigs(const vireo_setup_cfg_osig
 /* Input timing in 50 ms: presses shorter than short_time are short, those
  * shorter than medium_time medium, longer ones long (short_time at least 1
  * and below medium_time). */
-VIREO_SETUP_CFG_API int vireo_setup_cfg_hw_set_isig_timings(uint8_t short_time, uint8_t medium_time);
+VIREO_SETUP_CFG_API int vireo_setup_cfg_hw_set_isig_timings(uint8_t short_time,
+                                                            uint8_t medium_time);
 
 /* Configures an input pin (once per pin): its active level (0 Vss, 1 Vcc)
  * and the outputs of a medium and a long press (null: none). */

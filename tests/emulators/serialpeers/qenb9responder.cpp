@@ -103,7 +103,8 @@ uint16_t QenB9Responder::crc16(const uint8_t *bytes, std::size_t count)
     return crc;
 }
 
-std::vector<uint8_t> QenB9Responder::commandFrame(uint8_t seqno, const std::vector<uint8_t> &command)
+std::vector<uint8_t> QenB9Responder::commandFrame(uint8_t seqno,
+                                                  const std::vector<uint8_t> &command)
 {
     std::vector<uint8_t> frame;
     frame.push_back(uint8_t(command.size() + 3));

@@ -208,8 +208,9 @@ int vireo_setup_cfg_bas_set_osigs(const vireo_setup_cfg_osig_t *osigs)
 {
     if (!osigs)
         return record("bas_set_osigs", {"null"});
-    return record("bas_set_osigs", {"{" + osig(&osigs[0]) + ", " + osig(&osigs[1]) + ", " + osig(&osigs[2])
-                                    + ", " + osig(&osigs[3]) + ", " + osig(&osigs[4]) + "}"});
+    return record("bas_set_osigs",
+                  {"{" + osig(&osigs[0]) + ", " + osig(&osigs[1]) + ", " + osig(&osigs[2]) + ", "
+                   + osig(&osigs[3]) + ", " + osig(&osigs[4]) + "}"});
 }
 
 int vireo_setup_cfg_hw_set_isig_timings(uint8_t short_time, uint8_t medium_time)
@@ -217,21 +218,26 @@ int vireo_setup_cfg_hw_set_isig_timings(uint8_t short_time, uint8_t medium_time)
     return record("hw_set_isig_timings", {number(short_time), number(medium_time)});
 }
 
-int vireo_setup_cfg_hw_add_isig_cfg(int32_t pin, int32_t polarity, const vireo_setup_cfg_osig_t *medium,
+int vireo_setup_cfg_hw_add_isig_cfg(int32_t pin, int32_t polarity,
+                                    const vireo_setup_cfg_osig_t *medium,
                                     const vireo_setup_cfg_osig_t *long_press)
 {
-    return record("hw_add_isig_cfg", {number(pin), number(polarity), osig(medium), osig(long_press)});
+    return record("hw_add_isig_cfg",
+                  {number(pin), number(polarity), osig(medium), osig(long_press)});
 }
 
-int vireo_setup_cfg_gap_set_osigs(const vireo_setup_cfg_osig_t *sleep, const vireo_setup_cfg_osig_t *bonding,
+int vireo_setup_cfg_gap_set_osigs(const vireo_setup_cfg_osig_t *sleep,
+                                  const vireo_setup_cfg_osig_t *bonding,
                                   const vireo_setup_cfg_osig_t *connecting,
                                   const vireo_setup_cfg_osig_t *connected,
                                   const vireo_setup_cfg_osig_t *mute)
 {
-    return record("gap_set_osigs", {osig(sleep), osig(bonding), osig(connecting), osig(connected), osig(mute)});
+    return record("gap_set_osigs",
+                  {osig(sleep), osig(bonding), osig(connecting), osig(connected), osig(mute)});
 }
 
-int vireo_setup_cfg_gap_set_isigs(const vireo_setup_cfg_isig_t *sleep, const vireo_setup_cfg_isig_t *bonding,
+int vireo_setup_cfg_gap_set_isigs(const vireo_setup_cfg_isig_t *sleep,
+                                  const vireo_setup_cfg_isig_t *bonding,
                                   const vireo_setup_cfg_isig_t *connecting,
                                   const vireo_setup_cfg_isig_t *mute)
 {
@@ -240,16 +246,18 @@ int vireo_setup_cfg_gap_set_isigs(const vireo_setup_cfg_isig_t *sleep, const vir
 
 int vireo_setup_cfg_hw_set_osig_reset_levels(int32_t pwm, int32_t pin1, int32_t pin2, int32_t pin3)
 {
-    return record("hw_set_osig_reset_levels", {number(pwm), number(pin1), number(pin2), number(pin3)});
+    return record("hw_set_osig_reset_levels",
+                  {number(pwm), number(pin1), number(pin2), number(pin3)});
 }
 
 int vireo_setup_cfg_dis_set_strings(uint8_t manufacturer_length, const char *manufacturer,
-                                    uint8_t model_length, const char *model, uint8_t revision_length,
-                                    const char *revision)
+                                    uint8_t model_length, const char *model,
+                                    uint8_t revision_length, const char *revision)
 {
     return record("dis_set_strings",
-                  {number(manufacturer_length), text(manufacturer, manufacturer_length), number(model_length),
-                   text(model, model_length), number(revision_length), text(revision, revision_length)});
+                  {number(manufacturer_length), text(manufacturer, manufacturer_length),
+                   number(model_length), text(model, model_length), number(revision_length),
+                   text(revision, revision_length)});
 }
 
 int vireo_setup_cfg_prox_set_osigs(const vireo_setup_cfg_osig_t *link_loss_mild,
@@ -262,7 +270,8 @@ int vireo_setup_cfg_prox_set_osigs(const vireo_setup_cfg_osig_t *link_loss_mild,
                                      osig(alert_mild), osig(alert_high)});
 }
 
-int vireo_setup_cfg_prox_set_isigs(const vireo_setup_cfg_isig_t *off, const vireo_setup_cfg_isig_t *mild,
+int vireo_setup_cfg_prox_set_isigs(const vireo_setup_cfg_isig_t *off,
+                                   const vireo_setup_cfg_isig_t *mild,
                                    const vireo_setup_cfg_isig_t *high)
 {
     return record("prox_set_isigs", {isig(off), isig(mild), isig(high)});
@@ -276,7 +285,8 @@ int vireo_setup_cfg_an_add_alert(uint16_t category_flags, const vireo_setup_cfg_
 int vireo_setup_cfg_gen_cmds(int32_t storage, uint16_t *length, uint8_t *buffer, const char *port)
 {
     const uint16_t room = length ? *length : 0;
-    const bool zeroed = buffer && std::all_of(buffer, buffer + room, [](uint8_t b) { return b == 0; });
+    const bool zeroed
+        = buffer && std::all_of(buffer, buffer + room, [](uint8_t b) { return b == 0; });
     const int status = record("gen_cmds", {number(storage), length ? number(room) : "null",
                                            zeroed ? "zeroed" : "dirty",
                                            port ? "\"" + std::string(port) + "\"" : "null"});

@@ -24,7 +24,8 @@ using Bytes = std::vector<uint8_t>;
 
 vireo_setup_cfg_osig_t signalOf(std::initializer_list<vireo_setup_cfg_osig_pin_t> pins)
 {
-    vireo_setup_cfg_osig_t signal{int32_t(pins.size()), {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}}};
+    vireo_setup_cfg_osig_t signal{int32_t(pins.size()),
+                                  {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}}};
     int i = 0;
     for (const vireo_setup_cfg_osig_pin_t &pin : pins)
         signal.pins[i++] = pin;
@@ -124,31 +125,37 @@ void tst_VireoSetupCfg::callsBeforeInit_data()
     static const vireo_setup_cfg_isig_t trigger{1, 0};
     static uint8_t buffer[100];
     static uint16_t length = sizeof(buffer);
-    QTest::newRow("gap_set_device_name") << Call([] { return vireo_setup_cfg_gap_set_device_name(1, "a"); });
-    QTest::newRow("gap_set_tx_power") << Call([] { return vireo_setup_cfg_gap_set_tx_power(3, 3, 0); });
-    QTest::newRow("gap_set_adv_timings") << Call([] { return vireo_setup_cfg_gap_set_adv_timings(2048, 64, 40); });
+    QTest::newRow("gap_set_device_name")
+        << Call([] { return vireo_setup_cfg_gap_set_device_name(1, "a"); });
+    QTest::newRow("gap_set_tx_power")
+        << Call([] { return vireo_setup_cfg_gap_set_tx_power(3, 3, 0); });
+    QTest::newRow("gap_set_adv_timings")
+        << Call([] { return vireo_setup_cfg_gap_set_adv_timings(2048, 64, 40); });
     QTest::newRow("gap_set_ppcp") << Call([] { return vireo_setup_cfg_gap_set_ppcp(&ppcp); });
-    QTest::newRow("hw_set_batt_levels") << Call([] { return vireo_setup_cfg_hw_set_batt_levels(levels); });
+    QTest::newRow("hw_set_batt_levels")
+        << Call([] { return vireo_setup_cfg_hw_set_batt_levels(levels); });
     QTest::newRow("hw_add_osig_cfg")
         << Call([] { return vireo_setup_cfg_hw_add_osig_cfg(1, 1, 1, 1, 1, 7936, 0, &id); });
     QTest::newRow("bas_set_osigs") << Call([] { return vireo_setup_cfg_bas_set_osigs(five); });
-    QTest::newRow("hw_set_isig_timings") << Call([] { return vireo_setup_cfg_hw_set_isig_timings(20, 100); });
+    QTest::newRow("hw_set_isig_timings")
+        << Call([] { return vireo_setup_cfg_hw_set_isig_timings(20, 100); });
     QTest::newRow("hw_add_isig_cfg")
         << Call([] { return vireo_setup_cfg_hw_add_isig_cfg(1, 0, nullptr, nullptr); });
-    QTest::newRow("gap_set_osigs")
-        << Call([] { return vireo_setup_cfg_gap_set_osigs(nullptr, nullptr, nullptr, nullptr, nullptr); });
+    QTest::newRow("gap_set_osigs") << Call(
+        [] { return vireo_setup_cfg_gap_set_osigs(nullptr, nullptr, nullptr, nullptr, nullptr); });
     QTest::newRow("gap_set_isigs")
         << Call([] { return vireo_setup_cfg_gap_set_isigs(&trigger, nullptr, nullptr, nullptr); });
     QTest::newRow("hw_set_osig_reset_levels")
         << Call([] { return vireo_setup_cfg_hw_set_osig_reset_levels(0, 0, 0, 0); });
     QTest::newRow("dis_set_strings")
         << Call([] { return vireo_setup_cfg_dis_set_strings(1, "a", 1, "b", 1, "c"); });
-    QTest::newRow("prox_set_osigs")
-        << Call([] { return vireo_setup_cfg_prox_set_osigs(nullptr, nullptr, nullptr, nullptr, nullptr); });
+    QTest::newRow("prox_set_osigs") << Call(
+        [] { return vireo_setup_cfg_prox_set_osigs(nullptr, nullptr, nullptr, nullptr, nullptr); });
     QTest::newRow("prox_set_isigs")
         << Call([] { return vireo_setup_cfg_prox_set_isigs(nullptr, &trigger, nullptr); });
     QTest::newRow("an_add_alert") << Call([] { return vireo_setup_cfg_an_add_alert(1, &one); });
-    QTest::newRow("gen_cmds") << Call([] { return vireo_setup_cfg_gen_cmds(1, &length, buffer, nullptr); });
+    QTest::newRow("gen_cmds") << Call(
+        [] { return vireo_setup_cfg_gen_cmds(1, &length, buffer, nullptr); });
 }
 
 void tst_VireoSetupCfg::callsBeforeInit()
@@ -161,11 +168,13 @@ void tst_VireoSetupCfg::callsBeforeInit()
 void tst_VireoSetupCfg::exportsTheEighteenFunctions()
 {
     QProcess nm;
-    nm.start(QStringLiteral(CORVO_NM), {"-D", "--defined-only", QStringLiteral(VIREO_SETUP_CFG_LIBRARY)});
+    nm.start(QStringLiteral(CORVO_NM),
+             {"-D", "--defined-only", QStringLiteral(VIREO_SETUP_CFG_LIBRARY)});
     QVERIFY(nm.waitForFinished());
     QCOMPARE(nm.exitCode(), 0);
     QStringList exported;
-    const QStringList lines = QString::fromLatin1(nm.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QStringList lines
+        = QString::fromLatin1(nm.readAllStandardOutput()).split(QLatin1Char('\n'));
     for (const QString &line : lines) {
         const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (fields.size() == 3)
@@ -190,26 +199,38 @@ void tst_VireoSetupCfg::statuses_data()
     QTest::addColumn<Call>("call");
     QTest::addColumn<int>("status");
 
-    const auto row = [](const char *name, Call call, int status) { QTest::newRow(name) << call << status; };
+    const auto row
+        = [](const char *name, Call call, int status) { QTest::newRow(name) << call << status; };
     const int ok = VIREO_SETUP_CFG_SUCCESS;
     const int invalid = VIREO_SETUP_CFG_INVALID_PARAMETERS;
     const int unacceptable = VIREO_SETUP_CFG_UNACCEPTABLE_PARAMETERS;
 
-    row("init: format 2", [] { return vireo_setup_cfg_init(2, 0, 1, 0); }, VIREO_SETUP_CFG_UNSUPPORTED);
+    row(
+        "init: format 2", [] { return vireo_setup_cfg_init(2, 0, 1, 0); },
+        VIREO_SETUP_CFG_UNSUPPORTED);
     row("init: security request 2", [] { return vireo_setup_cfg_init(1, 0, 1, 2); }, invalid);
     row("init: whitelist 2", [] { return vireo_setup_cfg_init(1, 0, 2, 0); }, invalid);
-    row("device name: null", [] { return vireo_setup_cfg_gap_set_device_name(3, nullptr); }, invalid);
+    row(
+        "device name: null", [] { return vireo_setup_cfg_gap_set_device_name(3, nullptr); },
+        invalid);
     row("device name: empty", [] { return vireo_setup_cfg_gap_set_device_name(0, ""); }, ok);
     row("tx power 4", [] { return vireo_setup_cfg_gap_set_tx_power(4, 3, 0); }, invalid);
     row("tx power -1", [] { return vireo_setup_cfg_gap_set_tx_power(-1, -1, 0); }, invalid);
     row("tx level 4", [] { return vireo_setup_cfg_gap_set_tx_power(0, 4, 0); }, invalid);
     row("gain 16", [] { return vireo_setup_cfg_gap_set_tx_power(0, 0, 16); }, invalid);
     row("tx power 0, gain 15", [] { return vireo_setup_cfg_gap_set_tx_power(0, 0, 15); }, ok);
-    row("advertising 32 and 16384", [] { return vireo_setup_cfg_gap_set_adv_timings(16384, 32, 0); }, ok);
-    row("advertising below 20 ms", [] { return vireo_setup_cfg_gap_set_adv_timings(2048, 31, 40); }, unacceptable);
-    row("advertising above 10.24 s", [] { return vireo_setup_cfg_gap_set_adv_timings(16385, 64, 40); },
+    row(
+        "advertising 32 and 16384",
+        [] { return vireo_setup_cfg_gap_set_adv_timings(16384, 32, 0); }, ok);
+    row(
+        "advertising below 20 ms", [] { return vireo_setup_cfg_gap_set_adv_timings(2048, 31, 40); },
         unacceptable);
-    row("fast above slow", [] { return vireo_setup_cfg_gap_set_adv_timings(100, 101, 40); }, unacceptable);
+    row(
+        "advertising above 10.24 s",
+        [] { return vireo_setup_cfg_gap_set_adv_timings(16385, 64, 40); }, unacceptable);
+    row(
+        "fast above slow", [] { return vireo_setup_cfg_gap_set_adv_timings(100, 101, 40); },
+        unacceptable);
     const auto ppcp = [](uint16_t min, uint16_t max, uint16_t latency, uint16_t timeout) {
         return Call([=] {
             const vireo_setup_cfg_ppcp_t parameters{min, max, latency, timeout};
@@ -242,8 +263,9 @@ void tst_VireoSetupCfg::statuses_data()
             return vireo_setup_cfg_hw_add_osig_cfg(on, 0, 0, 0, 0, pwm, unit, &id);
         });
     };
-    row("pattern: id pointer null", [] { return vireo_setup_cfg_hw_add_osig_cfg(1, 0, 0, 0, 0, 1, 0, nullptr); },
-        invalid);
+    row(
+        "pattern: id pointer null",
+        [] { return vireo_setup_cfg_hw_add_osig_cfg(1, 0, 0, 0, 0, 1, 0, nullptr); }, invalid);
     row("pattern: unit 2", pattern(1, 7936, 2), invalid);
     row("pattern: on time 0", pattern(0, 7936, 0), unacceptable);
     row("pattern: PWM code 0", pattern(1, 0, 1), unacceptable);
@@ -261,17 +283,20 @@ void tst_VireoSetupCfg::statuses_data()
         return vireo_setup_cfg_hw_add_osig_cfg(1, 0, 0, 0, 0, 62, 0, &id);
     }, VIREO_SETUP_CFG_LENGTH_EXCEEDED);
     const auto state = [](vireo_setup_cfg_osig_t signal) {
-        return Call([=] { return vireo_setup_cfg_gap_set_osigs(&signal, nullptr, nullptr, nullptr, nullptr); });
+        return Call([=] {
+            return vireo_setup_cfg_gap_set_osigs(&signal, nullptr, nullptr, nullptr, nullptr);
+        });
     };
-    row("signal: all four outputs", state(signalOf({{4, 0, 1}, {5, 1, 1}, {6, 0, 1}, {3, 1, 1}})), ok);
+    row("signal: all four outputs", state(signalOf({{4, 0, 1}, {5, 1, 1}, {6, 0, 1}, {3, 1, 1}})),
+        ok);
     row("signal: pin 7", state(signalOf({{7, 0, 1}})), invalid);
     row("signal: pin 2", state(signalOf({{2, 0, 1}})), invalid);
     row("signal: pin twice", state(signalOf({{4, 0, 1}, {4, 1, 1}})), invalid);
     row("signal: phase 2", state(signalOf({{4, 2, 1}})), invalid);
     row("signal: configuration 0", state(signalOf({{4, 0, 0}})), invalid);
     row("signal: configuration not handed out", state(signalOf({{4, 0, 2}})), invalid);
-    row("signal: five outputs", state(vireo_setup_cfg_osig_t{5, {{4, 0, 1}, {5, 0, 1}, {6, 0, 1}, {3, 0, 1}}}),
-        invalid);
+    row("signal: five outputs",
+        state(vireo_setup_cfg_osig_t{5, {{4, 0, 1}, {5, 0, 1}, {6, 0, 1}, {3, 0, 1}}}), invalid);
     row("signal: negative count", state(vireo_setup_cfg_osig_t{-1, {}}), invalid);
     row("battery signals: null", [] { return vireo_setup_cfg_bas_set_osigs(nullptr); }, invalid);
     row("battery signals: fifth refused", [] {
@@ -279,12 +304,22 @@ void tst_VireoSetupCfg::statuses_data()
         five[4] = signalOf({{4, 0, 9}});
         return vireo_setup_cfg_bas_set_osigs(five);
     }, invalid);
-    row("input timing: short 0", [] { return vireo_setup_cfg_hw_set_isig_timings(0, 100); }, unacceptable);
-    row("input timing: short as medium", [] { return vireo_setup_cfg_hw_set_isig_timings(20, 20); }, unacceptable);
+    row(
+        "input timing: short 0", [] { return vireo_setup_cfg_hw_set_isig_timings(0, 100); },
+        unacceptable);
+    row(
+        "input timing: short as medium", [] { return vireo_setup_cfg_hw_set_isig_timings(20, 20); },
+        unacceptable);
     row("input timing: 1 and 2", [] { return vireo_setup_cfg_hw_set_isig_timings(1, 2); }, ok);
-    row("input pin 0", [] { return vireo_setup_cfg_hw_add_isig_cfg(0, 0, nullptr, nullptr); }, invalid);
-    row("input pin 3", [] { return vireo_setup_cfg_hw_add_isig_cfg(3, 0, nullptr, nullptr); }, invalid);
-    row("input polarity 2", [] { return vireo_setup_cfg_hw_add_isig_cfg(1, 2, nullptr, nullptr); }, invalid);
+    row(
+        "input pin 0", [] { return vireo_setup_cfg_hw_add_isig_cfg(0, 0, nullptr, nullptr); },
+        invalid);
+    row(
+        "input pin 3", [] { return vireo_setup_cfg_hw_add_isig_cfg(3, 0, nullptr, nullptr); },
+        invalid);
+    row(
+        "input polarity 2", [] { return vireo_setup_cfg_hw_add_isig_cfg(1, 2, nullptr, nullptr); },
+        invalid);
     row("input pin twice", [] {
         vireo_setup_cfg_hw_add_isig_cfg(2, 0, nullptr, nullptr);
         return vireo_setup_cfg_hw_add_isig_cfg(2, 1, nullptr, nullptr);
@@ -294,7 +329,8 @@ void tst_VireoSetupCfg::statuses_data()
         return vireo_setup_cfg_hw_add_isig_cfg(1, 0, nullptr, &bad);
     }, invalid);
     const auto triggers = [](vireo_setup_cfg_isig_t trigger) {
-        return Call([=] { return vireo_setup_cfg_gap_set_isigs(nullptr, nullptr, &trigger, nullptr); });
+        return Call(
+            [=] { return vireo_setup_cfg_gap_set_isigs(nullptr, nullptr, &trigger, nullptr); });
     };
     row("trigger: pin 2 long", triggers({2, 3}), ok);
     row("trigger: pin 0", triggers({0, 1}), invalid);
@@ -306,9 +342,15 @@ void tst_VireoSetupCfg::statuses_data()
         return vireo_setup_cfg_prox_set_isigs(nullptr, nullptr, &trigger);
     }, invalid);
     row("reset level 3", [] { return vireo_setup_cfg_hw_set_osig_reset_levels(3, 3, 3, 3); }, ok);
-    row("reset level 4", [] { return vireo_setup_cfg_hw_set_osig_reset_levels(0, 0, 4, 0); }, invalid);
-    row("reset level -1", [] { return vireo_setup_cfg_hw_set_osig_reset_levels(-1, 0, 0, 0); }, invalid);
-    row("information: null", [] { return vireo_setup_cfg_dis_set_strings(1, "a", 0, nullptr, 1, "c"); }, invalid);
+    row(
+        "reset level 4", [] { return vireo_setup_cfg_hw_set_osig_reset_levels(0, 0, 4, 0); },
+        invalid);
+    row(
+        "reset level -1", [] { return vireo_setup_cfg_hw_set_osig_reset_levels(-1, 0, 0, 0); },
+        invalid);
+    row(
+        "information: null",
+        [] { return vireo_setup_cfg_dis_set_strings(1, "a", 0, nullptr, 1, "c"); }, invalid);
     row("proximity signal refused", [] {
         const vireo_setup_cfg_osig_t bad = signalOf({{3, 0, 0}});
         return vireo_setup_cfg_prox_set_osigs(nullptr, nullptr, nullptr, nullptr, &bad);
@@ -379,15 +421,21 @@ void tst_VireoSetupCfg::minimalStream()
     // Only the begin and end commands: format, appearance (little-endian),
     // whitelist, security request; storage.
     QCOMPARE(vireo_setup_cfg_init(1, 0x1234, 1, 1), 0);
-    QVERIFY(stream(1) == concatenated({frame(0, 0x01, 0x00, {1, 0x34, 0x12, 1, 1}), frame(1, 0x1F, 0x00, {1})}));
-    QVERIFY(stream(2) == concatenated({frame(0, 0x01, 0x00, {1, 0x34, 0x12, 1, 1}), frame(1, 0x1F, 0x00, {2})}));
+    QVERIFY(
+        stream(1)
+        == concatenated({frame(0, 0x01, 0x00, {1, 0x34, 0x12, 1, 1}), frame(1, 0x1F, 0x00, {1})}));
+    QVERIFY(
+        stream(2)
+        == concatenated({frame(0, 0x01, 0x00, {1, 0x34, 0x12, 1, 1}), frame(1, 0x1F, 0x00, {2})}));
 
     // Settings in the order of the commands, whatever the order of the calls.
     const vireo_setup_cfg_isig_t edge{2, 0};
     QCOMPARE(vireo_setup_cfg_prox_set_isigs(nullptr, &edge, nullptr), 0);
     QCOMPARE(vireo_setup_cfg_gap_set_tx_power(2, 1, 0), 0);
-    QVERIFY(stream(1) == concatenated({frame(0, 0x01, 0x00, {1, 0x34, 0x12, 1, 1}), frame(1, 0x03, 0x00, {2, 1, 0}),
-                                       frame(2, 0x10, 0x00, {0, 0, 2, 0, 0, 0}), frame(3, 0x1F, 0x00, {1})}));
+    QVERIFY(stream(1)
+            == concatenated({frame(0, 0x01, 0x00, {1, 0x34, 0x12, 1, 1}),
+                             frame(1, 0x03, 0x00, {2, 1, 0}),
+                             frame(2, 0x10, 0x00, {0, 0, 2, 0, 0, 0}), frame(3, 0x1F, 0x00, {1})}));
 }
 
 void tst_VireoSetupCfg::longCommandsContinue_data()
@@ -437,7 +485,8 @@ void tst_VireoSetupCfg::streamTooLong()
     const Bytes whole = stream();
     Bytes buffer(whole.size(), 0xAA);
     uint16_t length = uint16_t(whole.size() - 1);
-    QCOMPARE(vireo_setup_cfg_gen_cmds(1, &length, buffer.data(), nullptr), int(VIREO_SETUP_CFG_LENGTH_EXCEEDED));
+    QCOMPARE(vireo_setup_cfg_gen_cmds(1, &length, buffer.data(), nullptr),
+             int(VIREO_SETUP_CFG_LENGTH_EXCEEDED));
     QCOMPARE(std::size_t(length), whole.size());
     QVERIFY(std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == 0xAA; }));
 
@@ -462,8 +511,10 @@ void tst_VireoSetupCfg::sendsToTheDevice()
     uint16_t length = uint16_t(buffer.size());
     int status;
     {
-        CapturedStandardError captured(folder.filePath(QStringLiteral("../report-%1.txt").arg(getpid())));
-        status = vireo_setup_cfg_gen_cmds(2, &length, buffer.data(), device.portName().toLocal8Bit().constData());
+        CapturedStandardError captured(
+            folder.filePath(QStringLiteral("../report-%1.txt").arg(getpid())));
+        status = vireo_setup_cfg_gen_cmds(2, &length, buffer.data(),
+                                          device.portName().toLocal8Bit().constData());
     }
     QDir::setCurrent(previous);
     QFile reportFile(folder.filePath(QStringLiteral("../report-%1.txt").arg(getpid())));
@@ -486,12 +537,15 @@ void tst_VireoSetupCfg::sendFailures_data()
     QTest::addColumn<int>("fault");    // QenB9Responder::Fault
     QTest::addColumn<int>("status");
 
-    QTest::newRow("device refuses every frame") << QString() << int(QenB9Responder::Fault::Status) << 1;
+    QTest::newRow("device refuses every frame")
+        << QString() << int(QenB9Responder::Fault::Status) << 1;
     QTest::newRow("answers with a wrong sequence number")
         << QString() << int(QenB9Responder::Fault::WrongSeqno) << 1;
     QTest::newRow("no terminal") << "/dev/null" << int(QenB9Responder::Fault::None) << 2;
-    QTest::newRow("no such device") << "/dev/corvo-no-such-port" << int(QenB9Responder::Fault::None) << 2;
-    QTest::newRow("no such folder") << "/no/such/folder/tty" << int(QenB9Responder::Fault::None) << 2;
+    QTest::newRow("no such device")
+        << "/dev/corvo-no-such-port" << int(QenB9Responder::Fault::None) << 2;
+    QTest::newRow("no such folder")
+        << "/no/such/folder/tty" << int(QenB9Responder::Fault::None) << 2;
 }
 
 void tst_VireoSetupCfg::sendFailures()

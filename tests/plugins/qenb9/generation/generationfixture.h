@@ -42,10 +42,11 @@ inline QVariantMap outputGroup(const QString &enabled, const QList<int> &polarit
     QVariantMap group;
     for (int i = 0; i < 4; ++i) {
         const QString output = QLatin1String(outputs[i]);
-        group[prefix + (i < 3 ? QStringLiteral("pin") + output : output) + QStringLiteral("enabled")] =
-            enabled.at(i) == QLatin1Char('T');
+        const QString switched = i < 3 ? QStringLiteral("pin") + output : output;
+        const QString pattern = QLatin1String(patternNames[i]);
+        group[prefix + switched + QStringLiteral("enabled")] = enabled.at(i) == QLatin1Char('T');
         group[prefix + QStringLiteral("outputpolarity") + output] = polarities.value(i);
-        group[prefix + QStringLiteral("outputpattern") + QLatin1String(patternNames[i])] = patterns.value(i);
+        group[prefix + QStringLiteral("outputpattern") + pattern] = patterns.value(i);
     }
     return group;
 }

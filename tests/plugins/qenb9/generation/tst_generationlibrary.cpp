@@ -80,9 +80,10 @@ void tst_GenerationLibrary::refusedValueShowsTheDialog()
     QVERIFY(!generation.generate(QenB9Data::instance()));
     QCOMPARE(catcher.dialogs.size(), 1);
     QCOMPARE(catcher.dialogs.first().title, QStringLiteral("Generation failed"));
-    QCOMPARE(catcher.dialogs.first().informative,
-             QStringLiteral("Function: gap_set_tx_power\nError code: Invalid parameters\nParameters:\n"
-                            "TX Power:  (-1)\nGain: 0 sec\n\n"));
+    QCOMPARE(
+        catcher.dialogs.first().informative,
+        QStringLiteral("Function: gap_set_tx_power\nError code: Invalid parameters\nParameters:\n"
+                       "TX Power:  (-1)\nGain: 0 sec\n\n"));
     QVERIFY(generation.configuration().isEmpty());
 }
 
@@ -130,8 +131,8 @@ void tst_GenerationLibrary::uploadFailures()
     GenerateConfiguration generation(port.isEmpty() ? device.portName() : port, 0);
     generation.setReporter(&reporter);
     QVERIFY(!generation.generate(QenB9Data::instance()));
-    QVERIFY2(reporter.reports.value(0).startsWith(QStringLiteral("Function: gen_cmds\nError code: ") + status
-                                                  + QStringLiteral("\n")),
+    QVERIFY2(reporter.reports.value(0).startsWith(QStringLiteral("Function: gen_cmds\nError code: ")
+                                                  + status + QStringLiteral("\n")),
              qPrintable(reporter.reports.value(0)));
     QVERIFY(generation.configuration().isEmpty());
 }

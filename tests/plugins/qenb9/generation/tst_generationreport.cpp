@@ -23,8 +23,12 @@ QString report(const QString &function, const QString &parameters,
 
 QString signalDetail(const QString &name, int position, int pin, int phase, int config)
 {
-    return name + QStringLiteral("\nStruct pos: %1\nPin: %2\nPhase: %3\nOutput configuration #: %4\n\n")
-                      .arg(position).arg(pin).arg(phase).arg(config);
+    return name
+        + QStringLiteral("\nStruct pos: %1\nPin: %2\nPhase: %3\nOutput configuration #: %4\n\n")
+              .arg(position)
+              .arg(pin)
+              .arg(phase)
+              .arg(config);
 }
 
 // A small configuration that reaches every step and both kinds of every
@@ -34,26 +38,47 @@ void buildSmallConfiguration()
     clearConfiguration();
     QenB9Data *data = QenB9Data::instance();
     QObject *general = data->dataObject(G::GeneralData, 0);
-    setProperties(general, {{"localName", "Tag"}, {"deviceApperance", "0240"}, {"securityRequest", 1},
-                            {"txPower", 2}, {"connectingSlowAdvertisement", 1000},
-                            {"connectingFastAdvertisement", 100}, {"connectingFastAdvertisementTimeout", 30},
-                            {"connectedConnectionIntervalMin", 100}, {"connectedConnectionIntervalMax", 200},
-                            {"connectedSlaveLatency", 2}, {"connectedConnectionTimeout", 4000},
-                            {"battery80Percent", 3.0}, {"battery60Percent", 2.8},
-                            {"battery40Percent", 2.6}, {"battery20Percent", 2.4}, {"shortTime", 500},
-                            {"mediumTime", 2000}, {"toSleepInput", 0}, {"toBondingInput", 104},
-                            {"toConnectingInput", 1}, {"toMute", 0}, {"resetPWM", 3}, {"resetPin1", 1},
-                            {"resetPin2", 2}, {"resetPin3", 0}, {"deviceManufacturerName", "Corvo"},
-                            {"deviceModelNumber", "T1"}, {"deviceSoftwareRevision", "2.0"},
-                            {"memoryType", 1}});
+    setProperties(general,
+                  {{"localName", "Tag"},
+                   {"deviceApperance", "0240"},
+                   {"securityRequest", 1},
+                   {"txPower", 2},
+                   {"connectingSlowAdvertisement", 1000},
+                   {"connectingFastAdvertisement", 100},
+                   {"connectingFastAdvertisementTimeout", 30},
+                   {"connectedConnectionIntervalMin", 100},
+                   {"connectedConnectionIntervalMax", 200},
+                   {"connectedSlaveLatency", 2},
+                   {"connectedConnectionTimeout", 4000},
+                   {"battery80Percent", 3.0},
+                   {"battery60Percent", 2.8},
+                   {"battery40Percent", 2.6},
+                   {"battery20Percent", 2.4},
+                   {"shortTime", 500},
+                   {"mediumTime", 2000},
+                   {"toSleepInput", 0},
+                   {"toBondingInput", 104},
+                   {"toConnectingInput", 1},
+                   {"toMute", 0},
+                   {"resetPWM", 3},
+                   {"resetPin1", 1},
+                   {"resetPin2", 2},
+                   {"resetPin3", 0},
+                   {"deviceManufacturerName", "Corvo"},
+                   {"deviceModelNumber", "T1"},
+                   {"deviceSoftwareRevision", "2.0"},
+                   {"memoryType", 1}});
     addPattern(1, 100, 200, 2, 3, 1, false, false, 4032.26);
-    setProperties(data->dataObject(G::BatteryOutput, G::Battery20Percent), outputGroup("TFFF", {1}, {0}));
+    setProperties(data->dataObject(G::BatteryOutput, G::Battery20Percent),
+                  outputGroup("TFFF", {1}, {0}));
     QObject *input = data->dataObject(G::InputPattern, 0);
     setProperties(input, {{"pinNumber", 0}, {"polarity", 1}});
     setProperties(input, outputGroup("FFFT", {}, {}, QStringLiteral("medium")));
-    setProperties(data->stateDataObject(G::StateBonding, G::DataOutput), outputGroup("TFFF", {0}, {0}));
+    setProperties(data->stateDataObject(G::StateBonding, G::DataOutput),
+                  outputGroup("TFFF", {0}, {0}));
     setProperties(data->dataObject(G::AlertOutput, G::Mild), outputGroup("FTFF", {0, 1}, {}));
-    setProperties(data->dataObject(G::LinkLossOutput, G::High), outputGroup("FFTT", {0, 0, 1, 0}, {}));
+    setProperties(data->dataObject(G::LinkLossOutput, G::High),
+                  outputGroup("FFTT", {0, 0, 1, 0}, {}));
     data->dataObject(G::ImmediateAlert, G::Off)->setProperty("immediateAlertOff", 0);
     data->dataObject(G::ImmediateAlert, G::Mild)->setProperty("immediateAlertMild", 103);
     data->dataObject(G::ImmediateAlert, G::High)->setProperty("immediateAlertHigh", 204);
@@ -99,49 +124,61 @@ void tst_GenerationReport::logIsByteExact()
     const QString none = QStringLiteral("No osig needed\n");
     const QString bar = QStringLiteral("====================\n");
     QString expected;
-    expected += report("init", "Configuration format: 01\nApperance: 0240\nWhitelistDisable: ON") + separator;
+    expected += report("init", "Configuration format: 01\nApperance: 0240\nWhitelistDisable: ON")
+        + separator;
     expected += report("gap_set_device_name", "Length: 3\nName: Tag") + separator;
     expected += report("gap_set_tx_power", "TX Power: TXPower__6dBm (2)\nGain: 0 sec") + separator;
-    expected += report("gap_set_adv_timings", "Slow advertisement: 1000 us (1600)\n"
-                                              "Fast advertisement: 100 us (160)\nFast advertisement timeout: 30")
+    expected += report("gap_set_adv_timings",
+                       "Slow advertisement: 1000 us (1600)\n"
+                       "Fast advertisement: 100 us (160)\nFast advertisement timeout: 30")
         + separator;
-    expected += report("gap_set_ppcp", "Minimum interval: 100ms (80)\nMaximum interval 200ms (160)\n"
-                                       "Slave latency: 2\nTimeout multiplier: 400")
+    expected += report("gap_set_ppcp",
+                       "Minimum interval: 100ms (80)\nMaximum interval 200ms (160)\n"
+                       "Slave latency: 2\nTimeout multiplier: 400")
         + separator;
-    expected += report("hw_set_batt_levels ",
-                       "Battery 80%: 852 (3000.0) 60%: 795 (2800.0) 40%: 738 (2600.0) 20%: 681 (2400.0)")
+    expected
+        += report("hw_set_batt_levels ",
+                  "Battery 80%: 852 (3000.0) 60%: 795 (2800.0) 40%: 738 (2600.0) 20%: 681 (2400.0)")
         + separator;
-    expected += report("hw_add_osig_cfg", "Active time: 100ms (2)\nInactive time: 200ms (4)\nPulse count: 2\n"
-                                          "Pulse repeat: 1\nSleep time: 3 sec\nPWM Frequency: 7936\n\n"
-                                          "Speed: 1 (0)\n\nConfiguration index: 1")
+    expected += report("hw_add_osig_cfg",
+                       "Active time: 100ms (2)\nInactive time: 200ms (4)\nPulse count: 2\n"
+                       "Pulse repeat: 1\nSleep time: 3 sec\nPWM Frequency: 7936\n\n"
+                       "Speed: 1 (0)\n\nConfiguration index: 1")
         + separator;
-    expected += report("hw_bas_set_osigs", "Output settings: See long log below") + separator
-        + bar + "Batterylevel 100%: " + none + bar + "Batterylevel 80%: " + none + bar
-        + "Batterylevel 60%: " + none + bar + "Batterylevel 40%: " + none + bar + "Batterylevel 20%: "
-        + signalDetail("Pin 1", 0, 4, 1, 1) + "Final  pin count: 1\n\n";
-    expected += report("hw_set_isig_timings", "Short time: 500ms (10)\nLong time: 2000ms (40)") + separator;
-    expected += report("hw_add_isig_cfg", "Pin Number: 1 (0)\nPolarity: 1 (1)\n\nOutput settings: See main log below")
+    expected += report("hw_bas_set_osigs", "Output settings: See long log below") + separator + bar
+        + "Batterylevel 100%: " + none + bar + "Batterylevel 80%: " + none + bar
+        + "Batterylevel 60%: " + none + bar + "Batterylevel 40%: " + none + bar
+        + "Batterylevel 20%: " + signalDetail("Pin 1", 0, 4, 1, 1) + "Final  pin count: 1\n\n";
+    expected += report("hw_set_isig_timings", "Short time: 500ms (10)\nLong time: 2000ms (40)")
+        + separator;
+    expected += report("hw_add_isig_cfg",
+                       "Pin Number: 1 (0)\nPolarity: 1 (1)\n\nOutput settings: See main log below")
         + separator + signalDetail("Pin PWM", 0, 3, 0, 1) + "Final medium pin count: 1\n\n" + none;
-    expected += report("gap_set_osigs", "Output settings: See long log below") + separator + bar + "Sleep: "
-        + none + bar + "Bonding: " + signalDetail("Pin 1", 0, 4, 0, 1) + "Final  pin count: 1\n\n" + bar
-        + "Connecting: " + none + bar + "Connected: " + none + bar + "Mute: " + none;
-    expected += report("gap_set_isigs", "Sleep pin: Not in use - Trigger Not in use (0)\n"
-                                        "Bond pin: 2 - Trigger Long (3)\nConnect pin: 1 - Trigger Edge (0)\n"
-                                        "Mute pin: Not in use - Trigger Not in use (0)")
+    expected += report("gap_set_osigs", "Output settings: See long log below") + separator + bar
+        + "Sleep: " + none + bar + "Bonding: " + signalDetail("Pin 1", 0, 4, 0, 1)
+        + "Final  pin count: 1\n\n" + bar + "Connecting: " + none + bar + "Connected: " + none + bar
+        + "Mute: " + none;
+    expected += report("gap_set_isigs",
+                       "Sleep pin: Not in use - Trigger Not in use (0)\n"
+                       "Bond pin: 2 - Trigger Long (3)\nConnect pin: 1 - Trigger Edge (0)\n"
+                       "Mute pin: Not in use - Trigger Not in use (0)")
         + separator;
     expected += report("hw_set_osig_reset_levels",
                        "PWM:  (3)\nPin 1: ActiveVcc (1)\nPin 2:  (2)\nPin 3: ActiveVss (0)")
         + separator;
-    expected += report("dis_set_strings",
-                       "Manufacturer name: Corvo (5)\nModel Number: T1 (2)\nSoftware revision: 2.0 (3)")
+    expected
+        += report("dis_set_strings",
+                  "Manufacturer name: Corvo (5)\nModel Number: T1 (2)\nSoftware revision: 2.0 (3)")
         + separator;
     expected += report("prox_set_osigs", "Output settings: See long log below") + separator + bar
-        + "Immediate alert OFF: " + none + bar + "Immediate alert MILD: " + signalDetail("Pin 2", 0, 5, 1, 1)
-        + "Final  pin count: 1\n\n" + bar + "Immediate alert HIGH: " + none + bar + "Link loss Mild: " + none
-        + bar + "Link loss High: " + signalDetail("Pin 3", 0, 6, 1, 1) + signalDetail("Pin PWM", 1, 3, 0, 1)
-        + "Final  pin count: 2\n\n";
-    expected += report("prox_set_isigs", "Off: Pin: Not in use - Trigger Not in use (0)\n"
-                                         "Mild: Pin: 2 - Trigger Medium (2)\nHigh Pin: 2 - Trigger Long (3)")
+        + "Immediate alert OFF: " + none + bar
+        + "Immediate alert MILD: " + signalDetail("Pin 2", 0, 5, 1, 1) + "Final  pin count: 1\n\n"
+        + bar + "Immediate alert HIGH: " + none + bar + "Link loss Mild: " + none + bar
+        + "Link loss High: " + signalDetail("Pin 3", 0, 6, 1, 1)
+        + signalDetail("Pin PWM", 1, 3, 0, 1) + "Final  pin count: 2\n\n";
+    expected += report("prox_set_isigs",
+                       "Off: Pin: Not in use - Trigger Not in use (0)\n"
+                       "Mild: Pin: 2 - Trigger Medium (2)\nHigh Pin: 2 - Trigger Long (3)")
         + separator;
     expected += report("an_add_alert", "Output settings: See long log below") + separator
         + signalDetail("Pin PWM", 0, 3, 1, 1) + "Final  pin count: 1\n\n";
@@ -157,9 +194,12 @@ void tst_GenerationReport::logIsByteExact()
     QCOMPARE(log, expected);
 
     // The calls the log describes, where a signal or trigger is absent.
-    QCOMPARE(QString::fromStdString(fake::lastArguments("gap_set_isigs").at(0)), QStringLiteral("null"));
-    QCOMPARE(QString::fromStdString(fake::lastArguments("gap_set_isigs").at(1)), QStringLiteral("(2,3)"));
-    QCOMPARE(QString::fromStdString(fake::lastArguments("hw_add_isig_cfg").at(3)), QStringLiteral("null"));
+    QCOMPARE(QString::fromStdString(fake::lastArguments("gap_set_isigs").at(0)),
+             QStringLiteral("null"));
+    QCOMPARE(QString::fromStdString(fake::lastArguments("gap_set_isigs").at(1)),
+             QStringLiteral("(2,3)"));
+    QCOMPARE(QString::fromStdString(fake::lastArguments("hw_add_isig_cfg").at(3)),
+             QStringLiteral("null"));
     QCOMPARE(QString::fromStdString(fake::lastArguments("init").at(1)), QStringLiteral("576"));
 }
 
@@ -243,9 +283,11 @@ void tst_GenerationReport::commandBytes_data()
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("portArgument");
 
-    QTest::newRow("reported count") << QByteArray("\x05\x00\x01\x02\x03\x04", 6) << 4 << QString() << "null";
+    QTest::newRow("reported count")
+        << QByteArray("\x05\x00\x01\x02\x03\x04", 6) << 4 << QString() << "null";
     QTest::newRow("all written") << QByteArray("\xFF\xFE\x00", 3) << -1 << QString() << "null";
-    QTest::newRow("with a port") << QByteArray("\x05\x00", 2) << -1 << "/dev/ttyUSB0" << "\"/dev/ttyUSB0\"";
+    QTest::newRow("with a port") << QByteArray("\x05\x00", 2) << -1 << "/dev/ttyUSB0"
+                                 << "\"/dev/ttyUSB0\"";
     QTest::newRow("the whole buffer") << QByteArray(8000, '\x5A') << -1 << QString() << "null";
 }
 
@@ -262,7 +304,8 @@ void tst_GenerationReport::commandBytes()
     QVERIFY(generation.generate(QenB9Data::instance()));
     QCOMPARE(generation.configuration(), written.left(reported >= 0 ? reported : written.size()));
     QCOMPARE(QString::fromStdString(fake::lastArguments("gen_cmds").at(3)), portArgument);
-    QVERIFY(generation.log().endsWith(QStringLiteral("\nCom port: ") + port + QStringLiteral("\n\n") + separator));
+    QVERIFY(generation.log().endsWith(QStringLiteral("\nCom port: ") + port + QStringLiteral("\n\n")
+                                      + separator));
 }
 
 void tst_GenerationReport::failedCommandsKeepEarlierBytes()
@@ -295,8 +338,8 @@ void tst_GenerationReport::placeholdersInSettings()
     GenerateConfiguration generation(QString(), 0);
     QVERIFY(generation.generate(QenB9Data::instance()));
     QVERIFY(generation.log().contains(QStringLiteral("Length: 5\nName: %1 %2\n\n")));
-    QVERIFY(generation.log().contains(
-        QStringLiteral("Manufacturer name: %3%2 (4)\nModel Number: M%1 (3)\nSoftware revision: %6 (2)\n\n")));
+    QVERIFY(generation.log().contains(QStringLiteral(
+        "Manufacturer name: %3%2 (4)\nModel Number: M%1 (3)\nSoftware revision: %6 (2)\n\n")));
 }
 
 QTEST_MAIN(tst_GenerationReport)

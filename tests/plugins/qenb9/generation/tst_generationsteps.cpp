@@ -233,7 +233,8 @@ void tst_GenerationSteps::triggerCodes()
     GenerateConfiguration generation(QString(), 0);
     QString filled = QStringLiteral("%1 - %2 (%3)");
     const auto made = generation.triggerText(code, &filled);
-    QCOMPARE(made ? QStringLiteral("(%1,%2)").arg(made->pin).arg(made->trigger) : QStringLiteral("null"),
+    QCOMPARE(made ? QStringLiteral("(%1,%2)").arg(made->pin).arg(made->trigger)
+                  : QStringLiteral("null"),
              trigger);
     QCOMPARE(filled, text);
 }
@@ -260,16 +261,19 @@ void tst_GenerationSteps::outputSignals_data()
            "Final medium pin count: 4\n\n";
     QTest::newRow("a pattern index without a row")
         << outputGroup("TFFF", {0}, {9}) << QString() << osig("4,0,0")
-        << "Pin 1\nStruct pos: 0\nPin: 4\nPhase: 0\nOutput configuration #: 0\n\nFinal  pin count: 1\n\n";
+        << "Pin 1\nStruct pos: 0\nPin: 4\nPhase: 0\nOutput configuration #: 0\n\nFinal  pin count: "
+           "1\n\n";
     QTest::newRow("nothing enabled") << outputGroup("FFFF", {1, 1, 1, 1}, {1, 1, 1, 1}) << QString()
                                      << "null" << "No osig needed\n";
     QTest::newRow("enabled without the prefix")
         << outputGroup("TTTT", {}, {}) << QStringLiteral("long") << "null" << "No osig needed\n";
-    QTest::newRow("settings as loaded texts")
-        << QVariantMap{{"pin3enabled", "true"}, {"outputpolarity3", "1"}, {"outputpatternPin3", "1"},
-                       {"pwmenabled", "false"}}
-        << QString() << osig("6,1,2")
-        << "Pin 3\nStruct pos: 0\nPin: 6\nPhase: 1\nOutput configuration #: 2\n\nFinal  pin count: 1\n\n";
+    QTest::newRow("settings as loaded texts") << QVariantMap{{"pin3enabled", "true"},
+                                                             {"outputpolarity3", "1"},
+                                                             {"outputpatternPin3", "1"},
+                                                             {"pwmenabled", "false"}}
+                                              << QString() << osig("6,1,2")
+                                              << "Pin 3\nStruct pos: 0\nPin: 6\nPhase: 1\nOutput "
+                                                 "configuration #: 2\n\nFinal  pin count: 1\n\n";
 }
 
 void tst_GenerationSteps::outputSignals()
@@ -323,41 +327,60 @@ void tst_GenerationSteps::generalSettings_data()
         return generation.setAdvertisingTimings(general);
     };
 
-    QTest::newRow("tx power -18 dBm") << QVariantMap{{"txPower", 0}} << txPower << "gap_set_tx_power"
-                                      << "0, 0, 0" << "TX Power: TXPower__18dBm (0)\nGain: 0 sec";
-    QTest::newRow("tx power 0 dBm, as text") << QVariantMap{{"txPower", "3"}} << txPower << "gap_set_tx_power"
-                                             << "3, 3, 0" << "TX Power: TXPower0dBm (3)\nGain: 0 sec";
-    QTest::newRow("tx power position 9") << QVariantMap{{"txPower", 9}} << txPower << "gap_set_tx_power"
-                                         << "-1, -1, 0" << "TX Power:  (-1)\nGain: 0 sec";
-    QTest::newRow("tx power not a number") << QVariantMap{{"txPower", "high"}} << txPower << "gap_set_tx_power"
-                                           << "0, 0, 0" << "TX Power: TXPower__18dBm (0)\nGain: 0 sec";
+    QTest::newRow("tx power -18 dBm")
+        << QVariantMap{{"txPower", 0}} << txPower << "gap_set_tx_power"
+        << "0, 0, 0"
+        << "TX Power: TXPower__18dBm (0)\nGain: 0 sec";
+    QTest::newRow("tx power 0 dBm, as text")
+        << QVariantMap{{"txPower", "3"}} << txPower << "gap_set_tx_power"
+        << "3, 3, 0"
+        << "TX Power: TXPower0dBm (3)\nGain: 0 sec";
+    QTest::newRow("tx power position 9")
+        << QVariantMap{{"txPower", 9}} << txPower << "gap_set_tx_power"
+        << "-1, -1, 0"
+        << "TX Power:  (-1)\nGain: 0 sec";
+    QTest::newRow("tx power not a number")
+        << QVariantMap{{"txPower", "high"}} << txPower << "gap_set_tx_power"
+        << "0, 0, 0"
+        << "TX Power: TXPower__18dBm (0)\nGain: 0 sec";
 
     const QString size = QStringLiteral("\nSize: 3 (Max: 8000)\nCom port: ");
-    QTest::newRow("OTP") << QVariantMap{{"memoryType", 1}} << commands << "gen_cmds" << "2, 8000, zeroed, null"
+    QTest::newRow("OTP") << QVariantMap{{"memoryType", 1}} << commands << "gen_cmds"
+                         << "2, 8000, zeroed, null"
                          << "Data storage: 2" + size;
-    QTest::newRow("OTP as loaded text") << QVariantMap{{"memoryType", "1"}} << commands << "gen_cmds"
-                                        << "2, 8000, zeroed, null" << "Data storage: 2" + size;
-    QTest::newRow("RAM") << QVariantMap{{"memoryType", 0}} << commands << "gen_cmds" << "1, 8000, zeroed, null"
+    QTest::newRow("OTP as loaded text")
+        << QVariantMap{{"memoryType", "1"}} << commands << "gen_cmds"
+        << "2, 8000, zeroed, null"
+        << "Data storage: 2" + size;
+    QTest::newRow("RAM") << QVariantMap{{"memoryType", 0}} << commands << "gen_cmds"
+                         << "1, 8000, zeroed, null"
                          << "Data storage: 1" + size;
-    QTest::newRow("storage unset") << QVariantMap() << commands << "gen_cmds" << "1, 8000, zeroed, null"
+    QTest::newRow("storage unset") << QVariantMap() << commands << "gen_cmds"
+                                   << "1, 8000, zeroed, null"
                                    << "Data storage: 1" + size;
     QTest::newRow("storage empty text") << QVariantMap{{"memoryType", ""}} << commands << "gen_cmds"
                                         << "1, 8000, zeroed, null" << "Data storage: 1" + size;
-    QTest::newRow("storage another number") << QVariantMap{{"memoryType", 2}} << commands << "gen_cmds"
-                                            << "1, 8000, zeroed, null" << "Data storage: 1" + size;
+    QTest::newRow("storage another number")
+        << QVariantMap{{"memoryType", 2}} << commands << "gen_cmds"
+        << "1, 8000, zeroed, null"
+        << "Data storage: 1" + size;
 
     // 300 bytes of UTF-8: the library gets the low 8 bits of the length (44,
     // so 22 characters), the report the whole name and length.
     const QString longName(150, QChar(0xE9));
-    QTest::newRow("name of 300 bytes") << QVariantMap{{"localName", longName}} << name << "gap_set_device_name"
-                                       << "44, \"" + QString(22, QChar(0xE9)) + "\""
-                                       << "Length: 300\nName: " + longName;
+    QTest::newRow("name of 300 bytes")
+        << QVariantMap{{"localName", longName}} << name << "gap_set_device_name"
+        << "44, \"" + QString(22, QChar(0xE9)) + "\""
+        << "Length: 300\nName: " + longName;
     // Intervals beyond 16 bits go as their low 16 bits.
     QTest::newRow("advertising beyond 16 bits")
-        << QVariantMap{{"connectingSlowAdvertisement", 50000}, {"connectingFastAdvertisement", "20.1"},
+        << QVariantMap{{"connectingSlowAdvertisement", 50000},
+                       {"connectingFastAdvertisement", "20.1"},
                        {"connectingFastAdvertisementTimeout", 65537}}
-        << advertising << "gap_set_adv_timings" << "14464, 32, 1"
-        << "Slow advertisement: 50000 us (14464)\nFast advertisement: 20.1 us (32)\nFast advertisement timeout: 1";
+        << advertising << "gap_set_adv_timings"
+        << "14464, 32, 1"
+        << "Slow advertisement: 50000 us (14464)\nFast advertisement: 20.1 us (32)\nFast "
+           "advertisement timeout: 1";
 }
 
 void tst_GenerationSteps::generalSettings()
@@ -373,9 +396,10 @@ void tst_GenerationSteps::generalSettings()
     GenerateConfiguration generation(QString(), 0);
     QVERIFY(step(generation, &general));
     QCOMPARE(lastArguments(function.toLatin1().constData()).join(QStringLiteral(", ")), arguments);
-    QCOMPARE(generation.log(), QStringLiteral("Function: ") + function
-                                   + QStringLiteral("\nError code: Successfully completed the API\nParameters:\n")
-                                   + parameters + QStringLiteral("\n\n\n===================================\n"));
+    QCOMPARE(generation.log(),
+             QStringLiteral("Function: ") + function
+                 + QStringLiteral("\nError code: Successfully completed the API\nParameters:\n")
+                 + parameters + QStringLiteral("\n\n\n===================================\n"));
 }
 
 void tst_GenerationSteps::idsStayAfterAFailure()
@@ -418,7 +442,8 @@ void tst_GenerationSteps::skippedNotifications_data()
     QTest::newRow("only bits above 16") << QVariant(0x10000) << "TFFF" << QString();
     QTest::newRow("bits above 16 dropped") << QVariant(0x10008) << "TFFF"
                                            << "an_add_alert(8, " + osig("4,0,0") + ")";
-    QTest::newRow("loaded text") << QVariant("512") << "FTFF" << "an_add_alert(512, " + osig("5,0,0") + ")";
+    QTest::newRow("loaded text") << QVariant("512") << "FTFF"
+                                 << "an_add_alert(512, " + osig("5,0,0") + ")";
 }
 
 void tst_GenerationSteps::skippedNotifications()
@@ -435,7 +460,8 @@ void tst_GenerationSteps::skippedNotifications()
     QVERIFY(generation.addAlertNotification(&notification));
     if (call.isEmpty()) {
         QVERIFY(fake::calls().empty());
-        QCOMPARE(generation.log(), QStringLiteral("Skipping this alert notification, flags or pin not set.\n\n"));
+        QCOMPARE(generation.log(),
+                 QStringLiteral("Skipping this alert notification, flags or pin not set.\n\n"));
     } else {
         QCOMPARE(toStrings(fake::callTexts()), QStringList(call));
         QVERIFY(generation.log().startsWith(QStringLiteral("Function: an_add_alert\n")));

@@ -155,11 +155,15 @@ void tst_VireoCfg::refusals_data()
     QTest::addColumn<bool>("report");       // the report's header is written
 
     QTest::newRow("missing file") << "missing" << QString()
-                                  << QStringList{"Opening: %1", "ERROR: No such file or directory"} << false;
+                                  << QStringList{"Opening: %1", "ERROR: No such file or directory"}
+                                  << false;
     QTest::newRow("empty file") << "empty" << QString()
-                                << QStringList{"Opening: %1", "Error: Success", "ERROR: Invalid file"} << false;
+                                << QStringList{"Opening: %1", "Error: Success",
+                                               "ERROR: Invalid file"}
+                                << false;
     QTest::newRow("a folder") << "folder" << QString()
-                              << QStringList{"Opening: %1", "Error: Is a directory", "ERROR: Is a directory"}
+                              << QStringList{"Opening: %1", "Error: Is a directory",
+                                             "ERROR: Is a directory"}
                               << false;
     QTest::newRow("65535 bytes") << "65535" << QString()
                                  << QStringList{"Opening: %1", "ERROR: Not enough memory"} << false;
@@ -217,7 +221,8 @@ void tst_VireoCfg::largestFile()
 
     const Run run = fixture.upload(stream);
     QCOMPARE(run.exitCode, 0);
-    QVERIFY(holdsInOrder(run.lines, {"CFG OK", "Frames TX: 1024", "Frames RX: 1024", "Retransmissions: 0"}));
+    QVERIFY(holdsInOrder(run.lines,
+                         {"CFG OK", "Frames TX: 1024", "Frames RX: 1024", "Retransmissions: 0"}));
     QVERIFY(fixture.device.frames() == frames);
 }
 
@@ -228,8 +233,9 @@ void tst_VireoCfg::transferAndReport()
     // travel escaped, a last short command; and END bytes between answers.
     Fixture fixture;
     fixture.device.setExtraEnds(3);
-    std::vector<Bytes> frames = {frame(0, {0x02, 0x80, 0xFF, 0x41}), frame(1, {0x02, 0x01, 0xFE, 0xFD, 0xFC}),
-                                 frame(2, {0x1F, 0x00, 0x01})};
+    std::vector<Bytes> frames
+        = {frame(0, {0x02, 0x80, 0xFF, 0x41}), frame(1, {0x02, 0x01, 0xFE, 0xFD, 0xFC}),
+           frame(2, {0x1F, 0x00, 0x01})};
     // A frame whose CRC holds a byte to escape, so the answer's echo does too.
     for (uint8_t extra = 0; frames.size() < 4; ++extra) {
         const Bytes candidate = frame(3, {0x11, 0x00, extra});
@@ -252,14 +258,18 @@ void tst_VireoCfg::transferAndReport()
     const Bytes sent = fixture.device.sent();
     const Bytes escapedEnd{QenB9Responder::Esc, QenB9Responder::EscEnd};
     const Bytes escapedEsc{QenB9Responder::Esc, QenB9Responder::EscEsc};
-    QVERIFY(std::search(sent.begin(), sent.end(), escapedEnd.begin(), escapedEnd.end()) != sent.end()
-            || std::search(sent.begin(), sent.end(), escapedEsc.begin(), escapedEsc.end()) != sent.end());
+    QVERIFY(std::search(sent.begin(), sent.end(), escapedEnd.begin(), escapedEnd.end())
+                != sent.end()
+            || std::search(sent.begin(), sent.end(), escapedEsc.begin(), escapedEsc.end())
+                != sent.end());
 
     // The report: header, each command and its accepted answer, and the
     // counters of every byte and frame.
     QCOMPARE(run.lines.value(1), dashes);
     QCOMPARE(run.lines.value(2), QStringLiteral(" Vireo Setup Configuration Transmission report"));
-    QVERIFY(QRegularExpression(QStringLiteral("^ Generated: \\w{3} \\w{3} [ \\d]\\d \\d\\d:\\d\\d:\\d\\d \\d{4} \\(UTC\\)$"))
+    QVERIFY(QRegularExpression(
+                QStringLiteral(
+                    "^ Generated: \\w{3} \\w{3} [ \\d]\\d \\d\\d:\\d\\d:\\d\\d \\d{4} \\(UTC\\)$"))
                 .match(run.lines.value(3))
                 .hasMatch());
     QCOMPARE(run.lines.value(4), dashes);
@@ -274,7 +284,8 @@ void tst_VireoCfg::transferAndReport()
         expected << QStringLiteral("CMD: len=%1 seqno=%2").arg(f[0]).arg(f[1]) << hex(f)
                  << QStringLiteral("RSP: len=6 seqno=%1 status=%2 cmd_crc=0x%3 crc=0x%4")
                         .arg(f[1])
-                        .arg(i == 0 ? QStringLiteral("TRANSACTION_CONTINUE") : QStringLiteral("TRANSACTION_COMPLETE"))
+                        .arg(i == 0 ? QStringLiteral("TRANSACTION_CONTINUE")
+                                    : QStringLiteral("TRANSACTION_COMPLETE"))
                         .arg(hex4(crc), hex4(uint16_t(answerCrc << 8 | answerCrc >> 8)))
                  << hex(answer);
     }
@@ -285,11 +296,15 @@ void tst_VireoCfg::transferAndReport()
                           QStringLiteral("Total bytes RX: %1").arg(sent.size() - 3), "Frames TX: 4",
                           "Frames RX: 4", "Retransmissions: 0"}));
     const int okAt = run.lines.indexOf(QStringLiteral("CFG OK"));
-    QVERIFY(QRegularExpression(QStringLiteral("^Time elapsed: \\d+ ms$")).match(run.lines.value(okAt + 1)).hasMatch());
+    QVERIFY(QRegularExpression(QStringLiteral("^Time elapsed: \\d+ ms$"))
+                .match(run.lines.value(okAt + 1))
+                .hasMatch());
     // Every byte is logged as it goes.
-    QCOMPARE(run.lines.count(QStringLiteral("TX: 0xFF")), int(std::count(wire.begin(), wire.end(), 0xFF)));
-    QCOMPARE(int(run.lines.filter(QRegularExpression(QStringLiteral("^RX: 0x[0-9A-F]{2}$"))).size()),
-             int(sent.size()) - 3);
+    QCOMPARE(run.lines.count(QStringLiteral("TX: 0xFF")),
+             int(std::count(wire.begin(), wire.end(), 0xFF)));
+    QCOMPARE(
+        int(run.lines.filter(QRegularExpression(QStringLiteral("^RX: 0x[0-9A-F]{2}$"))).size()),
+        int(sent.size()) - 3);
 }
 
 void tst_VireoCfg::retransmissionReasons_data()
@@ -298,17 +313,22 @@ void tst_VireoCfg::retransmissionReasons_data()
     QTest::addColumn<int>("value"); // status, length
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("answer cut short") << int(Fault::Truncated) << 5 << "sf_send_cmd: size mismatch, retransmission";
+    QTest::newRow("answer cut short")
+        << int(Fault::Truncated) << 5 << "sf_send_cmd: size mismatch, retransmission";
     QTest::newRow("answer beyond 64 bytes") << int(Fault::Padded) << 70
                                             << "sf_send_cmd: size mismatch, retransmission";
     QTest::newRow("answer shorter than a response")
         << int(Fault::Raw) << 0 << "sf_send_cmd: size mismatch, retransmission";
-    QTest::newRow("sequence number") << int(Fault::WrongSeqno) << 0 << "sf_send_cmd: seqno mismatch, retransmission";
+    QTest::newRow("sequence number")
+        << int(Fault::WrongSeqno) << 0 << "sf_send_cmd: seqno mismatch, retransmission";
     QTest::newRow("CRC echo swapped") << int(Fault::SwappedCrcEcho) << 0
                                       << "sf_send_cmd: crc mismatch, retransmission";
-    QTest::newRow("status SUCCESS") << int(Fault::Status) << 0x00 << "sf_send_cmd: status = 0x00, retransmission";
-    QTest::newRow("status CRC mismatch") << int(Fault::Status) << 0x87 << "sf_send_cmd: status = 0x87, retransmission";
-    QTest::newRow("unknown status") << int(Fault::Status) << 0x42 << "sf_send_cmd: status = 0x42, retransmission";
+    QTest::newRow("status SUCCESS")
+        << int(Fault::Status) << 0x00 << "sf_send_cmd: status = 0x00, retransmission";
+    QTest::newRow("status CRC mismatch")
+        << int(Fault::Status) << 0x87 << "sf_send_cmd: status = 0x87, retransmission";
+    QTest::newRow("unknown status")
+        << int(Fault::Status) << 0x42 << "sf_send_cmd: status = 0x42, retransmission";
 }
 
 void tst_VireoCfg::retransmissionReasons()
@@ -320,7 +340,8 @@ void tst_VireoCfg::retransmissionReasons()
     Fixture fixture;
     // CRC bytes that differ, so swapping them shows.
     Bytes first;
-    for (uint8_t extra = 0; first.empty() || first[first.size() - 2] == first[first.size() - 1]; ++extra)
+    for (uint8_t extra = 0; first.empty() || first[first.size() - 2] == first[first.size() - 1];
+         ++extra)
         first = frame(0, {0x05, 0x00, extra});
     const Bytes second = frame(1, {0x1F, 0x00, 0x01});
 
@@ -347,7 +368,8 @@ void tst_VireoCfg::abortAfterFiveAnswers_data()
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("device busy") << false << "sf_send_cmd: status = 0x85, retransmission";
-    QTest::newRow("frame with a broken CRC") << true << "sf_send_cmd: status = 0x87, retransmission";
+    QTest::newRow("frame with a broken CRC")
+        << true << "sf_send_cmd: status = 0x87, retransmission";
 }
 
 void tst_VireoCfg::abortAfterFiveAnswers()
@@ -368,7 +390,8 @@ void tst_VireoCfg::abortAfterFiveAnswers()
     const Run run = fixture.upload(join({first, frame(1, {0x1F, 0x00, 0x01})}));
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.lines.count(reason), 5);
-    QVERIFY(holdsInOrder(run.lines, {reason, "sf_send_cmd: too many retransmissions, aborting", "CFG FAILED"}));
+    QVERIFY(holdsInOrder(
+        run.lines, {reason, "sf_send_cmd: too many retransmissions, aborting", "CFG FAILED"}));
     QVERIFY(!run.lines.contains(QStringLiteral("CFG OK")));
     QVERIFY(fixture.device.frames() == std::vector<Bytes>(5, first));
 }
@@ -383,7 +406,8 @@ void tst_VireoCfg::silence()
     const Bytes first = frame(0, {0x05, 0x00});
     const Run run = fixture.upload(join({first, frame(1, {0x1F, 0x00, 0x01})}));
     QCOMPARE(run.exitCode, 1);
-    QVERIFY(holdsInOrder(run.lines, {"RX: none", "sf_send_cmd: failed to receive frame", "CFG FAILED"}));
+    QVERIFY(holdsInOrder(run.lines,
+                         {"RX: none", "sf_send_cmd: failed to receive frame", "CFG FAILED"}));
     QVERIFY(fixture.device.frames() == std::vector<Bytes>({first}));
 }
 
@@ -392,14 +416,18 @@ void tst_VireoCfg::framesOutsideTheBounds_data()
     QTest::addColumn<QByteArray>("tail"); // after one good frame
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("length byte 2") << QByteArray("\x02\x01\x00", 3)
-                                   << "sf_send_cmd: invalid frame length 2 at offset 6 (3 bytes left)";
-    QTest::newRow("frame of 65 bytes") << QByteArray(1, '\x40') + QByteArray(64, '\x01')
-                                       << "sf_send_cmd: invalid frame length 64 at offset 6 (65 bytes left)";
-    QTest::newRow("past the end of the file") << QByteArray("\x0A\x01\x02\x03", 4)
-                                              << "sf_send_cmd: invalid frame length 10 at offset 6 (4 bytes left)";
-    QTest::newRow("a lone length byte") << QByteArray(1, '\x05')
-                                        << "sf_send_cmd: invalid frame length 5 at offset 6 (1 bytes left)";
+    QTest::newRow("length byte 2")
+        << QByteArray("\x02\x01\x00", 3)
+        << "sf_send_cmd: invalid frame length 2 at offset 6 (3 bytes left)";
+    QTest::newRow("frame of 65 bytes")
+        << QByteArray(1, '\x40') + QByteArray(64, '\x01')
+        << "sf_send_cmd: invalid frame length 64 at offset 6 (65 bytes left)";
+    QTest::newRow("past the end of the file")
+        << QByteArray("\x0A\x01\x02\x03", 4)
+        << "sf_send_cmd: invalid frame length 10 at offset 6 (4 bytes left)";
+    QTest::newRow("a lone length byte")
+        << QByteArray(1, '\x05')
+        << "sf_send_cmd: invalid frame length 5 at offset 6 (1 bytes left)";
 }
 
 void tst_VireoCfg::framesOutsideTheBounds()

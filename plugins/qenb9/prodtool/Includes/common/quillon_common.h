@@ -8,7 +8,8 @@
 #define QUILLON_BIT(n) (1u << (n))
 
 /* The two bytes of a 16-bit value exchanged. */
-#define QUILLON_SWAP16(x) ((uint16_t)((((uint16_t)(x) & 0x00FFu) << 8) | (((uint16_t)(x) >> 8) & 0x00FFu)))
+#define QUILLON_SWAP16(x)                                                                          \
+    ((uint16_t)((((uint16_t)(x)&0x00FFu) << 8) | (((uint16_t)(x) >> 8) & 0x00FFu)))
 
 /* A 16-bit value from two bytes, the low one first. */
 #define QUILLON_LE16(low, high) ((uint16_t)((uint16_t)(low) | ((uint16_t)(high) << 8)))

@@ -32,8 +32,8 @@
 #define QEN_CFG_STATUS_ERROR_INVALID_DATA        0x86 /* invalid data format or contents */
 #define QEN_CFG_STATUS_ERROR_CRC_MISMATCH        0x87
 #define QEN_CFG_STATUS_ERROR_UNSUPPORTED_CFG_FORMAT 0x88
-#define QEN_CFG_STATUS_ERROR_INVALID_SEQ_NO      0x89 /* invalid sequence number in a write sequence */
-#define QEN_CFG_STATUS_ERROR_CFG_LOCKED          0x8A /* configuration data locked, cannot be changed */
+#define QEN_CFG_STATUS_ERROR_INVALID_SEQ_NO 0x89 /* invalid sequence number in a write sequence */
+#define QEN_CFG_STATUS_ERROR_CFG_LOCKED 0x8A /* configuration data locked, cannot be changed */
 #define QEN_CFG_STATUS_ERROR_LOCK_FAILED         0x8B /* lock verification failed */
 
 #pragma pack(push, 1)

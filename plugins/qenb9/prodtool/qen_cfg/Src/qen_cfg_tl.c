@@ -5,9 +5,11 @@ static int octet_tx_escaped(uint8_t octet)
 {
     switch (octet) {
     case QEN_CFG_TL_SLIP_END:
-        return qen_cfg_tl_octet_tx(QEN_CFG_TL_SLIP_ESC) && qen_cfg_tl_octet_tx(QEN_CFG_TL_SLIP_ESC_END);
+        return qen_cfg_tl_octet_tx(QEN_CFG_TL_SLIP_ESC)
+            && qen_cfg_tl_octet_tx(QEN_CFG_TL_SLIP_ESC_END);
     case QEN_CFG_TL_SLIP_ESC:
-        return qen_cfg_tl_octet_tx(QEN_CFG_TL_SLIP_ESC) && qen_cfg_tl_octet_tx(QEN_CFG_TL_SLIP_ESC_ESC);
+        return qen_cfg_tl_octet_tx(QEN_CFG_TL_SLIP_ESC)
+            && qen_cfg_tl_octet_tx(QEN_CFG_TL_SLIP_ESC_ESC);
     default:
         return qen_cfg_tl_octet_tx(octet);
     }

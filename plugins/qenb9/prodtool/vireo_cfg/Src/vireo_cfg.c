@@ -47,7 +47,8 @@ int main(int argc, char **argv)
     port_length = strlen(argv[1]);
     snprintf(port, sizeof(port), "%s", argv[1]);
     if (strlen(port) != port_length) {
-        printf("ERROR: COM port conversion failed (%d : %d)\n", (int)strlen(port), (int)port_length);
+        printf("ERROR: COM port conversion failed (%d : %d)\n", (int)strlen(port),
+               (int)port_length);
         return 1;
     }
 

@@ -200,7 +200,8 @@ static vireo_setup_status_t sf_config_serial(const char *port)
         return vireo_setup_status_invalid_port;
     }
     /* A bare name is a device of /dev, as "COM3" is one of Windows. */
-    if ((size_t)snprintf(path, sizeof(path), strchr(port, '/') ? "%s" : "/dev/%s", port) >= sizeof(path)) {
+    if ((size_t)snprintf(path, sizeof(path), strchr(port, '/') ? "%s" : "/dev/%s", port)
+        >= sizeof(path)) {
         report_failed_call("open", ENAMETOOLONG);
         return vireo_setup_status_invalid_port;
     }
@@ -333,8 +334,8 @@ vireo_setup_status_t vireo_setup_qenb9_cfg_send(FILE *stream, const char *port, 
              * for sequence number and CRC, at most one packet. */
             if (cmd[0] < QEN_CFG_MIN_CMD_LEN || cmd[0] + 1u > QEN_CFG_MAX_PACKET_SIZE
                 || cmd[0] + 1u > left) {
-                report("sf_send_cmd: invalid frame length %u at offset %lu (%lu bytes left)", cmd[0],
-                       (unsigned long)offset, (unsigned long)left);
+                report("sf_send_cmd: invalid frame length %u at offset %lu (%lu bytes left)",
+                       cmd[0], (unsigned long)offset, (unsigned long)left);
                 status = vireo_setup_status_failure;
                 break;
             }
