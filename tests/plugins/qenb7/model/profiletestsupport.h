@@ -10,7 +10,9 @@
 #include "characteristic.h"
 #include "characteristicinstance.h"
 #include "characteristics.h"
+#include "currentinput.h"
 #include "devicesettings.h"
+#include "hardwaresettings.h"
 #include "profiledescriptor.h"
 #include "service.h"
 #include "serviceinstance.h"
@@ -109,14 +111,17 @@ QStringList namesOf(const QList<T *> &templates)
     return names;
 }
 
-// Deletes the profile, the template libraries and the GAP settings, so the
-// next test function starts from scratch. The base list stays.
+// Deletes the profile, the template libraries, the GAP and hardware
+// settings and the current-consumption input, so the next test function
+// starts from scratch. The base list stays.
 inline void resetModel()
 {
     delete AttributeServer::existingInstance();
     delete Services::existingInstance();
     delete Characteristics::existingInstance();
-    delete DeviceSettings::instance();
+    delete DeviceSettings::existingInstance();
+    delete HardwareSettings::instance();
+    delete CurrentInput::instance();
 }
 
 } // namespace profiletest
