@@ -361,11 +361,11 @@ bool DeviceSettings::writeToXML(QXmlStreamWriter *writer) const
         writer->writeTextElement(name, QString::number(value, 16));
     };
 
-    writer->writeTextElement(QStringLiteral("Name"), deviceName);
+    XmlText::writeTextElement(writer, QStringLiteral("Name"), deviceName);
     number("DeviceNameWriteLength", m_deviceNameWriteLength);
     writer->writeTextElement(QStringLiteral("LocalPipeOnDeviceName"), XmlText::flag(m_localPipeOnDeviceName));
     number("DeviceNameShortLength", deviceNameShortLength);
-    writer->writeTextElement(QStringLiteral("Apperance"), appearance.value());
+    XmlText::writeTextElement(writer, QStringLiteral("Apperance"), appearance.value());
     number("SecurityLevel", securityLevel);
     number("AuthenticationReq", m_authenticationReq);
     number("IoCapabilities", m_ioCapabilities);
@@ -401,7 +401,7 @@ bool DeviceSettings::writeToXML(QXmlStreamWriter *writer) const
         writer->writeStartElement(QLatin1String(adTypeElement));
         writer->writeAttribute(QStringLiteral("index"), QString::number(n));
         writer->writeTextElement(QStringLiteral("Type"), QString::number(quint8(type.toUInt()), 16));
-        writer->writeTextElement(QStringLiteral("Value"), value.toString());
+        XmlText::writeTextElement(writer, QStringLiteral("Value"), value.toString());
         writer->writeEndElement();
     }
     writer->writeEndElement();

@@ -15,11 +15,7 @@ using namespace profiletest;
 
 namespace {
 
-struct ReadResult
-{
-    bool ok = false;
-    QString log;
-};
+using ReadResult = LoggedResult;
 
 QByteArray gapElement(const DeviceSettings &settings)
 {
@@ -32,12 +28,8 @@ QByteArray gapElement(const DeviceSettings &settings)
 
 ReadResult readGap(DeviceSettings *settings, const QByteArray &document, int version = 3)
 {
-    ReadResult result;
     auto reader = readerAt(document);
-    QTextStream log(&result.log);
-    result.ok = settings->readFromXML(reader.get(), version, &log);
-    log.flush();
-    return result;
+    return withLog([&](QTextStream *log) { return settings->readFromXML(reader.get(), version, log); });
 }
 
 // One field of the settings as a number, by its element name.
@@ -98,7 +90,10 @@ private slots:
     void brokenInput();
 
 private:
-    void fill(DeviceSettings *settings) const;
+    void fill(DeviceSettings *settings) const
+    {
+        fillGapSettings(settings, {m_battery, m_sensor}, {m_alert});
+    }
 
     BaseUUID *m_vendor = nullptr;
     ServiceInstance *m_battery = nullptr;
@@ -125,46 +120,6 @@ void TestGapElement::cleanup()
 void TestGapElement::cleanupTestCase()
 {
     delete BaseUUIDs::instance();
-}
-
-// Every field away from its default.
-void TestGapElement::fill(DeviceSettings *settings) const
-{
-    settings->deviceName = "Sensor <1> & Co";
-    settings->setDeviceNameWriteLength(12);
-    settings->setLocalPipeOnDeviceName(true);
-    settings->deviceNameShortLength = 4;
-    settings->appearance = UUIDVireo("0C41");
-    settings->securityLevel = 1;
-    settings->setAuthenticationReq(1);
-    settings->setIoCapabilities(3);
-    settings->setBondTimeout(30);
-    settings->setSecurityRequestDelay(5);
-    settings->minimumKeySize = 8;
-    settings->maximumKeySize = 12;
-    *settings->advertisingBitmap(1, 0) = 0x1f;
-    *settings->advertisingBitmap(0, 0) = 0xdeadbeef;
-    *settings->advertisingBitmap(2, 0) = 0x1040;
-    *settings->advertisingBitmap(1, 1) = 0xb0;
-    *settings->advertisingBitmap(0, 1) = 0x4000;
-    *settings->advertisingBitmap(2, 1) = 0xc00;
-    *settings->customBitmap(1, 0) = 0x01;
-    *settings->customBitmap(0, 0) = 0x03;
-    *settings->customBitmap(2, 0) = 0x02;
-    *settings->customBitmap(1, 1) = 0xfe;
-    *settings->customBitmap(0, 1) = 0xff;
-    *settings->customBitmap(2, 1) = 0x10;
-    settings->setTxPowerLevelOffset(-4);
-    settings->minimumConnectionInterval = 6;
-    settings->maximumConnectionInterval = 3200;
-    settings->slaveLatency = 4;
-    settings->timeoutMultiplier = 400;
-    settings->servicesToAdvertise = {m_battery, m_sensor};
-    settings->servicesToSolicit = {m_alert};
-    settings->setCustomAdType(1, 0xff);
-    settings->setCustomAdValue(1, "0a0b0c");
-    settings->setCustomAdType(2, 0x16);
-    settings->setCustomAdValue(2, "");
 }
 
 // The 32 children in their order and with the file's own spellings;

@@ -17,11 +17,7 @@ namespace {
 
 using G = QenB7Globals;
 
-struct LoadResult
-{
-    bool ok = false;
-    QString log;
-};
+using LoadResult = LoggedResult;
 
 // The profile as the profile page sets it up.
 AttributeServer *profile()
@@ -34,11 +30,7 @@ AttributeServer *profile()
 
 LoadResult load(const QString &fileName)
 {
-    LoadResult result;
-    QTextStream log(&result.log);
-    result.ok = profile()->load(fileName, &log);
-    log.flush();
-    return result;
+    return withLog([&](QTextStream *log) { return profile()->load(fileName, log); });
 }
 
 QByteArray writtenProfile()
@@ -142,7 +134,7 @@ void TestProfileFile::buildFullProfile()
     CharacteristicInstance *data = addCharacteristic(sensor, "Data", uuid("0002", second), G::Write | G::Indicate);
     data->readPeriod = 1000;
     data->characteristic()->setValue("0102");
-    data->characteristic()->setUserDescription("Sensor data");
+    data->characteristic()->setUserDescription("Sensor\rdata");
     ServiceInstance *alert = makeService("Alert", uuid("1802"), false);
     server->addService(alert);
     addCharacteristic(alert, "Alert Level", uuid("2a06"), G::Read | G::WriteWithoutResponse);
@@ -151,34 +143,9 @@ void TestProfileFile::buildFullProfile()
     addCharacteristic(peer, "Peer Data", uuid("0004", vendor), G::Notify, false, false);
     server->sortServices();
 
-    DeviceSettings *gap = server->deviceSettings;
-    gap->deviceName = QStringLiteral("Grüße <&>");
-    gap->setDeviceNameWriteLength(12);
-    gap->setLocalPipeOnDeviceName(true);
-    gap->deviceNameShortLength = 3;
-    gap->appearance = UUIDVireo("0c41");
-    gap->securityLevel = 1;
-    gap->setAuthenticationReq(1);
-    gap->setIoCapabilities(4);
-    gap->setBondTimeout(60);
-    gap->setSecurityRequestDelay(2);
-    gap->minimumKeySize = 9;
-    gap->maximumKeySize = 15;
-    gap->setAdvertised(1, 0, true, 0);
-    gap->setAdvertised(3, 0, true, 0);
-    gap->setAdvertised(5, 1, true, 1);
-    gap->setAdvertised(10, 0, true, 2);
-    gap->setCustomAdvertised(2, 1, true, 2);
-    gap->setTxPowerLevelOffset(-4);
-    gap->minimumConnectionInterval = 8;
-    gap->maximumConnectionInterval = 16;
-    gap->slaveLatency = 3;
-    gap->timeoutMultiplier = 300;
-    gap->servicesToAdvertise = {battery, sensor};
-    gap->servicesToSolicit = {peer, alert};
-    gap->setCustomAdType(1, 0x2a);
-    gap->setCustomAdValue(1, "c0ffee");
-    gap->setCustomAdValue(2, "01");
+    fillGapSettings(server->deviceSettings, {battery, sensor}, {peer, alert});
+    // Texts come back exactly, carriage returns included.
+    server->deviceSettings->deviceName = QStringLiteral("Grüße <&>\r\nzwei\rdrei");
 
     HardwareSettings *hardware = server->hardwareSettings;
     hardware->clockSource = 2;
@@ -215,6 +182,9 @@ void TestProfileFile::roundTrip()
     QCOMPARE(profile()->setupId(), 4711u);
     QCOMPARE(profile()->device(), int(G::QenB7_Dx));
     DeviceSettings *gap = DeviceSettings::instance();
+    QCOMPARE(gap->deviceName, QStringLiteral("Grüße <&>\r\nzwei\rdrei"));
+    QCOMPARE(profile()->serviceAt(1)->characteristicInstances().at(0)->characteristic()->userDescription(),
+             QStringLiteral("Sensor\rdata"));
     QCOMPARE(gap->servicesToAdvertise, (QList<ServiceInstance *>{profile()->serviceAt(0), profile()->serviceAt(1)}));
     QCOMPARE(gap->servicesToSolicit, (QList<ServiceInstance *>{profile()->serviceAt(2), profile()->serviceAt(3)}));
     QCOMPARE(int(gap->txPowerLevelOffset()), -4);
