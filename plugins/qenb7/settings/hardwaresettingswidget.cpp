@@ -40,6 +40,9 @@ HardwareSettingsWidget::HardwareSettingsWidget(QWidget *parent)
 
 HardwareSettingsWidget::~HardwareSettingsWidget()
 {
+    // The controls go only after this destructor; a time box that loses the
+    // focus then finishes its editing and would still reach the slots.
+    ui->activeTimeDoubleSpinBox->disconnect(this);
     delete ui;
     // Clears the process-wide pointer: the next instance() starts afresh.
     delete settings;

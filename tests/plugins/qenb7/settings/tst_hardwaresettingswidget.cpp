@@ -69,6 +69,7 @@ private slots:
     void plainChoicesAreStored_data();
     void plainChoicesAreStored();
     void pageTakesItsSettingsAlong();
+    void pageDeletedWhileTheLeadTimeIsEdited();
 };
 
 void TestHardwareSettingsWidget::cleanup()
@@ -286,6 +287,27 @@ void TestHardwareSettingsWidget::pageTakesItsSettingsAlong()
     HardwarePage p;
     QCOMPARE(hardwareElement(*p.settings), hardwareElement(HardwareSettings()));
     QCOMPARE(p.sleepClockSource->currentIndex(), 0);
+}
+
+void TestHardwareSettingsWidget::pageDeletedWhileTheLeadTimeIsEdited()
+{
+    // The time box outlives the page's destructor and finishes its editing
+    // when it loses the focus; the page's slots must not run then (they
+    // would reach the deleted form and settings; the sanitizer build sees
+    // it).
+    auto *page = new HardwareSettingsWidget;
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    auto *time = control<QDoubleSpinBox>(page, "activeTimeDoubleSpinBox");
+    control<QComboBox>(page, "activeSignalComboBox")->setCurrentIndex(1);
+    time->setFocus();
+    time->selectAll();
+    QTest::keyClicks(time, QStringLiteral("2"));
+    QSignalSpy finished(time, &QDoubleSpinBox::editingFinished);
+    QSignalSpy gone(time, &QObject::destroyed);
+    delete page;
+    QCOMPARE(gone.count(), 1);
+    QCOMPARE(finished.count(), 1);
 }
 
 QTEST_MAIN(TestHardwareSettingsWidget)
