@@ -47,6 +47,10 @@ public:
 
 private:
     bool writeRecords(QIODevice &device);
+    // Reads and unscrambles the next record. `start` becomes its address
+    // (-1 for a record too short to have one) and `data` its data bytes, the
+    // last `count` bytes of the record. False when the stream breaks off.
+    bool readRecord(QIODevice &device, int &start, QByteArray &data);
     void takePad();
 
     static QByteArray pad;

@@ -1,4 +1,5 @@
 #include "encryptedhexparser.h"
+#include "hexline.h"
 #include "hexmodel.h"
 #include "hexparserfactory.h"
 #include "intelhexparser.h"
@@ -22,6 +23,11 @@ private slots:
     void read_data();
     void read();
     void badLineKeepsWhatWasRead();
+    void lineLength_data();
+    void lineLength();
+    void endlessLineIsRefusedEarly();
+    void createLineGivesTheWrittenRecords_data();
+    void createLineGivesTheWrittenRecords();
     void columnChoice();
     void unnamedDeviceGoesToItsColumn();
     void deviceFailures();
@@ -239,6 +245,150 @@ void tst_HexParser::badLineKeepsWhatWasRead()
     QCOMPARE(model.columnCount(), 2);
     QCOMPARE(at(model, 0x10), uchar(1));
     QCOMPARE(at(model, 0x12), uchar(0xFF));
+}
+
+// A data record as text, without line end.
+static QByteArray record(quint16 address, const QByteArray &data)
+{
+    HexLine line;
+    line.setRecordType(HexLine::DATA_RECORD);
+    line.setStartAddress(address);
+    line.setContent(data);
+    return line.toString().toLatin1();
+}
+
+// Lines longer than the longest valid record (521 characters) are refused,
+// and a diagnostic shows at most the first 80 characters of a line.
+void tst_HexParser::lineLength_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("bytesKept");
+    QTest::addColumn<QStringList>("diagnostics");
+
+    const QByteArray longest = record(0x1000, QByteArray(255, 0x42));
+    QVERIFY(longest.size() == 521);
+    const QString tooLong = QStringLiteral("hexline invalid \"%1\" (line longer than 521 characters)");
+    const QByteArray end(":00000001FF\n");
+
+    QTest::newRow("longest record") << longest + "\n" + end << true << 255 << QStringList();
+    QTest::newRow("longest record, windows line end") << longest + "\r\n" + end << true << 255 << QStringList();
+    QTest::newRow("longest record, no line end") << longest << true << 255 << QStringList();
+    QTest::newRow("one character more") << longest + "0\n" + end << false << 0
+                                        << QStringList{tooLong.arg(QString::fromLatin1(longest.left(80)))};
+    QTest::newRow("one character more, windows line end")
+        << longest + "0\r\n" + end << false << 0 << QStringList{tooLong.arg(QString::fromLatin1(longest.left(80)))};
+    QTest::newRow("one character more, no line end")
+        << longest + "0" << false << 0 << QStringList{tooLong.arg(QString::fromLatin1(longest.left(80)))};
+    QTest::newRow("over-long line after data")
+        << ":020010000102EB\n" + QByteArray(5000, 'x') + "\n" + end << false << 2
+        << QStringList{tooLong.arg(QString(80, QLatin1Char('x')))};
+    QTest::newRow("long bad line shows its start")
+        << QByteArray(200, 'y') + "\n" << false << 0
+        << QStringList{"Doesn't start with :",
+                       QStringLiteral("hexline invalid \"%1\" (first 80 of 200 characters)").arg(QString(80, 'y'))};
+    QTest::newRow("bad line of 80 shown whole")
+        << QByteArray(80, 'z') + "\n" << false << 0
+        << QStringList{"Doesn't start with :", QStringLiteral("hexline invalid \"%1\"").arg(QString(80, 'z'))};
+}
+
+void tst_HexParser::lineLength()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, valid);
+    QFETCH(int, bytesKept);
+    QFETCH(QStringList, diagnostics);
+
+    HexModel model;
+    for (const QString &message : diagnostics)
+        QTest::ignoreMessage(QtDebugMsg, message.toLatin1().constData());
+    QCOMPARE(readFromBytes(model, file), valid);
+    QCOMPARE(image(model).size(), bytesKept);
+}
+
+namespace {
+
+// A device holding one line without end: a colon, then digits for ever.
+class EndlessLine : public QIODevice
+{
+public:
+    qint64 delivered = 0;
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        for (qint64 i = 0; i < maxSize; ++i)
+            data[i] = delivered + i == 0 ? ':' : '0';
+        delivered += maxSize;
+        return maxSize;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+};
+
+} // namespace
+
+// A file that is one huge line costs no more than a piece of it: the read
+// stops once the line is too long.
+void tst_HexParser::endlessLineIsRefusedEarly()
+{
+    HexModel model;
+    EndlessLine device;
+    IntelHexParser parser;
+    parser.setModel(&model);
+    parser.setColumnInModel(1);
+    QTest::ignoreMessage(QtDebugMsg,
+                         QStringLiteral("hexline invalid \":%1\" (line longer than 521 characters)")
+                             .arg(QString(79, QLatin1Char('0')))
+                             .toLatin1()
+                             .constData());
+    QVERIFY(!parser.read(device, -1));
+    QVERIFY(!parser.isValidParse());
+    QVERIFY2(device.delivered <= 256 * 1024, QByteArray::number(device.delivered).constData());
+}
+
+void tst_HexParser::createLineGivesTheWrittenRecords_data()
+{
+    QTest::addColumn<Bytes>("bytes");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QByteArray>("lines");
+
+    QTest::newRow("16 bytes, as the writer")
+        << Bytes{{0x100, 1}, {0x102, 2}, {0x200, 3}, {0x10000, 4}} << 16
+        << QByteArray(":0301000001FF02FA\n:0102000003FA\n:020000040001F9\n:0100000004FB\n:00000001FF\n");
+    Bytes run;
+    for (uint a = 0; a < 300; ++a)
+        run.append({0x20 + a, 0x11});
+    QTest::newRow("255 bytes") << run << 255
+                               << record(0x20, QByteArray(255, 0x11)) + "\n" + record(0x11F, QByteArray(45, 0x11))
+                                      + "\n:00000001FF\n";
+}
+
+void tst_HexParser::createLineGivesTheWrittenRecords()
+{
+    QFETCH(Bytes, bytes);
+    QFETCH(int, maxLength);
+    QFETCH(QByteArray, lines);
+
+    HexModel model;
+    for (const auto &b : bytes)
+        put(model, b.first, b.second);
+    model.clean();
+    IntelHexParser parser;
+    parser.setModel(&model);
+    if (maxLength == 16)
+        QCOMPARE(writeToBuffer(model), lines);
+
+    QByteArray made;
+    for (int i = 0; i < 100; ++i) {
+        const HexLine line = parser.createLine(uchar(maxLength));
+        QVERIFY(line.isValid());
+        made += line.toString().toLatin1() + '\n';
+        if (line.getRecordType() == HexLine::END_OF_FILE_RECORD)
+            break;
+    }
+    QCOMPARE(made, lines);
 }
 
 void tst_HexParser::columnChoice()
