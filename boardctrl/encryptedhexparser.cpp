@@ -120,6 +120,14 @@ quint8 EncryptedHexParser::decrypt(quint8 byte)
     return encrypt(byte);
 }
 
+void EncryptedHexParser::skipPad(quint32 count)
+{
+    if (m_pad.isEmpty())
+        return;
+    const quint32 position = m_counter >= m_pad.size() ? 0 : quint32(m_counter);
+    m_counter = int((quint64(position) + count) % quint32(m_pad.size()));
+}
+
 QByteArray EncryptedHexParser::encrypt(const QByteArray &bytes)
 {
     QByteArray result(bytes);
@@ -193,7 +201,15 @@ bool EncryptedHexParser::readRecord(QIODevice &device, int &start, QByteArray &d
         const int n = int(qMin<quint32>(sizeof chunk, length - offset));
         if (device.read(chunk, n) != n)
             return false;
-        for (int i = 0; i < n; ++i, ++offset) {
+        for (int i = 0; i < n;) {
+            if (offset >= 3 && offset < keepFrom) {
+                // Bytes between the address and the data only move the pad.
+                const quint32 skip = qMin<quint32>(quint32(n - i), keepFrom - offset);
+                skipPad(skip);
+                i += int(skip);
+                offset += skip;
+                continue;
+            }
             const quint8 byte = decrypt(quint8(chunk[i]));
             if (offset < 3)
                 header[offset] = byte;
@@ -201,6 +217,8 @@ bool EncryptedHexParser::readRecord(QIODevice &device, int &start, QByteArray &d
                 keepFrom = length - qMin<quint32>(byte, length);
             if (offset >= keepFrom)
                 data.append(char(byte));
+            ++i;
+            ++offset;
         }
     }
     if (length >= 3)

@@ -51,6 +51,8 @@ private:
     // (-1 for a record too short to have one) and `data` its data bytes, the
     // last `count` bytes of the record. False when the stream breaks off.
     bool readRecord(QIODevice &device, int &start, QByteArray &data);
+    // Moves the position counter on as `count` bytes would.
+    void skipPad(quint32 count);
     void takePad();
 
     static QByteArray pad;

@@ -23,11 +23,8 @@ private slots:
     void read_data();
     void read();
     void badLineKeepsWhatWasRead();
-    void lineLength_data();
-    void lineLength();
     void endlessLineIsRefusedEarly();
-    void createLineGivesTheWrittenRecords_data();
-    void createLineGivesTheWrittenRecords();
+    void createLineUpToItsLength();
     void columnChoice();
     void unnamedDeviceGoesToItsColumn();
     void deviceFailures();
@@ -81,6 +78,16 @@ static QVector<QPair<qint64, int>> image(const HexModel &model)
     return bytes;
 }
 
+// A data record as text, without line end.
+static QByteArray record(quint16 address, const QByteArray &data)
+{
+    HexLine line;
+    line.setRecordType(HexLine::DATA_RECORD);
+    line.setStartAddress(address);
+    line.setContent(data);
+    return line.toString().toLatin1();
+}
+
 void tst_HexParser::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
@@ -88,6 +95,30 @@ void tst_HexParser::init()
 }
 
 using Bytes = QVector<QPair<uint, int>>;
+
+static void fill(HexModel &model, const Bytes &bytes)
+{
+    for (const auto &b : bytes)
+        put(model, b.first, b.second);
+    model.clean();
+}
+
+// The records createLine() makes, one after the other, as lines.
+static QByteArray createdLines(HexModel &model, uchar maxLength)
+{
+    IntelHexParser parser;
+    parser.setModel(&model);
+    QByteArray lines;
+    for (int i = 0; i < 1000; ++i) {
+        const HexLine line = parser.createLine(maxLength);
+        if (!line.isValid())
+            return "invalid record";
+        lines += line.toString().toLatin1() + '\n';
+        if (line.getRecordType() == HexLine::END_OF_FILE_RECORD)
+            break;
+    }
+    return lines;
+}
 
 void tst_HexParser::writeIsByteExact_data()
 {
@@ -134,9 +165,9 @@ void tst_HexParser::writeIsByteExact()
     QFETCH(QByteArray, file);
 
     HexModel model;
-    for (const auto &b : bytes)
-        put(model, b.first, b.second);
-    model.clean();
+    fill(model, bytes);
+    // The writer writes the records createLine() gives.
+    QCOMPARE(createdLines(model, 16), file);
 
     const QString name = path(QStringLiteral("out.hex"));
     QFile out(name);
@@ -214,6 +245,35 @@ void tst_HexParser::read_data()
     QTest::newRow("address record with one byte")
         << QByteArray(":0100000400FB\n:020010000102EB\n:00000001FF\n") << false << Bytes()
         << QStringList{"hexline invalid \":0100000400FB\""};
+
+    // Lines longer than the longest valid record (521 characters) are
+    // refused, and a diagnostic shows at most the first 80 characters.
+    const QByteArray longest = record(0x1000, QByteArray(255, 0x42));
+    QVERIFY(longest.size() == 521);
+    Bytes longestBytes;
+    for (uint i = 0; i < 255; ++i)
+        longestBytes.append({0x1000 + i, 0x42});
+    const QString tooLong = QStringLiteral("hexline invalid \"%1\" (line longer than 521 characters)");
+    const QStringList longestTooLong{tooLong.arg(QString::fromLatin1(longest.left(80)))};
+    const QByteArray end(":00000001FF\n");
+    QTest::newRow("longest record") << longest + "\n" + end << true << longestBytes << QStringList();
+    QTest::newRow("longest record, windows line end")
+        << longest + "\r\n" + end << true << longestBytes << QStringList();
+    QTest::newRow("longest record, no line end") << longest << true << longestBytes << QStringList();
+    QTest::newRow("one character more") << longest + "0\n" + end << false << Bytes() << longestTooLong;
+    QTest::newRow("one character more, windows line end")
+        << longest + "0\r\n" + end << false << Bytes() << longestTooLong;
+    QTest::newRow("one character more, no line end") << longest + "0" << false << Bytes() << longestTooLong;
+    QTest::newRow("over-long line after data")
+        << ":020010000102EB\n" + QByteArray(5000, 'x') + "\n" + end << false << Bytes{{0x10, 1}, {0x11, 2}}
+        << QStringList{tooLong.arg(QString(80, QLatin1Char('x')))};
+    QTest::newRow("long bad line shows its start")
+        << QByteArray(200, 'y') + "\n" << false << Bytes()
+        << QStringList{"Doesn't start with :",
+                       QStringLiteral("hexline invalid \"%1\" (first 80 of 200 characters)").arg(QString(80, 'y'))};
+    QTest::newRow("bad line of 80 shown whole")
+        << QByteArray(80, 'z') + "\n" << false << Bytes()
+        << QStringList{"Doesn't start with :", QStringLiteral("hexline invalid \"%1\"").arg(QString(80, 'z'))};
 }
 
 void tst_HexParser::read()
@@ -245,65 +305,6 @@ void tst_HexParser::badLineKeepsWhatWasRead()
     QCOMPARE(model.columnCount(), 2);
     QCOMPARE(at(model, 0x10), uchar(1));
     QCOMPARE(at(model, 0x12), uchar(0xFF));
-}
-
-// A data record as text, without line end.
-static QByteArray record(quint16 address, const QByteArray &data)
-{
-    HexLine line;
-    line.setRecordType(HexLine::DATA_RECORD);
-    line.setStartAddress(address);
-    line.setContent(data);
-    return line.toString().toLatin1();
-}
-
-// Lines longer than the longest valid record (521 characters) are refused,
-// and a diagnostic shows at most the first 80 characters of a line.
-void tst_HexParser::lineLength_data()
-{
-    QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<int>("bytesKept");
-    QTest::addColumn<QStringList>("diagnostics");
-
-    const QByteArray longest = record(0x1000, QByteArray(255, 0x42));
-    QVERIFY(longest.size() == 521);
-    const QString tooLong = QStringLiteral("hexline invalid \"%1\" (line longer than 521 characters)");
-    const QByteArray end(":00000001FF\n");
-
-    QTest::newRow("longest record") << longest + "\n" + end << true << 255 << QStringList();
-    QTest::newRow("longest record, windows line end") << longest + "\r\n" + end << true << 255 << QStringList();
-    QTest::newRow("longest record, no line end") << longest << true << 255 << QStringList();
-    QTest::newRow("one character more") << longest + "0\n" + end << false << 0
-                                        << QStringList{tooLong.arg(QString::fromLatin1(longest.left(80)))};
-    QTest::newRow("one character more, windows line end")
-        << longest + "0\r\n" + end << false << 0 << QStringList{tooLong.arg(QString::fromLatin1(longest.left(80)))};
-    QTest::newRow("one character more, no line end")
-        << longest + "0" << false << 0 << QStringList{tooLong.arg(QString::fromLatin1(longest.left(80)))};
-    QTest::newRow("over-long line after data")
-        << ":020010000102EB\n" + QByteArray(5000, 'x') + "\n" + end << false << 2
-        << QStringList{tooLong.arg(QString(80, QLatin1Char('x')))};
-    QTest::newRow("long bad line shows its start")
-        << QByteArray(200, 'y') + "\n" << false << 0
-        << QStringList{"Doesn't start with :",
-                       QStringLiteral("hexline invalid \"%1\" (first 80 of 200 characters)").arg(QString(80, 'y'))};
-    QTest::newRow("bad line of 80 shown whole")
-        << QByteArray(80, 'z') + "\n" << false << 0
-        << QStringList{"Doesn't start with :", QStringLiteral("hexline invalid \"%1\"").arg(QString(80, 'z'))};
-}
-
-void tst_HexParser::lineLength()
-{
-    QFETCH(QByteArray, file);
-    QFETCH(bool, valid);
-    QFETCH(int, bytesKept);
-    QFETCH(QStringList, diagnostics);
-
-    HexModel model;
-    for (const QString &message : diagnostics)
-        QTest::ignoreMessage(QtDebugMsg, message.toLatin1().constData());
-    QCOMPARE(readFromBytes(model, file), valid);
-    QCOMPARE(image(model).size(), bytesKept);
 }
 
 namespace {
@@ -348,47 +349,16 @@ void tst_HexParser::endlessLineIsRefusedEarly()
     QVERIFY2(device.delivered <= 256 * 1024, QByteArray::number(device.delivered).constData());
 }
 
-void tst_HexParser::createLineGivesTheWrittenRecords_data()
+// createLine() with room for more than the writer's 16 bytes.
+void tst_HexParser::createLineUpToItsLength()
 {
-    QTest::addColumn<Bytes>("bytes");
-    QTest::addColumn<int>("maxLength");
-    QTest::addColumn<QByteArray>("lines");
-
-    QTest::newRow("16 bytes, as the writer")
-        << Bytes{{0x100, 1}, {0x102, 2}, {0x200, 3}, {0x10000, 4}} << 16
-        << QByteArray(":0301000001FF02FA\n:0102000003FA\n:020000040001F9\n:0100000004FB\n:00000001FF\n");
     Bytes run;
     for (uint a = 0; a < 300; ++a)
         run.append({0x20 + a, 0x11});
-    QTest::newRow("255 bytes") << run << 255
-                               << record(0x20, QByteArray(255, 0x11)) + "\n" + record(0x11F, QByteArray(45, 0x11))
-                                      + "\n:00000001FF\n";
-}
-
-void tst_HexParser::createLineGivesTheWrittenRecords()
-{
-    QFETCH(Bytes, bytes);
-    QFETCH(int, maxLength);
-    QFETCH(QByteArray, lines);
-
     HexModel model;
-    for (const auto &b : bytes)
-        put(model, b.first, b.second);
-    model.clean();
-    IntelHexParser parser;
-    parser.setModel(&model);
-    if (maxLength == 16)
-        QCOMPARE(writeToBuffer(model), lines);
-
-    QByteArray made;
-    for (int i = 0; i < 100; ++i) {
-        const HexLine line = parser.createLine(uchar(maxLength));
-        QVERIFY(line.isValid());
-        made += line.toString().toLatin1() + '\n';
-        if (line.getRecordType() == HexLine::END_OF_FILE_RECORD)
-            break;
-    }
-    QCOMPARE(made, lines);
+    fill(model, run);
+    QCOMPARE(createdLines(model, 255), record(0x20, QByteArray(255, 0x11)) + "\n"
+                                           + record(0x11F, QByteArray(45, 0x11)) + "\n:00000001FF\n");
 }
 
 void tst_HexParser::columnChoice()
