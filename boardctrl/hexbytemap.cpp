@@ -5,10 +5,41 @@
 
 namespace {
 
-// Offset of the first byte other than 0xFF in bytes[from, to), or -1.
-int firstUsed(const quint8 *bytes, int from, int to)
+const quint64 NoBytes = ~quint64(0); // eight bytes of 0xFF
+
+// Offset of the first byte other than 0xFF in bytes[from, PageSize), or -1.
+// Pages are scanned eight bytes at a time.
+int firstUsed(const quint8 *bytes, int from)
 {
-    for (int o = from; o < to; ++o) {
+    int o = from;
+    for (; o % 8 != 0; ++o) {
+        if (bytes[o] != 0xFF)
+            return o;
+    }
+    for (; o < int(HexByteMap::PageSize); o += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + o, sizeof word);
+        if (word != NoBytes)
+            break;
+    }
+    for (; o < int(HexByteMap::PageSize); ++o) {
+        if (bytes[o] != 0xFF)
+            return o;
+    }
+    return -1;
+}
+
+// Offset of the last byte other than 0xFF in a page, or -1.
+int lastUsed(const quint8 *bytes)
+{
+    int end = int(HexByteMap::PageSize);
+    for (; end > 0; end -= 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + end - 8, sizeof word);
+        if (word != NoBytes)
+            break;
+    }
+    for (int o = end; o-- > 0;) {
         if (bytes[o] != 0xFF)
             return o;
     }
@@ -164,7 +195,7 @@ qint64 HexByteMap::nextAddress(quint64 from) const
                                [](const Entry &entry, quint32 n) { return entry.number < n; });
     for (; it != m_pages.end(); ++it) {
         const int start = it->number == number ? int(pageOffset(quint32(from))) : 0;
-        const int o = firstUsed(it->page->bytes.data(), start, int(PageSize));
+        const int o = firstUsed(it->page->bytes.data(), start);
         if (o >= 0)
             return qint64(addressOf(it->number, o));
     }
@@ -176,11 +207,8 @@ qint64 HexByteMap::lastAddress() const
     if (m_pages.empty())
         return -1;
     const Entry &last = m_pages.back();
-    for (int o = int(PageSize); o-- > 0;) {
-        if (last.page->bytes[size_t(o)] != 0xFF)
-            return qint64(addressOf(last.number, o));
-    }
-    return -1; // not reached: a page held holds a byte
+    const int o = lastUsed(last.page->bytes.data());
+    return o < 0 ? -1 : qint64(addressOf(last.number, o)); // a page held holds a byte
 }
 
 void HexByteMap::setPage(quint32 number, SharedPage page)

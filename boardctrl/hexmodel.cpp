@@ -279,7 +279,9 @@ void HexModel::setDirtyRow(uint address)
 void HexModel::setDirtyPage(quint32 pageNumber, quint32 address)
 {
     m_lastDirtyAddress = m_dirtyPages.empty() ? address : qMax(m_lastDirtyAddress, address);
-    if (!m_dirtyPages.empty() && m_dirtyPages.back() >= pageNumber) {
+    if (!m_dirtyPages.empty() && m_dirtyPages.back() == pageNumber)
+        return;
+    if (!m_dirtyPages.empty() && m_dirtyPages.back() > pageNumber) {
         const auto it = std::lower_bound(m_dirtyPages.begin(), m_dirtyPages.end(), pageNumber);
         if (*it != pageNumber)
             m_dirtyPages.insert(it, pageNumber);

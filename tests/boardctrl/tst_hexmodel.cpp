@@ -30,6 +30,8 @@ private slots:
     void emptyResetsTheModel();
     void emptyForgetsUncleanedChanges();
     void nextUsedAddressAcrossGaps();
+    void usedAddressAnywhereInAPage_data();
+    void usedAddressAnywhereInAPage();
     void wholeAddressSpace();
 };
 
@@ -459,6 +461,37 @@ void tst_HexModel::nextUsedAddressAcrossGaps()
     QCOMPARE(model.nextUsedAddress(0xFFFFFFF1u), qint64(-1));
     QCOMPARE(model.nextUsedAddress(1, 1), qint64(-1));
     QCOMPARE(model.nextUsedAddress(0, 9), qint64(-1));
+}
+
+// The first and last used addresses are found wherever in a page of the
+// byte map they lie (pages are looked through a word at a time).
+void tst_HexModel::usedAddressAnywhereInAPage_data()
+{
+    QTest::addColumn<uint>("address");
+
+    for (uint address : {0x400u, 0x401u, 0x407u, 0x408u, 0x40Fu, 0x5A3u, 0x7F8u, 0x7FEu, 0x7FFu})
+        QTest::addRow("0x%x", address) << address;
+}
+
+void tst_HexModel::usedAddressAnywhereInAPage()
+{
+    QFETCH(uint, address);
+
+    HexModel model;
+    model.setData(model.index(int(address), 1), byteValue(0x3C));
+    model.clean();
+    QCOMPARE(model.getLastAddressInColumn(1), address);
+    QCOMPARE(model.getHighestAddress(), address);
+    for (uint from : {0u, 0x400u, address - 1, address})
+        QCOMPARE(model.nextUsedAddress(from), qint64(address));
+    QCOMPARE(model.nextUsedAddress(address + 1), qint64(-1));
+
+    // Another byte further on in the same page.
+    model.setData(model.index(int(address | 0x3FF), 1), byteValue(0x3D));
+    model.clean();
+    QCOMPARE(model.getLastAddressInColumn(0), address | 0x3FF);
+    if (address != (address | 0x3FF))
+        QCOMPARE(model.nextUsedAddress(address + 1), qint64(address | 0x3FF));
 }
 
 void tst_HexModel::wholeAddressSpace()
