@@ -25,6 +25,7 @@
 #include "usbids.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -62,6 +63,7 @@ public:
         Bytes sent;
         int readLength = 0;
         Bytes answered;
+        std::chrono::steady_clock::time_point time;     // when the frame arrived
     };
 
     struct I2cWrite
