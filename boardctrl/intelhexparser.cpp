@@ -35,7 +35,7 @@ QStringList IntelHexParser::supportedWriteFormats()
 
 namespace {
 
-// Lines of a device, a piece of the file at a time. A line is handed out
+// Lines of a device, read a block of the file at a time. A line is handed out
 // without its line end ("\n", or "\r\n"; a "\r" at the very end of the
 // text goes too) and stays valid until the next call.
 class LineReader

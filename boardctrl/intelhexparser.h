@@ -7,7 +7,7 @@
 #include <QStringList>
 
 // Reads and writes Intel HEX text files ("hex"). The reader takes the file
-// a piece at a time and refuses a line longer than the longest valid record
+// a block at a time and refuses a line longer than the longest valid record
 // as soon as it is that long. The writer puts column 0 of the model out in
 // 16-byte data records, with an extended linear address record whenever the
 // upper 16 address bits change, and ends with the end-of-file record; lines

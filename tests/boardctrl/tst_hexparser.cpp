@@ -330,7 +330,7 @@ protected:
 
 } // namespace
 
-// A file that is one huge line costs no more than a piece of it: the read
+// A file that is one huge line costs no more than a block of it: the read
 // stops once the line is too long.
 void tst_HexParser::endlessLineIsRefusedEarly()
 {
