@@ -5,6 +5,10 @@
 #include "parametertable.h"
 #include "truncation.h"
 
+#include <QCoreApplication>
+
+#include <cmath>
+
 
 CurrentModel::CurrentModel()
     : m_parameters(ParameterTable::instance())
@@ -160,6 +164,48 @@ QList<CurrentModelEntry *> CurrentModel::clonePhases() const
             clones.append(phase->clone());
     }
     return clones;
+}
+
+QList<PhaseSpanList> CurrentModel::plotSegments(int mode, bool onlyPlotted) const
+{
+    const double intervalUs = m_parameters->value(56) * 1000000.0;
+    QList<PhaseSpanList> result;
+    double time = 0.0;
+    for (const ModelSequence &sequence : m_sequences) {
+        if (onlyPlotted && !sequence.plotted)
+            continue;
+        PhaseSpanList spans;
+        const double start = time;
+        double t = time;
+        for (const CurrentModelEntry *phase : sequence.phases) {
+            PhaseSpan span;
+            span.sequenceStart = start;
+            span.offset = t - start;
+            span.current = phase->current(mode);
+            span.duration = phase->duration();
+            span.description =
+                    QCoreApplication::translate("CurrentModel",
+                                                "<b>Current:</b> %1 \u00B5A, <b>Description:</b> %2 "
+                                                "<b>Duration:</b> %3 \u00B5s ")
+                            .arg(QString::number(span.current), phase->name(),
+                                 QString::number(span.duration));
+            spans.append(span);
+            t += span.duration;
+        }
+        time = t;
+        // Without a connection interval there is nothing to align to (a
+        // division by it would put every later sequence at infinity).
+        double grid = 0.0;
+        if (sequence.alignment == ModelSequence::AlignHalfInterval)
+            grid = intervalUs * 0.5;
+        else if (sequence.alignment == ModelSequence::AlignInterval)
+            grid = intervalUs;
+        if (grid > 0.0)
+            time = std::ceil(time / grid) * grid;
+        if (!spans.isEmpty())
+            result.append(spans);
+    }
+    return result;
 }
 
 void CurrentModel::run()

@@ -2,6 +2,7 @@
 
 #include "currentmodelentryfactory.h"
 #include "modelsequence.h"
+#include "phasespan.h"
 
 #include <QList>
 #include <QThread>
@@ -84,6 +85,14 @@ public:
     void addChargeByCategory(int mode, QVector<double> *result) const;
     // Clones of every phase, in sequence and phase order; the caller owns them.
     QList<CurrentModelEntry *> clonePhases() const;
+    // The sequences as spans on one time line, one list per sequence that
+    // has phases (with onlyPlotted, per plotted sequence; a sequence left
+    // out takes no time). Each sequence starts where the previous one
+    // ended, moved up to the next half or whole connection interval (key
+    // 56) when the previous one's alignment asks for it. Currents are those
+    // of mode (0 DC/DC on, 1 off). Reads the phases once: the spans stay
+    // valid when the process or its phases are gone.
+    QList<PhaseSpanList> plotSegments(int mode, bool onlyPlotted) const;
 
 protected:
     // Never runs as a thread: does nothing.

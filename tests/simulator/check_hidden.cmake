@@ -6,7 +6,8 @@ set(names ParameterTable ParameterConfiguration ConfigurationCx ConfigurationDx 
     CurrentModel ConnectionModel PipeModels SimulatorModel WakeupEvent CurrentConsumption
     SimulatorSemaphore ModelHandshake HandoverSemaphore ModelRequest ModelSequence
     NotEnoughIntervals ModelStopped Semaphore transactionPending acquireWpiCredit
-    releaseWpiCredit truncatedToInt Idle Sleep Tifs Settle Bug20Ms WindowWidening)
+    releaseWpiCredit truncatedToInt Idle Sleep Tifs Settle Bug20Ms WindowWidening
+    SimulatorPlotClass PhaseSpan plotSegments PlotWidget)
 set(failed FALSE)
 foreach(library IN LISTS LIBRARIES)
     execute_process(COMMAND ${NM} -DC --defined-only ${library}

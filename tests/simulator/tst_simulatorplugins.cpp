@@ -5,6 +5,9 @@
 #include <QLoggingCategory>
 #include <QPluginLoader>
 #include <QTest>
+#include <QWidget>
+
+#include <memory>
 
 class tst_SimulatorPlugins : public QObject
 {
@@ -40,7 +43,13 @@ void tst_SimulatorPlugins::separateInstances()
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     QCOMPARE(a->averageCurrent(), -1.0);
     QVERIFY(b->averageCurrent() > 0);
+
+    // The plot widget of each plug-in is its own class.
+    std::unique_ptr<QWidget> plotA(a->plotOfRun(nullptr));
+    std::unique_ptr<QWidget> plotB(b->plotOfRun(nullptr));
+    QCOMPARE(plotA->metaObject()->className(), "PlotWidget");
+    QVERIFY(plotA->metaObject() != plotB->metaObject());
 }
 
-QTEST_GUILESS_MAIN(tst_SimulatorPlugins)
+QTEST_MAIN(tst_SimulatorPlugins)
 #include "tst_simulatorplugins.moc"

@@ -2,6 +2,8 @@
 
 #include <QtPlugin>
 
+class QWidget;
+
 // What the test plug-ins that link the simulator library answer: their own
 // process-wide parameter table and input settings.
 class SimulatorProbe
@@ -17,6 +19,9 @@ public:
     virtual int batteryCharge() const = 0;
     // One run with no process, in the plug-in's own simulator library.
     virtual double averageCurrent() = 0;
+    // One run with no process; its first 120 phases plotted as the plot
+    // dialogs do, after the simulator is gone.
+    virtual QWidget *plotOfRun(QWidget *parent) = 0;
 };
 
 #define SimulatorProbe_iid "com.quillon.corvo.test.simulatorprobe/1.0"

@@ -6,6 +6,8 @@
 #include "currentconsumptionsimulator.h"
 #include "currentinput.h"
 #include "parametertable.h"
+#include "plotwidget.h"
+#include "simulatorplotclass.h"
 
 #include <QObject>
 
@@ -26,6 +28,17 @@ public:
     {
         CurrentConsumptionSimulator simulator;
         return simulator.averageCurrent(0);
+    }
+    QWidget *plotOfRun(QWidget *parent) override
+    {
+        auto *simulator = new CurrentConsumptionSimulator;
+        simulator->simulate(0);
+        SimulatorPlotClass window(simulator->timeline().mid(0, 120));
+        delete simulator;
+        const QList<PhaseSpanList> spans = window.plotSegments(0, true);
+        auto *plot = new PlotWidget(parent, 0);
+        plot->plotSegments(spans.value(0), false, QString(), 1000);
+        return plot;
     }
 
 private:
