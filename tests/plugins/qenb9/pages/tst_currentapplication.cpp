@@ -22,6 +22,11 @@
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -108,6 +113,28 @@ QString firstPlotText(QDialog *dialog)
     return child<QLabel>(dialog, "plotType")->text();
 }
 
+// Runs an action once, right before the first queued call reaches the
+// watched object (the result of the run going on).
+class BeforeFirstQueuedCall : public QObject
+{
+public:
+    explicit BeforeFirstQueuedCall(std::function<void()> action)
+        : m_action(std::move(action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (m_action && event->type() == QEvent::MetaCall)
+            std::exchange(m_action, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 } // namespace
 
 class tst_CurrentApplication : public QObject
@@ -127,6 +154,7 @@ private slots:
     void notEnoughConnectionEvents();
     void notEnoughEventsArrivingDuringTheBox();
     void editsDuringARunGiveOneMoreRun();
+    void resultOfAReplacedRunIsDropped();
     void plotDialogKeepsItsPhasesWhileRunsReplaceTheSimulator();
     void plotDialogBeforeAnyResult();
     void pageGoesDuringARun();
@@ -406,9 +434,17 @@ void tst_CurrentApplication::notEnoughEventsArrivingDuringTheBox()
     CurrentApplication page;
     DialogCatcher catcher;
     catcher.answer = QMessageBox::Ok;
-    catcher.onBox = [&](QMessageBox *) {
-        deliverResult(&page, NotEnoughEvents);
-        return false;
+    // The same outcome again while the first box is open (from its event
+    // loop, as a queued result would come), then the box is closed.
+    bool again = true;
+    catcher.onBox = [&](QMessageBox *box) {
+        if (!std::exchange(again, false))
+            return false;
+        QTimer::singleShot(0, box, [&page, box] {
+            deliverResult(&page, NotEnoughEvents);
+            box->done(QMessageBox::Ok);
+        });
+        return true;
     };
 
     deliverResult(&page, NotEnoughEvents);
@@ -434,6 +470,29 @@ void tst_CurrentApplication::editsDuringARunGiveOneMoreRun()
     QVERIFY(QTest::qWaitFor([&] { return charges.size() == 2; }, RunTimeoutMs));
     QTest::qWait(500);
     QCOMPARE(charges, (QList<double>{220, 305}));
+    QVERIFY(child<QLabel>(&page, "totalAverageCurrent")->text() != QStringLiteral("Calculating..."));
+}
+
+void tst_CurrentApplication::resultOfAReplacedRunIsDropped()
+{
+    CurrentApplication page;
+    auto *battery = child<QLineEdit>(&page, "batteryChargeLineEdit");
+    QList<double> charges;
+    connect(&page, &CurrentApplication::currentConsumptionModelChanged, this,
+            [&] { charges.append(ParameterTable::instance()->value(0)); });
+    page.active = true;
+    page.load();
+    // The run has sent its result and ends at once; before the result is
+    // taken, an edit starts the next run, which replaces it.
+    BeforeFirstQueuedCall edit([&] {
+        QThread::msleep(1000);
+        battery->setText(QStringLiteral("305"));
+    });
+    page.installEventFilter(&edit);
+
+    QVERIFY(QTest::qWaitFor([&] { return charges.size() == 1; }, RunTimeoutMs));
+    QTest::qWait(500);
+    QCOMPARE(charges, QList<double>{305});
     QVERIFY(child<QLabel>(&page, "totalAverageCurrent")->text() != QStringLiteral("Calculating..."));
 }
 
