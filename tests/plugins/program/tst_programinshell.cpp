@@ -6,6 +6,7 @@
 #include "aboutbox.h"
 #include "basewidget.h"
 #include "deviceview.h"
+#include "documentpictures.h"
 #include "helpbrowser.h"
 #include "labelgrid.h"
 #include "pluginhelpers.h"
@@ -26,8 +27,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTreeWidgetItemIterator>
 #include <QTemporaryDir>
 
@@ -235,34 +234,21 @@ void TestProgramInShell::helpPicturesAreShown()
     for (const QString &page : qAsConst(pages)) {
         browser.setSource(QUrl(page));
         QVERIFY2(!browser.toPlainText().trimmed().isEmpty(), qPrintable(page));
-        QTextDocument *document = browser.document();
-        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-                const QTextCharFormat format = it.fragment().charFormat();
-                if (!format.isImageFormat())
-                    continue;
-                const QString name = format.toImageFormat().name();
-                const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(name));
-                QImage image;
-                if (resource.type() == QVariant::ByteArray)
-                    image = QImage::fromData(resource.toByteArray());
-                else if (resource.canConvert<QPixmap>())
-                    image = resource.value<QPixmap>().toImage();
-                else
-                    image = resource.value<QImage>();
-                const QString where = page + QStringLiteral(": ") + name;
-                QVERIFY2(!image.isNull(), qPrintable(where));
-                // A picture of a page, not a placeholder: of some size and
-                // more than a handful of colours.
-                QVERIFY2(image.width() >= 300 && image.height() >= 100, qPrintable(where));
-                QSet<QRgb> colours;
-                for (int y = 0; y < image.height() && colours.size() < 16; y += 3) {
-                    for (int x = 0; x < image.width(); x += 3)
-                        colours.insert(image.pixel(x, y));
-                }
-                QVERIFY2(colours.size() >= 16, qPrintable(where));
-                pictures << name;
+        for (const auto &picture : documentPictures(browser.document())) {
+            const QString &name = picture.first;
+            const QImage &image = picture.second;
+            const QString where = page + QStringLiteral(": ") + name;
+            QVERIFY2(!image.isNull(), qPrintable(where));
+            // A picture of a page, not a placeholder: of some size and
+            // more than a handful of colours.
+            QVERIFY2(image.width() >= 300 && image.height() >= 100, qPrintable(where));
+            QSet<QRgb> colours;
+            for (int y = 0; y < image.height() && colours.size() < 16; y += 3) {
+                for (int x = 0; x < image.width(); x += 3)
+                    colours.insert(image.pixel(x, y));
             }
+            QVERIFY2(colours.size() >= 16, qPrintable(where));
+            pictures << name;
         }
     }
     pictures.sort();
