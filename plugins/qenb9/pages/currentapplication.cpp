@@ -342,33 +342,26 @@ void CurrentApplication::storeNewAdvertisingFromSlider(int position)
     loadTimeDistribution();
 }
 
-namespace {
-
-// A share typed into a field, with or without percent signs.
-bool shareFromText(QString text, double *share)
-{
-    bool ok = false;
-    *share = text.remove(QLatin1Char('%')).toDouble(&ok);
-    return ok;
-}
-
-} // namespace
-
 void CurrentApplication::storeNewSleepFromLineEdit()
 {
-    double share;
-    if (!shareFromText(m_ui->partTimeSleeping->text(), &share))
-        return;
-    CurrentInput::instance()->setPercentOfTimeSleeping(share);
-    loadTimeDistribution();
+    storeShareFromLineEdit(m_ui->partTimeSleeping, &CurrentInput::setPercentOfTimeSleeping);
 }
 
 void CurrentApplication::storeNewAdvertisingFrromLineEdit()
 {
-    double share;
-    if (!shareFromText(m_ui->partTimeAdvertising->text(), &share))
+    storeShareFromLineEdit(m_ui->partTimeAdvertising, &CurrentInput::setPercentOfTimeAdvertising);
+}
+
+void CurrentApplication::storeShareFromLineEdit(const QLineEdit *edit,
+                                                void (CurrentInput::*setShare)(double))
+{
+    // With or without percent signs; a text that is no number changes
+    // nothing and stays as typed.
+    bool ok = false;
+    const double share = QString(edit->text()).remove(QLatin1Char('%')).toDouble(&ok);
+    if (!ok)
         return;
-    CurrentInput::instance()->setPercentOfTimeAdvertising(share);
+    (CurrentInput::instance()->*setShare)(share);
     loadTimeDistribution();
 }
 

@@ -10,9 +10,11 @@
 
 class ConfigurationDx;
 class CurrentConsumptionSimulator;
+class CurrentInput;
 class CurrentModelEntry;
 class CurrentPlotDialog;
 class QLabel;
+class QLineEdit;
 
 namespace Ui {
 class currentApplicationWidget;
@@ -73,6 +75,8 @@ private:
     void setupControls();
     void recreateSimulator();
     void writeInputAndStartSimulation();
+    // Sets a share from the text of its field.
+    void storeShareFromLineEdit(const QLineEdit *edit, void (CurrentInput::*setShare)(double));
     // The run's end: once its thread is gone, the queued re-run starts.
     void runFinished(quint64 run);
     void showOnResultLabels(const QString &text);
