@@ -32,9 +32,10 @@ ServiceInstance *AttributeServerProxyModel::serviceAt(const QModelIndex &sourceI
     return service ? service->serviceInstance() : nullptr;
 }
 
-bool AttributeServerProxyModel::hasChildren(const QModelIndex &) const
+bool AttributeServerProxyModel::hasChildren(const QModelIndex &parent) const
 {
-    return false;
+    // No row has rows below it; only the invisible root has the services.
+    return !parent.isValid() && rowCount(parent) > 0;
 }
 
 bool AttributeServerProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
