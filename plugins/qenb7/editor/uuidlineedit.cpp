@@ -125,10 +125,12 @@ void UUIDLineEdit::updateBasePreview(int index)
 void UUIDLineEdit::showComboBox(bool show)
 {
     if (!show) {
-        if (m_popup) {
-            m_popup->hide();
-            m_popup->deleteLater();
+        // Forgotten before it hides: hiding moves the focus, and the focus
+        // handler must not see it any more.
+        if (QListView *popup = m_popup.data()) {
             m_popup = nullptr;
+            popup->hide();
+            popup->deleteLater();
         }
         m_form->basepushButton->setChecked(false);
         return;
