@@ -48,7 +48,7 @@ ItemAdapter *CharacteristicAdapter::child(int row)
 
 int CharacteristicAdapter::indexOf(ItemAdapter *child)
 {
-    return m_children.indexOf(static_cast<DescriptorAdapter *>(child));
+    return m_children.indexOf(dynamic_cast<DescriptorAdapter *>(child));
 }
 
 void CharacteristicAdapter::removeChild(ItemAdapter *child)
