@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QListView>
-#include <QRegularExpression>
 
 namespace {
 
@@ -87,9 +86,8 @@ void UUIDLineEdit::setEditedObject(SerializableObject *object)
 
 void UUIDLineEdit::checkUUID(const QString &text)
 {
-    static const QRegularExpression fourDigits(QRegularExpression::anchoredPattern(QStringLiteral("[A-Fa-f0-9]{4}")));
     QString error;
-    if (!fourDigits.match(text).hasMatch()) {
+    if (!UUIDVireo::isValid(text)) {
         error = tr("Enter a 16 bit UUID as a hexadecimal value, without 0x first");
     } else if (m_checkUniqueness) {
         UUIDVireo uuid(text);
