@@ -54,6 +54,17 @@ QList<int> sectionSizes(const ProfileView &view)
     return sizes;
 }
 
+// The view over the model as the configuration page places it, shown.
+bool showAsOnThePage(ProfileView *view, QAbstractItemModel *model, int width = 800)
+{
+    view->setModel(model);
+    view->setAcceptDrops(true);
+    view->viewport()->setAcceptDrops(true);
+    view->resize(width, 400);
+    view->show();
+    return QTest::qWaitForWindowExposed(view);
+}
+
 QPoint pointInColumn(const ProfileView &view, int column)
 {
     const int x = view.header()->sectionViewportPosition(column) + view.header()->sectionSize(column) / 2;
@@ -109,10 +120,7 @@ void tst_ProfileView::autoLayout()
     QFETCH(QList<int>, sizes);
     AttributeServerModel model(rootAdapter(), false);
     ProfileView view;
-    view.setModel(&model);
-    view.resize(width, 300);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showAsOnThePage(&view, &model, width));
     QCOMPARE(sectionSizes(view), sizes);
     for (int section = 0; section < 4; ++section)
         QCOMPARE(view.header()->sectionResizeMode(section), QHeaderView::Interactive);
@@ -124,10 +132,7 @@ void tst_ProfileView::userResizeEndsAutoLayout()
 {
     AttributeServerModel model(rootAdapter(), false);
     ProfileView view;
-    view.setModel(&model);
-    view.resize(800, 300);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showAsOnThePage(&view, &model));
     view.resize(1000, 300);
     QCOMPARE(sectionSizes(view), (QList<int>{125, 362, 150, 362}));
 
@@ -208,12 +213,7 @@ void tst_ProfileView::dragMove()
     addLocalCharacteristic(service, "C", 1);
     AttributeServerModel model(rootAdapter(), false);
     ProfileView view;
-    view.setModel(&model);
-    view.setAcceptDrops(true);
-    view.viewport()->setAcceptDrops(true);
-    view.resize(800, 400);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showAsOnThePage(&view, &model));
 
     QMimeData data;
     data.setData(format, "1234");
@@ -237,12 +237,7 @@ void tst_ProfileView::dropGoesToTheRoot()
     addService("Sensor", "1810", true);
     DropRecordingModel model;
     ProfileView view;
-    view.setModel(&model);
-    view.setAcceptDrops(true);
-    view.viewport()->setAcceptDrops(true);
-    view.resize(800, 400);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showAsOnThePage(&view, &model));
 
     QMimeData data;
     data.setData("X-KV/X-Service", "5a5a");
