@@ -2,13 +2,17 @@
 
 #include "characteristics.h"
 #include "dragablelistmodel.h"
+#include "qenb7globals.h"
 #include "services.h"
+#include "uuiduniqueness.h"
 
 #include <QList>
 
 // The rows of one list of a template library (T is Service or
-// Characteristic): the template's name and its object under
-// TemplatePointerRole. Which list the subclass names.
+// Characteristic): the template's name, its object under
+// TemplatePointerRole, and the warning colour as background while another
+// template of the libraries carries the same UUID. Which list the subclass
+// names.
 template<class T>
 class TemplateListModel : public DragableListModel
 {
@@ -28,6 +32,10 @@ public:
             return QVariant::fromValue(static_cast<void *>(object));
         case Qt::DisplayRole:
             return object->name();
+        case Qt::BackgroundRole:
+            if (!checkUuidUniqueness(object, object->uuid(), Characteristics::instance(), Services::instance()).isEmpty())
+                return QenB7Globals::warningColor;
+            return QVariant();
         default:
             return QVariant();
         }

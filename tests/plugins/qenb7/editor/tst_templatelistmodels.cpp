@@ -83,6 +83,8 @@ private slots:
     void rowsPastTheEnd();
     void dragCarriesTheFirstTemplate_data();
     void dragCarriesTheFirstTemplate();
+    void sameUuidTemplatesAreColoured_data();
+    void sameUuidTemplatesAreColoured();
     void sameUuidServicesShareOneMark();
     void characteristicMarksWithoutBoxes();
     void dropListAppendsAndRemoves();
@@ -237,6 +239,47 @@ void tst_TemplateListModels::dragCarriesTheFirstTemplate()
         QCOMPARE(TemplateDrag::characteristic(data.get()), own);
 }
 
+void tst_TemplateListModels::sameUuidTemplatesAreColoured_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("twinUuid");
+    QTest::addColumn<QList<bool>>("coloured");
+
+    // Services, then characteristics, as the models list them (all kinds).
+    for (const char *kind : {"ServicesModel", "CheckableServices"}) {
+        QTest::addRow("%s twin, other letter case", kind) << kind << "FFF0" << QList<bool>{false, false, true, true};
+        QTest::addRow("%s twin of a predefined one", kind) << kind << "180d" << QList<bool>{true, false, false, true};
+        // A characteristic's UUID is taken by no service.
+        QTest::addRow("%s a characteristic's UUID", kind) << kind << "fff1" << QList<bool>{false, false, false, true};
+        QTest::addRow("%s unique", kind) << kind << "fff9" << QList<bool>{false, false, false, false};
+    }
+    for (const char *kind : {"CharacteristicsModel", "CheckableCharacteristics"}) {
+        QTest::addRow("%s twin", kind) << kind << "2A19" << QList<bool>{false, true, false, true};
+        QTest::addRow("%s unique", kind) << kind << "fff9" << QList<bool>{false, false, false, false};
+    }
+}
+
+void tst_TemplateListModels::sameUuidTemplatesAreColoured()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, twinUuid);
+    QFETCH(QList<bool>, coloured);
+
+    if (listsServices(kind))
+        libraryService("Twin", twinUuid);
+    else
+        libraryCharacteristic("Twin", twinUuid);
+    auto model = libraryModel(kind, 0);
+    auto check = tester(model.get());
+    QCOMPARE(model->rowCount(), coloured.size());
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QVariant background = model->index(row, 0).data(Qt::BackgroundRole);
+        QCOMPARE(background.isValid(), coloured.at(row));
+        if (coloured.at(row))
+            QCOMPARE(background.value<QColor>(), QColor(255, 137, 127));
+    }
+}
+
 void tst_TemplateListModels::sameUuidServicesShareOneMark()
 {
     Service *twin = libraryService("Custom twin", "FFF0");
@@ -244,6 +287,8 @@ void tst_TemplateListModels::sameUuidServicesShareOneMark()
     auto check = tester(&model);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QCOMPARE(displayed(model), (QStringList{"Heart Rate", "Battery", "Custom", "Custom twin"}));
+    QVERIFY(model.index(2, 0).data(Qt::BackgroundRole).isValid());
+    QVERIFY(model.index(3, 0).data(Qt::BackgroundRole).isValid());
     QVERIFY(model.flags(model.index(0, 0)) & Qt::ItemIsUserCheckable);
     QCOMPARE(model.index(2, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
 
