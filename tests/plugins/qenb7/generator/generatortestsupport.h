@@ -7,6 +7,7 @@
 
 #include "codegenerationreporter.h"
 #include "codegenerator.h"
+#include "modeltestsupport.h"
 #include "presentationformat.h"
 #include "profiletestsupport.h"
 
