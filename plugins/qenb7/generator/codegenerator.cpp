@@ -12,10 +12,11 @@
 #include <algorithm>
 
 // The templates are compiled into this static library; its resource
-// initialiser is called by name so that the linker keeps it.
-static void initialiseTemplates()
+// initialiser is called by name, once, so that the linker keeps it.
+static bool initialiseTemplates()
 {
     Q_INIT_RESOURCE(qenb7generator);
+    return true;
 }
 
 const QString CodeGenerator::servicesHeaderFileName = QStringLiteral("services.h");
@@ -29,7 +30,8 @@ CodeGenerator::CodeGenerator(const QList<BaseUUID *> &vendorBases)
     , m_helper(&m_log, vendorBases)
     , m_vendorBases(vendorBases)
 {
-    initialiseTemplates();
+    static const bool templates = initialiseTemplates();
+    Q_UNUSED(templates)
     m_log.setIntegerBase(16);
     m_log.setNumberFlags(QTextStream::ShowBase);
 }

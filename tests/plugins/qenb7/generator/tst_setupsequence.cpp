@@ -171,6 +171,14 @@ void tst_SetupSequence::callSequence_data()
                        "sec_set_params(0, 0, 0, 7, 16, 600, 0)", "hw_set_window_limit(255, 255, 255)"}
                + hardware + smallServices() + QStringList{noCustomFields} + advertising;
 
+    QTest::newRow("revision D, pipe on the device name") << Builder([] {
+        buildSmallProfile(G::QenB7_Dx);
+        DeviceSettings::instance()->setDeviceNameWriteLength(20);
+        DeviceSettings::instance()->setLocalPipeOnDeviceName(true);
+    }) << QStringList{"init(3, 0, 0, {0, 0, 0, 0}, 20)", "assign_pipe_ex(0x2A000001, 128, 0)",
+                      "gap_set_device_name(5, 5, [43 6F 72 76 6F])", "sec_set_params(0, 0, 0, 7, 16, 600, 0)",
+                      "hw_set_window_limit(255, 255, 255)"}
+            + hardware + smallServices() + QStringList{noCustomFields} + advertising;
     QTest::newRow("revision D, every setting") << Builder([] {
         buildSmallProfile(G::QenB7_Dx);
         DeviceSettings *gap = DeviceSettings::instance();
