@@ -130,6 +130,7 @@ private slots:
     void stepFails_data();
     void stepFails();
     void conversionsReportAndGoOn();
+    void lengthsPastAByteNotWrapped();
 };
 
 void tst_SetupSequence::init()
@@ -534,6 +535,27 @@ void tst_SetupSequence::conversionsReportAndGoOn()
     QCOMPARE(recordedCalls().first(), "init(1, 0, 0, {0, 0, 0, 0}, 0)");
     QVERIFY(recordedCalls().contains("add_service(1, 0x00010002, 1)"));
     QCOMPARE(recordedCalls().last(), "ad_select_fields(0x0, 0x0, 0x0, 0x0, 0x0, 0x0)");
+}
+
+void tst_SetupSequence::lengthsPastAByteNotWrapped()
+{
+    // A 300-byte name taken modulo 256 would be a 44-byte name the library
+    // accepts; 255 is one it refuses.
+    buildSmallProfile(G::QenB7_Dx);
+    DeviceSettings *gap = DeviceSettings::instance();
+    gap->deviceName = QString(300, 'n');
+    gap->deviceNameShortLength = 260;
+    gap->setDeviceNameWriteLength(300);
+    gap->setCustomAdType(1, 0xFF);
+    gap->setCustomAdValue(1, QString(600, 'a'));
+    *gap->customBitmap(DeviceSettings::AdvertisingModeGeneral, DeviceSettings::AdvertisingPartData) = 0x01;
+
+    QVERIFY(runSetup());
+    const QStringList calls = recordedCalls();
+    QCOMPARE(calls.first(), "init(3, 0, 0, {0, 0, 0, 0}, 255)");
+    QVERIFY(calls.at(1).startsWith("gap_set_device_name(255, 255, [6E 6E "));
+    const int custom = calls.indexOf(QRegularExpression("^ad_add_custom_type.*"));
+    QVERIFY(calls.at(custom).startsWith("ad_add_custom_type(255, 255, [AA AA "));
 }
 
 QTEST_GUILESS_MAIN(tst_SetupSequence)
