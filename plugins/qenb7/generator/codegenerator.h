@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <functional>
+
 class AttributeServer;
 class BaseUUID;
 class DeviceSettings;
@@ -117,6 +119,9 @@ private:
     bool setupCustomAdFields(AttributeServer *profile, DeviceSettings *gap);
     bool setupServiceUuids(DeviceSettings *gap);
     bool setupAdFields(DeviceSettings *gap);
+    // Logs the six masks, makes the call and explains its refusal.
+    bool selectFields(const char *function, const quint32 masks[6], const std::function<int()> &call,
+                      const QString &otherwise);
 
     // The pipe and descriptor parts of addServicesWithAttributes.
     struct PipeOwner;
@@ -126,6 +131,9 @@ private:
                            AttributeServer *profile, int index);
     bool addDescriptors(ServiceInstance *service, int location, int *nextPipeNumber, AttributeServer *profile,
                         int index);
+    // Logs "<failure> Return code: <status>" and reports "Setup is too big."
+    // for status 3, else the message; false.
+    bool gattCallFailed(const char *failure, int status, const QString &message);
 
     // Asks vireo_setup for the commands of one storage into buffer; false
     // after reporting a refusal or a buffer that does not hold whole
@@ -137,6 +145,9 @@ private:
     static QString readTemplate(const QString &resource);
     // "<failure> Return code: <code>" and the line end.
     void logFailure(const char *failure, int code);
+    // True for status 0; else logs the failure, reports the message and
+    // gives false.
+    bool stepDone(int status, const char *failure, const QString &message);
 
     QString m_logText;
     QTextStream m_log;

@@ -36,6 +36,14 @@ QString lowerHex(int value)
     return QString::number(value, 16);
 }
 
+// The declaration of a function that records a request without a value:
+// its comment, the prototype and the empty line that closes the block.
+QStringList requestDeclaration(const QString &brief, const QString &details, const QString &when,
+                               const QString &prototype)
+{
+    return {brief, details, when, QStringLiteral(" *  will be called."), QStringLiteral(" */"), prototype, QString()};
+}
+
 // The declarations of one pipe's functions, each block closed by an empty line.
 QStringList declarationsOf(const PipeCodeGenerator &record)
 {
@@ -74,98 +82,86 @@ QStringList declarationsOf(const PipeCodeGenerator &record)
         " *  would be opened immediately, otherwise, it will be done at the end of the current transaction when "
         "services_update_pipes");
     if (record.hasReadFunction()) {
-        lines << QStringLiteral("/** @brief send a request data for %1").arg(define)
-              << QStringLiteral(" *  @details use this function to request data for %1. If no transaction are "
-                                "pending, it")
-                     .arg(define)
-              << QStringLiteral(" *  would be requested immediately, otherwise, it will be done at the end of the "
-                                "current transaction when services_update_pipes")
-              << QStringLiteral(" *  will be called.") << QStringLiteral(" */")
-              << QStringLiteral("void %1(void);").arg(record.readFunctionName()) << QString();
+        lines << requestDeclaration(
+            QStringLiteral("/** @brief send a request data for %1").arg(define),
+            QStringLiteral(" *  @details use this function to request data for %1. If no transaction are pending, "
+                           "it")
+                .arg(define),
+            QStringLiteral(" *  would be requested immediately, otherwise, it will be done at the end of the current "
+                           "transaction when services_update_pipes"),
+            QStringLiteral("void %1(void);").arg(record.readFunctionName()));
     }
     if (record.hasOpenFunction()) {
-        lines << QStringLiteral("/** @brief send a open remote rx pipe for %1").arg(define)
-              << QStringLiteral(" *  @details use this function to ennable notifications from %1. If no "
-                                "transaction are pending, it")
-                     .arg(define)
-              << wouldBeOpened << QStringLiteral(" *  will be called.") << QStringLiteral(" */")
-              << QStringLiteral("void %1(void);").arg(record.openFunctionName()) << QString();
+        lines << requestDeclaration(
+            QStringLiteral("/** @brief send a open remote rx pipe for %1").arg(define),
+            QStringLiteral(" *  @details use this function to ennable notifications from %1. If no transaction are "
+                           "pending, it")
+                .arg(define),
+            wouldBeOpened, QStringLiteral("void %1(void);").arg(record.openFunctionName()));
     }
     if (record.hasCloseFunction()) {
-        lines << QStringLiteral("/** @brief send a close remote rx pipe for %1").arg(define)
-              << QStringLiteral(" *  @details use this function to disable notifications from %1. If no "
-                                "transaction are pending, it")
-                     .arg(define)
-              << wouldBeOpened << QStringLiteral(" *  will be called.") << QStringLiteral(" */")
-              << QStringLiteral("void %1(void);").arg(record.closeFunctionName()) << QString();
+        lines << requestDeclaration(
+            QStringLiteral("/** @brief send a close remote rx pipe for %1").arg(define),
+            QStringLiteral(" *  @details use this function to disable notifications from %1. If no transaction are "
+                           "pending, it")
+                .arg(define),
+            wouldBeOpened, QStringLiteral("void %1(void);").arg(record.closeFunctionName()));
     }
     if (record.hasAcknowledgeFunction()) {
-        lines << QStringLiteral("/** @brief send an acknowledge rx ack pipe for %1").arg(define)
-              << QStringLiteral(" *  @details use this function to acknowledge %1. If no transaction are pending, "
-                                "it")
-                     .arg(define)
-              << QStringLiteral(" *  would be sent immediately, otherwise, it will be done at the end of the "
-                                "current transaction when services_update_pipes")
-              << QStringLiteral(" *  will be called.") << QStringLiteral(" */")
-              << QStringLiteral("void %1(const unsigned char error_code);").arg(record.acknowledgeFunctionName())
-              << QString();
+        lines << requestDeclaration(
+            QStringLiteral("/** @brief send an acknowledge rx ack pipe for %1").arg(define),
+            QStringLiteral(" *  @details use this function to acknowledge %1. If no transaction are pending, it")
+                .arg(define),
+            QStringLiteral(" *  would be sent immediately, otherwise, it will be done at the end of the current "
+                           "transaction when services_update_pipes"),
+            QStringLiteral("void %1(const unsigned char error_code);").arg(record.acknowledgeFunctionName()));
     }
     return lines;
 }
 
-// The operation families a section walks, in its own order.
+// The operation families; each section walks them in its own order.
 enum Family { Send, Set, Open, Close, Read, Acknowledge };
+
+// What the record names and writes for each family, in Family order.
+const struct
+{
+    bool (PipeCodeGenerator::*has)() const;
+    QString (PipeCodeGenerator::*flag)() const;
+    QString (PipeCodeGenerator::*worker)() const;
+    QStringList (PipeCodeGenerator::*implementation)() const;
+} families[] = {
+    {&PipeCodeGenerator::hasSendFunction, &PipeCodeGenerator::sendRequestedFlag, &PipeCodeGenerator::sendWorkerName,
+     &PipeCodeGenerator::sendImplementation},
+    {&PipeCodeGenerator::hasSetFunction, &PipeCodeGenerator::setRequestedFlag, &PipeCodeGenerator::setWorkerName,
+     &PipeCodeGenerator::setImplementation},
+    {&PipeCodeGenerator::hasOpenFunction, &PipeCodeGenerator::openRequestedFlag, &PipeCodeGenerator::openWorkerName,
+     &PipeCodeGenerator::openImplementation},
+    {&PipeCodeGenerator::hasCloseFunction, &PipeCodeGenerator::closeRequestedFlag,
+     &PipeCodeGenerator::closeWorkerName, &PipeCodeGenerator::closeImplementation},
+    {&PipeCodeGenerator::hasReadFunction, &PipeCodeGenerator::readRequestedFlag, &PipeCodeGenerator::readWorkerName,
+     &PipeCodeGenerator::readImplementation},
+    {&PipeCodeGenerator::hasAcknowledgeFunction, &PipeCodeGenerator::acknowledgeRequestedFlag,
+     &PipeCodeGenerator::acknowledgeWorkerName, &PipeCodeGenerator::acknowledgeImplementation},
+};
 
 bool hasFamily(const PipeCodeGenerator &record, Family family)
 {
-    switch (family) {
-    case Send: return record.hasSendFunction();
-    case Set: return record.hasSetFunction();
-    case Open: return record.hasOpenFunction();
-    case Close: return record.hasCloseFunction();
-    case Read: return record.hasReadFunction();
-    case Acknowledge: return record.hasAcknowledgeFunction();
-    }
-    return false;
+    return (record.*families[family].has)();
 }
 
 QString flagOf(const PipeCodeGenerator &record, Family family)
 {
-    switch (family) {
-    case Send: return record.sendRequestedFlag();
-    case Set: return record.setRequestedFlag();
-    case Open: return record.openRequestedFlag();
-    case Close: return record.closeRequestedFlag();
-    case Read: return record.readRequestedFlag();
-    case Acknowledge: return record.acknowledgeRequestedFlag();
-    }
-    return QString();
+    return (record.*families[family].flag)();
 }
 
 QString workerOf(const PipeCodeGenerator &record, Family family)
 {
-    switch (family) {
-    case Send: return record.sendWorkerName();
-    case Set: return record.setWorkerName();
-    case Open: return record.openWorkerName();
-    case Close: return record.closeWorkerName();
-    case Read: return record.readWorkerName();
-    case Acknowledge: return record.acknowledgeWorkerName();
-    }
-    return QString();
+    return (record.*families[family].worker)();
 }
 
 QStringList implementationOf(const PipeCodeGenerator &record, Family family)
 {
-    switch (family) {
-    case Send: return record.sendImplementation();
-    case Set: return record.setImplementation();
-    case Open: return record.openImplementation();
-    case Close: return record.closeImplementation();
-    case Read: return record.readImplementation();
-    case Acknowledge: return record.acknowledgeImplementation();
-    }
-    return {};
+    return (record.*families[family].implementation)();
 }
 
 const QList<Family> declarationOrder = {Send, Set, Open, Close, Read, Acknowledge};

@@ -70,12 +70,8 @@ bool CodeGenerator::addServicesWithAttributes(const QList<ServiceInstance *> &se
         m_log << "Adding " << (primary ? "primary" : "secondary") << " service with UUID: " << (uuid >> 16)
               << " base index: " << (uuid & 0xFFFF) << " and with location set to: " << location << Qt::endl;
         int status = vireo_setup_add_service(primary ? 1 : 2, uuid, static_cast<uint8_t>(location));
-        if (status != VIREO_SETUP_STATUS_SUCCESS) {
-            logFailure("Add service failed", status);
-            m_helper.reportError(status == VIREO_SETUP_STATUS_TOO_BIG ? QStringLiteral("Setup is too big.")
-                                                                      : QStringLiteral("Failed to add service"));
-            return false;
-        }
+        if (status != VIREO_SETUP_STATUS_SUCCESS)
+            return gattCallFailed("Add service failed", status, QStringLiteral("Failed to add service"));
 
         for (ServiceInstance *included : service->includedServices()) {
             const quint32 includedUuid = m_helper.setupUuid(included->uuid());
@@ -152,13 +148,9 @@ bool CodeGenerator::addCharacteristic(ServiceInstance *service, quint32 serviceU
         static_cast<int8_t>(exponent), static_cast<uint16_t>(unit), static_cast<uint8_t>(nameSpace),
         static_cast<uint16_t>(description), static_cast<uint16_t>(size), maxLength > 0 ? value.constData() : nullptr,
         static_cast<uint8_t>(forceOpen));
-    if (status != VIREO_SETUP_STATUS_SUCCESS) {
-        logFailure("Add char definition failed", status);
-        m_helper.reportError(status == VIREO_SETUP_STATUS_TOO_BIG
-                                 ? QStringLiteral("Setup is too big.")
-                                 : QStringLiteral("Failed to set characteristic definition"));
-        return false;
-    }
+    if (status != VIREO_SETUP_STATUS_SUCCESS)
+        return gattCallFailed("Add char definition failed", status,
+                              QStringLiteral("Failed to set characteristic definition"));
 
     PipeOwner owner;
     owner.serviceName = serviceNameOf(service);
@@ -197,13 +189,9 @@ bool CodeGenerator::addCharacteristic(ServiceInstance *service, quint32 serviceU
             const int descriptionStatus = vireo_setup_add_char_descriptor(
                 userDescriptionUuid, static_cast<uint16_t>(text.size()), 1, static_cast<uint16_t>(text.size()),
                 reinterpret_cast<const uint8_t *>(text.constData()), 0);
-            if (descriptionStatus != VIREO_SETUP_STATUS_SUCCESS) {
-                logFailure("Add user description failed", descriptionStatus);
-                m_helper.reportError(descriptionStatus == VIREO_SETUP_STATUS_TOO_BIG
-                                         ? QStringLiteral("Setup is too big.")
-                                         : QStringLiteral("Failed to set characteristic descriptor"));
-                return false;
-            }
+            if (descriptionStatus != VIREO_SETUP_STATUS_SUCCESS)
+                return gattCallFailed("Add user description failed", descriptionStatus,
+                                      QStringLiteral("Failed to set characteristic descriptor"));
         }
     }
     return true;
@@ -234,12 +222,8 @@ bool CodeGenerator::addDescriptors(ServiceInstance *service, int location, int *
             uuid, static_cast<uint16_t>(descriptor->maxDataLength()),
             static_cast<uint8_t>(descriptor->attributeLenType()), static_cast<uint16_t>(length), value.constData(),
             static_cast<uint8_t>(forceOpen));
-        if (status != VIREO_SETUP_STATUS_SUCCESS) {
-            m_log << " Return code: " << status << Qt::endl;
-            m_helper.reportError(status == VIREO_SETUP_STATUS_TOO_BIG ? QStringLiteral("Setup is too big.")
-                                                                      : QStringLiteral("Failed to add char descriptor"));
-            return false;
-        }
+        if (status != VIREO_SETUP_STATUS_SUCCESS)
+            return gattCallFailed("", status, QStringLiteral("Failed to add char descriptor"));
 
         const QList<Pipe> pipes = descriptor->pipes();
         const QString serviceName = serviceNameOf(service);
@@ -270,6 +254,12 @@ bool CodeGenerator::addDescriptors(ServiceInstance *service, int location, int *
         }
     }
     return true;
+}
+
+bool CodeGenerator::gattCallFailed(const char *failure, int status, const QString &message)
+{
+    return stepDone(status, failure,
+                    status == VIREO_SETUP_STATUS_TOO_BIG ? QStringLiteral("Setup is too big.") : message);
 }
 
 bool CodeGenerator::assignPipe(const Pipe &pipe, const QString &uuidText, const PipeOwner &owner, int revision,

@@ -44,20 +44,20 @@ const Packet packets[6] = {
     {DeviceSettings::AdvertisingModeBroadcast, DeviceSettings::AdvertisingPartScanResponse},
 };
 
-// The three lines both selection calls log: general, bonded, broadcast.
-template<typename Mask>
-void logPackets(QTextStream &log, const Mask masks[6])
-{
-    log << "\t gmfields: " << masks[2] << "scan response " << masks[3] << Qt::endl;
-    log << "\t bonded: " << masks[0] << "scan response " << masks[1] << Qt::endl;
-    log << "\t brodcast: " << masks[4] << "scan response " << masks[5] << Qt::endl;
-}
-
 } // namespace
 
 void CodeGenerator::logFailure(const char *failure, int code)
 {
     m_log << failure << " Return code: " << code << Qt::endl;
+}
+
+bool CodeGenerator::stepDone(int status, const char *failure, const QString &message)
+{
+    if (status == VIREO_SETUP_STATUS_SUCCESS)
+        return true;
+    logFailure(failure, status);
+    m_helper.reportError(message);
+    return false;
 }
 
 bool CodeGenerator::runSetup(AttributeServer *profile, DeviceSettings *gap, HardwareSettings *hardware)
@@ -92,11 +92,7 @@ bool CodeGenerator::setupInit(AttributeServer *profile, DeviceSettings *gap, Har
     const int status = vireo_setup_init(static_cast<uint8_t>(revision), static_cast<uint8_t>(gap->securityLevel),
                                         static_cast<uint16_t>(appearance), words,
                                         byteCount(gap->deviceNameWriteLength()));
-    if (status == VIREO_SETUP_STATUS_SUCCESS)
-        return true;
-    logFailure("Init failed", status);
-    m_helper.reportError(QStringLiteral("Failed to init."));
-    return false;
+    return stepDone(status, "Init failed", QStringLiteral("Failed to init."));
 }
 
 bool CodeGenerator::setupDeviceNamePipe(AttributeServer *profile, DeviceSettings *gap)
@@ -113,11 +109,7 @@ bool CodeGenerator::setupDeviceNamePipe(AttributeServer *profile, DeviceSettings
     const int status = vireo_setup_assign_pipe_ex(deviceNameUuid, VIREO_SETUP_PIPE_SET, &number);
     m_log << "Calling assign_pipe_ex with uuid.type " << 1 << " uuid.value " << 0x2A00 << "pipe type "
           << VIREO_SETUP_PIPE_SET << " got number: " << int(number) << Qt::endl;
-    if (status == VIREO_SETUP_STATUS_SUCCESS)
-        return true;
-    logFailure("Assign pipe to deviceName failed", status);
-    m_helper.reportError(QStringLiteral("Failed to add pipe to device name."));
-    return false;
+    return stepDone(status, "Assign pipe to deviceName failed", QStringLiteral("Failed to add pipe to device name."));
 }
 
 bool CodeGenerator::setupWhitelist(AttributeServer *profile, DeviceSettings *gap)
@@ -130,11 +122,7 @@ bool CodeGenerator::setupWhitelist(AttributeServer *profile, DeviceSettings *gap
         return true;
     m_log << "Calling whitelistdisable with:" << 1 << Qt::endl;
     const int status = vireo_setup_gap_set_whitelist_disable(1);
-    if (status == VIREO_SETUP_STATUS_SUCCESS)
-        return true;
-    logFailure("Set whitelistdisable failed", status);
-    m_helper.reportError(QStringLiteral("Failed to call whitelist disable."));
-    return false;
+    return stepDone(status, "Set whitelistdisable failed", QStringLiteral("Failed to call whitelist disable."));
 }
 
 bool CodeGenerator::setupDeviceName(DeviceSettings *gap)
@@ -144,11 +132,7 @@ bool CodeGenerator::setupDeviceName(DeviceSettings *gap)
           << "length: " << name.size() << Qt::endl;
     const int status = vireo_setup_gap_set_device_name(byteCount(name.size()), byteCount(gap->shortNameLength()),
                                                        reinterpret_cast<const uint8_t *>(name.constData()));
-    if (status == VIREO_SETUP_STATUS_SUCCESS)
-        return true;
-    logFailure("gap_set_device_name failed", status);
-    m_helper.reportError(QStringLiteral("Failed to set the device name"));
-    return false;
+    return stepDone(status, "gap_set_device_name failed", QStringLiteral("Failed to set the device name"));
 }
 
 bool CodeGenerator::setupSecurity(AttributeServer *profile, DeviceSettings *gap)
@@ -166,11 +150,7 @@ bool CodeGenerator::setupSecurity(AttributeServer *profile, DeviceSettings *gap)
         static_cast<uint8_t>(authentication), static_cast<uint8_t>(ioCapabilities), 0,
         static_cast<uint8_t>(gap->minimumKeySize), static_cast<uint8_t>(gap->maximumKeySize),
         static_cast<uint16_t>(bondTimeout), static_cast<uint8_t>(requestDelay));
-    if (status == VIREO_SETUP_STATUS_SUCCESS)
-        return true;
-    logFailure("vireo_setup_sec_set_params failed", status);
-    m_helper.reportError(QStringLiteral("Failed to set security parameters"));
-    return false;
+    return stepDone(status, "vireo_setup_sec_set_params failed", QStringLiteral("Failed to set security parameters"));
 }
 
 bool CodeGenerator::setupWindowLimit(AttributeServer *profile, HardwareSettings *hardware)
@@ -202,22 +182,15 @@ bool CodeGenerator::setupActiveSignalAndTxPower(DeviceSettings *gap, HardwareSet
           << " and distaceToTick: " << int(hardware->activeSignalToTickDistance) << Qt::endl;
     int status = vireo_setup_hw_set_active_signal(static_cast<uint8_t>(hardware->activeSignalModeIndex),
                                                   hardware->activeSignalToTickDistance);
-    if (status != VIREO_SETUP_STATUS_SUCCESS) {
-        logFailure("vireo_setup_hw_set_active_signal failed", status);
-        m_helper.reportError(QStringLiteral("Failed to set active signal"));
+    if (!stepDone(status, "vireo_setup_hw_set_active_signal failed", QStringLiteral("Failed to set active signal")))
         return false;
-    }
 
     m_log << Qt::dec << "hw_ad_set_tx_power  called with inital power: " << hardware->initialTxPower
           << " and gain set to: " << int(gap->txPowerLevelOffset()) << Qt::endl
           << Qt::hex;
     status = vireo_setup_hw_ad_set_tx_power(static_cast<uint8_t>(hardware->initialTxPower),
                                             gap->txPowerLevelOffset());
-    if (status == VIREO_SETUP_STATUS_SUCCESS)
-        return true;
-    logFailure("hw_ad_set_tx_power failed", status);
-    m_helper.reportError(QStringLiteral("Failed to set hardware power"));
-    return false;
+    return stepDone(status, "hw_ad_set_tx_power failed", QStringLiteral("Failed to set hardware power"));
 }
 
 bool CodeGenerator::setupPpcp(DeviceSettings *gap)
@@ -316,24 +289,14 @@ bool CodeGenerator::setupCustomAdFields(AttributeServer *profile, DeviceSettings
         return true;
     }
     uint8_t masks[6];
-    int shown[6];
+    quint32 shown[6];
     for (int i = 0; i < 6; ++i) {
         masks[i] = gap->customBitmapValue(packets[i].mode, packets[i].part);
         shown[i] = masks[i];
     }
-    m_log << "Calling vireo_setup_ad_select_custom_fields with " << Qt::endl;
-    logPackets(m_log, shown);
-    const int status = vireo_setup_ad_select_custom_fields(&masks[0], &masks[1], &masks[2], &masks[3], &masks[4],
-                                                           &masks[5]);
-    if (status == VIREO_SETUP_STATUS_SUCCESS)
-        return true;
-    m_log << "vireo_setup_ad_select_custom_fields failed, gmfeilds is now: " << shown[2]
-          << "bonded fields is now: " << shown[0] << " Return code: " << status << Qt::endl;
-    if (status == VIREO_SETUP_STATUS_TOO_BIG)
-        m_helper.reportError(QStringLiteral("Advertising packet was to big"));
-    else
-        m_helper.reportError(QStringLiteral("Something was wrong with the custom advertising packet"));
-    return false;
+    return selectFields("vireo_setup_ad_select_custom_fields", shown, [&masks] {
+        return vireo_setup_ad_select_custom_fields(&masks[0], &masks[1], &masks[2], &masks[3], &masks[4], &masks[5]);
+    }, QStringLiteral("Something was wrong with the custom advertising packet"));
 }
 
 bool CodeGenerator::setupServiceUuids(DeviceSettings *gap)
@@ -357,11 +320,7 @@ bool CodeGenerator::setupServiceUuids(DeviceSettings *gap)
 
     const int status = vireo_setup_ad_set_svcuuids(byteCount(local.size()), local.constData(),
                                                    byteCount(remote.size()), remote.constData());
-    if (status == VIREO_SETUP_STATUS_SUCCESS)
-        return true;
-    logFailure("vireo_setup_ad_set_svcuuids failed", status);
-    m_helper.reportError(QStringLiteral("Failed to set services to soliciate and advertise"));
-    return false;
+    return stepDone(status, "vireo_setup_ad_set_svcuuids failed", QStringLiteral("Failed to set services to soliciate and advertise"));
 }
 
 bool CodeGenerator::setupAdFields(DeviceSettings *gap)
@@ -369,17 +328,25 @@ bool CodeGenerator::setupAdFields(DeviceSettings *gap)
     uint32_t masks[6];
     for (int i = 0; i < 6; ++i)
         masks[i] = static_cast<uint32_t>(gap->effectiveAdBitmap(packets[i].mode, packets[i].part));
-    m_log << "Calling vireo_setup_ad_select_fields with " << Qt::endl;
-    logPackets(m_log, masks);
-    const int status = vireo_setup_ad_select_fields(&masks[0], &masks[1], &masks[2], &masks[3], &masks[4],
-                                                    &masks[5]);
+    return selectFields("vireo_setup_ad_select_fields", masks, [&masks] {
+        return vireo_setup_ad_select_fields(&masks[0], &masks[1], &masks[2], &masks[3], &masks[4], &masks[5]);
+    }, QStringLiteral("Something was wrong with the advertising packet"));
+}
+
+bool CodeGenerator::selectFields(const char *function, const quint32 masks[6], const std::function<int()> &call,
+                                 const QString &otherwise)
+{
+    // The packets in the log: general, bonded, broadcast.
+    m_log << "Calling " << function << " with " << Qt::endl;
+    m_log << "\t gmfields: " << masks[2] << "scan response " << masks[3] << Qt::endl;
+    m_log << "\t bonded: " << masks[0] << "scan response " << masks[1] << Qt::endl;
+    m_log << "\t brodcast: " << masks[4] << "scan response " << masks[5] << Qt::endl;
+    const int status = call();
     if (status == VIREO_SETUP_STATUS_SUCCESS)
         return true;
-    m_log << "vireo_setup_ad_select_fields failed, gmfeilds is now: " << masks[2]
-          << "bonded fields is now: " << masks[0] << " Return code: " << status << Qt::endl;
-    if (status == VIREO_SETUP_STATUS_TOO_BIG)
-        m_helper.reportError(QStringLiteral("Advertising packet was to big"));
-    else
-        m_helper.reportError(QStringLiteral("Something was wrong with the advertising packet"));
+    m_log << function << " failed, gmfeilds is now: " << masks[2] << "bonded fields is now: " << masks[0]
+          << " Return code: " << status << Qt::endl;
+    m_helper.reportError(status == VIREO_SETUP_STATUS_TOO_BIG ? QStringLiteral("Advertising packet was to big")
+                                                              : otherwise);
     return false;
 }

@@ -6,25 +6,10 @@
 
 #include "generatortestsupport.h"
 
-#include <vireo_setup.h>
-#include <vireosetuprecorder.h>
+#include "recordedcalls.h"
 
 using namespace generatortest;
 namespace rec = vireosetuprecorder;
-
-namespace {
-
-QStringList genCmdsCalls()
-{
-    QStringList texts;
-    for (const rec::Call &call : rec::calls()) {
-        if (call.function == "vireo_setup_gen_cmds")
-            texts << QString::fromStdString(call.text());
-    }
-    return texts;
-}
-
-} // namespace
 
 class tst_CommandGeneration : public QObject
 {
@@ -75,7 +60,7 @@ void tst_CommandGeneration::estimateFromUsageWords()
     newProfile(device);
     rec::setUsage(std::vector<uint16_t>(usage.begin(), usage.end()));
     QCOMPARE(estimate(), percent);
-    QCOMPARE(genCmdsCalls(), QStringList{"gen_cmds(1, 4711, 0, null, usage, 0)"});
+    QCOMPARE(recordedCalls("gen_cmds"), QStringList{"gen_cmds(1, 4711, 0, null, usage, 0)"});
 }
 
 void tst_CommandGeneration::estimateRefused()
@@ -105,7 +90,7 @@ void tst_CommandGeneration::headersFromEachBuffer()
     RecordingReporter reporter;
 
     QCOMPARE(generateInto(folder.path(), 1), 0);
-    QCOMPARE(genCmdsCalls(), (QStringList{"gen_cmds(1, 4711, 8000, buffer, null, 0)",
+    QCOMPARE(recordedCalls("gen_cmds"), (QStringList{"gen_cmds(1, 4711, 8000, buffer, null, 0)",
                                           "gen_cmds(2, 4711, 8000, buffer, null, 0)"}));
     const QByteArray setup = fileIn(folder.path(), "services.h");
     const QByteArray lock = fileIn(folder.path(), "services_lock.h");

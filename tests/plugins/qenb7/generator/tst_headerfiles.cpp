@@ -49,6 +49,8 @@ private slots:
     void connectionParameters();
     void versions_data();
     void versions();
+    void declarations_data();
+    void declarations();
     void definesByNumberDeclarationsInProfileOrder();
     void lockHeaderDiffersOnlyInMessages();
     void unwritableFile();
@@ -176,6 +178,26 @@ void tst_HeaderFiles::versions()
     QCOMPARE(text.contains("void services_update_pipes(void);\n\n#define NB_SETUP_MESSAGES 1\n"), declarations);
     if (!declarations)
         QVERIFY(text.contains(" */\n\n#define NB_SETUP_MESSAGES 1\n"));
+}
+
+void tst_HeaderFiles::declarations_data()
+{
+    QTest::addColumn<Builder>("build");
+    QTest::addColumn<QString>("golden");
+
+    QTest::newRow("local: set, send, acknowledge") << Builder(buildLocalFixture) << "declarations-local.txt";
+    QTest::newRow("remote: read, open, close, acknowledge, send") << Builder(buildRemoteFixture)
+                                                                  << "declarations-remote.txt";
+}
+
+void tst_HeaderFiles::declarations()
+{
+    QFETCH(Builder, build);
+    QFETCH(QString, golden);
+
+    build();
+    const QString text = CodeGenerator::functionPrototypes(AttributeServer::instance());
+    QCOMPARE(text, QString::fromLatin1(modeltest::goldenFile(golden)));
 }
 
 void tst_HeaderFiles::definesByNumberDeclarationsInProfileOrder()

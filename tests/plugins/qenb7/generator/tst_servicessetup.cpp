@@ -5,22 +5,12 @@
 
 #include "generatortestsupport.h"
 
-#include <vireosetuprecorder.h>
+#include "recordedcalls.h"
 
 using namespace generatortest;
 namespace rec = vireosetuprecorder;
 
 namespace {
-
-QStringList callsOf(const std::string &function)
-{
-    QStringList texts;
-    for (const rec::Call &call : rec::calls()) {
-        if (call.function == "vireo_setup_" + function)
-            texts << QString::fromStdString(call.text());
-    }
-    return texts;
-}
 
 struct Run
 {
@@ -138,7 +128,7 @@ void tst_ServicesSetup::characteristicDefinition()
     build();
     const Run run = addServices();
     QVERIFY(run.ok);
-    QCOMPARE(callsOf("add_char_definition"), QStringList{call});
+    QCOMPARE(recordedCalls("add_char_definition"), QStringList{call});
 }
 
 void tst_ServicesSetup::descriptors_data()
@@ -177,7 +167,7 @@ void tst_ServicesSetup::descriptors()
 
     build();
     QVERIFY(addServices().ok);
-    QCOMPARE(callsOf("add_char_descriptor"), calls);
+    QCOMPARE(recordedCalls("add_char_descriptor"), calls);
 }
 
 void tst_ServicesSetup::pipe62PassesAnd63Fails()

@@ -5,20 +5,12 @@
 
 #include "generatortestsupport.h"
 
-#include <vireosetuprecorder.h>
+#include "recordedcalls.h"
 
 using namespace generatortest;
 namespace rec = vireosetuprecorder;
 
 namespace {
-
-QStringList recordedCalls()
-{
-    QStringList texts;
-    for (const std::string &text : rec::callTexts())
-        texts << QString::fromStdString(text);
-    return texts;
-}
 
 // One local service with a TX pipe and one remote service with an RX_REQ
 // pipe, on the given device.
