@@ -11,16 +11,5 @@ CharacteristicsModel::CharacteristicsModel(Characteristics *library, int listKin
 
 QList<Characteristic *> CharacteristicsModel::templates() const
 {
-    if (!m_library)
-        return {};
-    switch (m_listKind) {
-    case 0:
-        return m_library->characteristics();
-    case 1:
-        return m_library->predefinedCharacteristics();
-    case 2:
-        return m_library->userCharacteristics();
-    default:
-        return {};
-    }
+    return chosenList(m_library.data(), &Characteristics::characteristics, &Characteristics::predefinedCharacteristics, &Characteristics::userCharacteristics);
 }

@@ -11,16 +11,5 @@ ServicesModel::ServicesModel(Services *library, int listKind)
 
 QList<Service *> ServicesModel::templates() const
 {
-    if (!m_library)
-        return {};
-    switch (m_listKind) {
-    case 0:
-        return m_library->services();
-    case 1:
-        return m_library->predefinedServices();
-    case 2:
-        return m_library->userServices();
-    default:
-        return {};
-    }
+    return chosenList(m_library.data(), &Services::services, &Services::predefinedServices, &Services::userServices);
 }

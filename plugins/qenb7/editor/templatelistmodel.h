@@ -61,6 +61,26 @@ protected:
         return index.row() < list.size() ? list.at(index.row()) : nullptr;
     }
 
+    // The list of the library that the list kind names; empty without a
+    // library or for an unknown kind.
+    template<class Library>
+    QList<T *> chosenList(Library *library, QList<T *> &(Library::*all)(), QList<T *> &(Library::*predefined)(),
+                          QList<T *> &(Library::*user)()) const
+    {
+        if (!library)
+            return {};
+        switch (m_listKind) {
+        case 0:
+            return (library->*all)();
+        case 1:
+            return (library->*predefined)();
+        case 2:
+            return (library->*user)();
+        default:
+            return {};
+        }
+    }
+
     // Views reload the whole list when the library grows, and empty it
     // when the library goes.
     template<class Library, class Signal>
