@@ -1,0 +1,36 @@
+#pragma once
+
+// Helpers of the QenB7 editor tests: files, the reset of the process-wide
+// profile objects, and the page's form controls by name.
+
+#include <QByteArray>
+#include <QFile>
+#include <QWidget>
+#include <QtTest>
+
+namespace editortest {
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The page's child of that type and object name; ends the test program
+// when there is none.
+template<class T>
+T *child(QObject *page, const char *name)
+{
+    T *found = page->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("%s has no %s named %s", page->metaObject()->className(), T::staticMetaObject.className(), name);
+    return found;
+}
+
+} // namespace editortest
