@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTreeWidgetItem>
@@ -75,6 +76,7 @@ BluetoothPluginFactory::BluetoothPluginFactory(QObject *parent)
     , connectionManager(ConnectionManager::Instance())
 {
     ModelNotifier::install(&notifier);
+    CodeGenerationReporter::install(&reporter);
 }
 
 BluetoothPluginFactory::~BluetoothPluginFactory() = default;
@@ -251,8 +253,11 @@ bool BluetoothPluginFactory::hasCommandLineOptions() const
 void BluetoothPluginFactory::generateFromCommandLine()
 {
     // A scripted run shows nothing: the model's notices go to standard
-    // error like every other message of this run.
+    // error like every other message of this run. Standard error carries
+    // the run's messages, not the generator's diagnostics (QT_LOGGING_RULES
+    // still brings them back).
     ModelNotifier::install(nullptr);
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     ProfileWidget *page = profileWidget();
 
     bool isNumber = false;

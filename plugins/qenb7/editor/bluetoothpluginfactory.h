@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codegenerationdialogreporter.h"
 #include "messageboxnotifier.h"
 #include "studiopluginprototype.h"
 
@@ -107,4 +108,5 @@ private:
     QObject optionHolder;
     int lastExitCode = 0;
     MessageBoxNotifier notifier;
+    CodeGenerationDialogReporter reporter;
 };

@@ -4,6 +4,8 @@
 #include "profilewidget.h"
 #include "ui_profilewidget.h"
 
+#include "codegenerationreporter.h"
+
 #include "attributeserver.h"
 
 #include <QDir>
@@ -13,8 +15,6 @@
 #include <QSettings>
 #include <QTemporaryFile>
 #include <QTextStream>
-
-#include <cstdio>
 
 QString ProfileWidget::xmlFile;
 QString ProfileWidget::headerFile;
@@ -88,10 +88,7 @@ void ProfileWidget::reportLoadError(const QString &name, const QString &log)
 {
     const QString text = tr("Cannot load profile from %1").arg(name);
     if (quiet) {
-        std::fprintf(stderr, "ERROR: %s\n", qPrintable(text));
-        if (!log.isEmpty())
-            std::fprintf(stderr, "%s\n", qPrintable(log));
-        std::fflush(stderr);
+        CodeGenerationReporter::writeFailureToStandardError(text, log);
         return;
     }
     QMessageBox box(QMessageBox::Critical, tr("Load Error"), text);

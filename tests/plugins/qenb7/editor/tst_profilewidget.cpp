@@ -9,6 +9,7 @@
 #include "currentapplication.h"
 
 #include "attributeserver.h"
+#include "codegenerator.h"
 #include "configurationcx.h"
 #include "configurationdx.h"
 #include "devicesettings.h"
@@ -78,6 +79,7 @@ private slots:
     void helpPage_data();
     void helpPage();
 
+    void sizeBarFollowsTheEstimate();
     void currentConsumptionTabRecalculatesOnlyWhileShown();
     void leavingThePageClosesTheMenu();
 
@@ -442,6 +444,35 @@ void tst_ProfileWidget::helpPage()
     QVERIFY(under);
     QCursor::setPos(under->mapToGlobal(under->rect().center()));
     QCOMPARE(page.helpPage(), url);
+}
+
+void tst_ProfileWidget::sizeBarFollowsTheEstimate()
+{
+    ProfileWidget page;
+    page.show();
+    auto *bar = child<QProgressBar>(&page, "dataBaseFilled");
+    const auto estimate = [] {
+        AttributeServer *profile = AttributeServer::instance();
+        CodeGenerator generator(profile->usedVendorBases());
+        return generator.estimateSetupSize(profile, DeviceSettings::instance(), HardwareSettings::instance());
+    };
+    // The default profile's estimate from the start.
+    const int fresh = estimate();
+    QVERIFY(fresh > 0 && fresh <= 100);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->value(), fresh);
+
+    // A profile the setup library refuses hides the bar ...
+    DeviceSettings::instance()->minimumConnectionInterval = 100;
+    DeviceSettings::instance()->maximumConnectionInterval = 50;
+    AttributeServer::instance()->notifyDataChanged();
+    QCOMPARE(estimate(), -1);
+    QVERIFY(!bar->isVisible());
+    // ... until it is accepted again.
+    DeviceSettings::instance()->minimumConnectionInterval = 40;
+    AttributeServer::instance()->notifyDataChanged();
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->value(), estimate());
 }
 
 void tst_ProfileWidget::currentConsumptionTabRecalculatesOnlyWhileShown()
