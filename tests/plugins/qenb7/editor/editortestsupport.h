@@ -1,8 +1,11 @@
 #pragma once
 
-// Helpers of the QenB7 editor tests: files, the reset of the process-wide
-// profile objects, and the page's form controls by name.
+// Helpers of the QenB7 editor tests: files, the profile as the profile
+// writer writes it, and the page's form controls by name.
 
+#include "attributeserver.h"
+
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QWidget>
@@ -20,6 +23,16 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The open profile's document, as Save would write it.
+inline QByteArray writtenProfile()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    AttributeServer::instance()->writeToXML(&buffer);
+    return bytes;
 }
 
 // The page's child of that type and object name; ends the test program

@@ -20,16 +20,9 @@
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
-namespace {
+using editortest::writtenProfile;
 
-QByteArray writtenProfile()
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    AttributeServer::instance()->writeToXML(&buffer);
-    return bytes;
-}
+namespace {
 
 const QString question = QStringLiteral("The QenB7 Configuration may have unsaved changes.");
 
@@ -396,6 +389,15 @@ void tst_ProfileFiles::generationFolderDialogCancelled()
     QCOMPARE(catcher.fileDialogs, 1);
     QCOMPARE(ProfileWidget::headerFile, path(QStringLiteral("earlier")));
     QCOMPARE(QDir::currentPath(), working);
+
+    // A generation that fails leaves the working folder as well.
+    const QString missing = path(QStringLiteral("no/such/folder"));
+    int failed = -1;
+    captureStderr([&] { failed = page.generateCode(missing, 0); });
+    QCOMPARE(failed, 3);
+    QCOMPARE(QDir::currentPath(), working);
+    QCOMPARE(ProfileWidget::headerFile, missing);
+    QVERIFY(!QFileInfo::exists(missing));
 
     // Quiet: no dialog at all.
     page.setQuiet();

@@ -30,6 +30,7 @@
 #include <QTreeView>
 
 using editortest::child;
+using editortest::writtenProfile;
 
 Q_DECLARE_METATYPE(QenB7Globals::Device)
 
@@ -40,15 +41,6 @@ QByteArray defaultProfileWith(const QByteArray &from, const QByteArray &to)
 {
     QByteArray bytes = editortest::readFile(ProfileWidget::defaultProfile);
     bytes.replace(from, to);
-    return bytes;
-}
-
-QByteArray writtenProfile()
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    AttributeServer::instance()->writeToXML(&buffer);
     return bytes;
 }
 

@@ -199,7 +199,8 @@ void tst_Qenb7CommandLine::failures_data()
                                                        << QByteArray("ERROR: There is at least one secondary "
                                                                      "service which is not included by anyone.");
     QTest::newRow("setup step fails") << temp.filePath(QStringLiteral("intervals.xml")) << "out-failures" << 4
-                                      << QByteArray("ERROR: ");
+                                      << QByteArray("ERROR: Failed to set ppcp, minimum connection interval can "
+                                                    "not be higher then maximum connection interval\n");
 }
 
 void tst_Qenb7CommandLine::failures()
