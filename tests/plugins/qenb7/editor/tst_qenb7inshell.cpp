@@ -2,8 +2,6 @@
 // shell's plug-in host beside the other plug-ins, its items of the feature
 // tree opening its four pages in the main window, its menus, and its help
 // pages among those of the other deliverables.
-#include "editortestsupport.h"
-
 #include "basewidget.h"
 #include "evaluationview.h"
 #include "pluginhelpers.h"
@@ -13,11 +11,19 @@
 #include "widgetsignalbridge.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QMenuBar>
 #include <QPluginLoader>
 #include <QScrollArea>
+#include <QtTest>
 
 namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 QString className(const QObject *object)
 {
@@ -117,7 +123,7 @@ void tst_Qenb7InShell::helpPagesBesideTheOthers()
     QList<QByteArray> ours;
     while (pages.hasNext()) {
         pages.next();
-        const QByteArray bytes = editortest::readFile(pages.filePath());
+        const QByteArray bytes = readFile(pages.filePath());
         QString stem = pages.fileName();
         stem.chop(5);
         for (const QString &url : {QStringLiteral("bluetooth/doc/") + pages.fileName(),
