@@ -17,6 +17,7 @@
 #include "attributeserver.h"
 #include "connectionmanager.h"
 #include "devicesettings.h"
+#include "modelnotifier.h"
 #include "plugininfo.h"
 #include "widgetsignalbridge.h"
 
@@ -132,6 +133,7 @@ private slots:
     void newProfileAsksFirst();
     void openActions();
     void settingsReachThePages();
+    void noticesAndGenerationReports();
     void closeCheck_data();
     void closeCheck();
 
@@ -440,6 +442,42 @@ void tst_BluetoothPluginFactory::settingsReachThePages()
     QCOMPARE(saved.value(QStringLiteral("uart_translator_tool/fileDirectoryTranslator")).toString(),
              QStringLiteral("/traces"));
     QCOMPARE(saved.childGroups(), QStringList({"dispatcher", "gattSetup", "uart_translator_tool"}));
+}
+
+void tst_BluetoothPluginFactory::noticesAndGenerationReports()
+{
+    Bench bench;
+    DialogCatcher catcher;
+    // The model's notices come as boxes.
+    ModelNotifier::show(ModelNotifier::Warning, QStringLiteral("Write to Xml"), QStringLiteral("Cannot write"));
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.boxes.last().title, QStringLiteral("Write to Xml"));
+    QCOMPARE(catcher.boxes.last().text, QStringLiteral("Cannot write"));
+    QCOMPARE(catcher.boxes.last().icon, QMessageBox::Warning);
+
+    // The written files in a box, a failure in the error dialog with the log.
+    ProfileWidget *page = bench.root.profileWidget();
+    const QString out = folder.filePath(QStringLiteral("reports"));
+    QVERIFY(QDir().mkpath(out));
+    QCOMPARE(page->generateCode(out, 0), 0);
+    QCOMPARE(catcher.boxes.size(), 2);
+    QCOMPARE(catcher.boxes.last().text, QStringLiteral("Files generated: "));
+    QCOMPARE(catcher.boxes.last().informative, QStringList({out + "/services.h", out + "/services_lock.h",
+                                                            out + "/services.c"})
+                                                   .join(QStringLiteral("\r\n\r\n")));
+    QCOMPARE(catcher.boxes.last().icon, QMessageBox::Information);
+
+    QCOMPARE(page->generateCode(folder.filePath(QStringLiteral("missing/folder")), 1), 3);
+    QCOMPARE(catcher.boxes.size(), 2);
+    QCOMPARE(catcher.dialogs.size(), 3);
+    QCOMPARE(catcher.dialogs.last().text, QStringLiteral("Generation of source files failed"));
+    QCOMPARE(catcher.dialogs.last().informative, QStringLiteral("Could not open file"));
+    QVERIFY(catcher.dialogs.last().details.contains(QStringLiteral("Could not open file")));
+
+    // The command line shows neither.
+    captureStderr([&] { bench.root.processCommandline({"-qenb7", "-g", profileFile, "-o", ""}); });
+    QCOMPARE(ModelNotifier::installed(), static_cast<ModelNotifier *>(nullptr));
+    QCOMPARE(catcher.dialogs.size(), 3);
 }
 
 void tst_BluetoothPluginFactory::closeCheck_data()
