@@ -7,6 +7,8 @@
 #include "codegenerationreporter.h"
 
 #include "attributeserver.h"
+#include "devicesettings.h"
+#include "hardwaresettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +77,14 @@ bool ProfileWidget::loadProfile(int source, const QString &fileName)
     }
 
     setFileName(source == 1 ? QString() : name);
+    // Showing another revision in the top row tells the tabs, whose rules
+    // write into the settings before the tabs show what was loaded: the
+    // settings as read go back in before the tabs are filled from them.
+    const DeviceSettings loadedDeviceSettings = *deviceSettings;
+    const HardwareSettings loadedHardwareSettings = *hardwareSettings;
     syncSetupControls();
+    *deviceSettings = loadedDeviceSettings;
+    *hardwareSettings = loadedHardwareSettings;
     ui->gapSetup->syncGuiToObject();
     ui->securityWidget->syncGuiToObject();
     ui->hardwareSetup->syncGuiToObject();

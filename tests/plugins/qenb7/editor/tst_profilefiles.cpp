@@ -14,6 +14,7 @@
 #include "hardwaresettings.h"
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -91,6 +92,9 @@ void tst_ProfileFiles::defaultProfileIsWhatTheWriterWrites()
     const QByteArray resource = editortest::readFile(ProfileWidget::defaultProfile);
     QVERIFY(resource.startsWith("<?xml"));
     QCOMPARE(writtenProfile(), resource);
+    // The tabs show it: the hardware tab its RC oscillator.
+    QCOMPARE(editortest::child<QComboBox>(&page, "sleepClockSource")->currentText(),
+             QStringLiteral("Internal RC oscillator"));
     QCOMPARE(ProfileWidget::xmlFile, QString());
     QCOMPARE(titles.size(), 1);
     QVERIFY(!page.loadProfile(2, QString()));

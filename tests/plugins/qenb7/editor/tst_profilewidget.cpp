@@ -19,6 +19,8 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -44,6 +46,17 @@ QByteArray defaultProfileWith(const QByteArray &from, const QByteArray &to)
     return bytes;
 }
 
+// The settings tabs' fixture profiles: odd combinations of the security and
+// hardware settings on every revision.
+QStringList settingsFixtures()
+{
+    QStringList paths;
+    const QDir data(QStringLiteral(QENB7_SETTINGS_FIXTURES));
+    for (const QString &name : data.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
+        paths << data.filePath(name);
+    return paths;
+}
+
 } // namespace
 
 class tst_ProfileWidget : public QObject
@@ -64,6 +77,9 @@ private slots:
     void revisionBxStaysBx();
     void revisionFanOutOrder_data();
     void revisionFanOutOrder();
+    void loadingKeepsTheLoadedSettings_data();
+    void loadingKeepsTheLoadedSettings();
+    void loadFillsTheTabsInOrder();
 
     void showErrorMessage_data();
     void showErrorMessage();
@@ -355,6 +371,81 @@ void tst_ProfileWidget::revisionFanOutOrder()
     QCOMPARE(deviceSeen, int(revision));
     QVERIFY(parameterSetSeen);
     QCOMPARE(changes.size(), 1);
+}
+
+void tst_ProfileWidget::loadingKeepsTheLoadedSettings_data()
+{
+    // Each fixture over each other one: a load that switches the revision
+    // must not let the tabs' rules (the level of security on D, window
+    // limiting on B and C), acting on what the controls still show of the
+    // previous profile, rewrite what was read.
+    QTest::addColumn<QString>("previous");
+    QTest::addColumn<QString>("fixture");
+    const QStringList fixtures = settingsFixtures();
+    QVERIFY(fixtures.size() > 4);
+    for (const QString &previous : fixtures) {
+        for (const QString &fixture : fixtures)
+            QTest::addRow("%s over %s", qPrintable(QFileInfo(fixture).baseName()),
+                          qPrintable(QFileInfo(previous).baseName()))
+                << previous << fixture;
+    }
+}
+
+void tst_ProfileWidget::loadingKeepsTheLoadedSettings()
+{
+    QFETCH(QString, previous);
+    QFETCH(QString, fixture);
+
+    ProfileWidget page;
+    // The profile as the reader leaves it, before any control sees it.
+    QString log;
+    QTextStream logStream(&log);
+    QVERIFY(AttributeServer::instance()->load(fixture, &logStream));
+    const QByteArray loaded = writtenProfile();
+
+    QVERIFY(page.loadProfile(0, previous));
+    QVERIFY(page.loadProfile(0, fixture));
+    // Line by line: a failure names the setting.
+    QCOMPARE(QString::fromUtf8(writtenProfile()).split(QLatin1Char('\n')),
+             QString::fromUtf8(loaded).split(QLatin1Char('\n')));
+}
+
+void tst_ProfileWidget::loadFillsTheTabsInOrder()
+{
+    // The top row, then the GAP, security and hardware tabs, then the
+    // current-consumption tab, which ends the suspension of its estimate.
+    // Seen through the signals of each area's controls; the revision shown
+    // already is the file's, so no tab hears of a revision change.
+    ProfileWidget page;
+    child<QComboBox>(&page, "deviceComboBox")->setCurrentIndex(1);
+    auto *current = child<CurrentApplication>(&page, "currentApplicationWidget");
+    const QList<QWidget *> areas = {child<QWidget>(&page, "setupId"), child<QWidget>(&page, "gapSetup"),
+                                    child<QWidget>(&page, "securityWidget"), child<QWidget>(&page, "hardwareSetup"),
+                                    current};
+    QList<int> order;
+    bool suspended = true;
+    SlotCallRecorder recorder;
+    recorder.onSignal = [&](const SlotCallRecorder::Call &call) {
+        auto *sender = qobject_cast<QWidget *>(call.receiver);
+        for (int area = 0; sender && area < areas.size(); ++area) {
+            if (areas.at(area) != sender && !areas.at(area)->isAncestorOf(sender))
+                continue;
+            if (order.isEmpty() || order.last() != area)
+                order << area;
+            if (areas.at(area) != current)
+                suspended = suspended && current->loading;
+        }
+    };
+    QVERIFY(page.loadProfile(0, QDir(QStringLiteral(QENB7_SETTINGS_FIXTURES))
+                                    .filePath(QStringLiteral("everything-set-d.xml"))));
+    QVERIFY(order.contains(0));
+    QVERIFY(order.contains(2));
+    QVERIFY(order.contains(3));
+    QList<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(order, sorted);
+    QVERIFY(suspended);
+    QVERIFY(!current->loading);
 }
 
 void tst_ProfileWidget::showErrorMessage_data()
