@@ -376,13 +376,21 @@ void BluetoothPluginFactory::gattOpen()
 
 void BluetoothPluginFactory::dispatcherNew()
 {
-    dispatcherWidget()->loadHeaderFile(true);
+    // Loading the default header replaces the page's table: its changes are
+    // offered for saving first, as for the configuration page.
+    DispatcherWidget *page = dispatcherWidget();
+    if (page->maybeSave() == 2)
+        return;
+    page->loadHeaderFile(true);
     switchTo(dispatcherId);
 }
 
 void BluetoothPluginFactory::dispatcherOpen()
 {
-    if (dispatcherWidget()->open())
+    DispatcherWidget *page = dispatcherWidget();
+    if (page->maybeSave() == 2)
+        return;
+    if (page->open())
         switchTo(dispatcherId);
 }
 

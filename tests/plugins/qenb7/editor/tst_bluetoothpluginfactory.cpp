@@ -131,6 +131,8 @@ private slots:
     void setupMenuFollowsTheProfilePage();
     void newProfileAsksFirst_data();
     void newProfileAsksFirst();
+    void dispatcherActionsAskFirst_data();
+    void dispatcherActionsAskFirst();
     void openActions();
     void settingsReachThePages();
     void noticesAndGenerationReports();
@@ -382,6 +384,53 @@ void tst_BluetoothPluginFactory::newProfileAsksFirst()
     QCOMPARE(switches.size(), startedOver ? 1 : 0);
     if (startedOver)
         QCOMPARE(switches.first(), QList<QVariant>({ProfileId, 0, 0}));
+}
+
+void tst_BluetoothPluginFactory::dispatcherActionsAskFirst_data()
+{
+    // New and Open replace the dispatcher page's table: a changed table is
+    // offered for saving first, and Cancel leaves it and the host alone.
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("replaced");
+
+    for (bool open : {false, true}) {
+        const char *kind = open ? "open" : "new";
+        QTest::addRow("%s, nothing changed", kind) << open << false << QMessageBox::Cancel << 0 << true;
+        QTest::addRow("%s, changed, cancel", kind) << open << true << QMessageBox::Cancel << 1 << false;
+        QTest::addRow("%s, changed, discard", kind) << open << true << QMessageBox::Discard << 1 << true;
+    }
+}
+
+void tst_BluetoothPluginFactory::dispatcherActionsAskFirst()
+{
+    QFETCH(bool, open);
+    QFETCH(bool, changed);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(int, questions);
+    QFETCH(bool, replaced);
+
+    Bench bench;
+    DispatcherWidget *page = bench.root.dispatcherWidget();
+    // A load makes a new table model.
+    const auto firstCell = [page] { return page->findChild<QTableView *>()->model()->index(0, 0).data(); };
+    const QVariant original = firstCell();
+    if (changed)
+        changeDispatcher(page);
+    QSignalSpy switches(WidgetSignalBridge::instance(), &WidgetSignalBridge::widgetChange);
+    DialogCatcher catcher;
+    catcher.answer = answer;
+    // Open loads a copy of the default header.
+    QTemporaryDir folder;
+    catcher.fileName = folder.filePath(QStringLiteral("dispatcher.h"));
+    QVERIFY(editortest::writeFile(catcher.fileName, editortest::readFile(DispatcherWidget::defaultHeaderFile)));
+    bench.action(open ? bench.openMenu : bench.newMenu, QStringLiteral("&Dispatcher"))->trigger();
+    QCOMPARE(catcher.boxes.size(), questions);
+    QCOMPARE(catcher.fileDialogs, open && replaced ? 1 : 0);
+    QCOMPARE(firstCell(), replaced ? original : QVariant(QStringLiteral("CHANGED_HANDLE")));
+    QCOMPARE(switches.size(), replaced ? 1 : 0);
 }
 
 void tst_BluetoothPluginFactory::openActions()
