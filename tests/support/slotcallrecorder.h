@@ -69,30 +69,31 @@ private:
 
     static void slotBegins(QObject *receiver, int methodIndex, void **)
     {
-        SlotCallRecorder *recorder = current();
-        if (!recorder || !receiver)
-            return;
-        Call call;
-        call.receiver = receiver;
-        call.className = receiver->metaObject()->className();
-        call.signature = receiver->metaObject()->method(methodIndex).methodSignature();
-        recorder->calls << call;
-        if (recorder->onCall)
-            recorder->onCall(call);
+        if (receiver)
+            record(&SlotCallRecorder::calls, &SlotCallRecorder::onCall, receiver,
+                   receiver->metaObject()->method(methodIndex));
     }
 
     static void signalBegins(QObject *sender, int signalIndex, void **)
     {
+        if (sender)
+            record(&SlotCallRecorder::emitted, &SlotCallRecorder::onSignal, sender,
+                   QMetaObjectPrivate::signal(sender->metaObject(), signalIndex));
+    }
+
+    static void record(QList<Call> SlotCallRecorder::*list, std::function<void(const Call &)> SlotCallRecorder::*hook,
+                       QObject *object, const QMetaMethod &method)
+    {
         SlotCallRecorder *recorder = current();
-        if (!recorder || !sender)
+        if (!recorder)
             return;
         Call call;
-        call.receiver = sender;
-        call.className = sender->metaObject()->className();
-        call.signature = QMetaObjectPrivate::signal(sender->metaObject(), signalIndex).methodSignature();
-        recorder->emitted << call;
-        if (recorder->onSignal)
-            recorder->onSignal(call);
+        call.receiver = object;
+        call.className = object->metaObject()->className();
+        call.signature = method.methodSignature();
+        (recorder->*list) << call;
+        if (recorder->*hook)
+            (recorder->*hook)(call);
     }
 
     QSignalSpyCallbackSet callbacks = {nullptr, nullptr, nullptr, nullptr};
