@@ -146,26 +146,30 @@ const struct
 
 bool hasFamily(const PipeCodeGenerator &record, Family family)
 {
-    return (record.*families[family].has)();
+    const auto has = families[family].has;
+    return (record.*has)();
 }
 
 QString flagOf(const PipeCodeGenerator &record, Family family)
 {
-    return (record.*families[family].flag)();
+    const auto flag = families[family].flag;
+    return (record.*flag)();
 }
 
 QString workerOf(const PipeCodeGenerator &record, Family family)
 {
-    return (record.*families[family].worker)();
+    const auto worker = families[family].worker;
+    return (record.*worker)();
 }
 
 QStringList implementationOf(const PipeCodeGenerator &record, Family family)
 {
-    return (record.*families[family].implementation)();
+    const auto implementation = families[family].implementation;
+    return (record.*implementation)();
 }
 
-const QList<Family> declarationOrder = {Send, Set, Open, Close, Read, Acknowledge};
-const QList<Family> implementationOrder = {Send, Set, Read, Open, Close, Acknowledge};
+const Family declarationOrder[] = {Send, Set, Open, Close, Read, Acknowledge};
+const Family implementationOrder[] = {Send, Set, Read, Open, Close, Acknowledge};
 
 // The lines a section makes of every pipe's record, one fresh record per pipe.
 QStringList section(const QList<Pipe> &pipes, const std::function<QStringList(const PipeCodeGenerator &)> &linesOf)
