@@ -2,7 +2,6 @@
 
 #include "qenb9helppages.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
@@ -82,7 +81,9 @@ QenB9Wizard::QenB9Wizard(QWidget *parent)
     connect(pageTree, &QTreeWidget::itemClicked, this, &QenB9Wizard::changePage);
     connect(this, &QWizard::currentIdChanged, this, &QenB9Wizard::idChanged);
 
-    button(QWizard::CancelButton)->setText(tr("Close"));
+    // Through the wizard, which sets its buttons' texts again at every
+    // change of page.
+    setButtonText(QWizard::CancelButton, tr("Close"));
 }
 
 QenB9Wizard::~QenB9Wizard() = default;
