@@ -286,10 +286,13 @@ int QenB9Widget::maybeSave()
     QenB9Data *data = QenB9Data::instance();
     QByteArray serialised;
     {
-        QTemporaryFile file;
+        // Qt gives an empty temporary folder when TMPDIR names a missing
+        // one; the file would then land in the root folder.
+        const QString temporaryFolder = QDir::tempPath();
+        QTemporaryFile file(temporaryFolder + QStringLiteral("/qenb9-configuration-XXXXXX.xml"));
         // A configuration that cannot be serialised may still differ from
         // its file: the user is asked.
-        if (file.open() && data->writeXml(&file) && file.open())
+        if (!temporaryFolder.isEmpty() && file.open() && data->writeXml(&file) && file.open())
             serialised = file.readAll();
     }
 

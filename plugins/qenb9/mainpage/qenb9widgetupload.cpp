@@ -164,13 +164,19 @@ void QenB9Widget::uploadProductionTool()
     QByteArray bytes;
     if (!generateConfiguration(&bytes))
         return;
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/B9TempProductionFile-XXXXXX.config"));
+    // Qt gives an empty temporary folder when TMPDIR names a missing one;
+    // the file would then land in the root folder.
+    const QString temporaryFolder = QDir::tempPath();
+    QTemporaryFile file(temporaryFolder + QStringLiteral("/B9TempProductionFile-XXXXXX.config"));
     file.setAutoRemove(false);
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
+    if (temporaryFolder.isEmpty() || !file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
         QMessageBox::warning(this, tr("Demonstrate running the command line tool"),
                              tr("The configuration could not be written to a temporary file:\n%1")
-                                 .arg(file.errorString()));
-        file.remove();
+                                 .arg(temporaryFolder.isEmpty()
+                                          ? tr("The temporary folder (TMPDIR) does not exist.")
+                                          : file.errorString()));
+        if (file.isOpen())
+            file.remove();
         return;
     }
     const QString configuration = file.fileName();

@@ -87,6 +87,8 @@ void tst_QenB9InShell::initTestCase()
     QVERIFY2(loader.load(), qPrintable(loader.errorString()));
     auto *root = qobject_cast<StudioPluginPrototype *>(loader.instance());
     QVERIFY(root);
+    // As the plug-in host does for each library it loads.
+    root->setSignalBridge(WidgetSignalBridge::instance());
     WidgetFactory::registerPlugin(root);
     {
         // The user switched the wizard off on an earlier run.

@@ -134,9 +134,13 @@ void tst_QenB9StoreConfiguration::dialogStartsAtTheLastFile()
 
 void tst_QenB9StoreConfiguration::unwritablePathWarns()
 {
-    QVERIFY(writeFile(folder->filePath(QStringLiteral("a file")), "x"));
-    const QString unwritable = folder->filePath(QStringLiteral("a file/tag.cfg"));
+    // A first file puts the dialog into the test's folder.
+    const QString first = folder->filePath(QStringLiteral("first.cfg"));
+    const QString unwritable = folder->filePath(QStringLiteral("no folder/tag.cfg"));
     DialogCatcher catcher;
+    catcher.fileName = first;
+    click(page.get(), "storeConfiguration");
+    QVERIFY(catcher.boxes.isEmpty());
     catcher.fileName = unwritable;
     click(page.get(), "storeConfiguration");
     QCOMPARE(catcher.boxes.size(), 1);
@@ -144,7 +148,8 @@ void tst_QenB9StoreConfiguration::unwritablePathWarns()
     QCOMPARE(catcher.boxes.first().icon, QMessageBox::Warning);
     QVERIFY(catcher.boxes.first().text.startsWith(
         QStringLiteral("The configuration could not be written to %1:\n").arg(QDir::toNativeSeparators(unwritable))));
-    QCOMPARE(readFile(folder->filePath(QStringLiteral("a file"))), QByteArray("x"));
+    QCOMPARE(QDir(folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList("first.cfg"));
 }
 
 void tst_QenB9StoreConfiguration::failedGenerationLeavesTheFile()
@@ -155,9 +160,12 @@ void tst_QenB9StoreConfiguration::failedGenerationLeavesTheFile()
     child<QDoubleSpinBox>(page.get(), "connectingFastAdvertisement")->setValue(200);
     DialogCatcher catcher;
     catcher.fileName = file;
+    // Yes to the file dialog's question about replacing the file.
+    catcher.answer = QMessageBox::Yes;
     click(page.get(), "storeConfiguration");
-    QCOMPARE(catcher.dialogs.size(), 2);
-    QCOMPARE(catcher.dialogs.at(1).title, QStringLiteral("Generation failed"));
+    QCOMPARE(catcher.dialogs.size(), 3);
+    QVERIFY(catcher.dialogs.at(1).text.contains(QLatin1String("already exists")));
+    QCOMPARE(catcher.dialogs.at(2).title, QStringLiteral("Generation failed"));
     QCOMPARE(readFile(file), QByteArray("old configuration"));
 }
 

@@ -237,7 +237,8 @@ void tst_QenB9Widget::highDriveWarning_data()
         QTest::addRow("%s Vcc high drive", pin) << pin << 3 << true;
     }
     QTest::newRow("resetPWM Vcc") << "resetPWM" << 1 << false;
-    QTest::newRow("resetPWM Vcc high drive") << "resetPWM" << 3 << true;
+    // The PWM output's high drive is hidden, so it never counts.
+    QTest::newRow("resetPWM Vcc high drive") << "resetPWM" << 3 << false;
 }
 
 void tst_QenB9Widget::highDriveWarning()
@@ -439,7 +440,8 @@ void tst_QenB9Widget::saveAndReopen()
     QVERIFY(page->open());
     QCOMPARE(QenB9Data::instance()->fileName(), file);
     QCOMPARE(child<QLineEdit>(page.get(), "localName")->text(), QStringLiteral("Tag 7"));
-    QCOMPARE(child<QComboBox>(page.get(), "toSleepInput")->currentData().toInt(), 101);
+    QCOMPARE(child<QComboBox>(page.get(), "toSleepInput")->currentText(), QStringLiteral("Input Pin 2 - Short"));
+    QCOMPARE(child<QComboBox>(page.get(), "toSleepInput")->currentData().toInt(), 102);
     QCOMPARE(spin(page.get(), "connectedSlaveLatency")->value(), 4);
     QCOMPARE(child<QDoubleSpinBox>(page.get(), "battery40Percent")->value(), 1.5);
     QCOMPARE(child<OptionsSelector>(page.get(), "memoryType")->selectedOption(), 1);
