@@ -22,6 +22,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 // Connects the copy's signal to the source's slot and the source's signal
@@ -31,6 +33,28 @@ void linkBothWays(Widget *copy, Widget *source, Signal signal, Slot slot)
 {
     QObject::connect(copy, signal, source, slot);
     QObject::connect(source, signal, copy, slot);
+}
+
+// The source as a Widget and a new Widget of the wizard, or nulls when the
+// source is of another class.
+template<typename Widget>
+std::pair<Widget *, Widget *> sourceAndCopy(QWidget *widget, QWidget *wizard)
+{
+    auto *source = qobject_cast<Widget *>(widget);
+    return {source, source ? new Widget(wizard) : nullptr};
+}
+
+// A spin box's range, texts, step, value and enabled state.
+template<typename Box>
+void takeSpinBoxState(Box *copy, const Box *source)
+{
+    copy->setMaximum(source->maximum());
+    copy->setMinimum(source->minimum());
+    copy->setSuffix(source->suffix());
+    copy->setPrefix(source->prefix());
+    copy->setSingleStep(source->singleStep());
+    copy->setValue(source->value());
+    copy->setEnabled(source->isEnabled());
 }
 
 } // namespace
@@ -83,10 +107,9 @@ QList<QWidget *> QenB9Wizard::cloneWidgetsByName(const QStringList &names)
 
 QWidget *QenB9Wizard::cloneLineEdit(QWidget *widget)
 {
-    auto *source = qobject_cast<QLineEdit *>(widget);
-    if (!source)
+    const auto [source, copy] = sourceAndCopy<QLineEdit>(widget, this);
+    if (!copy)
         return nullptr;
-    auto *copy = new QLineEdit(this);
     copy->setText(source->text());
     copy->setMaxLength(source->maxLength());
     copy->setValidator(source->validator());
@@ -103,10 +126,9 @@ QWidget *QenB9Wizard::cloneLineEdit(QWidget *widget)
 
 QWidget *QenB9Wizard::cloneLabel(QWidget *widget)
 {
-    auto *source = qobject_cast<QLabel *>(widget);
-    if (!source)
+    const auto [source, copy] = sourceAndCopy<QLabel>(widget, this);
+    if (!copy)
         return nullptr;
-    auto *copy = new QLabel(this);
     copy->setText(source->text());
     copy->setFont(source->font());
     copy->setEnabled(source->isEnabled());
@@ -122,35 +144,21 @@ QWidget *QenB9Wizard::cloneLabel(QWidget *widget)
 
 QWidget *QenB9Wizard::cloneSpinBox(QWidget *widget)
 {
-    auto *source = qobject_cast<SpinBox *>(widget);
-    if (!source)
+    const auto [source, copy] = sourceAndCopy<SpinBox>(widget, this);
+    if (!copy)
         return nullptr;
-    auto *copy = new SpinBox(this);
-    copy->setMaximum(source->maximum());
-    copy->setMinimum(source->minimum());
-    copy->setSuffix(source->suffix());
-    copy->setPrefix(source->prefix());
-    copy->setSingleStep(source->singleStep());
-    copy->setValue(source->value());
-    copy->setEnabled(source->isEnabled());
+    takeSpinBoxState<QSpinBox>(copy, source);
     linkBothWays<QSpinBox>(copy, source, QOverload<int>::of(&QSpinBox::valueChanged), &QSpinBox::setValue);
     return copy;
 }
 
 QWidget *QenB9Wizard::cloneDoubleSpinBox(QWidget *widget)
 {
-    auto *source = qobject_cast<DoubleSpinBox *>(widget);
-    if (!source)
+    const auto [source, copy] = sourceAndCopy<DoubleSpinBox>(widget, this);
+    if (!copy)
         return nullptr;
-    auto *copy = new DoubleSpinBox(this);
     copy->setDecimals(source->decimals());
-    copy->setMaximum(source->maximum());
-    copy->setMinimum(source->minimum());
-    copy->setSuffix(source->suffix());
-    copy->setPrefix(source->prefix());
-    copy->setSingleStep(source->singleStep());
-    copy->setValue(source->value());
-    copy->setEnabled(source->isEnabled());
+    takeSpinBoxState<QDoubleSpinBox>(copy, source);
     linkBothWays<QDoubleSpinBox>(copy, source, QOverload<double>::of(&QDoubleSpinBox::valueChanged),
                                  &QDoubleSpinBox::setValue);
     return copy;
@@ -158,10 +166,9 @@ QWidget *QenB9Wizard::cloneDoubleSpinBox(QWidget *widget)
 
 QWidget *QenB9Wizard::cloneComboBox(QWidget *widget)
 {
-    auto *source = qobject_cast<QComboBox *>(widget);
-    if (!source)
+    const auto [source, copy] = sourceAndCopy<QComboBox>(widget, this);
+    if (!copy)
         return nullptr;
-    auto *copy = new QComboBox(this);
     for (int i = 0; i < source->count(); ++i)
         copy->addItem(source->itemText(i), source->itemData(i, Qt::UserRole));
     copy->setCurrentIndex(source->currentIndex());
@@ -173,10 +180,9 @@ QWidget *QenB9Wizard::cloneComboBox(QWidget *widget)
 
 QWidget *QenB9Wizard::cloneInputPattern(QWidget *widget)
 {
-    auto *source = qobject_cast<InputPatterns *>(widget);
-    if (!source)
+    const auto [source, copy] = sourceAndCopy<InputPatterns>(widget, this);
+    if (!copy)
         return nullptr;
-    auto *copy = new InputPatterns(this);
     copy->setDataObject(source->dataObject());
     copy->setEnabled(source->isEnabled());
     linkBothWays(copy, source, &InputPatterns::dataChanged, &InputPatterns::reloadData);
@@ -187,10 +193,9 @@ QWidget *QenB9Wizard::cloneInputPattern(QWidget *widget)
 
 QWidget *QenB9Wizard::cloneOutputWidget(QWidget *widget)
 {
-    auto *source = qobject_cast<OutputWidget *>(widget);
-    if (!source)
+    const auto [source, copy] = sourceAndCopy<OutputWidget>(widget, this);
+    if (!copy)
         return nullptr;
-    auto *copy = new OutputWidget(this);
     copy->setDataObject(source->dataObject(), source->propertyPrefix());
     copy->setEnabled(source->isEnabled());
     copy->setShowOnlyEnable(source->showOnlyEnable());
@@ -201,10 +206,9 @@ QWidget *QenB9Wizard::cloneOutputWidget(QWidget *widget)
 
 QWidget *QenB9Wizard::cloneAlertNotification(QWidget *widget)
 {
-    auto *source = qobject_cast<AlertNotification *>(widget);
-    if (!source)
+    const auto [source, copy] = sourceAndCopy<AlertNotification>(widget, this);
+    if (!copy)
         return nullptr;
-    auto *copy = new AlertNotification(this);
     copy->setDataObject(source->dataObject());
     copy->setEnabled(source->isEnabled());
     copy->setNotificationNumber(source->notificationNumber());
@@ -215,10 +219,9 @@ QWidget *QenB9Wizard::cloneAlertNotification(QWidget *widget)
 
 QWidget *QenB9Wizard::clonePushButton(QWidget *widget)
 {
-    auto *source = qobject_cast<QPushButton *>(widget);
-    if (!source)
+    const auto [source, copy] = sourceAndCopy<QPushButton>(widget, this);
+    if (!copy)
         return nullptr;
-    auto *copy = new QPushButton(this);
     copy->setText(source->text());
     copy->setEnabled(source->isEnabled());
     // A click here is a click on the main page's button.
@@ -228,10 +231,9 @@ QWidget *QenB9Wizard::clonePushButton(QWidget *widget)
 
 QWidget *QenB9Wizard::cloneComportSelectorComboBox(QWidget *widget)
 {
-    auto *source = qobject_cast<ComportSelectorComboBox *>(widget);
-    if (!source)
+    const auto [source, copy] = sourceAndCopy<ComportSelectorComboBox>(widget, this);
+    if (!copy)
         return nullptr;
-    auto *copy = new ComportSelectorComboBox(this);
     copy->setCurrentIndex(source->currentIndex());
     copy->setEnabled(source->isEnabled());
     copy->setHighlightRules(source->highlightRules());
@@ -242,10 +244,9 @@ QWidget *QenB9Wizard::cloneComportSelectorComboBox(QWidget *widget)
 
 QWidget *QenB9Wizard::cloneOptionSelector(QWidget *widget)
 {
-    auto *source = qobject_cast<OptionsSelector *>(widget);
-    if (!source)
+    const auto [source, copy] = sourceAndCopy<OptionsSelector>(widget, this);
+    if (!copy)
         return nullptr;
-    auto *copy = new OptionsSelector(this);
     const QMap<int, QRadioButton *> options = source->options();
     for (auto it = options.cbegin(); it != options.cend(); ++it)
         copy->addOption(it.value()->text(), it.key());
@@ -256,10 +257,9 @@ QWidget *QenB9Wizard::cloneOptionSelector(QWidget *widget)
 
 QWidget *QenB9Wizard::cloneGroupBox(QWidget *widget)
 {
-    auto *source = qobject_cast<QGroupBox *>(widget);
-    if (!source)
+    const auto [source, copy] = sourceAndCopy<QGroupBox>(widget, this);
+    if (!copy)
         return nullptr;
-    auto *copy = new QGroupBox(this);
     copy->setFont(source->font());
     copy->setTitle(source->title());
     auto *layout = new QVBoxLayout(copy);
@@ -275,10 +275,9 @@ QWidget *QenB9Wizard::cloneGroupBox(QWidget *widget)
 
 QWidget *QenB9Wizard::cloneResetValueWidget(QWidget *widget)
 {
-    auto *source = qobject_cast<ResetValuesWidget *>(widget);
-    if (!source)
+    const auto [source, copy] = sourceAndCopy<ResetValuesWidget>(widget, this);
+    if (!copy)
         return nullptr;
-    auto *copy = new ResetValuesWidget(this);
     copy->setCurrentIndex(source->currentIndex());
     linkBothWays(copy, source, &ResetValuesWidget::currentIndexChanged, &ResetValuesWidget::setCurrentIndex);
     return copy;
