@@ -21,12 +21,6 @@ namespace {
 
 const char resourceFolder[] = ":/productionTool/productionTool";
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool writeScript(const QString &path, const QByteArray &body)
 {
     QFile script(path);

@@ -16,18 +16,6 @@ const QString otpQuestion = QStringLiteral(
     "enabled.\n\nThis will result in a device that you can not modify after you have used the production "
     "tool to upload configuration to it, so you should be completly sure that this is what you want to do.");
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 class tst_QenB9StoreConfiguration : public QObject

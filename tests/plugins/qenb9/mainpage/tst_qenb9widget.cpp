@@ -37,18 +37,6 @@ QList<QWizard *> wizards(const QWidget *page)
     return page->findChildren<QWizard *>();
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Edits a line edit as a user does: typing, then leaving it.
 void typeInto(const QWidget *page, const char *name, const QString &text)
 {
