@@ -75,15 +75,6 @@ struct Tabs
     std::unique_ptr<HardwareSettingsWidget> hardware;
 };
 
-// The profile document as the profile writer puts it into a file.
-QByteArray profileDocument()
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    AttributeServer::instance()->writeToXML(&buffer);
-    return buffer.data();
-}
-
 // The selections of every list of the page, in child order.
 QList<int> selections(QWidget *page)
 {
