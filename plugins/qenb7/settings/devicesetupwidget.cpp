@@ -223,9 +223,7 @@ void DeviceSetupWidget::setDeviceNameWriteLenth(int length)
 void DeviceSetupWidget::setLocalPipeOnDeviceName(bool on)
 {
     updateLocalPipeOnDeviceNameBox();
-    // A box that had to refuse the pipe (no writable name, or not revision
-    // D) has just unchecked itself and stored that; the flag follows it.
-    settings->setLocalPipeOnDeviceName(on && ui->setLocalPipeOnDeviceNameCheckBox->isEnabled());
+    settings->setLocalPipeOnDeviceName(on);
     syncGuiToObject();
     buildAdPacket();
 }
@@ -270,6 +268,9 @@ void DeviceSetupWidget::updateLocalPipeOnDeviceNameBox()
         box->setEnabled(false);
         box->setChecked(false);
         box->setToolTip(QStringLiteral("To enable this feature, select \"Over the air\""));
+        // Without a writable name there is no pipe on it, also when the box
+        // was unchecked already and a loaded file says otherwise.
+        settings->setLocalPipeOnDeviceName(false);
     }
 }
 

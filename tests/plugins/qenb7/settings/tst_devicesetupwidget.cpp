@@ -8,7 +8,10 @@
 #include "connectionparameteradvice.h"
 #include "localnamemodel.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
+#include <QTextStream>
 #include <QMetaMethod>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -38,6 +41,40 @@ void typeInto(QAbstractSpinBox *box, const QString &text)
 quint32 bitmap(DeviceSettings *settings, int mode, int part)
 {
     return *settings->advertisingBitmap(mode, part);
+}
+
+// Loads a profile into the page's settings, tells the page the revision
+// (the configuration page does when its device list changes), and fills
+// the page.
+bool loadAndSync(GapPage &p, const QString &path, bool tellRevision = true)
+{
+    AttributeServer *profile = AttributeServer::instance();
+    profile->deviceSettings = p.settings;
+    QString log;
+    QTextStream stream(&log);
+    if (!profile->load(path, &stream)) {
+        qWarning("loading %s: %s", qPrintable(path), qPrintable(log));
+        return false;
+    }
+    if (tellRevision) {
+        p.page->setWidgetsEnabled(profile->device() == QenB7Globals::QenB7_Dx ? QenB7Globals::QenB7_Dx
+                                                                                : QenB7Globals::QenB7_Cx);
+    }
+    p.page->syncGuiToObject();
+    return true;
+}
+
+QString fixture(const char *name)
+{
+    return qEnvironmentVariable("CORVO_TEST_DATA") + QStringLiteral("/data/") + QLatin1String(name);
+}
+
+QStringList serviceNames(const QList<ServiceInstance *> &services)
+{
+    QStringList names;
+    for (ServiceInstance *service : services)
+        names << service->service()->name();
+    return names;
 }
 
 } // namespace
@@ -72,6 +109,10 @@ private slots:
     void modeAndPreviewTabsFollowEachOther();
     void revisionsBAndC_data();
     void revisionsBAndC();
+    void syncShowsTheLoadedProfile();
+    void noSpecificBoxesFollowTheLoadedPackets();
+    void writableNameOfARevisionCFile_data();
+    void writableNameOfARevisionCFile();
     void pageTakesItsSettingsAlong();
     void pageDeletedWhileAnIntervalIsEdited();
 };
@@ -706,6 +747,114 @@ void TestDeviceSetupWidget::revisionsBAndC()
     QVERIFY(p.find<QCheckBox>("writableDeviceName")->isEnabled());
     QCOMPARE(p.find<QCheckBox>("writableDeviceName")->toolTip(), writableText);
     QCOMPARE(bitmap(p.settings, 2, 0), 0u);
+}
+
+void TestDeviceSetupWidget::syncShowsTheLoadedProfile()
+{
+    GapPage p;
+    QVERIFY(loadAndSync(p, fixture("gap-services-d.xml")));
+
+    QCOMPARE(p.find<QLineEdit>("deviceName")->text(), QStringLiteral("Heart Sensor 2"));
+    // A short length above the constructor's name length stays.
+    auto *shortLength = p.find<QSpinBox>("deviceNameShortLength");
+    QCOMPARE(shortLength->value(), 12);
+    QCOMPARE(shortLength->maximum(), 14);
+    QCOMPARE(p.find<QLineEdit>("appearance")->text(), QStringLiteral("0341"));
+    QVERIFY(!p.find<QCheckBox>("writableDeviceName")->isChecked());
+    QCOMPARE(p.find<QSpinBox>("customTxPower")->value(), -4);
+    QCOMPARE(p.entry("custom1Type")->text(), QStringLiteral("ff"));
+    QCOMPARE(p.entry("custom1Value")->text(), QStringLiteral("0a0b0c"));
+    QCOMPARE(p.entry("custom2Type")->text(), QStringLiteral("16"));
+    QCOMPARE(p.entry("custom2Value")->text(), QString());
+
+    const struct {
+        int mode, part, name;
+        QStringList checked;
+    } packets[] = {
+        {0, 0, LocalNameModel::UseShortened, {"TxPowerLevel", "ListOfServices", "Custom1"}},
+        {0, 1, LocalNameModel::DoNotAdvertise, {"Solicitation", "Custom1", "Custom2"}},
+        {1, 0, LocalNameModel::UseComplete, {"SlaveConnIntervalRange"}},
+        {1, 1, LocalNameModel::DoNotAdvertise, {"TxPowerLevel"}},
+        {2, 0, LocalNameModel::DoNotAdvertise, {"TxPowerLevel", "ServiceData"}},
+        {2, 1, LocalNameModel::DoNotAdvertise, {"ListOfServices", "ServiceData"}},
+    };
+    for (const auto &packet : packets) {
+        QCOMPARE(p.localName(packet.mode, packet.part)->currentIndex(), packet.name);
+        for (const QString &field : {"TxPowerLevel", "ListOfServices", "Solicitation", "SlaveConnIntervalRange",
+                                     "ServiceData", "Custom1", "Custom2"})
+            QCOMPARE(p.box(field, packet.mode, packet.part)->isChecked(), packet.checked.contains(field));
+    }
+
+    QCOMPARE(p.find<QDoubleSpinBox>("minConnectionInterval")->value(), 7.5);
+    QCOMPARE(p.find<QDoubleSpinBox>("maxConnectionInterval")->value(), 100.0);
+    QCOMPARE(p.find<QSpinBox>("slaveLatency")->value(), 4);
+    QCOMPARE(p.find<QSpinBox>("timeoutMultiplier")->value(), 4000);
+    for (const char *box : {"noSpecificMinimum", "noSpecificMaximum", "noSpecificValue"})
+        QVERIFY(!p.find<QCheckBox>(box)->isChecked());
+
+    QCOMPARE(serviceNames(p.find<ServiceListView>("serviceListView")->selectedServices()),
+             QStringList({"Heart Rate", "Device Information", "Vendor Sensor"}));
+    QCOMPARE(serviceNames(p.find<ServiceListView>("serviceSolicitationListView")->selectedServices()),
+             QStringList({"Immediate Alert", "Vendor Control"}));
+    // Two 16-bit lists, one 128-bit and a 12-byte name are too much for the
+    // General packet.
+    QVERIFY(p.find<QWidget>("advPackageWidget")->autoFillBackground());
+}
+
+void TestDeviceSetupWidget::noSpecificBoxesFollowTheLoadedPackets()
+{
+    // The interval-range boxes are filled silently; the "no specific" boxes
+    // still follow the packets loaded, not those shown before.
+    GapPage p;
+    auto *noMinimum = p.find<QCheckBox>("noSpecificMinimum");
+    auto *noMaximum = p.find<QCheckBox>("noSpecificMaximum");
+    QVERIFY(loadAndSync(p, fixture("gap-services-d.xml")));
+    QVERIFY(!noMinimum->isEnabled());
+    QVERIFY(!noMaximum->isEnabled());
+
+    QVERIFY(loadAndSync(p, fixture("gap-writable-name-d.xml")));
+    QVERIFY(noMinimum->isEnabled());
+    QVERIFY(noMaximum->isEnabled());
+    QVERIFY(noMinimum->isChecked());
+    QVERIFY(!p.find<QDoubleSpinBox>("minConnectionInterval")->isEnabled());
+    // Which the user can uncheck again; the boxes still show the intervals
+    // loaded before.
+    noMaximum->setChecked(false);
+    QCOMPARE(int(p.settings->minimumConnectionInterval), 6);
+    QCOMPARE(int(p.settings->maximumConnectionInterval), 80);
+}
+
+void TestDeviceSetupWidget::writableNameOfARevisionCFile_data()
+{
+    QTest::addColumn<int>("shownBefore");
+    QTest::newRow("page on C: no revision signal") << int(QenB7Globals::QenB7_Cx);
+    QTest::newRow("page on D: the revision changes") << int(QenB7Globals::QenB7_Dx);
+}
+
+void TestDeviceSetupWidget::writableNameOfARevisionCFile()
+{
+    QFETCH(int, shownBefore);
+
+    // Revision C has no writable name; a file that has one anyway (made by
+    // hand) loses it and the device-name pipe with it.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("writable-c.xml")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE AttributeServer>\n"
+               "<Profile Version=\"1.3\">\n<Device>QenB7_Cx</Device>\n<Gapsettings>\n"
+               "<Name>Tag</Name>\n<DeviceNameWriteLength>12</DeviceNameWriteLength>\n"
+               "<LocalPipeOnDeviceName>true</LocalPipeOnDeviceName>\n<CustomAdTypes/>\n</Gapsettings>\n"
+               "<Hardwaresettings/>\n</Profile>\n");
+    file.close();
+
+    GapPage p(QenB7Globals::Device(shownBefore), true);
+    QVERIFY(loadAndSync(p, file.fileName(), shownBefore != QenB7Globals::QenB7_Cx));
+    QCOMPARE(p.settings->deviceNameWriteLength(), 0);
+    QVERIFY(!p.settings->localPipeOnDeviceName());
+    QVERIFY(!p.find<QCheckBox>("writableDeviceName")->isChecked());
+    QVERIFY(!p.find<QCheckBox>("setLocalPipeOnDeviceNameCheckBox")->isChecked());
+    QVERIFY(p.find<QSpinBox>("maxDeviceNameSize")->isHidden());
 }
 
 void TestDeviceSetupWidget::pageTakesItsSettingsAlong()
