@@ -780,8 +780,8 @@ void TestDeviceSetupWidget::syncShowsTheLoadedProfile()
     };
     for (const auto &packet : packets) {
         QCOMPARE(p.localName(packet.mode, packet.part)->currentIndex(), packet.name);
-        for (const QString &field : {"TxPowerLevel", "ListOfServices", "Solicitation", "SlaveConnIntervalRange",
-                                     "ServiceData", "Custom1", "Custom2"})
+        for (const char *field : {"TxPowerLevel", "ListOfServices", "Solicitation", "SlaveConnIntervalRange",
+                                  "ServiceData", "Custom1", "Custom2"})
             QCOMPARE(p.box(field, packet.mode, packet.part)->isChecked(), packet.checked.contains(field));
     }
 
