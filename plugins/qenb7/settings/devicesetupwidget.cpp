@@ -708,8 +708,15 @@ void DeviceSetupWidget::syncGuiToObject()
     for (int n = 1; n <= holders.size() && n <= 2; ++n) {
         const QVariant type = holders.at(n - 1)->property("adType");
         const QVariant value = holders.at(n - 1)->property("adValue");
-        if (!type.isValid() && !value.isValid())
+        if (!type.isValid() && !value.isValid()) {
+            // None in this profile: the entries show none either, and
+            // storing their emptied texts would add an empty one.
+            for (DefaultValueLineEdit *entry : {typeEntries[n - 1], valueEntries[n - 1]}) {
+                const QSignalBlocker blocker(entry);
+                entry->setText(QString());
+            }
             continue;
+        }
         bool ok = false;
         const uint number = type.toUInt(&ok);
         typeEntries[n - 1]->setText(QString::number(ok ? quint8(number) : 0, 16));

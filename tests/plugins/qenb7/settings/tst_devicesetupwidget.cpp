@@ -110,6 +110,7 @@ private slots:
     void revisionsBAndC_data();
     void revisionsBAndC();
     void syncShowsTheLoadedProfile();
+    void noCustomAdTypesOfTheProfileBefore();
     void noSpecificBoxesFollowTheLoadedPackets();
     void writableNameOfARevisionCFile_data();
     void writableNameOfARevisionCFile();
@@ -799,6 +800,21 @@ void TestDeviceSetupWidget::syncShowsTheLoadedProfile()
     // Two 16-bit lists, one 128-bit and a 12-byte name are too much for the
     // General packet.
     QVERIFY(p.find<QWidget>("advPackageWidget")->autoFillBackground());
+}
+
+void TestDeviceSetupWidget::noCustomAdTypesOfTheProfileBefore()
+{
+    // A profile without custom AD types, loaded after one with them, shows
+    // none and keeps none.
+    GapPage p;
+    QVERIFY(loadAndSync(p, fixture("defaults-c.xml")));
+    const QByteArray fresh = profileDocument();
+    QVERIFY(loadAndSync(p, fixture("gap-services-d.xml")));
+    QCOMPARE(p.entry("custom1Type")->text(), QStringLiteral("ff"));
+    QVERIFY(loadAndSync(p, fixture("defaults-c.xml")));
+    for (const char *entry : {"custom1Type", "custom1Value", "custom2Type", "custom2Value"})
+        QCOMPARE(p.entry(entry)->text(), QString());
+    QCOMPARE(profileDocument(), fresh);
 }
 
 void TestDeviceSetupWidget::noSpecificBoxesFollowTheLoadedPackets()
