@@ -184,7 +184,8 @@ void tst_ProfileWidget::formInventory()
     QVERIFY(profile->showDropIndicator());
     QVERIFY(profile->alternatingRowColors());
 
-    auto *heading = child<QLabel>(&page, "label_39");
+    // The GAP tab has a label_39 of its own.
+    auto *heading = child<QLabel>(tabs->widget(0), "label_39");
     QCOMPARE(heading->textFormat(), Qt::RichText);
     QCOMPARE(heading->text(), QStringLiteral("<b>Service templates</b>"));
     QCOMPARE(child<QToolButton>(&page, "addService")->text(), QStringLiteral("Add new service"));
