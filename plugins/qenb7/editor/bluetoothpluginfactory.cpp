@@ -77,9 +77,16 @@ BluetoothPluginFactory::BluetoothPluginFactory(QObject *parent)
 {
     ModelNotifier::install(&notifier);
     CodeGenerationReporter::install(&reporter);
+    ProfileAdapterFactory::install(&adapterFactory);
 }
 
-BluetoothPluginFactory::~BluetoothPluginFactory() = default;
+BluetoothPluginFactory::~BluetoothPluginFactory()
+{
+    // The profile may outlive the root (the page is not the root's): it
+    // makes no rows from a factory that is gone.
+    if (ProfileAdapterFactory::installed() == &adapterFactory)
+        ProfileAdapterFactory::install(nullptr);
+}
 
 PluginInfo *BluetoothPluginFactory::staticPluginInfo()
 {
@@ -151,9 +158,10 @@ void BluetoothPluginFactory::addMenus(int menuKind, QMenuBar *menuBar)
     exportAction = new QAction(QStringLiteral("&Export"), this);
     editBaseUuidsAction = new QAction(QStringLiteral("Edit 128 bit &UUIDs..."), this);
     connect(generateAction, &QAction::triggered, this, &BluetoothPluginFactory::gattGenerate);
-    // Template import and export and the base UUID editor are not in this
-    // build: their entries stay disabled.
-    for (QAction *action : {importAction, exportAction, editBaseUuidsAction})
+    connect(editBaseUuidsAction, &QAction::triggered, this, &BluetoothPluginFactory::gattEditBaseUUIDS);
+    // Template import and export are not in this build: their entries stay
+    // disabled.
+    for (QAction *action : {importAction, exportAction})
         action->setEnabled(false);
 
     setupMenu = menuBar->addMenu(tr("&QenB7 Setup"));
@@ -372,6 +380,11 @@ void BluetoothPluginFactory::gattOpen()
     // The page is shown also when the user cancelled.
     profileWidget()->open();
     switchTo(profileId);
+}
+
+void BluetoothPluginFactory::gattEditBaseUUIDS()
+{
+    profileWidget()->edit128BitBaseUUIDs();
 }
 
 void BluetoothPluginFactory::dispatcherNew()

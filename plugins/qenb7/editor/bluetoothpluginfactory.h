@@ -2,6 +2,7 @@
 
 #include "codegenerationdialogreporter.h"
 #include "messageboxnotifier.h"
+#include "profiletreeadapterfactory.h"
 #include "studiopluginprototype.h"
 
 #include <QObject>
@@ -78,6 +79,7 @@ private slots:
     void gattGenerate();
     void gattNew();
     void gattOpen();
+    void gattEditBaseUUIDS();
     void dispatcherNew();
     void dispatcherOpen();
     void closeMenu();
@@ -109,4 +111,6 @@ private:
     int lastExitCode = 0;
     MessageBoxNotifier notifier;
     CodeGenerationDialogReporter reporter;
+    // Makes the profile tree's rows for the profile and its instances.
+    ProfileTreeAdapterFactory adapterFactory;
 };

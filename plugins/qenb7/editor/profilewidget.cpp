@@ -1,6 +1,9 @@
 #include "profilewidget.h"
 #include "ui_profilewidget.h"
 
+#include "attributeserveradapter.h"
+#include "attributeservermodel.h"
+#include "baseuuiddialog.h"
 #include "intvalidator.h"
 
 #include "attributeserver.h"
@@ -12,6 +15,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QHeaderView>
 
 namespace {
 
@@ -50,6 +54,8 @@ ProfileWidget::ProfileWidget(QWidget *parent)
     connect(ui->deviceComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &ProfileWidget::updateChipRevision);
 
+    connect(profileModel, &QAbstractItemModel::modelReset, ui->profile, &ProfileView::modelReset);
+    connect(profileModel, &AttributeServerModel::errorMessage, this, &ProfileWidget::showErrorMessage);
     connect(profile, &AttributeServer::dataChanged, this, &ProfileWidget::refreshSizeProgressBar);
     ui->errorLabel->hide();
 
@@ -59,6 +65,7 @@ ProfileWidget::ProfileWidget(QWidget *parent)
 ProfileWidget::~ProfileWidget()
 {
     delete ui;
+    delete profileModel;
     delete profile;
     delete Services::existingInstance();
     delete Characteristics::existingInstance();
@@ -81,6 +88,8 @@ void ProfileWidget::setupForm()
     connect(ui->setupId, &QLineEdit::textChanged, this, &ProfileWidget::storeSetupId);
     connect(ui->deviceComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &ProfileWidget::storeSetupFormat);
+    connect(ui->profile, &QAbstractItemView::doubleClicked, this, &ProfileWidget::editInstance);
+    connect(ui->profile, &QWidget::customContextMenuRequested, this, &ProfileWidget::showProfileViewContextMenu);
     ui->profile->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
@@ -96,9 +105,45 @@ void ProfileWidget::setupViews()
     profile->deviceSettings = deviceSettings;
     profile->hardwareSettings = hardwareSettings;
 
+    // Without the plug-in's row factory (the page alone, headless) the
+    // profile has no root row and the tree stays empty.
+    profileModel = new AttributeServerModel(dynamic_cast<AttributeServerAdapter *>(profile->adapter()), false);
+    ui->profile->setModel(profileModel);
+
     ui->profile->setAcceptDrops(true);
     ui->profile->viewport()->setAcceptDrops(true);
     ui->profile->setDropIndicatorShown(true);
+    connect(ui->profile->header(), &QHeaderView::sectionResized, this, &ProfileWidget::headerResized);
+}
+
+void ProfileWidget::editInstance(const QModelIndex &index)
+{
+    profileModel->edit(index, this);
+}
+
+void ProfileWidget::showProfileViewContextMenu(const QPoint &pos)
+{
+    // The position is the viewport's, as for every scroll area.
+    profileModel->showContextMenu(ui->profile->indexAt(pos), ui->profile->viewport()->mapToGlobal(pos));
+}
+
+void ProfileWidget::headerResized(int section, int oldSize, int newSize)
+{
+    Q_UNUSED(oldSize)
+    // Row 0's size hint; none (no rows, or a name column) sets no floor.
+    const int smallest = profileModel->index(0, section).data(Qt::SizeHintRole).toSize().width();
+    int width = newSize;
+    if (width < smallest) {
+        width = smallest;
+        ui->profile->header()->resizeSection(section, width);
+    }
+    profileModel->setColumnWidth(section, width);
+}
+
+void ProfileWidget::edit128BitBaseUUIDs()
+{
+    // The editor runs and saves the list in its constructor.
+    BaseUUIDDialog editor(this);
 }
 
 bool ProfileWidget::deleteWhenLeft()

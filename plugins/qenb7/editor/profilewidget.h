@@ -6,8 +6,11 @@
 #include <QString>
 
 class AttributeServer;
+class AttributeServerModel;
 class DeviceSettings;
 class HardwareSettings;
+class QModelIndex;
+class QPoint;
 class QSettings;
 class Services;
 class Ui_ProfileWidget;
@@ -88,6 +91,9 @@ public slots:
     // Shows (or, with no flag, hides) the profile's limit errors above the
     // profile tree.
     void showErrorMessage(QenB7Globals::ErrorsInAttributeServerModel errors);
+    // Runs the base UUID editor over the shared base list; the list is
+    // written when it closes.
+    void edit128BitBaseUUIDs();
 
 signals:
     void showStatusMessage(const QString &text, int milliseconds);
@@ -96,6 +102,13 @@ signals:
     void closeMenu();
 
 private slots:
+    // The profile tree: a double click opens the row's edit dialog, a right
+    // click its context menu (the root's on no row).
+    void editInstance(const QModelIndex &index);
+    void showProfileViewContextMenu(const QPoint &pos);
+    // Keeps a column of the profile tree at least as wide as its size hint
+    // and tells the model the width its texts have.
+    void headerResized(int section, int oldSize, int newSize);
     void storeSetupId(const QString &text);
     void storeSetupFormat(int index);
     void updateChipRevision(int index);
@@ -116,6 +129,8 @@ private:
     bool showingLoadedProfile = false;
     Services *serviceLibrary = nullptr;
     AttributeServer *profile = nullptr;
+    // The profile tree's model, over the profile's root row; owned.
+    AttributeServerModel *profileModel = nullptr;
     DeviceSettings *deviceSettings = nullptr;
     HardwareSettings *hardwareSettings = nullptr;
     bool quiet = false;

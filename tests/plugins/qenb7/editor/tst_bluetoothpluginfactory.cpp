@@ -18,6 +18,7 @@
 #include "connectionmanager.h"
 #include "devicesettings.h"
 #include "modelnotifier.h"
+#include "profileadapterfactory.h"
 #include "plugininfo.h"
 #include "widgetsignalbridge.h"
 
@@ -30,6 +31,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QTreeWidget>
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
@@ -129,6 +131,7 @@ private slots:
     void newAndOpenMenus();
     void setupMenu();
     void setupMenuFollowsTheProfilePage();
+    void baseUuidEditorAndProfileTree();
     void newProfileAsksFirst_data();
     void newProfileAsksFirst();
     void dispatcherActionsAskFirst_data();
@@ -347,6 +350,29 @@ void tst_BluetoothPluginFactory::setupMenuFollowsTheProfilePage()
     QCOMPARE(catcher.fileDialogs, 1);
     bench.root.createWidget(ProfileId, 0);
     QVERIFY(menu->isEnabled());
+}
+
+// The root makes the profile tree's rows while it lives, so the page shows
+// the profile; "Edit 128 bit &UUIDs..." runs the base editor on the page.
+void tst_BluetoothPluginFactory::baseUuidEditorAndProfileTree()
+{
+    {
+        Bench bench;
+        QVERIFY(ProfileAdapterFactory::installed());
+        auto *page = qobject_cast<ProfileWidget *>(bench.root.createWidget(ProfileId, 0));
+        auto *tree = page->findChild<QTreeView *>(QStringLiteral("profile"));
+        QVERIFY(tree->model());
+        QCOMPARE(tree->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Pipe"));
+        QVERIFY(AttributeServer::instance()->adapter());
+
+        QAction *edit = bench.setupMenu()->actions().at(3);
+        QVERIFY(edit->isEnabled());
+        DialogCatcher catcher;
+        edit->trigger();
+        QCOMPARE(catcher.dialogs.size(), 1);
+        QCOMPARE(catcher.dialogs.first().title, QStringLiteral("128-bit base UUIDs"));
+    }
+    QVERIFY(!ProfileAdapterFactory::installed());
 }
 
 void tst_BluetoothPluginFactory::newProfileAsksFirst_data()

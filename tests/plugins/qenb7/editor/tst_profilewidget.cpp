@@ -169,7 +169,8 @@ void tst_ProfileWidget::formInventory()
         QVERIFY2(child<QWidget>(&page, name)->autoFillBackground(), name);
 
     auto *error = child<QLabel>(&page, "errorLabel");
-    QCOMPARE(error->text(), QStringLiteral("TextLabel"));
+    // The form's placeholder goes with the profile tree's first report.
+    QCOMPARE(error->text(), QString());
     QCOMPARE(error->font().pointSize(), 10);
     QVERIFY(error->font().bold());
     QVERIFY(error->isHidden());
