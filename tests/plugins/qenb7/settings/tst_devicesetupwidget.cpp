@@ -7,6 +7,7 @@
 
 #include "connectionparameteradvice.h"
 #include "localnamemodel.h"
+#include "profiletreeadapterfactory.h"
 
 #include <QFile>
 #include <QLabel>
@@ -106,6 +107,7 @@ private slots:
     void customAdTypes_data();
     void customAdTypes();
     void serviceChoices();
+    void ticksInTheServiceLists();
     void modeAndPreviewTabsFollowEachOther();
     void revisionsBAndC_data();
     void revisionsBAndC();
@@ -659,6 +661,54 @@ void TestDeviceSetupWidget::serviceChoices()
     QVERIFY(solicited->selectedServices().isEmpty());
     QCOMPARE(p.settings->servicesToAdvertise, QList<ServiceInstance *>({battery, sensor}));
     QVERIFY(p.settings->servicesToSolicit.isEmpty());
+}
+
+void TestDeviceSetupWidget::ticksInTheServiceLists()
+{
+    // The lists show the profile's rows as the plug-in has them; a tick
+    // given in a list reaches the settings and the preview at once.
+    struct FactoryScope
+    {
+        FactoryScope() { ProfileAdapterFactory::install(&factory); }
+        ~FactoryScope() { ProfileAdapterFactory::install(nullptr); }
+        ProfileTreeAdapterFactory factory;
+    } scope;
+    GapPage p;
+    AttributeServer *profile = AttributeServer::instance();
+    ServiceInstance *heartRate = makeService(QStringLiteral("Heart Rate"), uuid("180d"), true);
+    ServiceInstance *alert = makeService(QStringLiteral("Immediate Alert"), uuid("1802"), false);
+    ServiceInstance *battery = makeService(QStringLiteral("Battery"), uuid("180f"), true);
+    for (ServiceInstance *service : {heartRate, alert, battery})
+        profile->addService(service);
+    p.box(QStringLiteral("ListOfServices"), 0, 0)->setChecked(true);
+
+    const auto tick = [&p](const char *list, const QString &name, bool on) {
+        auto *view = p.find<ServiceListView>(QLatin1String(list));
+        QAbstractItemModel *model = view->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, view->modelColumn());
+            if (index.data().toString().contains(name))
+                return model->setData(index, on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+        }
+        return false;
+    };
+    QVERIFY(tick("serviceListView", QStringLiteral("Battery"), true));
+    QVERIFY(tick("serviceListView", QStringLiteral("Heart Rate"), true));
+    QVERIFY(tick("serviceSolicitationListView", QStringLiteral("Immediate Alert"), true));
+    // A remote service is not among the local ones, nor the other way round.
+    QVERIFY(!tick("serviceListView", QStringLiteral("Immediate Alert"), true));
+    QVERIFY(!tick("serviceSolicitationListView", QStringLiteral("Battery"), true));
+    QCOMPARE(p.settings->servicesToAdvertise, QList<ServiceInstance *>({battery, heartRate}));
+    QCOMPARE(p.settings->servicesToSolicit, QList<ServiceInstance *>({alert}));
+    auto *general = p.find<QTableWidget>("adPacketFieldsGeneral");
+    QCOMPARE(general->item(4, 0)->text(), QStringLiteral("Complete list of 16-bit UUIDs available"));
+    QCOMPARE(general->item(5, 0)->text(), QStringLiteral("0f"));
+    QCOMPARE(general->item(7, 0)->text(), QStringLiteral("0d"));
+
+    QVERIFY(tick("serviceListView", QStringLiteral("Battery"), false));
+    QCOMPARE(p.settings->servicesToAdvertise, QList<ServiceInstance *>({heartRate}));
+    QCOMPARE(general->item(4, 0)->text(), QStringLiteral("More 16-bit UUIDs available"));
+    QCOMPARE(general->item(5, 0)->text(), QStringLiteral("0d"));
 }
 
 void TestDeviceSetupWidget::modeAndPreviewTabsFollowEachOther()
