@@ -20,9 +20,9 @@
 // Answers the modal dialogs that open while it exists: rejects them, or
 // hands them to onDialog, and keeps what the error dialogs and message boxes
 // showed. A message box can instead be answered with a button (`answer`,
-// `onBox`), and a file dialog with a file (`fileName`). Popup menus run
-// modally too: each is closed, or its entry `menuEntry` chosen, and kept
-// in `menus`.
+// `onBox`), and a file dialog with a file (`fileName`). A dialog that is
+// shown again is answered again. Popup menus run modally too: each is
+// closed, or its entry `menuEntry` chosen, and kept in `menus`.
 class DialogCatcher : public QObject
 {
 public:
@@ -81,6 +81,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // A dialog run again (exec after exec) is answered again.
+        auto *shown = qobject_cast<QDialog *>(watched);
+        if (shown && event->type() == QEvent::Show)
+            handled.removeAll(QPointer<QDialog>(shown));
         auto *progress = qobject_cast<QProgressDialog *>(watched);
         if (progress && event->type() == QEvent::Show) {
             progressTitles.append(progress->windowTitle());

@@ -3,15 +3,10 @@
 #include "attributeserver.h"
 #include "serviceadapter.h"
 #include "serviceinstance.h"
+#include "templatedrag.h"
 
 #include <QMessageBox>
 #include <QMimeData>
-
-namespace {
-
-const char serviceMimeType[] = "X-KV/X-Service";
-
-} // namespace
 
 AttributeServerAdapter::AttributeServerAdapter(AttributeServer *server)
     : ItemAdapter(nullptr)
@@ -56,11 +51,15 @@ void AttributeServerAdapter::edit(QWidget *)
 
 bool AttributeServerAdapter::canDropMimeData(const QMimeData *data, int column)
 {
-    return data && data->hasFormat(QLatin1String(serviceMimeType)) && (column == 1 || column == 3);
+    // Only a template of the service library now: drag data may be forged,
+    // come from another process or name a template deleted since.
+    return (column == 1 || column == 3) && TemplateDrag::service(data);
 }
 
-void AttributeServerAdapter::dropMimeData(const QMimeData *, int)
+void AttributeServerAdapter::dropMimeData(const QMimeData *data, int)
 {
+    if (!TemplateDrag::service(data))
+        return;
     // Placing the dropped template takes the service instantiation wizard,
     // which is not in this build yet; until then a drop changes nothing.
 }

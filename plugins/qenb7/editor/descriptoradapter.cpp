@@ -6,6 +6,7 @@
 #include "pipecolumns.h"
 #include "presentationformat.h"
 #include "profiledescriptor.h"
+#include "profiledescriptordialog.h"
 #include "serviceinstance.h"
 
 DescriptorAdapter::DescriptorAdapter(ItemAdapter *parent, CharacteristicInstance *instance,
@@ -75,9 +76,21 @@ void DescriptorAdapter::numberPipes(int &next)
     next += m_descriptor->pipes().size();
 }
 
-void DescriptorAdapter::edit(QWidget *)
+void DescriptorAdapter::edit(QWidget *parent)
 {
-    // The profile descriptor dialog is not in this build yet.
+    if (!m_descriptor)
+        return;
+    // The mark lets the UUID check pass the descriptor over while its
+    // dialog is open, whatever way the dialog ends.
+    m_descriptor->beingEdited = true;
+    {
+        ProfileDescriptorDialog dialog(parent, true, m_instance && m_instance->local,
+                                       m_instance && m_instance->forceOpen());
+        dialog.setProfileDescriptor(m_descriptor);
+        if (dialog.exec() == QDialog::Accepted)
+            dialog.saveProfileDescriptor(m_descriptor);
+    }
+    m_descriptor->beingEdited = false;
 }
 
 int DescriptorAdapter::showContextMenu(const QPoint &globalPos)

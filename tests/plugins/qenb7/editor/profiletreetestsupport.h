@@ -14,6 +14,7 @@
 #include "includedserviceadapter.h"
 #include "profiletreeadapterfactory.h"
 #include "serviceadapter.h"
+#include "templatedrag.h"
 
 #include <QtTest>
 
@@ -88,6 +89,14 @@ inline void buildProfile(int pipes, int attributes, int remote)
         QVERIFY2(share <= 6, "too many pipes for the attributes");
         addLocalCharacteristic(local, QStringLiteral("C%1").arg(i), share);
     }
+}
+
+// The drag payload of a new user template of the service library.
+inline QByteArray liveServicePayload(const QString &name = QStringLiteral("Dragged"))
+{
+    Service *dragged = profiletest::newService(name, profiletest::uuid(QStringLiteral("fffe")));
+    Services::instance()->addService(dragged, true);
+    return TemplateDrag::payload(dragged);
 }
 
 } // namespace profiletree

@@ -453,7 +453,7 @@ void tst_AttributeServerModel::dropOnRoot()
     instance->setFirstPipeNumber(30);
     auto model = profileModel();
     QMimeData data;
-    data.setData("X-KV/X-Service", "0");
+    data.setData("X-KV/X-Service", liveServicePayload());
     QVERIFY(model->canDropOnRoot(&data, 3));
     QVERIFY(!model->canDropOnRoot(&data, 2));
     QVERIFY(model->dropOnRoot(&data, 1));

@@ -329,6 +329,9 @@ void tst_ProfileAdapters::canDropMimeData_data()
         QTest::addRow("characteristic in column %d", column) << "X-KV/X-Characteristics" << column << false;
     }
     QTest::newRow("text") << "text/plain" << 1 << false;
+    // Only a template of the service library now.
+    QTest::newRow("forged service") << "forged" << 1 << false;
+    QTest::newRow("service removed from its library") << "removed" << 1 << false;
 }
 
 void tst_ProfileAdapters::canDropMimeData()
@@ -337,7 +340,14 @@ void tst_ProfileAdapters::canDropMimeData()
     QFETCH(int, column);
     QFETCH(bool, accepted);
     QMimeData data;
-    data.setData(format, "1f2e3d");
+    if (format == "forged") {
+        data.setData("X-KV/X-Service", "deadbeef");
+    } else if (format == "removed") {
+        data.setData("X-KV/X-Service", liveServicePayload());
+        Services::instance()->removeService(Services::instance()->services().constLast());
+    } else {
+        data.setData(format, liveServicePayload());
+    }
     QCOMPARE(rootAdapter()->canDropMimeData(&data, column), accepted);
     QVERIFY(!rootAdapter()->canDropMimeData(nullptr, column));
     // A drop places nothing until the service wizard is wired in.

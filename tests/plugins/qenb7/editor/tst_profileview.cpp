@@ -216,7 +216,7 @@ void tst_ProfileView::dragMove()
     QVERIFY(showAsOnThePage(&view, &model));
 
     QMimeData data;
-    data.setData(format, "1234");
+    data.setData(format, liveServicePayload());
     QDragEnterEvent enter(pointInColumn(view, column), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &enter);
     QVERIFY(enter.isAccepted());
@@ -240,7 +240,8 @@ void tst_ProfileView::dropGoesToTheRoot()
     QVERIFY(showAsOnThePage(&view, &model));
 
     QMimeData data;
-    data.setData("X-KV/X-Service", "5a5a");
+    const QByteArray payload = liveServicePayload();
+    data.setData("X-KV/X-Service", payload);
     for (int column : {3, 1}) {
         // The application hands a drop to the widget that took the drag.
         QDragEnterEvent enter(pointInColumn(view, column), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -249,7 +250,7 @@ void tst_ProfileView::dropGoesToTheRoot()
                         Qt::NoModifier);
         QApplication::sendEvent(view.viewport(), &drop);
     }
-    QCOMPARE(model.drops, (QList<QPair<QString, int>>{{"5a5a", 3}, {"5a5a", 1}}));
+    QCOMPARE(model.drops, (QList<QPair<QString, int>>{{payload, 3}, {payload, 1}}));
 }
 
 QTEST_MAIN(tst_ProfileView)

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+class UUIDVireo;
+
+// Moves the user's own template files and the base UUID file between the
+// per-user data folder and a folder the user chooses, so that templates
+// can be passed on: "services" and "characteristics" sub-folders of
+// template files, and the base UUID file beside them. Whole files are
+// copied and never parsed; nothing already there is overwritten, except
+// the base UUID file, which an import replaces. The libraries read their
+// folders at start, so imports show after a restart.
+class TemplateTransfer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // page: the parent of the dialogs and boxes. folder: the remembered
+    // import and export folder, which both update; not owned.
+    TemplateTransfer(QWidget *page, QString *folder);
+
+    void importFiles();
+    void exportFiles();
+
+    // Copies the plain files of folder/subFolderName into the data folder's
+    // sub-folder of that name, stopping at the first that cannot be read or
+    // is there already (those before it stay). True also when the source
+    // has no such sub-folder.
+    bool importTemplateFolder(const QString &folder, const QString &subFolderName);
+    // Replaces the user's base UUID file by the one in folder; false, with
+    // the user's file untouched, when there is none or it cannot be read.
+    bool importBaseUUIDs(const QString &folder);
+
+    void exportTemplateFile(const QString &sourceFolder, const QString &targetFolder, const UUIDVireo &uuid);
+    void exportServiceTemplate(const UUIDVireo &uuid, const QString &targetFolder);
+    void exportCharacteristicTemplate(const UUIDVireo &uuid, const QString &targetFolder);
+
+signals:
+    void showStatusMessage(const QString &text, int milliseconds);
+
+private:
+    // Makes folder/subFolderName; on failure says so and answers empty.
+    QString makeExportFolder(const QString &folder, const QString &subFolderName);
+
+    QWidget *m_page;
+    QString *m_folder;
+};
