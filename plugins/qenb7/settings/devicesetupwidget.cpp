@@ -55,11 +55,8 @@ DeviceSetupWidget::DeviceSetupWidget(QWidget *parent)
     ui->custom2Type->setValueFormat(0, false, 1);
     ui->custom1Value->setValueFormat(0, false, 20);
     ui->custom2Value->setValueFormat(0, false, 20);
-    for (QWidget *entry : {static_cast<QWidget *>(ui->custom1Type), static_cast<QWidget *>(ui->custom2Type),
-                           static_cast<QWidget *>(ui->custom1Value), static_cast<QWidget *>(ui->custom2Value)}) {
-        for (QLabel *label : entry->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
-            label->hide();
-    }
+    for (DefaultValueLineEdit *entry : {ui->custom1Type, ui->custom2Type, ui->custom1Value, ui->custom2Value})
+        entry->label()->hide();
 
     ui->deviceName->setMaxLength(20);
     ui->serviceListView->setupModel(true);
