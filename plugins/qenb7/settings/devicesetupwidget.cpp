@@ -448,21 +448,21 @@ void DeviceSetupWidget::setAdvertiseServiceData()
 
 void DeviceSetupWidget::setAdvertiseCustom1()
 {
-    int mode = 0;
-    int part = 0;
-    if (!senderPacket(Custom1Field, &mode, &part))
-        return;
-    settings->setCustomAdvertised(1, part, sender()->property("checked").toBool(), mode);
-    buildAdPacket();
+    setCustomAdvertised(Custom1Field, 1);
 }
 
 void DeviceSetupWidget::setAdvertiseCustom2()
 {
+    setCustomAdvertised(Custom2Field, 2);
+}
+
+void DeviceSetupWidget::setCustomAdvertised(AdField field, int n)
+{
     int mode = 0;
     int part = 0;
-    if (!senderPacket(Custom2Field, &mode, &part))
+    if (!senderPacket(field, &mode, &part))
         return;
-    settings->setCustomAdvertised(2, part, sender()->property("checked").toBool(), mode);
+    settings->setCustomAdvertised(n, part, sender()->property("checked").toBool(), mode);
     buildAdPacket();
 }
 
@@ -554,24 +554,24 @@ void DeviceSetupWidget::setMaxConnInterval()
 
 void DeviceSetupWidget::setNoSpesMinConnInterval(bool noSpecific)
 {
-    if (noSpecific) {
-        ui->minConnectionInterval->setEnabled(false);
-        settings->minimumConnectionInterval = noSpecificValue;
-    } else {
-        ui->minConnectionInterval->setEnabled(true);
-        setMinConnInterval();
-    }
+    setNoSpecificInterval(noSpecific, ui->minConnectionInterval, &settings->minimumConnectionInterval,
+                          &DeviceSetupWidget::setMinConnInterval);
 }
 
 void DeviceSetupWidget::setNoSpesMaxConnInterval(bool noSpecific)
 {
-    if (noSpecific) {
-        ui->maxConnectionInterval->setEnabled(false);
-        settings->maximumConnectionInterval = noSpecificValue;
-    } else {
-        ui->maxConnectionInterval->setEnabled(true);
-        setMaxConnInterval();
-    }
+    setNoSpecificInterval(noSpecific, ui->maxConnectionInterval, &settings->maximumConnectionInterval,
+                          &DeviceSetupWidget::setMaxConnInterval);
+}
+
+void DeviceSetupWidget::setNoSpecificInterval(bool noSpecific, QWidget *box, quint16 *stored,
+                                              void (DeviceSetupWidget::*storeFromBox)())
+{
+    box->setEnabled(!noSpecific);
+    if (noSpecific)
+        *stored = noSpecificValue;
+    else
+        (this->*storeFromBox)();
 }
 
 void DeviceSetupWidget::roundMinConnInterval()

@@ -119,6 +119,12 @@ private:
     // signal; false for any other sender.
     bool senderPacket(AdField field, int *mode, int *part) const;
     void setAdvertisedBits(AdField field, std::initializer_list<int> bits, bool on);
+    // Custom type n (1 or 2) of the sender's packet.
+    void setCustomAdvertised(AdField field, int n);
+    // A "no specific" interval: 0xFFFF with the box disabled, else the
+    // box's value through storeFromBox.
+    void setNoSpecificInterval(bool noSpecific, QWidget *box, quint16 *stored,
+                               void (DeviceSetupWidget::*storeFromBox)());
 
     void updateWritableDeviceNameBox();
     void updateWriteLengthVisibility();
