@@ -163,6 +163,14 @@ void configureChip(EmulatedChip &chip, const LineReader &line)
         chip.setDefectiveByte(int(line.number(3, 0xFFFFFF)), uint8_t(line.number(4, 255)));
     } else if (what == "readbackblocked") {
         chip.setReadbackBlocked(true);
+    } else if (what == "otp") {
+        chip.setOtp(true);
+    } else if (what == "readbackbyte") {
+        chip.setReadbackByteAddress(line.word(3) == "none" ? -1 : int(line.number(3, 0xFFFF)));
+    } else if (what == "reset") {
+        chip.reset();
+    } else if (what == "busy") {
+        chip.setBusyFor(int(line.number(3, 1000000)));
     } else if (what == "busystuck") {
         chip.setBusyStuck(true);
     } else if (what == "infen") {
@@ -203,6 +211,10 @@ void configureBoard(ScenarioDevice &device, const LineReader &line)
             const int length = int(line.number(3, 64));
             const int after = line.size() > 4 ? int(line.number(4, 1000000)) : 0;
             board.setAnswerFault(command, MotherboardModel::AnswerFault::Short, length, after);
+        } else if (kind == "late") {
+            const int delayMs = int(line.number(3, 60000));
+            const int after = line.size() > 4 ? int(line.number(4, 1000000)) : 0;
+            board.setAnswerDelay(command, delayMs, after);
         } else {
             line.reject("unknown fault");
         }
@@ -234,6 +246,8 @@ void loadScenario(const char *path)
             ScenarioDevice device;
             device.kind = ScenarioDevice::Motherboard;
             device.board = MotherboardModel::create();
+            // The report carries them; the test that reads it judges.
+            device.board->setRefusalsExpected(true);
             device.serial = line.word(1);
             devices().push_back(device);
         } else if (what == "device") {
@@ -335,6 +349,8 @@ void writeReport()
         out << "voltage " << board.voltage() << '\n';
         out << "resets " << board.resetCount() << '\n';
         out << "boardid " << int(board.boardId()) << '\n';
+        for (const std::string &what : board.refusals())
+            out << "refused " << what << '\n';
         for (int connector = 0; connector < MotherboardModel::ConnectorCount; ++connector) {
             EmulatedChip &chip = board.chip(connector);
             const std::string prefix = "chip " + std::to_string(connector);

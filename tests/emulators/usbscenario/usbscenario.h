@@ -22,6 +22,7 @@
 //                                                from its arrival)
 //     fault <command> noanswer [<after>]         the command's answers stop
 //     fault <command> short <length> [<after>]   ... or come short
+//     fault <command> late <ms> [<after>]        ... or come that late
 //     chip <connector> configure <flash size> <infopage size> <page size>
 //     chip <connector> flash <address> <bytes>
 //     chip <connector> infopage <address> <bytes>
@@ -29,6 +30,12 @@
 //     chip <connector> defect <address> <value>   main flash reads answer
 //                                                 <value> there (a bad cell)
 //     chip <connector> readbackblocked
+//     chip <connector> otp                        main memory is OTP: no erase
+//     chip <connector> readbackbyte <address>|none   where the page holds
+//                                                 the read-back byte (0x23)
+//     chip <connector> reset                      a reset before the run: the
+//                                                 page's read-back byte counts
+//     chip <connector> busy <reads>               busy for that many status reads
 //     chip <connector> busystuck
 //     chip <connector> infen cannotenable|cannotdisable
 //   device <vendor id> <product id> [<serial>]   a device without behaviour
@@ -54,6 +61,9 @@
 //   voltage <decivolts>
 //   resets <count of command 0x01>
 //   boardid <id stored in the board>
+//   refused <what>                                 one line per command a chip
+//                                                  or the board refused
+//                                                  ("chip 0: write 0x0100+16: busy")
 //   chip <connector> erases <chip erase count>
 //   chip <connector> flash <address> <bytes>       one line per run of bytes
 //   chip <connector> infopage <address> <bytes>    other than 0xFF
