@@ -109,9 +109,25 @@ MotherBoard::MotherBoard(Connection *connection, QObject *parent)
     m_running = false;
 }
 
-// The modules are not the board's: the module factory hands them out and
-// they outlive the board (an operation may still run on a replaced one).
-MotherBoard::~MotherBoard() = default;
+MotherBoard::~MotherBoard()
+{
+    // Holders drop their module pointers on this signal; the modules go
+    // once no operation can run on them any more.
+    announceDisconnected();
+    if (isRunning()) {
+        stop();
+        wait();
+    }
+    QList<QenModule *> owned = m_modules.values() + m_replacedModules;
+    std::sort(owned.begin(), owned.end());
+    owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
+    for (QenModule *module : qAsConst(owned)) {
+        // The factory's shared stand-ins for unknown chips are nobody's.
+        if (module != QenModuleFactory::QenModuleInstance
+                && module != QenModuleFactory::QenExtensionModuleInstance)
+            delete module;
+    }
+}
 
 bool MotherBoard::hasConnectionInfo(Connection *connection)
 {
@@ -186,8 +202,11 @@ QenModule *MotherBoard::getExtensionModule() const
 
 void MotherBoard::flashSetISPDeviceType(int moduleId)
 {
-    // The module it replaces is not deleted: an operation may still run on it.
+    // The module it replaces is kept until the board goes: an operation may
+    // still run on it, and pages may still hold it.
     QWriteLocker locker(&m_lock);
+    if (QenModule *replaced = m_modules.value(QenM5Ctrl::FlashTargetISP, nullptr))
+        m_replacedModules.append(replaced);
     m_modules.insert(QenM5Ctrl::FlashTargetISP,
                      createModule(QenM5Ctrl::FlashTargetISP, uchar(moduleId)));
 }

@@ -76,7 +76,7 @@ int USBConnection::transfer(uchar endpoint, char *data, int length, const char *
                                       length, &transferred, static_cast<unsigned int>(m_timeout));
     }
     if (result < 0) {
-        std::cout << errorWord << result << " (" << libusb_strerror(result)
+        std::cerr << errorWord << result << " (" << libusb_strerror(result)
                   << ") Actual length: " << transferred << " Wanted length " << length
                   << std::endl;
     }

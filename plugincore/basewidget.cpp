@@ -92,10 +92,12 @@ void BaseWidget::boardUpdate()
 
 void BaseWidget::boardDisconnected()
 {
-    // The board library deletes a board once it is gone; the motherboard
-    // pointer names the same object and must not outlive it.
+    // The board library deletes a board once it is gone, and its modules
+    // with it; the motherboard pointer names the same object and must not
+    // outlive it.
     board = nullptr;
     motherboard = nullptr;
+    module = nullptr;
 }
 
 void BaseWidget::programmingFinished(bool success)
