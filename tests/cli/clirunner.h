@@ -70,6 +70,26 @@ public:
         return bytes;
     }
 
+    // The commands the chips or the board refused, one text each.
+    QStringList refusals(const QString &serial) const
+    {
+        QStringList out;
+        for (const QString &line : m_boards.value(serial)) {
+            if (line.startsWith(QLatin1String("refused ")))
+                out.append(line.mid(8));
+        }
+        return out;
+    }
+
+    // The same for every board of the run.
+    QStringList refusals() const
+    {
+        QStringList out;
+        for (auto it = m_boards.cbegin(); it != m_boards.cend(); ++it)
+            out += refusals(it.key());
+        return out;
+    }
+
     int count(const QString &serial, const QString &key) const
     {
         bool ok = false;
@@ -180,6 +200,10 @@ public:
     // path (off: no FTDI driver is installed).
     void setFtdiDriver(bool present) { m_ftdiDriver = present; }
 
+    // A command a chip refused is a fault of the tool, and fails the test
+    // that ran it, unless the test provokes refusals on purpose.
+    void setRefusalsExpected(bool expected) { m_refusalsExpected = expected; }
+
     // Stores a board number for a board's serial number in the board
     // library's settings, as an earlier run would have left it.
     void setKnownBoard(const QString &serial, int boardId)
@@ -247,6 +271,12 @@ public:
         QFile report(reportPath);
         if (report.open(QIODevice::ReadOnly | QIODevice::Text))
             result.report.parse(QString::fromUtf8(report.readAll()));
+        const QStringList refused = result.report.refusals();
+        if (!m_refusalsExpected && !refused.isEmpty()) {
+            QTest::qFail(qPrintable(QStringLiteral("the emulated boards refused commands: ")
+                                    + refused.join(QStringLiteral("; "))),
+                         __FILE__, __LINE__);
+        }
         return result;
     }
 
@@ -254,6 +284,7 @@ private:
     QTemporaryDir m_dir;
     QString m_scenario;
     bool m_ftdiDriver = false;
+    bool m_refusalsExpected = false;
 };
 
 // An Intel HEX file of the given runs (address -> bytes): data records of at

@@ -137,22 +137,28 @@ void TestCliErase::eraseFailure()
 void TestCliErase::badBoardNumber_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("no number") << QStringList{QStringLiteral("--erase")};
-    QTest::newRow("not a number") << QStringList{QStringLiteral("--erase"), QStringLiteral("abc")};
-    QTest::newRow("negative") << QStringList{QStringLiteral("--erase"), QStringLiteral("-1")};
+    QTest::addColumn<QString>("fault");     // the line that names the option at fault
+    QTest::newRow("no number") << QStringList{QStringLiteral("--erase")}
+                               << QStringLiteral("Option --erase: the value is missing");
+    QTest::newRow("not a number") << QStringList{QStringLiteral("--erase"), QStringLiteral("abc")}
+                                  << QStringLiteral("Option --erase: \"abc\" is not a decimal number");
+    QTest::newRow("negative") << QStringList{QStringLiteral("--erase"), QStringLiteral("-1")}
+                              << QStringLiteral("Option --erase: \"-1\" is no board number");
     QTest::newRow("value missing at the end")
-        << QStringList{QStringLiteral("-e"), QStringLiteral("0"), QStringLiteral("-t")};
+        << QStringList{QStringLiteral("-e"), QStringLiteral("0"), QStringLiteral("-t")}
+        << QStringLiteral("Option -t: the value is missing");
 }
 
 void TestCliErase::badBoardNumber()
 {
     // Board 0 is there: a run that fell back to number 0 would erase it.
     QFETCH(QStringList, arguments);
+    QFETCH(QString, fault);
     m_runner->setScenario(qenL3Board(Board, QStringLiteral("chip 0 flash 0x100 0102030405")));
     const Result result = m_runner->run(arguments);
     QVERIFY(result.finished);
-    QCOMPARE(result.out, ParameterError + QLatin1Char('\n'));
-    QCOMPARE(result.err, QStringLiteral("ERROR: ") + ParameterError + QLatin1Char('\n'));
+    QCOMPARE(result.out, ParameterError + QLatin1Char('\n') + fault + QLatin1Char('\n'));
+    QCOMPARE(result.err, QStringLiteral("ERROR: %1\nERROR: %2\n").arg(ParameterError, fault));
     QCOMPARE(result.exitCode, 1);
     QVERIFY(!result.report.commands(Board).contains(ChipEraseCommand));
     QCOMPARE(result.report.memory(Board, 0, QStringLiteral("flash"), 0x100, 5),

@@ -197,23 +197,35 @@ void TestCliProgram::parseFailure()
 void TestCliProgram::parameterError_data()
 {
     QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("fault");     // the line that names the option at fault
 
-    QTest::newRow("ISP without chip type") << QStringList{QStringLiteral("-t"), QStringLiteral("ISP")};
-    QTest::newRow("unknown target") << QStringList{QStringLiteral("-t"), QStringLiteral("flash")};
-    QTest::newRow("unknown chip type") << QStringList{QStringLiteral("-mt"), QStringLiteral("x")};
-    QTest::newRow("board number not a number") << QStringList{QStringLiteral("-b"), QStringLiteral("one")};
-    QTest::newRow("value missing at the end") << QStringList{QStringLiteral("-b")};
-    QTest::newRow("stray word at the end") << QStringList{QStringLiteral("stray")};
-    QTest::newRow("clock source not a number") << QStringList{QStringLiteral("-cs"), QStringLiteral("x")};
+    QTest::newRow("ISP without chip type") << QStringList{QStringLiteral("-t"), QStringLiteral("ISP")}
+        << QStringLiteral("Option -t ISP: the chip type on the ISP connector (-mt) is missing");
+    QTest::newRow("unknown target") << QStringList{QStringLiteral("-t"), QStringLiteral("flash")}
+        << QStringLiteral("Option -t: \"flash\" is not one of MODULE, ISP, EXT");
+    QTest::newRow("unknown chip type") << QStringList{QStringLiteral("-mt"), QStringLiteral("x")}
+        << QStringLiteral("Option -mt: \"x\" is not one of L3, U3, U3+, B, B7, marlin, D8");
+    QTest::newRow("board number not a number") << QStringList{QStringLiteral("-b"), QStringLiteral("one")}
+        << QStringLiteral("Option -b: \"one\" is not a decimal number");
+    QTest::newRow("value missing at the end") << QStringList{QStringLiteral("-b")}
+        << QStringLiteral("Option -b: the value is missing");
+    QTest::newRow("stray word at the end") << QStringList{QStringLiteral("stray")}
+        << QStringLiteral("\"stray\" at the end of the command line is no option with its value");
+    QTest::newRow("clock source not a number") << QStringList{QStringLiteral("-cs"), QStringLiteral("x")}
+        << QStringLiteral("Option -cs: \"x\" is not a decimal number");
+    QTest::newRow("accuracy not a number") << QStringList{QStringLiteral("-ACC"), QStringLiteral("1.5")}
+        << QStringLiteral("Option -ACC: \"1.5\" is not a decimal number");
 }
 
 void TestCliProgram::parameterError()
 {
+    // The general line, then the option and value at fault.
     QFETCH(QStringList, options);
+    QFETCH(QString, fault);
     const Result result = program(options);
     QVERIFY(result.finished);
-    QCOMPARE(result.out, ParameterError + QLatin1Char('\n'));
-    QCOMPARE(result.err, QStringLiteral("ERROR: ") + ParameterError + QLatin1Char('\n'));
+    QCOMPARE(result.out, ParameterError + QLatin1Char('\n') + fault + QLatin1Char('\n'));
+    QCOMPARE(result.err, QStringLiteral("ERROR: %1\nERROR: %2\n").arg(ParameterError, fault));
     QCOMPARE(result.exitCode, 1);
     QVERIFY(!result.report.commands(Board).contains(WriteRecordCommand));
     QVERIFY(!result.report.commands(Board).contains(ChipEraseCommand));
