@@ -233,6 +233,12 @@ void Program::programModule()
         finish(4);
         return;
     }
+    if (m_module->getModel()->nextUsedAddress(0) < 0) {
+        // Programming it would only erase the chip.
+        print(LevelError, tr("The file %1 holds no data").arg(m_fileName));
+        finish(4);
+        return;
+    }
     if (!endOfFileRecord)
         print(LevelProgress, tr("The file %1 ends without an end-of-file record").arg(m_fileName));
     if (!checkImage())
@@ -253,12 +259,6 @@ bool Program::checkImage()
 {
     // Nothing may be erased or sent for an image that cannot land whole.
     const HexModel *image = m_module->getModel();
-    if (image->nextUsedAddress(0) < 0) {
-        // Programming it would only erase the chip.
-        print(LevelError, tr("The file %1 holds no data").arg(m_fileName));
-        finish(4);
-        return false;
-    }
     if (!m_module->canProgram()) {
         print(LevelError, tr("The chip at the selected target (%1) cannot be programmed through the motherboard")
                               .arg(m_module->moduleName()));

@@ -81,7 +81,7 @@ void TestCliErase::eraseTargets()
     QFETCH(QStringList, options);
     QFETCH(int, connector);
     m_runner->setScenario(qenL3Board(Board, QStringLiteral("chip 0 flash 0x100 0102030405\n"
-                                                           "chip 2 configure 0x4000 0x400 0x200\n"
+                                                           "chip 2 configure 0x4800 0x400 0x200\n"
                                                            "chip 2 flash 0x200 0607\n"
                                                            "chip 2 infopage 0 ")
                                                 + factoryInfopageText()));

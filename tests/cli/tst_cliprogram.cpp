@@ -256,7 +256,7 @@ void TestCliProgram::noFileName()
 void TestCliProgram::ispConnector()
 {
     // -mt L3 puts a QenL3 on the ISP connector; its chip is programmed.
-    m_runner->setScenario(qenL3Board(Board, QStringLiteral("chip 2 configure 0x4000 0x400 0x200\n"
+    m_runner->setScenario(qenL3Board(Board, QStringLiteral("chip 2 configure 0x4800 0x400 0x200\n"
                                                            "chip 2 infopage 0 ")
                                                 + factoryInfopageText()));
     const Result result = program({QStringLiteral("-t"), QStringLiteral("isp"), QStringLiteral("-mt"),
@@ -274,7 +274,7 @@ void TestCliProgram::otpMemory()
     // OTP memory cannot be erased: the run programs without a chip erase.
     m_runner->setScenario(QStringLiteral("motherboard %1\n"
                                          "ids 1 0 34\n"
-                                         "chip 1 configure 0x4000 0x400 0x200\n"
+                                         "chip 1 configure 0x4800 0x400 0x200\n"
                                          "chip 1 infopage 0 %2\n")
                               .arg(Board, factoryInfopageText()));
     const QStringList extension{QStringLiteral("-t"), QStringLiteral("ext")};

@@ -394,19 +394,20 @@ void MotherboardModel::clearCommands()
 }
 
 void MotherboardModel::setAnswerFault(uint8_t command, AnswerFault fault, int shortLength,
-                                      int afterAnswers)
+                                      int afterAnswers, int times)
 {
     Lock lock(m_mutex);
     if (fault == AnswerFault::None)
         m_faults.erase(command);
     else
-        m_faults[command] = {fault, std::max(0, shortLength), std::max(0, afterAnswers), 0};
+        m_faults[command] = {fault, std::max(0, shortLength), std::max(0, afterAnswers), 0,
+                             times > 0 ? times : -1};
 }
 
 void MotherboardModel::setAnswerDelay(uint8_t command, int delayMs, int afterAnswers)
 {
     Lock lock(m_mutex);
-    m_faults[command] = {AnswerFault::Late, 0, std::max(0, afterAnswers), std::max(0, delayMs)};
+    m_faults[command] = {AnswerFault::Late, 0, std::max(0, afterAnswers), std::max(0, delayMs), -1};
 }
 
 std::vector<std::string> MotherboardModel::refusals() const
@@ -434,6 +435,10 @@ void MotherboardModel::answer(Device &device, uint8_t command, Bytes data)
     if (it != m_faults.end() && it->second.passLeft > 0) {
         --it->second.passLeft;
         it = m_faults.end();
+    } else if (it != m_faults.end() && it->second.timesLeft == 0) {
+        it = m_faults.end();
+    } else if (it != m_faults.end() && it->second.timesLeft > 0) {
+        --it->second.timesLeft;
     }
     if (it == m_faults.end() && data.empty())
         return;     // nothing asked, nothing answered

@@ -152,10 +152,10 @@ public:
     std::vector<uint8_t> commands() const;  // command bytes received, in order
     int commandCount(uint8_t command) const;
     void clearCommands();
-    // The fault hits the answers of `command` from the (afterAnswers+1)-th on;
-    // the ones before go through whole.
+    // The fault hits the answers of `command` from the (afterAnswers+1)-th on,
+    // `times` of them (0: all); the others go through whole.
     void setAnswerFault(uint8_t command, AnswerFault fault, int shortLength = 1,
-                        int afterAnswers = 0);
+                        int afterAnswers = 0, int times = 0);
     // Answers of `command` from the (afterAnswers+1)-th on come `delayMs`
     // late: past the host's time-out they miss their request and wait for
     // the next one.
@@ -223,7 +223,7 @@ private:
     int m_runs = 0;
 
     std::vector<uint8_t> m_commands;
-    struct Fault { AnswerFault fault; int shortLength; int passLeft; int delayMs; };
+    struct Fault { AnswerFault fault; int shortLength; int passLeft; int delayMs; int timesLeft; };
     std::vector<std::string> m_refusals;
     bool m_refusalsExpected = false;
     std::map<uint8_t, Fault> m_faults;

@@ -206,7 +206,8 @@ void configureBoard(ScenarioDevice &device, const LineReader &line)
         const std::string &kind = line.word(2);
         if (kind == "noanswer") {
             const int after = line.size() > 3 ? int(line.number(3, 1000000)) : 0;
-            board.setAnswerFault(command, MotherboardModel::AnswerFault::NoAnswer, 1, after);
+            const int times = line.size() > 4 ? int(line.number(4, 1000000)) : 0;
+            board.setAnswerFault(command, MotherboardModel::AnswerFault::NoAnswer, 1, after, times);
         } else if (kind == "short") {
             const int length = int(line.number(3, 64));
             const int after = line.size() > 4 ? int(line.number(4, 1000000)) : 0;

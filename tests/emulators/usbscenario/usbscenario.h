@@ -20,7 +20,8 @@
 //     unplug <transfers>                         the board leaves the bus after
 //                                                that many transfers (counted
 //                                                from its arrival)
-//     fault <command> noanswer [<after>]         the command's answers stop
+//     fault <command> noanswer [<after> [<times>]]   the command's answers stop
+//                                                (for that many answers only)
 //     fault <command> short <length> [<after>]   ... or come short
 //     fault <command> late <ms> [<after>]        ... or come that late
 //     chip <connector> configure <flash size> <infopage size> <page size>
