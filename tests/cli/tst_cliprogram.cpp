@@ -14,7 +14,10 @@ const QString ParameterError = QStringLiteral("There was an error in the paramet
 
 constexpr int ResetCommand = 0x01;
 constexpr int ChipEraseCommand = 0x13;
+constexpr int FlashInitCommand = 0x11;
+constexpr int FlashExitCommand = 0x12;
 constexpr int WriteRecordCommand = 0x2C;
+constexpr int ReadRecordCommand = 0x2D;
 constexpr uint ImageStart = 0x100;
 constexpr int ImageLength = 0xC0;
 constexpr uint ReadDisableMainblockAddress = 0x23;
@@ -35,6 +38,8 @@ private slots:
     void init();
 
     void programAndVerify();
+    void programAndVerifyShareOneFlashAccess();
+    void runsOnceWhenAnotherBoardLeaves();
     void programBoardChosenByNumberOrSerial_data();
     void programBoardChosenByNumberOrSerial();
     void verifyFailure();
@@ -89,6 +94,40 @@ void TestCliProgram::programAndVerify()
     QCOMPARE(result.report.count(Board, QStringLiteral("resets")), 1);
     QCOMPARE(commands.last(), ResetCommand);
     QVERIFY(commands.contains(ChipEraseCommand));
+}
+
+void TestCliProgram::programAndVerifyShareOneFlashAccess()
+{
+    // The tool keeps the flash access open from the programming into the
+    // verify: one access, opened before the first record and closed after
+    // the last read.
+    const Result result = program({});
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, 0);
+    const QList<int> commands = result.report.commands(Board);
+    QCOMPARE(commands.count(FlashInitCommand), 1);
+    QCOMPARE(commands.count(FlashExitCommand), 1);
+    QVERIFY(commands.indexOf(FlashInitCommand) < commands.indexOf(WriteRecordCommand));
+    QVERIFY(commands.lastIndexOf(ReadRecordCommand) < commands.indexOf(FlashExitCommand));
+    QVERIFY(commands.lastIndexOf(WriteRecordCommand) < commands.indexOf(ReadRecordCommand, commands.lastIndexOf(WriteRecordCommand)));
+}
+
+void TestCliProgram::runsOnceWhenAnotherBoardLeaves()
+{
+    // Another board leaves the bus while board 0 is being programmed: the
+    // board list changes again, and the operation must not start over.
+    const QString other = QStringLiteral("QENM5-OTHER");
+    m_runner->setScenario(qenL3Board(Board, QStringLiteral("after 40 unplug %1").arg(other)) + qenL3Board(other));
+    m_runner->setKnownBoard(other, 1);
+    const Result result = program({});
+    QVERIFY(result.finished);
+    QCOMPARE(result.report.value(other, QStringLiteral("plugged")), QStringLiteral("0"));
+    QCOMPARE(result.out, QStringLiteral("Programming the file %1 DONE\nVerifying DONE\n").arg(m_file));
+    QCOMPARE(result.exitCode, 0);
+    const QList<int> commands = result.report.commands(Board);
+    QCOMPARE(commands.count(FlashInitCommand), 1);
+    QCOMPARE(commands.count(ChipEraseCommand), 1);
+    QCOMPARE(result.report.count(Board, QStringLiteral("resets")), 1);
 }
 
 void TestCliProgram::programBoardChosenByNumberOrSerial_data()

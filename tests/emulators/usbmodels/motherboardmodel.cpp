@@ -138,6 +138,13 @@ void MotherboardModel::unplugAfterTransfers(int count)
         setUnplugAfterTransfers(id, count);
 }
 
+void MotherboardModel::afterCommands(int count, std::function<void()> action)
+{
+    Lock lock(m_mutex);
+    m_actionAt = count;
+    m_action = std::move(action);
+}
+
 void MotherboardModel::removed(Device &device)
 {
     Lock lock(m_mutex);
@@ -476,7 +483,22 @@ bool MotherboardModel::handleOut(Device &device, uint8_t endpoint, const Bytes &
 {
     if (endpoint != outEndpoint || data.empty())
         return true;
+    const bool handled = handleCommand(device, data);
+    std::function<void()> action;
+    {
+        Lock lock(m_mutex);
+        if (m_action && int(m_commands.size()) >= m_actionAt) {
+            action = std::move(m_action);
+            m_action = nullptr;
+        }
+    }
+    if (action)
+        action();
+    return handled;
+}
 
+bool MotherboardModel::handleCommand(Device &device, const Bytes &data)
+{
     const uint8_t command = data[0];
     if (command == 0x00) {
         {

@@ -30,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -96,6 +97,9 @@ public:
     void setBootloaderArrives(bool arrives);
     // The board leaves the bus after `count` further transfers (0 clears).
     void unplugAfterTransfers(int count);
+    // Runs `action` once, outside the model's lock, when the board has
+    // received `count` commands (for example: another board leaves then).
+    void afterCommands(int count, std::function<void()> action);
 
     // ---- identity ----------------------------------------------------------------
     // Answer of 0x03: motherboard id, module socket id, extension id.
@@ -172,6 +176,7 @@ public:
 
 private:
     MotherboardModel();
+    bool handleCommand(Device &device, const Bytes &data);
     void answer(Device &device, uint8_t command, Bytes data);
     EmulatedChip *targetChip();
     // The chip a write command goes to, also with the access closed (the
@@ -223,6 +228,8 @@ private:
     int m_runs = 0;
 
     std::vector<uint8_t> m_commands;
+    int m_actionAt = 0;
+    std::function<void()> m_action;
     struct Fault { AnswerFault fault; int shortLength; int passLeft; int delayMs; int timesLeft; };
     std::vector<std::string> m_refusals;
     bool m_refusalsExpected = false;

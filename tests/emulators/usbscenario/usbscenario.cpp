@@ -29,6 +29,8 @@ struct ScenarioDevice
     uint16_t vendorId = 0;
     uint16_t productId = 0;
     int unplugAfter = 0;                        // motherboards only; 0: stays
+    int otherLeavesAfter = 0;                   // motherboards only: after that many
+    std::string otherThatLeaves;                //   commands this other board leaves
     bool ftdiFlash = false;
     std::vector<std::pair<uint32_t, uint8_t>> ftdiDefects;
 };
@@ -193,6 +195,11 @@ void configureBoard(ScenarioDevice &device, const LineReader &line)
         device.unplugAfter = int(line.number(1, 1000000));
         if (device.unplugAfter == 0)
             line.reject("unplug needs a count above 0");
+    } else if (what == "after") {
+        device.otherLeavesAfter = int(line.number(1, 1000000));
+        if (line.word(2) != "unplug")
+            line.reject("after <commands> unplug <serial>");
+        device.otherThatLeaves = line.word(3);
     } else if (what == "ids") {
         board.setHardwareIds(uint8_t(line.number(1, 255)), uint8_t(line.number(2, 255)),
                              uint8_t(line.number(3, 255)));
@@ -278,6 +285,15 @@ void loadScenario(const char *path)
             device.board->plugIn(device.serial);
             if (device.unplugAfter > 0)
                 device.board->unplugAfterTransfers(device.unplugAfter);
+            if (!device.otherThatLeaves.empty()) {
+                const std::string other = device.otherThatLeaves;
+                device.board->afterCommands(device.otherLeavesAfter, [other] {
+                    for (const ScenarioDevice &candidate : devices()) {
+                        if (candidate.kind == ScenarioDevice::Motherboard && candidate.serial == other)
+                            candidate.board->unplug();
+                    }
+                });
+            }
         } else if (device.kind == ScenarioDevice::Ftdi) {
             ftd2xxemu::Control *control = ftdiControl();
             control->addDevice(device.serial);
@@ -350,6 +366,7 @@ void writeReport()
         out << "voltage " << board.voltage() << '\n';
         out << "resets " << board.resetCount() << '\n';
         out << "boardid " << int(board.boardId()) << '\n';
+        out << "plugged " << (board.deviceId() ? 1 : 0) << '\n';
         for (const std::string &what : board.refusals())
             out << "refused " << what << '\n';
         for (int connector = 0; connector < MotherboardModel::ConnectorCount; ++connector) {

@@ -20,6 +20,9 @@
 //     unplug <transfers>                         the board leaves the bus after
 //                                                that many transfers (counted
 //                                                from its arrival)
+//     after <commands> unplug <serial>           the board <serial> leaves the
+//                                                bus once this board has
+//                                                received that many commands
 //     fault <command> noanswer [<after> [<times>]]   the command's answers stop
 //                                                (for that many answers only)
 //     fault <command> short <length> [<after>]   ... or come short
@@ -62,6 +65,7 @@
 //   voltage <decivolts>
 //   resets <count of command 0x01>
 //   boardid <id stored in the board>
+//   plugged <1 while on the bus at the end, else 0>
 //   refused <what>                                 one line per command a chip
 //                                                  or the board refused
 //                                                  ("chip 0: write 0x0100+16: busy")
