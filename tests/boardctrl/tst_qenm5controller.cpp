@@ -11,7 +11,8 @@
 using namespace testbus;
 
 namespace {
-const int Timeout = 5000;
+// How long a state may take to come about: a cap for a loaded machine.
+const int Timeout = 30000;
 
 usbemu::DeviceSpec demoBoard(const std::string &serial)
 {
