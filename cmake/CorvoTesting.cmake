@@ -8,9 +8,16 @@
 # folder (so QSettings never touches the developer's files) and, with
 # USB_EMULATOR, the emulated USB bus in place of the real libusb. Headers in
 # tests/support/ (fixtures shared across test folders) are on its include path.
+#
+# In a sanitizer build (CORVO_SANITIZE) every test also gets the sanitizers'
+# options: leaks are reported (LeakSanitizer) except those of tests/lsan.supp,
+# which lists only leaks inside Qt's offscreen platform plug-in and
+# fontconfig; undefined behaviour fails the test; child processes that
+# preload a test library (the console tests' scenarios) are let through.
 
 set(CORVO_EMULATOR_DIR ${CMAKE_BINARY_DIR}/emulators)
 set(CORVO_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/../tests/support)
+get_filename_component(CORVO_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/../tests/lsan.supp ABSOLUTE)
 
 function(corvo_add_qtest name)
     cmake_parse_arguments(T "USB_EMULATOR" "" "SOURCES;LIBS;ENVIRONMENT;LABELS" ${ARGN})
@@ -26,6 +33,12 @@ function(corvo_add_qtest name)
         "HOME=${CMAKE_BINARY_DIR}/testhome/${name}"
         "CORVO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}"
         ${T_ENVIRONMENT})
+    if(CORVO_SANITIZE)
+        list(APPEND env
+            "ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0"
+            "LSAN_OPTIONS=suppressions=${CORVO_LSAN_SUPPRESSIONS}:print_suppressions=0"
+            "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    endif()
     if(T_USB_EMULATOR)
         # The emulator carries the real libusb SONAME; linking it directly
         # makes the loader bind every libusb symbol of the board library to
