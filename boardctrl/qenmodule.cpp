@@ -220,11 +220,6 @@ void QenModule::setMemoryParts(ProgrammableMemoryParts parts)
     memoryParts = parts;
 }
 
-ProgrammableMemoryParts QenModule::getMemoryParts() const
-{
-    return memoryParts;
-}
-
 void QenModule::setReadNVData(bool on)
 {
     readNVData = on;

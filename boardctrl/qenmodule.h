@@ -114,7 +114,6 @@ public:
     void setTargetMemoryType(MemoryType type);
     MemoryType getTargetMemoryType() const;
     void setMemoryParts(ProgrammableMemoryParts parts);
-    ProgrammableMemoryParts getMemoryParts() const;
     // Whether a verify reads the sections that hold non-volatile data.
     void setReadNVData(bool on);
     // Whether the image (getModel()) holds bytes in the non-volatile data area.
