@@ -6,8 +6,10 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
-// Closes the modal dialogs that open while it exists and keeps what the
-// error dialogs showed.
+#include <functional>
+
+// Answers the modal dialogs that open while it exists: rejects them, or
+// hands them to onDialog, and keeps what the error dialogs showed.
 class DialogCatcher : public QObject
 {
 public:

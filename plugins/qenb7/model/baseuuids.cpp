@@ -1,0 +1,138 @@
+#include "baseuuids.h"
+
+#include "baseuuid.h"
+#include "userdatafolder.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+BaseUUIDs *theInstance = nullptr;
+
+const char bluetoothBaseName[] = "Bluetooth Base UUID";
+
+} // namespace
+
+BaseUUIDs *BaseUUIDs::instance()
+{
+    if (!theInstance)
+        new BaseUUIDs;
+    return theInstance;
+}
+
+BaseUUIDs::BaseUUIDs()
+{
+    // Registered before the file is read: the factory hands out this object.
+    if (!theInstance)
+        theInstance = this;
+
+    auto *bluetoothBase = new BaseUUID;
+    bluetoothBase->name = QLatin1String(bluetoothBaseName);
+    bluetoothBase->setBase(QStringLiteral("00000000-0000-1000-8000-00805F9B34FB"));
+    m_list.append(bluetoothBase);
+
+    const QDir folder(userDataFolder());
+    const QStringList files = folder.entryList({fileName() + QStringLiteral(".xml")},
+                                               QDir::Files | QDir::CaseSensitive);
+    if (!files.isEmpty()) {
+        BaseUUIDFactory factory;
+        readFiles(folder, files, &factory);
+    }
+}
+
+BaseUUIDs::~BaseUUIDs()
+{
+    qDeleteAll(m_list);
+    m_list.clear();
+    if (theInstance == this)
+        theInstance = nullptr;
+}
+
+QList<BaseUUID *> &BaseUUIDs::list()
+{
+    return m_list;
+}
+
+void BaseUUIDs::save() const
+{
+    writeToFile();
+}
+
+int BaseUUIDs::indexOf(const BaseUUID &entry) const
+{
+    for (int i = 0; i < m_list.size(); ++i) {
+        if (m_list.at(i)->name == entry.name && m_list.at(i)->base == entry.base)
+            return i;
+    }
+    return -1;
+}
+
+BaseUUID *BaseUUIDs::findByName(const QString &name) const
+{
+    for (BaseUUID *entry : m_list) {
+        if (entry->name == name)
+            return entry;
+    }
+    return m_list.first();
+}
+
+bool BaseUUIDs::readFromXML(QXmlStreamReader *reader)
+{
+    if (!reader->isStartElement() || reader->name() != QLatin1String("BaseUUIDs")) {
+        qWarning("BaseUUIDs: Error: Malformed XML, skipping.");
+        return false;
+    }
+    while (!reader->atEnd()) {
+        reader->readNext();
+        if (reader->isStartElement() && reader->name() == QLatin1String("BaseUUID")) {
+            auto *entry = new BaseUUID;
+            entry->readFromXML(reader);
+            m_list.append(entry);
+        }
+    }
+    return true;
+}
+
+bool BaseUUIDs::writeToXML(QXmlStreamWriter *writer) const
+{
+    writer->setAutoFormatting(true);
+    writer->writeStartDocument();
+    writer->writeDTD(QStringLiteral("<!DOCTYPE baseUUIDs>"));
+    writer->writeStartElement(QStringLiteral("BaseUUIDs"));
+    writer->writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
+    for (const BaseUUID *entry : qAsConst(m_list)) {
+        if (entry->name == QLatin1String(bluetoothBaseName))
+            continue;
+        writer->writeStartElement(QStringLiteral("BaseUUID"));
+        entry->writeToXML(writer);
+        writer->writeEndElement();
+    }
+    writer->writeEndElement();
+    writer->writeEndDocument();
+    return true;
+}
+
+QString BaseUUIDs::fileName() const
+{
+    return QStringLiteral("baseUUIDs");
+}
+
+QString BaseUUIDs::folderName() const
+{
+    return QString();
+}
+
+SerializableObject *BaseUUIDFactory::create()
+{
+    return BaseUUIDs::instance();
+}
+
+void BaseUUIDFactory::add(SerializableObject *)
+{
+}
+
+void BaseUUIDFactory::discard(SerializableObject *)
+{
+    // The list itself: never released here.
+}

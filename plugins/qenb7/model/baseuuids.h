@@ -1,0 +1,55 @@
+#pragma once
+
+#include "factory.h"
+#include "serializableobject.h"
+
+#include <QList>
+
+class BaseUUID;
+
+// The process-wide list of 128-bit bases. Entry 0 is always the Bluetooth
+// base UUID, made here; the vendor bases follow, read once from the file
+// "baseUUIDs.xml" in the data folder and written back by save(). UUIDs refer
+// to entries by pointer, so an entry's position is the UUID's base index.
+class BaseUUIDs : public SerializableObject
+{
+public:
+    static BaseUUIDs *instance();
+
+    BaseUUIDs();
+    ~BaseUUIDs() override;
+
+    BaseUUIDs(const BaseUUIDs &) = delete;
+    BaseUUIDs &operator=(const BaseUUIDs &) = delete;
+
+    // The entries, changed in place by the base UUID editor and by the Uuid
+    // element reader (appends). The list owns them.
+    QList<BaseUUID *> &list();
+
+    // Writes the file; entries named "Bluetooth Base UUID" are left out.
+    void save() const;
+
+    // Position of the first entry with the same name and base (both
+    // case-sensitive), -1 when none.
+    int indexOf(const BaseUUID &entry) const;
+    // The first entry with that name, entry 0 when none.
+    BaseUUID *findByName(const QString &name) const;
+
+    bool readFromXML(QXmlStreamReader *reader) override;
+    bool writeToXML(QXmlStreamWriter *writer) const override;
+    QString fileName() const override;
+    QString folderName() const override;
+
+private:
+    QList<BaseUUID *> m_list;
+};
+
+// Reads the base UUID file into the list being built: hands out the list
+// itself, which fills itself while it reads.
+class BaseUUIDFactory : public Factory
+{
+public:
+    SerializableObject *create() override;
+    void add(SerializableObject *object) override;
+    void discard(SerializableObject *object) override;
+};

@@ -1,0 +1,180 @@
+#include "qenb9data.h"
+
+#include "outputpatternmodel.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileDialog>
+#include <QSaveFile>
+
+// The default configuration lives in this library's resources.
+static void initDataResources()
+{
+    Q_INIT_RESOURCE(qenb9model);
+}
+
+QenB9Data *QenB9Data::s_instance = nullptr;
+
+QenB9Data::QenB9Data(QObject *parent)
+    : QObject(parent)
+    , m_generalData(new QObject)
+{
+}
+
+QenB9Data *QenB9Data::instance()
+{
+    if (!s_instance) {
+        initDataResources();
+        s_instance = new QenB9Data;
+        // The model asks for the instance while it is made.
+        s_instance->m_patternModel = new OutputPatternModel(s_instance);
+        s_instance->m_patternModel->removeRows(0, s_instance->m_patternModel->rowCount());
+    }
+    return s_instance;
+}
+
+OutputPatternModel *QenB9Data::outputPatternModel() const
+{
+    return m_patternModel;
+}
+
+int QenB9Data::outputPatternCount() const
+{
+    return m_patternModel->rowCount();
+}
+
+int QenB9Data::addOutputPattern()
+{
+    m_patternModel->insertRows(m_patternModel->rowCount(), 1);
+    return m_patternModel->rowCount();
+}
+
+QString QenB9Data::fileName() const
+{
+    return m_fileName;
+}
+
+void QenB9Data::setFileName(const QString &fileName)
+{
+    m_fileName = fileName;
+}
+
+QString QenB9Data::defaultsFileName()
+{
+    static const QString name = QStringLiteral(":/data/qenb9defaults.xml");
+    return name;
+}
+
+QObject *QenB9Data::dataObject(QenB9Globals::DataType type, int index)
+{
+    if (type == QenB9Globals::GeneralData)
+        return m_generalData;
+    QMap<int, QObject *> *map = objects(type);
+    return map ? objectOf(*map, index) : nullptr;
+}
+
+int QenB9Data::dataObjectCount(QenB9Globals::DataType type) const
+{
+    if (type == QenB9Globals::GeneralData)
+        return 1;
+    const QMap<int, QObject *> *map = objects(type);
+    return map ? map->size() : 0;
+}
+
+QObject *QenB9Data::stateDataObject(QenB9Globals::QenB9State state, QenB9Globals::DataObjectType type)
+{
+    if (type != QenB9Globals::DataOutput)
+        return nullptr;
+    return objectOf(m_stateObjects, state);
+}
+
+int QenB9Data::stateDataObjectCount(QenB9Globals::QenB9State state,
+                                     QenB9Globals::DataObjectType type) const
+{
+    Q_UNUSED(state)
+    return type == QenB9Globals::DataOutput ? m_stateObjects.size() : 0;
+}
+
+void QenB9Data::clear()
+{
+    drop(m_stateObjects);
+    m_patternModel->removeRows(0, m_patternModel->rowCount());
+    for (QenB9Globals::DataType type :
+         {QenB9Globals::AlertNotification, QenB9Globals::InputPattern, QenB9Globals::AlertOutput,
+          QenB9Globals::LinkLossOutput, QenB9Globals::ImmediateAlert})
+        drop(m_collections[type]);
+    m_droppedObjects.append(m_generalData);
+    m_generalData = new QObject;
+}
+
+bool QenB9Data::save()
+{
+    if (m_fileName.isEmpty()) {
+        const QString name = QFileDialog::getSaveFileName(nullptr, tr("QenB9 Configuration file"),
+                                                          QString(),
+                                                          tr("Configuration (*.xml);;Any file (*.*)"));
+        if (name.isEmpty())
+            return false;
+        m_fileName = name;
+    }
+
+    QByteArray document;
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::WriteOnly);
+    writeXml(&buffer);
+
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(document) != document.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool QenB9Data::load()
+{
+    QFile file(m_fileName.isEmpty() ? defaultsFileName() : m_fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return readXml(&file);
+}
+
+void QenB9Data::updatePatternListModel(int row)
+{
+    emit outputPatternChanged(row);
+}
+
+QMap<int, QObject *> *QenB9Data::objects(int type)
+{
+    if (type < 0 || type >= typeCount || type == QenB9Globals::GeneralData)
+        return nullptr;
+    return &m_collections[type];
+}
+
+const QMap<int, QObject *> *QenB9Data::objects(int type) const
+{
+    return const_cast<QenB9Data *>(this)->objects(type);
+}
+
+QObject *QenB9Data::objectOf(QMap<int, QObject *> &map, int key)
+{
+    auto it = map.find(key);
+    if (it == map.end())
+        it = map.insert(key, new QObject);
+    return it.value();
+}
+
+void QenB9Data::store(QMap<int, QObject *> &map, int key, QObject *object)
+{
+    if (QObject *replaced = map.value(key))
+        m_droppedObjects.append(replaced);
+    map.insert(key, object);
+}
+
+void QenB9Data::drop(QMap<int, QObject *> &map)
+{
+    m_droppedObjects.append(map.values());
+    map.clear();
+}

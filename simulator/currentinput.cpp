@@ -1,0 +1,186 @@
+#include "currentinput.h"
+
+#include <QTextStream>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+
+namespace {
+
+CurrentInput *s_instance = nullptr;
+
+const char ElementName[] = "CurrentInput";
+
+// A share given as a negative number, or as no number at all, counts as 0.
+double nonNegative(double percent)
+{
+    return (percent < 0 || std::isnan(percent)) ? 0.0 : percent;
+}
+
+QString numberText(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QString endReason(const QXmlStreamReader &reader)
+{
+    return reader.hasError() ? reader.errorString() : QStringLiteral("end of input");
+}
+
+} // namespace
+
+CurrentInput::CurrentInput()
+{
+    if (!s_instance)
+        s_instance = this;
+}
+
+CurrentInput::~CurrentInput()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+CurrentInput *CurrentInput::instance()
+{
+    if (!s_instance)
+        new CurrentInput; // registers itself
+    return s_instance;
+}
+
+int CurrentInput::batteryCharge() const
+{
+    return m_batteryCharge;
+}
+
+void CurrentInput::setBatteryCharge(int mAh)
+{
+    m_batteryCharge = mAh;
+}
+
+int CurrentInput::master32KhzClockAccuracy() const
+{
+    return m_master32KhzClockAccuracy;
+}
+
+void CurrentInput::setMaster32KhzClockAccuracy(int ppm)
+{
+    m_master32KhzClockAccuracy = ppm;
+}
+
+int CurrentInput::applicationLatency() const
+{
+    return m_applicationLatency;
+}
+
+void CurrentInput::setApplicationLatency(int events)
+{
+    m_applicationLatency = events;
+}
+
+double CurrentInput::connectionInterval() const
+{
+    return m_connectionInterval;
+}
+
+void CurrentInput::setConnectionInterval(double ms)
+{
+    m_connectionInterval = ms;
+}
+
+double CurrentInput::advertisingInterval() const
+{
+    return m_advertisingInterval;
+}
+
+void CurrentInput::setAdvertisingInterval(double ms)
+{
+    m_advertisingInterval = ms;
+}
+
+double CurrentInput::percentOfTimeSleeping() const
+{
+    return m_percentOfTimeSleeping;
+}
+
+void CurrentInput::setPercentOfTimeSleeping(double percent)
+{
+    m_percentOfTimeSleeping = nonNegative(percent);
+    if ((100.0 - m_percentOfTimeSleeping) - m_percentOfTimeAdvertising < 0)
+        m_percentOfTimeSleeping = 100.0 - m_percentOfTimeAdvertising;
+}
+
+double CurrentInput::percentOfTimeAdvertising() const
+{
+    return m_percentOfTimeAdvertising;
+}
+
+void CurrentInput::setPercentOfTimeAdvertising(double percent)
+{
+    m_percentOfTimeAdvertising = nonNegative(percent);
+    if ((100.0 - m_percentOfTimeSleeping) - m_percentOfTimeAdvertising < 0)
+        m_percentOfTimeAdvertising = 100.0 - m_percentOfTimeSleeping;
+}
+
+double CurrentInput::percentOfTimeConnected() const
+{
+    return 100.0 - m_percentOfTimeSleeping - m_percentOfTimeAdvertising;
+}
+
+double CurrentInput::advertisingShareOfAwakeTime() const
+{
+    const double awake = ((100.0 - m_percentOfTimeSleeping) - m_percentOfTimeAdvertising)
+            + m_percentOfTimeAdvertising;
+    return awake > 0 ? m_percentOfTimeAdvertising * 100.0 / awake : 0.0;
+}
+
+void CurrentInput::writeToXML(QXmlStreamWriter *writer) const
+{
+    writer->writeTextElement(QStringLiteral("BatteryCharge"), QString::number(m_batteryCharge));
+    writer->writeTextElement(QStringLiteral("Master32KhzClockAccuracy"),
+                             QString::number(m_master32KhzClockAccuracy));
+    writer->writeTextElement(QStringLiteral("ConnectionInterval"), numberText(m_connectionInterval));
+    writer->writeTextElement(QStringLiteral("PercentOfTimeSleeping"),
+                             numberText(m_percentOfTimeSleeping));
+    writer->writeTextElement(QStringLiteral("PercentOfTimeAdvertising"),
+                             numberText(m_percentOfTimeAdvertising));
+    writer->writeTextElement(QStringLiteral("AdvertisingInterval"),
+                             numberText(m_advertisingInterval));
+}
+
+bool CurrentInput::readFromXML(QXmlStreamReader *reader, QTextStream *log)
+{
+    if (!reader->isStartElement() || reader->name() != QLatin1String(ElementName)) {
+        if (log)
+            *log << "CurrentInput::readFromXML: expected \"CurrentInput\" but got" << reader->name();
+        return false;
+    }
+    while (!(reader->isEndElement() && reader->name() == QLatin1String(ElementName))) {
+        reader->readNext();
+        if (reader->isEndElement())
+            continue;
+        const QString name = reader->name().toString();
+        const QString text = reader->isStartElement() ? reader->readElementText() : QString();
+        // A damaged or cut-off element would otherwise never reach its end
+        // tag; nothing of a child that broke the reader is taken.
+        if (reader->hasError() || reader->atEnd()) {
+            if (log)
+                *log << "CurrentInput::readFromXML: element ends early: " << endReason(*reader);
+            return false;
+        }
+        if (name == QLatin1String("BatteryCharge"))
+            m_batteryCharge = text.toInt(nullptr, 10);
+        else if (name == QLatin1String("Master32KhzClockAccuracy"))
+            m_master32KhzClockAccuracy = text.toInt(nullptr, 10);
+        else if (name == QLatin1String("ConnectionInterval"))
+            m_connectionInterval = text.toDouble();
+        else if (name == QLatin1String("AdvertisingInterval"))
+            m_advertisingInterval = text.toDouble();
+        else if (name == QLatin1String("PercentOfTimeSleeping"))
+            setPercentOfTimeSleeping(text.toDouble());
+        else if (name == QLatin1String("PercentOfTimeAdvertising"))
+            setPercentOfTimeAdvertising(text.toDouble());
+    }
+    return true;
+}

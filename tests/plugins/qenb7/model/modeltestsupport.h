@@ -1,0 +1,115 @@
+#pragma once
+
+// Helpers of the QenB7 model tests: golden files, documents written into
+// memory, readers placed on an element, and a clean per-user data folder.
+
+#include "userdatafolder.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+namespace modeltest {
+
+inline QString goldenPath(const QString &name)
+{
+    return qEnvironmentVariable("CORVO_TEST_DATA") + QStringLiteral("/golden/") + name;
+}
+
+inline QByteArray goldenFile(const QString &name)
+{
+    QFile file(goldenPath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("golden file %s is missing", qPrintable(file.fileName()));
+    return file.readAll();
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// What the writer function puts into an auto-formatting writer, without the
+// line ends around it.
+inline QByteArray written(const std::function<void(QXmlStreamWriter *)> &write)
+{
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
+    writer.setAutoFormatting(true);
+    write(&writer);
+    writer.writeEndDocument();
+    return bytes.trimmed();
+}
+
+// A reader on the document, standing on the first start element named
+// element (on the first start element at all when element is empty).
+inline std::unique_ptr<QXmlStreamReader> readerAt(const QByteArray &document,
+                                                  const QString &element = QString())
+{
+    auto reader = std::make_unique<QXmlStreamReader>(document);
+    while (!reader->atEnd()) {
+        reader->readNext();
+        if (reader->isStartElement() && (element.isEmpty() || reader->name() == element))
+            break;
+    }
+    return reader;
+}
+
+// Removes the per-user data folder with everything in it. Only under CTest,
+// which gives every test a home folder of its own: run by hand, the test
+// would wipe the developer's own templates.
+inline void removeDataFolder()
+{
+    if (!qEnvironmentVariableIsSet("CORVO_TEST_DATA"))
+        qFatal("run this test through ctest: it empties the per-user data folder of its home");
+    QDir(userDataFolder()).removeRecursively();
+}
+
+// Takes away access to a file or folder for the helper's lifetime: its
+// permissions become the given ones and, when the test runs as root (who
+// passes every permission check), file access is checked as "nobody".
+class RestrictedAccess
+{
+public:
+    RestrictedAccess(const QString &path, QFile::Permissions permissions)
+        : m_path(path)
+        , m_oldPermissions(QFile::permissions(path))
+    {
+        QFile::setPermissions(path, permissions);
+        if (geteuid() == 0)
+            setfsuid(65534);
+    }
+
+    ~RestrictedAccess()
+    {
+        if (geteuid() == 0)
+            setfsuid(0);
+        QFile::setPermissions(m_path, m_oldPermissions);
+    }
+
+    RestrictedAccess(const RestrictedAccess &) = delete;
+    RestrictedAccess &operator=(const RestrictedAccess &) = delete;
+
+private:
+    QString m_path;
+    QFile::Permissions m_oldPermissions;
+};
+
+} // namespace modeltest
