@@ -177,6 +177,20 @@ struct Result
     }
 };
 
+// The first line of every parameter error.
+inline const QString ParameterError = QStringLiteral("There was an error in the parameters to the application");
+
+// Command bytes of the motherboard, as the report lists them.
+enum Command : int {
+    ResetCommand = 0x01,
+    SetVoltageCommand = 0x08,
+    FlashInitCommand = 0x11,
+    FlashExitCommand = 0x12,
+    ChipEraseCommand = 0x13,
+    WriteRecordCommand = 0x2C,
+    ReadRecordCommand = 0x2D
+};
+
 inline QString programPath()
 {
     return QStringLiteral(QENM5_CLI_PATH);

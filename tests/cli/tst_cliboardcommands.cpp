@@ -11,10 +11,6 @@ namespace {
 
 const QString First = QStringLiteral("QENM5-0001");
 const QString Second = QStringLiteral("QENM5-0002");
-const QString ParameterError = QStringLiteral("There was an error in the parameters to the application");
-
-constexpr int ResetCommand = 0x01;
-constexpr int SetVoltageCommand = 0x08;
 
 } // namespace
 

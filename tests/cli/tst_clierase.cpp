@@ -10,10 +10,6 @@ using namespace clitest;
 namespace {
 
 const QString Board = QStringLiteral("QENM5-ERASE");
-const QString ParameterError = QStringLiteral("There was an error in the parameters to the application");
-
-constexpr int ResetCommand = 0x01;
-constexpr int ChipEraseCommand = 0x13;
 
 } // namespace
 

@@ -10,14 +10,7 @@ using namespace clitest;
 namespace {
 
 const QString Board = QStringLiteral("QENM5-PROG");
-const QString ParameterError = QStringLiteral("There was an error in the parameters to the application");
 
-constexpr int ResetCommand = 0x01;
-constexpr int ChipEraseCommand = 0x13;
-constexpr int FlashInitCommand = 0x11;
-constexpr int FlashExitCommand = 0x12;
-constexpr int WriteRecordCommand = 0x2C;
-constexpr int ReadRecordCommand = 0x2D;
 constexpr uint ImageStart = 0x100;
 constexpr int ImageLength = 0xC0;
 constexpr uint ReadDisableMainblockAddress = 0x23;

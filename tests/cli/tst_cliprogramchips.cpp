@@ -15,8 +15,6 @@ constexpr uint ImageStart = 0x100;
 constexpr int ImageLength = 0x40;
 constexpr int SocketConnector = 0;
 constexpr int IspConnector = 2;
-constexpr int ResetCommand = 0x01;
-constexpr int WriteRecordCommand = 0x2C;
 
 } // namespace
 

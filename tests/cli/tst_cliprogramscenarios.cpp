@@ -12,17 +12,10 @@ using namespace clitest;
 namespace {
 
 const QString Board = QStringLiteral("QENM5-SCENARIO");
-const QString ParameterError = QStringLiteral("There was an error in the parameters to the application");
 constexpr uint ImageStart = 0x100;
 constexpr int ImageLength = 0xC0;
 constexpr int SocketConnector = 0;
 constexpr int IspConnector = 2;
-
-constexpr int Reset = 0x01;
-constexpr int FlashInit = 0x11;
-constexpr int FlashExit = 0x12;
-constexpr int WriteRecord = 0x2C;
-constexpr int ReadRecord = 0x2D;
 
 QByteArray image()
 {
@@ -77,7 +70,7 @@ void TestCliProgramScenarios::scenario_data()
     QTest::addColumn<QList<int>>("lastCommands");   // empty: flash access never opened
 
     const QString done = QStringLiteral("Programming the file %1 DONE\nVerifying DONE\n");
-    const QList<int> verifiedAndReset{ReadRecord, FlashExit, Reset};
+    const QList<int> verifiedAndReset{ReadRecordCommand, FlashExitCommand, ResetCommand};
     const QByteArray untouchedPage = QByteArray::fromHex(factoryInfopageText().toLatin1()).mid(0x20, 6);
 
     // -readbackdisable true on a chip that cannot block read-back: refused.
@@ -121,19 +114,19 @@ void TestCliProgramScenarios::scenario_data()
         << QStringLiteral("Programming the file %1 FAILED\n")
         << QStringLiteral("Write error: -9 (Pipe error) Actual length: 0 Wanted length 20\n")
         << SocketConnector << ImageStart << image().left(0x50) + blank(ImageLength - 0x50) << 0x20u
-        << untouchedPage << QList<int>{WriteRecord, FlashExit};
+        << untouchedPage << QList<int>{WriteRecordCommand, FlashExitCommand};
     // The board takes every data record but not the closing one.
     QTest::newRow("a closing record that cannot be written")
         << qenL3(QStringLiteral("chip 0 fail 0x1c0 write")) << imageFile() << QStringList() << 5
         << QStringLiteral("Programming the file %1 FAILED\n")
         << QStringLiteral("Write error: -9 (Pipe error) Actual length: 0 Wanted length 20\n")
         << SocketConnector << ImageStart << image() << 0x20u << untouchedPage
-        << QList<int>{WriteRecord, FlashExit};
+        << QList<int>{WriteRecordCommand, FlashExitCommand};
     QTest::newRow("a verify that fails")
         << qenL3(QStringLiteral("chip 0 defect 0x1a2 0x00")) << imageFile() << QStringList() << 6
         << QStringLiteral("Programming the file %1 DONE\nVerifying FAILED at address 01a2\n") << QString()
         << SocketConnector << ImageStart << image() << 0x20u << untouchedPage
-        << QList<int>{ReadRecord, FlashExit};
+        << QList<int>{ReadRecordCommand, FlashExitCommand};
 
     // Bytes in the NV data area (0x4400) are written and verified.
     QTest::newRow("an image with NV data")
@@ -221,12 +214,12 @@ void TestCliProgramScenarios::scenario()
     }
     const QList<int> commands = result.report.commands(Board);
     if (lastCommands.isEmpty()) {
-        QVERIFY(!commands.contains(FlashInit));
+        QVERIFY(!commands.contains(FlashInitCommand));
     } else {
         QCOMPARE(commands.mid(commands.size() - lastCommands.size()), lastCommands);
         // The run ends with the flash access closed: as many exits as inits.
-        QVERIFY(commands.count(FlashExit) >= commands.count(FlashInit));
-        QVERIFY(commands.lastIndexOf(FlashInit) < commands.lastIndexOf(FlashExit));
+        QVERIFY(commands.count(FlashExitCommand) >= commands.count(FlashInitCommand));
+        QVERIFY(commands.lastIndexOf(FlashInitCommand) < commands.lastIndexOf(FlashExitCommand));
     }
 }
 

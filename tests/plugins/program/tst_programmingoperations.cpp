@@ -124,7 +124,8 @@ private slots:
 
 private:
     ProgrammingWidget *openPage();
-    void enterPrimary(ProgrammingWidget &page);
+    // Enters a primary file (the test's image unless named) as a user does.
+    void enterPrimary(ProgrammingWidget &page, const QString &fileName = QString());
 
     BoardBench bench;
     QTemporaryDir dir;
@@ -174,10 +175,10 @@ ProgrammingWidget *TestProgrammingOperations::openPage()
     return page;
 }
 
-void TestProgrammingOperations::enterPrimary(ProgrammingWidget &page)
+void TestProgrammingOperations::enterPrimary(ProgrammingWidget &page, const QString &fileName)
 {
     QLineEdit *line = child<QLineEdit>(page, "flashFile1");
-    line->setText(primary);
+    line->setText(fileName.isEmpty() ? primary : fileName);
     emit line->editingFinished();
 }
 
@@ -433,9 +434,7 @@ void TestProgrammingOperations::fileChangeWaitsForTheOperation()
     ModalWatcher watcher;
     QScopedPointer<ProgrammingWidget> page(openPage());
     LogRecorder log(page.data());
-    QLineEdit *line = child<QLineEdit>(*page, "flashFile1");
-    line->setText(watched);
-    emit line->editingFinished();
+    enterPrimary(*page, watched);
     QenModule *module = bench.board()->getModule(0);
     HexModel *model = module->getModel();
     QSignalSpy done(module, &QenModule::operationDone);
@@ -529,9 +528,7 @@ void TestProgrammingOperations::refusedBeforeAnythingIsSent()
     ModalWatcher watcher;
     QScopedPointer<ProgrammingWidget> page(openPage());
     LogRecorder log(page.data());
-    QLineEdit *line = child<QLineEdit>(*page, "flashFile1");
-    line->setText(fileName);
-    emit line->editingFinished();
+    enterPrimary(*page, fileName);
     child<QCheckBox>(*page, "blockReadbackOfMainMemory")->setChecked(blockReadback);
     bench.model->clearCommands();
     page->flash();
