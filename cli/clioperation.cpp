@@ -30,12 +30,19 @@ CliOperation::CliOperation(QObject *parent)
         execute();
     });
     // The controller holds the manager and starts the device notifier; it
-    // lives until the process ends.
+    // lives until closeBoardLibrary().
     m_controller = new QenM5Controller;
     // Boards on FTDI cables are reached directly by the program operation;
     // update passes need not look for them.
     m_manager->setFTDISupport(false);
     m_useSerialNumber = false;
+}
+
+void CliOperation::closeBoardLibrary()
+{
+    delete m_controller;
+    m_controller = nullptr;
+    m_manager = nullptr;
 }
 
 bool CliOperation::optionIs(const QString &argument, const QString &shortName,

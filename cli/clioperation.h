@@ -29,6 +29,10 @@ public:
 
     explicit CliOperation(QObject *parent = nullptr);
 
+    // Ends the board library (its threads, boards and USB access) after the
+    // operation has finished.
+    void closeBoardLibrary();
+
 public slots:
     // The operation's work; runs once, on the first board enumeration.
     virtual void execute() = 0;

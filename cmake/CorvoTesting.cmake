@@ -35,7 +35,7 @@ function(corvo_add_qtest name)
         ${T_ENVIRONMENT})
     if(CORVO_SANITIZE)
         list(APPEND env
-            "ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0"
+            "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:verify_asan_link_order=0"
             "LSAN_OPTIONS=suppressions=${CORVO_LSAN_SUPPRESSIONS}:print_suppressions=0"
             "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     endif()

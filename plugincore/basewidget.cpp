@@ -21,8 +21,10 @@ BaseWidget::BaseWidget(QWidget *parent)
 
 BaseWidget::~BaseWidget()
 {
-    // The boards belong to the board library; an open progress dialog
-    // belongs to the page's parent and closes itself.
+    // The boards belong to the board library. An open progress dialog
+    // belongs to the page's parent, but only this page would close it: a
+    // page left while its operation runs takes the dialog with it.
+    delete progressDialog;
     motherboard = nullptr;
     board = nullptr;
 }

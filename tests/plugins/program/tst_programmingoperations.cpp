@@ -11,6 +11,7 @@
 #include "infopage.h"
 
 #include <QCheckBox>
+#include <QProgressDialog>
 #include <QFileSystemWatcher>
 #include <QSpinBox>
 #include <QRadioButton>
@@ -120,6 +121,7 @@ private slots:
     void nvDataChoice_data();
     void nvDataChoice();
     void cyclePower();
+    void pageLeftDuringOperationTakesItsDialog();
     void boardGoneBox();
 
 private:
@@ -691,6 +693,27 @@ void TestProgrammingOperations::nvDataChoice()
     const int reads = bench.model->commandCount(0x2D);
     const int mainAndInfopage = (0x4000 + 0x200) / 16;
     QCOMPARE(reads > mainAndInfopage + 32, readsNV);
+}
+
+void TestProgrammingOperations::pageLeftDuringOperationTakesItsDialog()
+{
+    // The shell deletes a page that is left (its board went, say) while
+    // its operation runs: nothing would close its modal progress dialog.
+    auto progressDialogs = [] {
+        int count = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            count += qobject_cast<QProgressDialog *>(widget) ? 1 : 0;
+        return count;
+    };
+    ModalWatcher watcher;
+    QScopedPointer<ProgrammingWidget> page(openPage());
+    enterPrimary(*page);
+    QSignalSpy done(bench.board()->getModule(0), &QenModule::operationDone);
+    page->verify();
+    QCOMPARE(progressDialogs(), 1);
+    page.reset();
+    QCOMPARE(progressDialogs(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
 }
 
 void TestProgrammingOperations::cyclePower()
