@@ -296,13 +296,26 @@ int MotherBoard::command(const QByteArray &requestBytes, char *answer, int answe
     if (!m_connection)
         return 0;
     QMutexLocker locker(&m_transferLock);
+    discardLateAnswers();
     const int sent = m_connection->write(requestBytes);
     if (answer && answerLength > 0) {
         const int got = m_connection->read(answer, answerLength);
         if (received)
             *received = std::max(0, got);
+        m_answerMissed = got <= 0;
     }
     return sent;
+}
+
+void MotherBoard::discardLateAnswers()
+{
+    // An answer that missed its read (it came after the time-out) would
+    // otherwise be read as the answer of the next request, and every answer
+    // after it one request late.
+    if (!m_answerMissed)
+        return;
+    m_connection->discardLateInput();
+    m_answerMissed = false;
 }
 
 QByteArray MotherBoard::exchange(const QByteArray &requestBytes, int answerLength, int *received)
@@ -559,8 +572,14 @@ QByteArray MotherBoard::QenModuleEepromRead(unsigned short address, unsigned cha
     QByteArray answer;
     if (m_connection) {
         QMutexLocker locker(&m_transferLock);
+        discardLateAnswers();
         m_connection->write(request(CmdModuleEepromRead, {address >> 8, address, length}));
-        answer = m_connection->read(int(length));
+        // All bytes or none (a short answer is no answer).
+        QByteArray bytes(int(length), '\0');
+        const int got = length > 0 ? m_connection->read(bytes.data(), int(length)) : 0;
+        if (got == int(length))
+            answer = bytes;
+        m_answerMissed = length > 0 && got <= 0;
     }
     spareEnable(false);
     return answer;

@@ -168,6 +168,9 @@ private:
     int command(const QByteArray &request, char *answer = nullptr, int answerLength = 0,
                 int *received = nullptr);
     QByteArray exchange(const QByteArray &request, int answerLength, int *received = nullptr);
+    // Before a request, after an answer that did not come: drops the answer
+    // in case it comes late. Called with the transfer lock held.
+    void discardLateAnswers();
 
     // The module for the chip with `moduleId` on the connector `target`.
     QenModule *createModule(int target, uchar moduleId);
@@ -186,4 +189,5 @@ private:
     TaskQueue<int> m_tasks;
     bool m_stopping = false;    // guarded by m_lock
     QMutex m_transferLock;
+    bool m_answerMissed = false;    // guarded by m_transferLock
 };

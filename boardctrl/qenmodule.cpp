@@ -26,6 +26,8 @@ constexpr int InfopageAttempts = 5;
 // Status reads that contactBoard() spends waiting for a busy flash.
 constexpr int ContactStatusReads = 21;
 constexpr qint64 FlashReadyTimeoutMs = 1000;
+// Status reads in a row without an answer that end the wait for the flash.
+constexpr int MissedStatusLimit = 3;
 
 quint32 code(Errors error)
 {
@@ -743,10 +745,19 @@ void QenModule::waitForFlashReady() const
     // time of day jumps (midnight, clock changes).
     QElapsedTimer timer;
     timer.start();
+    int missed = 0;
     for (;;) {
         const QVariant status = board->flashReadStatus();
-        if (!status.isValid() || !(status.toInt() & RDYN))
+        if (status.isValid()) {
+            missed = 0;
+            if (!(status.toInt() & RDYN))
+                return;
+        } else if (++missed >= MissedStatusLimit) {
+            // The board is gone: what follows fails on its own.
             return;
+        }
+        // One status that did not come (it came late) says nothing of the
+        // flash: a write sent now could reach a busy flash, which drops it.
         if (timer.elapsed() > FlashReadyTimeoutMs)
             return;
     }

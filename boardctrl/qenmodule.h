@@ -102,7 +102,8 @@ public:
     virtual int readSpecialSettings(int target);
     virtual uchar getClockSource();
     virtual ushort getAccuracy();
-    // Polls the flash status for up to one second until the flash is ready.
+    // Polls the flash status for up to one second until the flash is ready,
+    // or until three status reads in a row get no answer.
     virtual void waitForFlashReady() const;
     virtual bool has16kBAlternativeMemeoryOption() const;
     virtual void set16kBMemory(bool on);

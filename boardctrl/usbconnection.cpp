@@ -93,6 +93,21 @@ int USBConnection::read(char *buffer, int length)
     return transfer(m_readEndpoint, buffer, length, "Read error: ");
 }
 
+void USBConnection::discardLateInput()
+{
+    if (!m_handle)
+        return;
+    // More than any answer of the boards; a read takes at most one answer.
+    unsigned char buffer[512];
+    for (int answers = 0; answers < 16; ++answers) {
+        int transferred = 0;
+        const int result = libusb_bulk_transfer(m_handle, m_readEndpoint, buffer, int(sizeof buffer),
+                                                &transferred, static_cast<unsigned int>(m_timeout));
+        if (result < 0 || transferred == 0)
+            return;
+    }
+}
+
 QByteArray USBConnection::getSerialNumber()
 {
     if (!m_handle)

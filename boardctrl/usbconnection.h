@@ -27,6 +27,9 @@ public:
     // returned either way.
     int write(const char *data, int length) override;
     int read(char *buffer, int length) override;
+    // Reads and drops whatever arrives within the time-out, until a read
+    // brings nothing.
+    void discardLateInput() override;
 
     bool open() override;
     bool closeConnection() override;

@@ -545,12 +545,14 @@ void TestMotherBoardChip::lateAnswers()
         QCOMPARE(transfer.timeoutMs, 250u);
 
     if (!inTime) {
-        // A late answer is not lost: it is what the next read gets, so that
-        // a caller who reads on after a time-out sees another request's bytes.
-        m_bench.model->setAnswerFault(0x2D, MotherboardModel::AnswerFault::NoAnswer);
+        // The late answer reaches the bus after all, where the next read
+        // would take it for its own: the board drops it first.
+        m_bench.model->setAnswerFault(0x2D, MotherboardModel::AnswerFault::None);
+        m_bench.model->chip(QenM5Ctrl::FlashTargetModule).loadFlash(0x100, {0x33});
         QTest::qWait(delayMs - 250 + 50);
-        QCOMPARE(board.flashReadRecord(0x100, 1, &received), QByteArray(1, '\x5A'));
+        QCOMPARE(board.flashReadRecord(0x100, 1, &received), QByteArray(1, '\x33'));
         QCOMPARE(received, 1);
+        QCOMPARE(board.flashReadRecord(0, 1, &received), QByteArray(1, '\x5A'));
     }
 }
 

@@ -32,6 +32,8 @@ private slots:
     void keepAccessSpansProgramAndVerify_data();
     void keepAccessSpansProgramAndVerify();
     void ramTakesTheRamRecords();
+    void lateAnswerIsNotTakenForTheNext_data();
+    void lateAnswerIsNotTakenForTheNext();
     void contactWaitsTwentyStatusReads_data();
     void contactWaitsTwentyStatusReads();
     void chipsWithoutInfopage_data();
@@ -382,6 +384,38 @@ void tst_QenModuleProgram::ramTakesTheRamRecords()
     for (uint a = 0x20; a < 0x25; ++a)
         readBack.append(char(image->data(image->index(int(a), 0)).toUInt()));
     QCOMPARE(readBack, bytes({1, 2, 3, 0, 5}));
+}
+
+void tst_QenModuleProgram::lateAnswerIsNotTakenForTheNext_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("after");     // answers of the command before the late one
+    QTest::addColumn<bool>("verify");   // the late answer falls into a verify
+
+    QTest::newRow("status at the contact") << 0x16 << 0 << false;
+    QTest::newRow("status after the erase") << 0x16 << 6 << false;
+    QTest::newRow("record of the verify") << 0x2D << 10 << true;
+}
+
+void tst_QenModuleProgram::lateAnswerIsNotTakenForTheNext()
+{
+    // One answer comes after the 250 ms time-out. The operation it belongs
+    // to may fail; the answer must not be taken for that of a later request,
+    // or every later operation on the board would read answers one behind.
+    QFETCH(int, command);
+    QFETCH(int, after);
+    QFETCH(bool, verify);
+    Bench b;
+    b.start();
+    put(b.module->getModel(), 0x100, QByteArray(0x40, char(0x5A)));
+    if (verify)
+        QCOMPARE(b.program(), code(QenM5Ctrl::OperationOK));
+    b.board().setAnswerDelay(uint8_t(command), 400, after, 1);
+    verify ? b.verify() : b.program();
+
+    QCOMPARE(b.program(), code(QenM5Ctrl::OperationOK));
+    QCOMPARE(b.verify(), code(QenM5Ctrl::OperationOK));
+    QCOMPARE(b.chip().flash(0x100, 0x40), usbemu::Bytes(0x40, 0x5A));
 }
 
 void tst_QenModuleProgram::contactWaitsTwentyStatusReads_data()

@@ -164,6 +164,13 @@ void TestCliProgramScenarios::scenario_data()
         << QStringLiteral("Read error: -7 (Operation timed out) Actual length: 0 Wanted length 10\n")
         << SocketConnector << ImageStart << image() << 0x20u << untouchedPage << verifiedAndReset;
 
+    // A status answer that comes after its time-out is not taken for the
+    // next one's, and the wait for the erase goes on after it.
+    QTest::newRow("a status answer that comes late")
+        << qenL3(QStringLiteral("fault 0x16 late 400 6 1")) << imageFile() << QStringList() << 0 << done
+        << QStringLiteral("Read error: -7 (Operation timed out) Actual length: 0 Wanted length 10\n")
+        << SocketConnector << ImageStart << image() << 0x20u << untouchedPage << verifiedAndReset;
+
     // An image that does not fit the chip is refused before anything is
     // erased: above 64 KiB it would otherwise land on 0x0200.
     QTest::newRow("an image above 64 KiB")

@@ -411,10 +411,11 @@ void MotherboardModel::setAnswerFault(uint8_t command, AnswerFault fault, int sh
                              times > 0 ? times : -1};
 }
 
-void MotherboardModel::setAnswerDelay(uint8_t command, int delayMs, int afterAnswers)
+void MotherboardModel::setAnswerDelay(uint8_t command, int delayMs, int afterAnswers, int times)
 {
     Lock lock(m_mutex);
-    m_faults[command] = {AnswerFault::Late, 0, std::max(0, afterAnswers), std::max(0, delayMs), -1};
+    m_faults[command] = {AnswerFault::Late, 0, std::max(0, afterAnswers), std::max(0, delayMs),
+                         times > 0 ? times : -1};
 }
 
 std::vector<std::string> MotherboardModel::refusals() const

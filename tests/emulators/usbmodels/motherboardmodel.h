@@ -160,10 +160,10 @@ public:
     // `times` of them (0: all); the others go through whole.
     void setAnswerFault(uint8_t command, AnswerFault fault, int shortLength = 1,
                         int afterAnswers = 0, int times = 0);
-    // Answers of `command` from the (afterAnswers+1)-th on come `delayMs`
-    // late: past the host's time-out they miss their request and wait for
-    // the next one.
-    void setAnswerDelay(uint8_t command, int delayMs, int afterAnswers = 0);
+    // Answers of `command` from the (afterAnswers+1)-th on, `times` of them
+    // (0: all), come `delayMs` late: past the host's time-out they miss
+    // their request and wait for the next one.
+    void setAnswerDelay(uint8_t command, int delayMs, int afterAnswers = 0, int times = 0);
     void clearAnswerFaults();
     // Commands refused by the chips or by the board, "chip <n>: <what>".
     std::vector<std::string> refusals() const;

@@ -222,7 +222,8 @@ void configureBoard(ScenarioDevice &device, const LineReader &line)
         } else if (kind == "late") {
             const int delayMs = int(line.number(3, 60000));
             const int after = line.size() > 4 ? int(line.number(4, 1000000)) : 0;
-            board.setAnswerDelay(command, delayMs, after);
+            const int times = line.size() > 5 ? int(line.number(5, 1000000)) : 0;
+            board.setAnswerDelay(command, delayMs, after, times);
         } else {
             line.reject("unknown fault");
         }

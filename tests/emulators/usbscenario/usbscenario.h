@@ -26,7 +26,7 @@
 //     fault <command> noanswer [<after> [<times>]]   the command's answers stop
 //                                                (for that many answers only)
 //     fault <command> short <length> [<after>]   ... or come short
-//     fault <command> late <ms> [<after>]        ... or come that late
+//     fault <command> late <ms> [<after> [<times>]]  ... or come that late
 //     chip <connector> configure <flash size> <infopage size> <page size>
 //     chip <connector> flash <address> <bytes>
 //     chip <connector> infopage <address> <bytes>
