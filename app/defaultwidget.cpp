@@ -63,6 +63,13 @@ DefaultWidget::DefaultWidget(QWidget *parent)
     bootloaderTimer->setInterval(bootloaderTimeoutMs);
     connect(bootloaderTimer, &QTimer::timeout, this, &DefaultWidget::bootloaderConnectTimeout);
 
+    // Listen to the board manager before its board list is read: a change
+    // announced while the page is being built and bound would otherwise
+    // reach nobody, and the page would go on showing the list it read. The
+    // shell makes the same connection when it shows the page; being the
+    // same signature, it stays the only one.
+    connect(ConnectionManager::Instance(), SIGNAL(updated()), this, SLOT(boardUpdate()),
+            Qt::UniqueConnection);
     buildContent();
     if (QLayoutItem *first = outerLayout->takeAt(0)) {
         delete first->widget();
@@ -108,9 +115,11 @@ void DefaultWidget::buildContent()
     content->addWidget(new QLabel(tr("Boards connected:")));
 
     upgradeButtons = new QButtonGroup(this);
-    ConnectionManager *manager = ConnectionManager::Instance();
-    QMapIterator<int, Connectable *> boards = manager->getBoardIterator();
+    // One snapshot of the board list for the rows and the empty case.
+    QMapIterator<int, Connectable *> boards = ConnectionManager::Instance()->getBoardIterator();
+    bool anyBoard = false;
     while (boards.hasNext()) {
+        anyBoard = true;
         Connectable *board = boards.next().value();
         auto *motherBoard = qobject_cast<MotherBoard *>(board);
         if (!motherBoard || board->getTypeConnected() != Connectable::TypeConnectedMotherBoard)
@@ -128,7 +137,7 @@ void DefaultWidget::buildContent()
         upgradeButtons->addButton(upgrade, boardId);
         content->addLayout(row);
     }
-    if (manager->numberOfConnectedDevices() == 0)
+    if (!anyBoard)
         content->addWidget(new QLabel(tr("No boards connected")));
     content->addStretch();
 
@@ -142,7 +151,7 @@ void DefaultWidget::showNewestFirmwareId()
         latestFirmwareLabel->setText(tr("Latest motherboard firmware: %1").arg(s_newestFirmwareId));
 }
 
-void DefaultWidget::updateCurrentFirmwareID()
+unsigned DefaultWidget::scanFirmwareFolder()
 {
     const QStringList names = QDir(QLatin1String(firmwareFolder))
                                   .entryList({QStringLiteral("*.hex")}, QDir::Files);
@@ -155,6 +164,17 @@ void DefaultWidget::updateCurrentFirmwareID()
         if (ok && number > newest)
             newest = number;
     }
+    return newest;
+}
+
+void DefaultWidget::lookForFirmware()
+{
+    s_newestFirmwareId = scanFirmwareFolder();
+}
+
+void DefaultWidget::updateCurrentFirmwareID()
+{
+    const unsigned newest = scanFirmwareFolder();
     if (newest != s_newestFirmwareId) {
         s_newestFirmwareId = newest;
         showNewestFirmwareId();

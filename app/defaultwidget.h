@@ -35,8 +35,12 @@ public:
     QString helpPage() override;
 
     // The highest number n of the files "CorvoFirmware_<n>.hex" in "./hex/";
-    // 0 until an overview page has looked, or when there is none.
+    // 0 until an overview page (or lookForFirmware) has looked, or when
+    // there is none.
     static unsigned newestFirmwareId();
+    // Reads the firmware folder into newestFirmwareId without a page (the
+    // default-settings window shows no overview).
+    static void lookForFirmware();
     // A firmware update runs.
     static bool updating;
 
@@ -62,6 +66,7 @@ private:
     Connectable *findAvrBootloader();
     // dfu-programmer in one of the absolute folders of PATH; empty when none.
     static QString programmerPath();
+    static unsigned scanFirmwareFolder();
 
     QFileSystemWatcher *watcher;
     QGroupBox *groupBox;

@@ -18,17 +18,19 @@ QVariant HelpBrowser::loadResource(int type, const QUrl &name)
     const int anchor = address.indexOf(QLatin1Char('#'));
     if (anchor >= 0)
         address.truncate(anchor);
-    QVariant answer = WidgetFactory::helpResource(address);
-    if (answer.isValid())
-        return answer;
-
-    // Pages name their pictures and style sheets by full help address
-    // ("general/images/default_view.png"); the document resolves such a
-    // name against the page's folder first ("general/doc/general/images/...").
+    // Pages name their pictures, style sheets and other pages by full help
+    // address ("programming/images/board.png"); the document resolves such a
+    // name against the page's folder first ("programming/doc/programming/
+    // images/board.png"). The name as the page wrote it comes first: the
+    // resolved one can name something else (here the page
+    // "programming/doc/programming", as only three parts count).
     const QString base = document()->baseUrl().toString();
-    if (!base.isEmpty() && address.startsWith(base) && address.size() > base.size())
-        answer = WidgetFactory::helpResource(address.mid(base.size()));
-    return answer;
+    if (!base.isEmpty() && address.startsWith(base) && address.size() > base.size()) {
+        const QVariant written = WidgetFactory::helpResource(address.mid(base.size()));
+        if (written.isValid())
+            return written;
+    }
+    return WidgetFactory::helpResource(address);
 }
 
 void HelpBrowser::linkClicked(const QUrl &url)

@@ -153,6 +153,10 @@ void QenM5::setupDefaultSettingsMode()
     m_baseTitle = tr("Corvo Studio - DEFAULT SETTINGS MODE");
     setWindowIcon(QIcon(QStringLiteral(":/qenm5.ico")));
     createStatusBar();
+    // The firmware age check runs in this mode too: on every show and on
+    // every change of the board list (boards are usually plugged in while
+    // the window is open).
+    connect(m_boardManager, &ConnectionManager::updated, this, &QenM5::checkFirmware);
     m_boardManager->update();
     widgetChange(CorvoStudio::WidgetTypeDefaultSettings, -1, 0);
 }
@@ -307,7 +311,17 @@ void QenM5::aboutQt()
 
 void QenM5::checkForUpdates()
 {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("https://www.quillonsemi.com/downloads/corvo-studio")));
+    const QUrl page(QStringLiteral("https://www.quillonsemi.com/downloads/corvo-studio"));
+    if (QDesktopServices::openUrl(page))
+        return;
+    // Without a web browser the user gets the address to open elsewhere.
+    QMessageBox box(QMessageBox::Information, tr("Check for Updates"),
+                    tr("No web browser could be opened. New versions are offered at:\n%1")
+                        .arg(page.toString()),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box.exec();
 }
 
 void QenM5::closeEvent(QCloseEvent *event)
@@ -506,8 +520,11 @@ void QenM5::saveAs()
 
 void QenM5::checkFirmware()
 {
-    if (m_mode != NormalMode || !m_boardManager)
+    if (m_mode == CommandLineMode || !m_boardManager)
         return;
+    // No overview page has read the firmware folder in default-settings mode.
+    if (m_mode == DefaultSettingsMode)
+        DefaultWidget::lookForFirmware();
     const quint16 newest = quint16(DefaultWidget::newestFirmwareId());
     if (newest == 0)
         return;
@@ -545,6 +562,10 @@ void QenM5::checkFirmware()
             widgetChange(CorvoStudio::WidgetTypeDefault, -1, 0);
             if (auto *overview = qobject_cast<DefaultWidget *>(m_currentPage.data()))
                 overview->startBootloader(boardId);
+            // The default-settings window has no tree to lead back to its
+            // one page: it returns there once the update is over.
+            if (m_mode == DefaultSettingsMode && !m_destroying)
+                widgetChange(CorvoStudio::WidgetTypeDefaultSettings, -1, 0);
             break;
         }
     }

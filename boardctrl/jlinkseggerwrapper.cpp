@@ -113,6 +113,11 @@ bool JLinkSeggerWrapper::isLoaded() const
     return m_library && resolvedEntryPoints() == EntryPointCount;
 }
 
+QString JLinkSeggerWrapper::libraryPath() const
+{
+    return VendorLibrary::loadedPath(m_library);
+}
+
 QRecursiveMutex *JLinkSeggerWrapper::accessLock()
 {
     return &m_lock;

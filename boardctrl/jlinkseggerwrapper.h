@@ -29,6 +29,8 @@ public:
     static JLinkSeggerWrapper *instance();
 
     bool isLoaded() const;
+    // The file the library was loaded from (absolute); empty when none was.
+    QString libraryPath() const;
     // How many of the 20 functions were found.
     int resolvedEntryPoints() const;
 

@@ -124,3 +124,8 @@ uint SeggerBoard::getFicr()
     qDebug().noquote() << m_probeSerialNumber << "Ficr:" << QString::number(word, 16);
     return word;
 }
+
+QString SeggerBoard::jlinkLibraryPath()
+{
+    return JLinkSeggerWrapper::instance()->libraryPath();
+}

@@ -39,6 +39,11 @@ public:
     // The J-Link library's name of the QenC4 series.
     static const char DeviceCommand[];
 
+    // The file of the J-Link library that probes are found and read through
+    // (the program's folder or the system loader path); empty when none
+    // could be loaded. Tools that drive a probe themselves use this file.
+    static QString jlinkLibraryPath();
+
 private:
     uint m_probeSerialNumber = 0;
 };

@@ -1,27 +1,62 @@
 # Test helpers shared by every folder under tests/.
 #
 # corvo_add_qtest(<name> SOURCES <files...> [LIBS <targets...>] [USB_EMULATOR]
+#                 [VIREO_SETUP_RECORDER]
 #                 [ENVIRONMENT <VAR=value...>] [LABELS <labels...>])
 #
 # Builds one Qt Test executable and registers it with CTest. Every test runs
 # with the offscreen platform plugin, its own empty per-user configuration
 # folder (so QSettings never touches the developer's files) and, with
-# USB_EMULATOR, the emulated USB bus in place of the real libusb. Headers in
-# tests/support/ (fixtures shared across test folders) are on its include path.
+# USB_EMULATOR, the emulated USB bus in place of the real libusb; with
+# VIREO_SETUP_RECORDER, the vireo_setup recorder in place of our vireo_setup
+# stand-in (tests/emulators/vireo_setup_recorder; the test checks it with
+# vireosetuprecorder::unboundFunctions()). Headers in tests/support/
+# (fixtures shared across test folders) are on its include path.
 #
 # In a sanitizer build (CORVO_SANITIZE) every test also gets the sanitizers'
 # options: leaks are reported (LeakSanitizer) except those of tests/lsan.supp,
 # which lists only leaks inside Qt's offscreen platform plug-in and
 # fontconfig; undefined behaviour fails the test; child processes that
 # preload a test library (the console tests' scenarios) are let through.
+#
+# corvo_bind_vireo_setup_recorder(<target>)
+#
+# Makes the recorder the libvireo_setup.so that <target> loads, also for the
+# libraries it links that use vireo_setup: it links the recorder first and
+# puts the recorder's folder first on the program's run-time search path.
+# corvo_add_qtest does this for VIREO_SETUP_RECORDER; other test programs
+# may call it themselves.
 
 set(CORVO_EMULATOR_DIR ${CMAKE_BINARY_DIR}/emulators)
+set(CORVO_VIREO_SETUP_RECORDER_DIR ${CORVO_EMULATOR_DIR}/vireo_setup_recorder)
 set(CORVO_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/../tests/support)
 get_filename_component(CORVO_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/../tests/lsan.supp ABSOLUTE)
 
+function(corvo_bind_vireo_setup_recorder target)
+    # Both files carry the SONAME libvireo_setup.so, and the loader keeps the
+    # first one it finds for every object that needs that name: the
+    # recorder's folder leads the program's run-time search path. The
+    # recorder is handed to the linker as a file rather than a CMake link
+    # item, so CMake's own search path (which holds the program folder when
+    # the test also links the stand-in) raises no conflict.
+    add_dependencies(${target} vireo_setup_recorder)
+    target_link_libraries(${target} PRIVATE vireo_setup_headers)
+    target_include_directories(${target} PRIVATE
+        $<TARGET_PROPERTY:vireo_setup_recorder,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_link_options(${target} PRIVATE
+        "LINKER:-rpath,${CORVO_VIREO_SETUP_RECORDER_DIR}"
+        "LINKER:--push-state,--no-as-needed"
+        $<TARGET_FILE:vireo_setup_recorder>
+        "LINKER:--pop-state")
+    target_compile_definitions(${target} PRIVATE CORVO_VIREO_SETUP_RECORDER)
+endfunction()
+
 function(corvo_add_qtest name)
-    cmake_parse_arguments(T "USB_EMULATOR" "" "SOURCES;LIBS;ENVIRONMENT;LABELS" ${ARGN})
+    cmake_parse_arguments(T "USB_EMULATOR;VIREO_SETUP_RECORDER" "" "SOURCES;LIBS;ENVIRONMENT;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
+    if(T_VIREO_SETUP_RECORDER)
+        corvo_bind_vireo_setup_recorder(${name})
+    endif()
     target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
     target_include_directories(${name} PRIVATE ${CORVO_TEST_SUPPORT_DIR})
     set_target_properties(${name} PROPERTIES
@@ -39,6 +74,7 @@ function(corvo_add_qtest name)
             "LSAN_OPTIONS=suppressions=${CORVO_LSAN_SUPPRESSIONS}:print_suppressions=0"
             "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     endif()
+    set(library_path)
     if(T_USB_EMULATOR)
         # The emulator carries the real libusb SONAME; linking it directly
         # makes the loader bind every libusb symbol of the board library to
@@ -49,7 +85,16 @@ function(corvo_add_qtest name)
             target_link_libraries(${name} PRIVATE usbemulator_models)
         endif()
         target_compile_definitions(${name} PRIVATE CORVO_USB_EMULATOR)
-        list(APPEND env "LD_LIBRARY_PATH=${CORVO_EMULATOR_DIR}/usb:${CORVO_OUTPUT_DIR}")
+        list(APPEND library_path ${CORVO_EMULATOR_DIR}/usb)
+    endif()
+    if(T_VIREO_SETUP_RECORDER)
+        # Child processes the test starts load the recorder too.
+        list(PREPEND library_path ${CORVO_VIREO_SETUP_RECORDER_DIR})
+    endif()
+    if(library_path)
+        list(APPEND library_path ${CORVO_OUTPUT_DIR})
+        list(JOIN library_path ":" library_path)
+        list(APPEND env "LD_LIBRARY_PATH=${library_path}")
     endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
@@ -57,4 +102,31 @@ function(corvo_add_qtest name)
         TIMEOUT 300
         LABELS "${T_LABELS}")
     file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testhome/${name}/config)
+endfunction()
+
+# corvo_use_vendor_stand_ins(<test> [<stand-in target>...])
+#
+# Vendor-library stand-ins (tests/emulators/ftd2xx, tests/emulators/jlink).
+# The board library looks for the FTDI and J-Link libraries in the program's
+# own folder first, so a test that wants a stand-in gets a folder of its own
+# with a copy of it beside the executable. One folder never holds two
+# different stand-ins of the same library.
+function(corvo_use_vendor_stand_ins test)
+    set(folder ${CMAKE_BINARY_DIR}/tests/${test})
+    set_target_properties(${test} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
+    target_include_directories(${test} PRIVATE
+        ${CMAKE_SOURCE_DIR}/tests/emulators/ftd2xx ${CMAKE_SOURCE_DIR}/tests/emulators/jlink)
+    target_link_libraries(${test} PRIVATE ${CMAKE_DL_LIBS})
+    set(copies)
+    foreach(stand_in ${ARGN})
+        set(copy ${folder}/$<TARGET_FILE_NAME:${stand_in}>)
+        add_custom_command(OUTPUT ${folder}/${stand_in}.stamp
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${stand_in}> ${copy}
+            COMMAND ${CMAKE_COMMAND} -E touch ${folder}/${stand_in}.stamp
+            DEPENDS ${stand_in}
+            VERBATIM)
+        list(APPEND copies ${folder}/${stand_in}.stamp)
+    endforeach()
+    add_custom_target(${test}_stand_ins DEPENDS ${copies})
+    add_dependencies(${test} ${test}_stand_ins)
 endfunction()

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCompleter>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -9,6 +10,43 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
+
+namespace {
+
+// A modal progress dialog's setValue() processes events, and the flow's next
+// step may close the dialog from there (it deletes itself when closed), for
+// example behind a message box that runs its own event loop. Deleting it
+// then would pull it from under setValue(), so while a queued progress
+// value is being delivered to it, its deletion waits until that has
+// returned.
+class FlowProgressDialog : public QProgressDialog
+{
+public:
+    using QProgressDialog::QProgressDialog;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::DeferredDelete && deliveringCalls > 0) {
+            deleteWhenDelivered = true;
+            return true;
+        }
+        if (event->type() != QEvent::MetaCall)
+            return QProgressDialog::event(event);
+        ++deliveringCalls;
+        const bool handled = QProgressDialog::event(event);
+        --deliveringCalls;
+        if (deliveringCalls == 0 && deleteWhenDelivered)
+            deleteLater();
+        return handled;
+    }
+
+private:
+    int deliveringCalls = 0;
+    bool deleteWhenDelivered = false;
+};
+
+} // namespace
 
 QString BaseWidget::lastFolder;
 bool BaseWidget::bleSupport = false;
@@ -124,7 +162,7 @@ void BaseWidget::progDone(bool success)
 
 void BaseWidget::showProgressDialog(QObject *source, const QString &title, const QString &label)
 {
-    auto *dialog = new QProgressDialog(parentWidget());
+    auto *dialog = new FlowProgressDialog(parentWidget());
     dialog->setWindowTitle(title);
     dialog->setLabelText(label);
     dialog->setMinimumDuration(0);

@@ -30,6 +30,9 @@ QList<SerialPortRecord> systemSerialPorts()
 ComportSelectorComboBox::ComportSelectorComboBox(QWidget *parent)
     : QComboBox(parent)
 {
+    setEditable(true);
+    // A typed name is used as it stands; it never becomes an entry.
+    setInsertPolicy(QComboBox::NoInsert);
     boardUpdate();
     setMinimumContentsLength(20);
     // A board arriving or leaving may bring or take a serial port.
@@ -67,7 +70,17 @@ int ComportSelectorComboBox::portNumber() const
 
 QString ComportSelectorComboBox::portName() const
 {
+    if (hasTypedPort())
+        return currentText().trimmed();
     return currentData(PortNameRole).toString();
+}
+
+bool ComportSelectorComboBox::hasTypedPort() const
+{
+    const QString text = currentText();
+    if (text.trimmed().isEmpty())
+        return false;
+    return currentIndex() < 0 || text != itemText(currentIndex());
 }
 
 int ComportSelectorComboBox::firstHighlightedIndex() const
@@ -84,6 +97,7 @@ void ComportSelectorComboBox::boardUpdate()
     const QList<SerialPortEntry> entries =
         buildSerialPortList(systemSerialPorts(), filterRuleList, highlightRuleList);
     const QString previousText = currentText();
+    const bool typed = hasTypedPort();
 
     clear();
     if (entries.isEmpty()) {
@@ -95,5 +109,8 @@ void ComportSelectorComboBox::boardUpdate()
         }
         setCurrentIndex(serialPortEntryToSelect(entries, previousText));
     }
+    // The user's own port name outlives a refresh of the list.
+    if (typed)
+        setEditText(previousText);
     update();
 }

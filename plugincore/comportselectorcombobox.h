@@ -22,10 +22,13 @@ public:
     void addHighlightRule(QObject *rule);
     void addFilterRule(QObject *rule);
 
-    // The number at the end of the selected port's name; 0 for none.
+    // The number at the end of portName(); 0 for none.
     int portNumber() const;
-    // The name QSerialPort opens for the selected entry; empty for none.
+    // The name QSerialPort opens for the selected entry, or the typed device
+    // path as typed (without surrounding blanks); empty for none.
     QString portName() const;
+    // Whether the text in the box is typed rather than a listed entry's.
+    bool hasTypedPort() const;
     // The index of the first highlighted port, -1 when none is listed.
     int firstHighlightedIndex() const;
 

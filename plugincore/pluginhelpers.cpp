@@ -11,7 +11,10 @@
 
 int pageItemType(int widgetType, int boardId, int subId)
 {
-    return widgetType * 1000 + boardId * 10 + subId;
+    Q_UNUSED(boardId)
+    // The shell passes sub ids on as 8-bit numbers; cut here too, they
+    // never reach into the widget type.
+    return widgetType * 1000 + (subId & 0xFF);
 }
 
 QTreeWidgetItem *createMenuItem(const QString &text, QTreeWidgetItem *parent,
@@ -64,7 +67,10 @@ void removeChildItems(QTreeWidgetItem *parent, int widgetType)
     if (!parent)
         return;
     for (int i = parent->childCount() - 1; i >= 0; --i) {
-        if (parent->child(i)->type() / 1000 == widgetType)
+        const QTreeWidgetItem *child = parent->child(i);
+        const QVariant role = child->data(0, WidgetTypeRole);
+        const int type = role.isValid() ? role.toInt() : child->type() / 1000;
+        if (type == widgetType)
             delete parent->takeChild(i);
     }
 }

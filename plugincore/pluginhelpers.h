@@ -10,9 +10,11 @@ class QUrl;
 // Helpers shared by the shell and the plug-ins: tree items that carry a page
 // address, help pages from compiled-in resources and command-line usage.
 //
-// A tree item made here holds its page address three times in column 0: as
-// its item type (widget type * 1000 + board id * 10 + sub id) and under the
-// roles below (the first three user roles). A help item holds its help
+// A tree item made here holds its page address in column 0 under the roles
+// below (the first three user roles); its item type names the widget type
+// and the sub id (widget type * 1000 + sub id cut to 8 bits). The board id
+// lives in its role only: board ids go up to 255, and as part of the item
+// type they would spill into the widget type. A help item holds its help
 // address ("module/folder/page") under HelpUrlRole, the user role itself.
 // Readers of these items use the names, not numbers.
 
@@ -23,6 +25,7 @@ enum PageAddressRole {
     SubIdRole = Qt::UserRole + 3
 };
 
+// The item type of a page address; the board id is not part of it.
 int pageItemType(int widgetType, int boardId, int subId);
 
 // A new selectable and enabled child of parent (the item belongs to parent).
@@ -31,7 +34,8 @@ QTreeWidgetItem *createMenuItem(const QString &text, QTreeWidgetItem *parent,
 void setItemIds(QTreeWidgetItem *item, int widgetType, int boardId, int subId);
 // Applies a CorvoStudio::WidgetView value; unknown values show the item.
 void setItemView(QTreeWidgetItem *item, int view);
-// Deletes every direct child whose item type / 1000 is widgetType.
+// Deletes every direct child whose widget type (WidgetTypeRole; for an item
+// without it, item type / 1000) is widgetType.
 void removeChildItems(QTreeWidgetItem *parent, int widgetType);
 
 // True when the object has a (static or dynamic) property of that name with a

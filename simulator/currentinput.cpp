@@ -140,7 +140,8 @@ void CurrentInput::writeToXML(QXmlStreamWriter *writer) const
     writer->writeTextElement(QStringLiteral("BatteryCharge"), QString::number(m_batteryCharge));
     writer->writeTextElement(QStringLiteral("Master32KhzClockAccuracy"),
                              QString::number(m_master32KhzClockAccuracy));
-    writer->writeTextElement(QStringLiteral("ConnectionInterval"), numberText(m_connectionInterval));
+    writer->writeTextElement(QStringLiteral("ConnectionInterval"),
+                             numberText(m_connectionInterval));
     writer->writeTextElement(QStringLiteral("PercentOfTimeSleeping"),
                              numberText(m_percentOfTimeSleeping));
     writer->writeTextElement(QStringLiteral("PercentOfTimeAdvertising"),
@@ -153,7 +154,8 @@ bool CurrentInput::readFromXML(QXmlStreamReader *reader, QTextStream *log)
 {
     if (!reader->isStartElement() || reader->name() != QLatin1String(ElementName)) {
         if (log)
-            *log << "CurrentInput::readFromXML: expected \"CurrentInput\" but got" << reader->name();
+            *log << "CurrentInput::readFromXML: expected \"CurrentInput\" but got"
+                 << reader->name();
         return false;
     }
     while (!(reader->isEndElement() && reader->name() == QLatin1String(ElementName))) {

@@ -70,7 +70,8 @@ void vireo_hfile_parser::load(const char *fileName)
         m_ok = false;
         return;
     }
-    QFile file(QString::fromLatin1(fileName));
+    // File names come in the system's 8-bit encoding (QFile::encodeName).
+    QFile file(QFile::decodeName(fileName));
     if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         m_ok = false;
         return;

@@ -3,7 +3,6 @@
 #include "motherboard.h"
 #include "qenm5ctrl.h"
 #include "qenmodule.h"
-#include "qenmodulefactory.h"
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -50,11 +49,12 @@ void BoardWidget::setBoard(int boardId)
 {
     BaseWidget::setBoard(boardId);
     requestedBoardId = boardId;
-    // The lowest voltage the module in the socket tolerates; no bound
-    // without a module (the library's stand-in for an empty socket).
-    QenModule *module = motherboard ? motherboard->getModule(QenM5Ctrl::FlashTargetModule) : nullptr;
-    const bool hasModule = module && module != QenModuleFactory::QenModuleInstance;
-    vtgSpinBox->setMinimum(hasModule ? module->getVTGMin() : 0.0);
+    // The lowest voltage the module at the board's selected target (module
+    // socket, extension or ISP connector) tolerates; no bound without a
+    // chip there (the library's stand-in for an empty connector has id 0).
+    const uchar moduleId = motherboard ? motherboard->getModuleTypeConnected() : uchar(QenM5Ctrl::UnusedBoard);
+    const bool hasModule = moduleId != 0 && moduleId != QenM5Ctrl::UnusedBoard;
+    vtgSpinBox->setMinimum(hasModule ? motherboard->getModuleVTGRangeMin() : 0.0);
     vtgSpinBox->setMaximum(maximumVoltage);
     // A board that has gone already is reported when the user asks for it,
     // not while the page is being opened.

@@ -87,9 +87,11 @@ void ProgrammingPluginFactory::createMenu(int menuKind, int firstId, QTreeWidget
     default:
         break;
     }
-    boardListUpdated();
+    // Listening first: a board-list change announced while the items are
+    // being built is not lost.
     connect(connectionManager, &ConnectionManager::updated, this,
             &ProgrammingPluginFactory::boardListUpdated, Qt::UniqueConnection);
+    boardListUpdated();
 }
 
 void ProgrammingPluginFactory::addToMenu(int menuKind, QMenu *menu)

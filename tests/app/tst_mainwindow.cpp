@@ -1,12 +1,15 @@
 // The main window with the two test plug-ins that lie beside this test's
 // executable (ids 10 and 20), as the program finds its plug-ins.
 #include "basewidget.h"
+#include "connectable.h"
 #include "connectionmanager.h"
 #include "defaultwidget.h"
+#include "dialogcatcher.h"
 #include "deviceview.h"
 #include "evaluationview.h"
 #include "flashdefaultsettings.h"
 #include "logview.h"
+#include "overviewfixture.h"
 #include "menuview.h"
 #include "motherboardmodel.h"
 #include "qenm5.h"
@@ -14,6 +17,7 @@
 #include "widgetsignalbridge.h"
 
 #include <QDockWidget>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -109,9 +113,12 @@ private slots:
     void settingsAtStart();
     void defaultSettingsMode();
     void switchWaitsForOverviewUpdate();
+    void checkForUpdatesWithoutBrowser();
+    void overviewRightAtEveryStart();
     // These two run last: the newest firmware number outlives the windows.
     void noFirmwareFolderNoWarning();
     void firmwareWarningsOncePerBoard();
+    void defaultSettingsModeChecksFirmware();
 
 private:
     QenM5 *makeWindow(bool defaultSettings = false);
@@ -538,6 +545,87 @@ void tst_MainWindow::switchWaitsForOverviewUpdate()
     QCOMPARE(countOf(QStringLiteral("10:createWidget 100 1")), 0);
 }
 
+void tst_MainWindow::checkForUpdatesWithoutBrowser()
+{
+    // No web browser anywhere: the address is shown for the user to copy.
+    QTemporaryDir nothing;
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    qputenv("PATH", QFile::encodeName(nothing.path()));
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+    auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        if (!browser.isEmpty())
+            qputenv("BROWSER", browser);
+    });
+    QenM5 *window = makeWindow();
+    QAction *check = nullptr;
+    for (QAction *action : window->findChildren<QAction *>()) {
+        if (action->text() == QLatin1String("Check for &Updates"))
+            check = action;
+    }
+    QVERIFY(check);
+    DialogCatcher catcher;
+    check->trigger();
+    QCOMPARE(catcher.dialogs.size(), 1);
+    QCOMPARE(catcher.dialogs.first().title, QStringLiteral("Check for Updates"));
+    QCOMPARE(catcher.dialogs.first().text,
+             QStringLiteral("No web browser could be opened. New versions are offered at:\n"
+                            "https://www.quillonsemi.com/downloads/corvo-studio"));
+    QVERIFY(catcher.dialogs.first().selectable);
+}
+
+void tst_MainWindow::overviewRightAtEveryStart()
+{
+    // Boards present at start are found while the first overview is being
+    // built: whatever the order, the overview the window settles on lists
+    // every motherboard the manager holds.
+    QList<std::shared_ptr<usbemu::MotherboardModel>> models;
+    for (const char *serial : {"QENM5-START-A", "QENM5-START-B"}) {
+        auto model = usbemu::MotherboardModel::create();
+        model->setFirmwareId(5);
+        model->plugIn(serial);
+        models.append(model);
+    }
+    auto overviewRows = [this] {
+        QStringList rows;
+        if (auto *overview = qobject_cast<DefaultWidget *>(currentPage())) {
+            for (QLabel *label : overview->findChildren<QLabel *>()) {
+                if (label->text().startsWith(QLatin1String("Board ")) || label->text() == QLatin1String("No boards connected"))
+                    rows.append(label->text());
+            }
+        }
+        rows.sort();
+        return rows;
+    };
+    auto managerRows = [] {
+        QStringList rows;
+        QMapIterator<int, Connectable *> boards = ConnectionManager::Instance()->getBoardIterator();
+        while (boards.hasNext())
+            rows.append(QStringLiteral("Board %1 - Firmware 5").arg(boards.next().key()));
+        return rows;
+    };
+
+    for (int start = 0; start < 50; ++start) {
+        makeWindow();
+        ConnectionManager *manager = ConnectionManager::Instance();
+        QTRY_VERIFY(manager->isInitialized() && manager->numberOfConnectedDevices() == 2);
+        // Whatever the manager announced has reached the window.
+        QTest::qWait(30);
+        processDeferredDeletes();
+        QVERIFY(qobject_cast<DefaultWidget *>(currentPage()));
+        QCOMPARE(managerRows().size(), 2);
+        QVERIFY2(overviewRows() == managerRows(),
+                 qPrintable(QStringLiteral("start %1: overview %2, manager %3")
+                                .arg(start)
+                                .arg(overviewRows().join(QStringLiteral(", ")), managerRows().join(QStringLiteral(", ")))));
+        m_window.reset();
+        processDeferredDeletes();
+    }
+    usbemu::reset();
+}
+
 void tst_MainWindow::noFirmwareFolderNoWarning()
 {
     auto old = usbemu::MotherboardModel::create();
@@ -633,6 +721,40 @@ void tst_MainWindow::firmwareWarningsOncePerBoard()
     QTRY_COMPARE_WITH_TIMEOUT(manager->numberOfConnectedDevices(), 4, StateTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(answerer.texts.size(), 4, StateTimeout);
     QCOMPARE(answerer.texts.last(), warning(models.at(lastIndex)->boardId()));
+
+    m_window.reset();
+    usbemu::reset();
+}
+
+void tst_MainWindow::defaultSettingsModeChecksFirmware()
+{
+    QVERIFY(QDir().mkpath(QStringLiteral("hex")));
+    {
+        QFile file(QStringLiteral("hex/CorvoFirmware_300.hex"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    overview::Programmer programmer;
+    programmer.install(overview::Programmer::ExitZero);
+    const QByteArray path = qgetenv("PATH");
+    programmer.putFirstInPath(path);
+    auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+
+    // A board plugged in while the window is open is checked as well.
+    WarningAnswerer answerer({QMessageBox::Ok});
+    makeWindow(true);
+    QVERIFY(qobject_cast<FlashDefaultSettings *>(currentPage()));
+    auto old = usbemu::MotherboardModel::create();
+    old->setFirmwareId(100);
+    old->plugIn("QENM5-DEFAULT-OLD");
+    QTRY_COMPARE(answerer.texts.size(), 1);
+    QTRY_COMPARE(ConnectionManager::Instance()->numberOfConnectedDevices(), 1);
+    QCOMPARE(answerer.texts.first(), warning(old->boardId()));
+
+    // Ok runs the update; afterwards the window shows its own page again.
+    QTRY_VERIFY(!programmer.record().isEmpty() && !DefaultWidget::updating);
+    QCOMPARE(programmer.record().value(0), QStringLiteral("at90usb1287 flash ./hex/CorvoFirmware_300.hex"));
+    QTRY_VERIFY(qobject_cast<FlashDefaultSettings *>(currentPage()));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Corvo Studio - DEFAULT SETTINGS MODE"));
 
     m_window.reset();
     usbemu::reset();

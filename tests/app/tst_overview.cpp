@@ -267,11 +267,10 @@ void TestOverview::updateRunsProgrammerAndRestores()
             latecomer = overview::plugMotherboard("QENM5-LATE", 12);
             manager->update();
         }
-        QMapIterator<int, Connectable *> boards = manager->getBoardIterator();
-        while (boards.hasNext()) {
-            if (boards.next().value()->getTypeConnected() == Connectable::TypeConnectedMotherBoard)
-                latecomerListedDuringUpdate = true;
-        }
+        // Only the latecomer counts: the board being updated may still be
+        // listed for a moment after its jump into the bootloader.
+        if (manager->getBoardBySerialNumber("QENM5-LATE"))
+            latecomerListedDuringUpdate = true;
     });
     sampler.start(10);
 

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -92,6 +93,7 @@ private slots:
     void askToSave();
     void progressDialogFollowsSourceAndReportsCancel();
     void cancelOutsideADialogIsIgnored();
+    void dialogClosedWhileItTakesAValue();
 };
 
 void tst_BaseWidget::defaults()
@@ -305,6 +307,34 @@ void tst_BaseWidget::cancelOutsideADialogIsIgnored()
         emit dialog->canceled();
     QVERIFY(!page->isCancelled());
     QVERIFY(!page->isFinished());
+}
+
+void tst_BaseWidget::dialogClosedWhileItTakesAValue()
+{
+    QWidget window;
+    auto *page = new Page(&window);
+    ProgressSource source;
+    page->showProgressDialog(&source, QStringLiteral("Verifying hexfile"), QStringLiteral("Verifying"));
+    QPointer<QProgressDialog> dialog = page->dialog();
+    QVERIFY(dialog);
+    // From the second value on, the dialog processes events in setValue().
+    emit source.progressUpdate(50);
+    QCOMPARE(dialog->value(), 50);
+
+    // As on the board thread: the last progress value, then the end of the
+    // operation, both queued. The modal dialog's setValue() lets the end in,
+    // which closes the dialog and shows a message box (its own event loop)
+    // before setValue() has returned.
+    QScopedPointer<QThread> board(QThread::create([&] {
+        emit source.progressUpdate(100);
+        QMetaObject::invokeMethod(page, [page] {
+            page->closeProgressDialog();
+            QTest::qWait(20);
+        }, Qt::QueuedConnection);
+    }));
+    board->start();
+    QVERIFY(board->wait(5000));
+    QTRY_VERIFY(dialog.isNull());
 }
 
 QTEST_MAIN(tst_BaseWidget)

@@ -137,9 +137,14 @@ void tst_PluginHelpers::menuItemCarriesPageAddress_data()
     QTest::addColumn<int>("boardId");
     QTest::addColumn<int>("subId");
     QTest::addColumn<int>("itemType");
-    QTest::newRow("plug-in item") << 101 << 3 << 2 << 101 * 1000 + 32;
-    QTest::newRow("no board") << 5 << -1 << 0 << 4990;
+    // The item type carries the widget type and the sub id; the board id,
+    // up to 255, would spill into the widget type and stays in its role.
+    QTest::newRow("plug-in item") << 101 << 3 << 2 << 101002;
+    QTest::newRow("no board") << 5 << -1 << 0 << 5000;
     QTest::newRow("shell page") << 6 << 0 << 0 << 6000;
+    QTest::newRow("board 100") << 101 << 100 << 0 << 101000;
+    QTest::newRow("board 120") << 101 << 120 << 1 << 101001;
+    QTest::newRow("board 255") << 101 << 255 << 2 << 101002;
 }
 
 void tst_PluginHelpers::menuItemCarriesPageAddress()
@@ -174,18 +179,32 @@ void tst_PluginHelpers::menuItemCarriesPageAddress()
 void tst_PluginHelpers::removeChildItemsByWidgetType()
 {
     QTreeWidgetItem parent;
+    // Items without page address roles go by their item type.
     const QList<int> types{100999, 101000, 200, 101999, 102000, 101500};
     for (int type : types) {
         auto *child = new QTreeWidgetItem(&parent, type);
         child->setText(0, QString::number(type));
     }
+    // Items of the helpers go by their widget type, whatever their board id
+    // (probes and boards far up the id range included).
+    for (int widgetType : {100, 101, 102}) {
+        for (int boardId : {0, 9, 100, 120, 255}) {
+            createMenuItem(QStringLiteral("%1/%2").arg(widgetType).arg(boardId), &parent, widgetType,
+                           boardId, 2);
+        }
+    }
+    // An item whose address was set afterwards goes by that address.
+    auto *readdressed = new QTreeWidgetItem(&parent, 5000);
+    readdressed->setText(0, QStringLiteral("readdressed"));
+    setItemIds(readdressed, 101, 1, 0);
 
     removeChildItems(&parent, 101);
 
     QStringList left;
     for (int i = 0; i < parent.childCount(); ++i)
         left << parent.child(i)->text(0);
-    QCOMPARE(left, (QStringList{"100999", "200", "102000"}));
+    QCOMPARE(left, (QStringList{"100999", "200", "102000", "100/0", "100/9", "100/100", "100/120", "100/255",
+                                "102/0", "102/9", "102/100", "102/120", "102/255"}));
 
     removeChildItems(nullptr, 101);
 }

@@ -5,6 +5,7 @@
 #include "studiopluginprototype.h"
 #include "widgetsignalbridge.h"
 #include "basewidget.h"
+#include "pluginhelpers.h"
 
 #include <QLibrary>
 #include <QMenu>
@@ -84,7 +85,9 @@ void tst_PluginLoading::operationsThroughInterface()
     QTreeWidgetItem root;
     plugin->createMenu(1, 100, &root);
     QCOMPARE(root.childCount(), 1);
-    QCOMPARE(root.child(0)->type(), 100 * 1000 - 10);
+    QCOMPARE(root.child(0)->type(), 100 * 1000);
+    QCOMPARE(root.child(0)->data(0, WidgetTypeRole).toInt(), 100);
+    QCOMPARE(root.child(0)->data(0, BoardIdRole).toInt(), -1);
 
     std::unique_ptr<BaseWidget> page(plugin->createWidget(100, -1));
     QVERIFY(page);

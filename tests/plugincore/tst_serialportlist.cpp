@@ -3,6 +3,7 @@
 #include "comportselectorcombobox.h"
 #include "serialportlist.h"
 
+#include <QLineEdit>
 #include <QSerialPortInfo>
 #include <QTest>
 
@@ -58,6 +59,8 @@ private slots:
     void selection_data();
     void selection();
     void comboBoxListsSystemPorts();
+    void typedDevicePath_data();
+    void typedDevicePath();
 };
 
 void tst_SerialPortList::order_data()
@@ -213,6 +216,47 @@ void tst_SerialPortList::comboBoxListsSystemPorts()
     QCOMPARE(box.portNumber(), 0);
     box.setHighlightRules({});
     QVERIFY(box.highlightRules().isEmpty());
+}
+
+void tst_SerialPortList::typedDevicePath_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("number");
+    QTest::newRow("pseudo-terminal") << "/dev/pts/7" << "/dev/pts/7" << 7;
+    QTest::newRow("link by id") << "/dev/serial/by-id/usb-FTDI_QenB9_A1B2C3-if00-port0"
+                                << "/dev/serial/by-id/usb-FTDI_QenB9_A1B2C3-if00-port0" << 0;
+    QTest::newRow("surrounding blanks") << "  /dev/ttyUSB12 " << "/dev/ttyUSB12" << 12;
+    QTest::newRow("no number") << "/dev/ttyS" << "/dev/ttyS" << 0;
+}
+
+// A port the system does not list can be typed: the box gives it back as
+// typed and keeps it when the list is refreshed.
+void tst_SerialPortList::typedDevicePath()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QFETCH(int, number);
+
+    ComportSelectorComboBox box;
+    QVERIFY(box.isEditable());
+    const int listed = box.count();
+    const QString listedName = box.portName();
+    QVERIFY(!box.hasTypedPort());
+    box.lineEdit()->clear();
+    QTest::keyClicks(box.lineEdit(), typed);
+    QVERIFY(box.hasTypedPort());
+    QCOMPARE(box.portName(), name);
+    QCOMPARE(box.portNumber(), number);
+
+    box.boardUpdate();
+    QCOMPARE(box.portName(), name);
+    QCOMPARE(box.count(), listed);
+
+    // Taking the listed entry again leaves the typed name.
+    box.setEditText(box.itemText(0));
+    QVERIFY(!box.hasTypedPort());
+    QCOMPARE(box.portName(), listedName);
 }
 
 QTEST_MAIN(tst_SerialPortList)

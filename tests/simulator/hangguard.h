@@ -17,7 +17,8 @@ public:
     explicit HangGuard(const char *what, int seconds = 120)
         : m_watcher([this, what, seconds] {
             std::unique_lock<std::mutex> lock(m_mutex);
-            if (!m_done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_finished; })) {
+            if (!m_done.wait_for(lock, std::chrono::seconds(seconds),
+                                 [this] { return m_finished; })) {
                 std::fprintf(stderr, "FAIL! %s did not end within %d s\n", what,
                              seconds);
                 std::fflush(stderr);

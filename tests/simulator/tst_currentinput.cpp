@@ -184,12 +184,15 @@ void tst_CurrentInput::percentageSetters_data()
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     QTest::newRow("sleeping -5 → 0") << 10.0 << 10.0 << true << -5.0 << 0.0 << 10.0;
-    QTest::newRow("sleeping 95 with advertising 10 → 90") << 10.0 << 10.0 << true << 95.0 << 90.0 << 10.0;
+    QTest::newRow("sleeping 95 with advertising 10 → 90")
+            << 10.0 << 10.0 << true << 95.0 << 90.0 << 10.0;
     QTest::newRow("sleeping exactly fills") << 10.0 << 10.0 << true << 90.0 << 90.0 << 10.0;
     QTest::newRow("sleeping within") << 10.0 << 10.0 << true << 33.5 << 33.5 << 10.0;
     QTest::newRow("advertising -1 → 0") << 10.0 << 10.0 << false << -1.0 << 10.0 << 0.0;
-    QTest::newRow("advertising 95 with sleeping 10 → 90") << 10.0 << 10.0 << false << 95.0 << 10.0 << 90.0;
-    QTest::newRow("advertising gives way to full sleep") << 100.0 << 0.0 << false << 5.0 << 100.0 << 0.0;
+    QTest::newRow("advertising 95 with sleeping 10 → 90")
+            << 10.0 << 10.0 << false << 95.0 << 10.0 << 90.0;
+    QTest::newRow("advertising gives way to full sleep")
+            << 100.0 << 0.0 << false << 5.0 << 100.0 << 0.0;
     QTest::newRow("sleeping above 100 alone") << 0.0 << 0.0 << true << 250.0 << 100.0 << 0.0;
     QTest::newRow("sleeping infinite") << 0.0 << 20.0 << true << inf << 80.0 << 20.0;
     // Not a number is no share: kept at 0 so the invariant holds.
@@ -329,15 +332,18 @@ void tst_CurrentInput::readChildren_data()
     // The record read into holds advertising 10, sleeping 10 and the other
     // defaults, with application latency 5.
     QTest::newRow("sleeping 95 then advertising 3")
-            << element(child("PercentOfTimeSleeping", "95") + child("PercentOfTimeAdvertising", "3"))
+            << element(child("PercentOfTimeSleeping", "95")
+                       + child("PercentOfTimeAdvertising", "3"))
             << QVariantList{220, 10, 5, 1000.0, 90.0, 3.0, 1280.0};
     QTest::newRow("advertising 3 then sleeping 95")
-            << element(child("PercentOfTimeAdvertising", "3") + child("PercentOfTimeSleeping", "95"))
+            << element(child("PercentOfTimeAdvertising", "3")
+                       + child("PercentOfTimeSleeping", "95"))
             << QVariantList{220, 10, 5, 1000.0, 95.0, 3.0, 1280.0};
     QTest::newRow("seventh child between the six is ignored")
             << element(child("BatteryCharge", "300") + child("Master32KhzClockAccuracy", "50")
                        + child("ConnectionInterval", "30") + child("ApplicationLatency", "99")
-                       + child("PercentOfTimeSleeping", "20") + child("PercentOfTimeAdvertising", "5")
+                       + child("PercentOfTimeSleeping", "20")
+                       + child("PercentOfTimeAdvertising", "5")
                        + child("AdvertisingInterval", "100"))
             << QVariantList{300, 50, 5, 30.0, 20.0, 5.0, 100.0};
     QTest::newRow("missing children keep the current values")
@@ -365,7 +371,8 @@ void tst_CurrentInput::readChildren_data()
             << element(child("batterycharge", "1") + child("CONNECTIONINTERVAL", "2"))
             << QVariantList{220, 10, 5, 1000.0, 10.0, 10.0, 1280.0};
     QTest::newRow("comments and blanks between children")
-            << QStringLiteral("<CurrentInput>\n  <!-- saved -->\n  <BatteryCharge>42</BatteryCharge>\n</CurrentInput>")
+            << QStringLiteral("<CurrentInput>\n  <!-- saved -->\n  "
+                              "<BatteryCharge>42</BatteryCharge>\n</CurrentInput>")
             << QVariantList{42, 10, 5, 1000.0, 10.0, 10.0, 1280.0};
 }
 
@@ -390,10 +397,12 @@ void tst_CurrentInput::refusesOtherElement_data()
 
     QTest::newRow("Gapsettings")
             << QStringLiteral("<Gapsettings><BatteryCharge>1</BatteryCharge></Gapsettings>")
-            << QStringLiteral("CurrentInput::readFromXML: expected \"CurrentInput\" but gotGapsettings");
+            << QStringLiteral(
+                       "CurrentInput::readFromXML: expected \"CurrentInput\" but gotGapsettings");
     QTest::newRow("name differs in case")
             << QStringLiteral("<currentinput><BatteryCharge>1</BatteryCharge></currentinput>")
-            << QStringLiteral("CurrentInput::readFromXML: expected \"CurrentInput\" but gotcurrentinput");
+            << QStringLiteral(
+                       "CurrentInput::readFromXML: expected \"CurrentInput\" but gotcurrentinput");
 }
 
 void tst_CurrentInput::refusesOtherElement()
@@ -417,7 +426,9 @@ void tst_CurrentInput::refusesOtherElement()
     QTextStream stream(&text);
     QVERIFY(!input.readFromXML(&reader, &stream));
     stream.flush();
-    QCOMPARE(text, QStringLiteral("CurrentInput::readFromXML: expected \"CurrentInput\" but gotCurrentInput"));
+    QCOMPARE(text,
+             QStringLiteral(
+                     "CurrentInput::readFromXML: expected \"CurrentInput\" but gotCurrentInput"));
 }
 
 void tst_CurrentInput::damagedElementEnds_data()
@@ -425,18 +436,19 @@ void tst_CurrentInput::damagedElementEnds_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<int>("batteryCharge"); // what was read before the damage stays
 
-    QTest::newRow("unknown child holding elements")
-            << element(child("BatteryCharge", "300") + QStringLiteral("<Extra><Inner>1</Inner></Extra>")
-                       + child("ConnectionInterval", "30"))
-            << 300;
+    QTest::newRow("unknown child holding elements") << element(
+            child("BatteryCharge", "300") + QStringLiteral("<Extra><Inner>1</Inner></Extra>")
+            + child("ConnectionInterval", "30")) << 300;
     QTest::newRow("known child holding elements")
             << element(QStringLiteral("<BatteryCharge><Inner>1</Inner></BatteryCharge>")) << 220;
-    QTest::newRow("cut off inside a child")
-            << QStringLiteral("<CurrentInput><BatteryCharge>300</BatteryCharge><ConnectionInterval>3") << 300;
+    QTest::newRow("cut off inside a child") << QStringLiteral(
+            "<CurrentInput><BatteryCharge>300</BatteryCharge><ConnectionInterval>3")
+                                            << 300;
     QTest::newRow("cut off after a child")
             << QStringLiteral("<CurrentInput><BatteryCharge>300</BatteryCharge>") << 300;
     QTest::newRow("end tags crossed")
-            << QStringLiteral("<CurrentInput><BatteryCharge>300</CurrentInput></BatteryCharge>") << 220;
+            << QStringLiteral("<CurrentInput><BatteryCharge>300</CurrentInput></BatteryCharge>")
+            << 220;
 }
 
 void tst_CurrentInput::damagedElementEnds()

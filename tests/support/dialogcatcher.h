@@ -1,15 +1,24 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
+#include <QList>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
 
 // Answers the modal dialogs that open while it exists: rejects them, or
-// hands them to onDialog, and keeps what the error dialogs showed.
+// hands them to onDialog, and keeps what the error dialogs and message boxes
+// showed. A message box can instead be answered with a button (`answer`,
+// `onBox`), and a file dialog with a file (`fileName`).
 class DialogCatcher : public QObject
 {
 public:
@@ -19,35 +28,116 @@ public:
         QString text;
         QString informative;
         QString details;
+        // A message box's text can be selected (and copied) by the user.
+        bool selectable = false;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        // A message box's buttons.
+        QStringList buttons;
+        // The folder a file dialog opened in.
+        QString folder;
     };
 
     DialogCatcher()
     {
-        connect(&timer, &QTimer::timeout, this, [this] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            Seen seen;
-            seen.title = dialog->windowTitle();
-            if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("text")))
-                seen.text = label->text();
-            if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("informative")))
-                seen.informative = label->text();
-            if (auto *log = dialog->findChild<QPlainTextEdit *>(QStringLiteral("log")))
-                seen.details = log->toPlainText();
-            dialogs.append(seen);
-            if (onDialog)
-                onDialog(dialog);
-            else
-                dialog->reject();
-        });
-        timer.start(20);
+        connect(&timer, &QTimer::timeout, this, &DialogCatcher::poll);
+        timer.start(5);
+        qApp->installEventFilter(this);
     }
+    ~DialogCatcher() override { qApp->removeEventFilter(this); }
 
     QList<Seen> dialogs;
+    // The message boxes among them.
+    QList<Seen> boxes;
+    int fileDialogs = 0;
     // What to do with a dialog instead of rejecting it.
     std::function<void(QDialog *)> onDialog;
+    // A message box is closed with this button (else its Yes, escape or
+    // first button); NoButton rejects it like any dialog. onBox may take a
+    // box over: it returns true when it closed the box itself.
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    std::function<bool(QMessageBox *)> onBox;
+    // A file dialog gets this file; empty cancels it.
+    QString fileName;
+    // Progress dialogs stay open: the code that shows one closes it. Their
+    // titles are kept as they show, and onProgressShown runs then, before
+    // that code goes on.
+    QStringList progressTitles;
+    std::function<void(QProgressDialog *)> onProgressShown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *progress = qobject_cast<QProgressDialog *>(watched);
+        if (progress && event->type() == QEvent::Show) {
+            progressTitles.append(progress->windowTitle());
+            if (onProgressShown)
+                onProgressShown(progress);
+        }
+        return QObject::eventFilter(watched, event);
+    }
 
 private:
+    void poll()
+    {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || qobject_cast<QProgressDialog *>(dialog) || handled.contains(dialog))
+            return;
+        handled.append(dialog);
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        Seen seen;
+        seen.title = dialog->windowTitle();
+        if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("text")))
+            seen.text = label->text();
+        if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("informative")))
+            seen.informative = label->text();
+        if (auto *log = dialog->findChild<QPlainTextEdit *>(QStringLiteral("log")))
+            seen.details = log->toPlainText();
+        if (box) {
+            seen.text = box->text();
+            seen.informative = box->informativeText();
+            seen.details = box->detailedText();
+            seen.selectable = box->textInteractionFlags() & Qt::TextSelectableByMouse;
+            seen.icon = box->icon();
+            for (QAbstractButton *button : box->buttons())
+                seen.buttons << button->text();
+            boxes.append(seen);
+        }
+        if (files) {
+            seen.folder = files->directory().absolutePath();
+            ++fileDialogs;
+        }
+        dialogs.append(seen);
+
+        if (onDialog) {
+            onDialog(dialog);
+        } else if (box && (onBox || answer != QMessageBox::NoButton)) {
+            answerBox(box);
+        } else if (files && !fileName.isEmpty()) {
+            files->selectFile(fileName);
+            QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+        } else {
+            dialog->reject();
+        }
+    }
+
+    void answerBox(QMessageBox *box)
+    {
+        if (onBox && onBox(box))
+            return;
+        QAbstractButton *button = box->button(answer);
+        if (!button)
+            button = box->button(QMessageBox::Yes);
+        if (!button)
+            button = box->escapeButton();
+        if (!button && !box->buttons().isEmpty())
+            button = box->buttons().first();
+        if (button)
+            button->click();
+        else
+            box->reject();
+    }
+
     QTimer timer;
+    QList<QPointer<QDialog>> handled;
 };

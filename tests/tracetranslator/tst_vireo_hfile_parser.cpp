@@ -102,6 +102,14 @@ void tst_vireo_hfile_parser::load()
     QCOMPARE(loaded.text(2000), " far ");
     for (int code : {0, 4, 6, 15, 18, 1999, 2001, -1})
         QCOMPARE(loaded.text(code), "TRANSLATOR_UNKNOWN_LOG_ERROR");
+
+    // A file name in the system's 8-bit encoding, outside ASCII.
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("Spuren \u00fc\u00e9")));
+    const QByteArray foreign = writeHeader(m_dir, QStringLiteral("Spuren \u00fc\u00e9/codes.h"), "#define A 5 // five\n");
+    QVERIFY(!foreign.isEmpty());
+    vireo_hfile_parser named(nullptr, foreign.constData(), vireo_hfile_parser::LogError, 0);
+    QVERIFY(named.isValid());
+    QCOMPARE(named.text(5), " five ");
 }
 
 // Carriage returns before the line feed go; the text stops at a NUL byte; a

@@ -6,6 +6,8 @@
 #include "ui_notsupportedmodule.h"
 
 #include <QDebug>
+#include <QEvent>
+#include <QResizeEvent>
 
 namespace {
 
@@ -27,14 +29,20 @@ NotSupportedModule::NotSupportedModule(int boardId, QWidget *parent)
     , boardId(boardId)
 {
     ui->setupUi(this);
+    // The two columns of this page need more than the width other pages
+    // are held to; the page uses what the window offers and puts the tabs
+    // below the device view when that is not enough.
+    setMaximumWidth(QWIDGETSIZE_MAX);
     ui->QenC4Viewer->setReader(this);
     ui->programingWidget->setHostPage(this);
 
+    // Listening to the board manager before the probe list is read, so that
+    // a change announced meanwhile is not lost.
+    ConnectionManager *manager = ConnectionManager::Instance();
+    connect(manager, &ConnectionManager::updated, this, &NotSupportedModule::updateSeggerSelection);
     updateSeggerSelection();
     setBoard(boardId);
 
-    ConnectionManager *manager = ConnectionManager::Instance();
-    connect(manager, &ConnectionManager::updated, this, &NotSupportedModule::updateSeggerSelection);
     connect(ui->pushButtonRefresh, &QPushButton::clicked, this,
             &NotSupportedModule::updateSeggerSelectionAndThenRefreshInfo);
     connect(ui->selectSeggerComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -114,9 +122,49 @@ uint NotSupportedModule::serialNumber()
     return probe ? probe->getSerialNumber() : 0;
 }
 
+bool NotSupportedModule::event(QEvent *event)
+{
+    // Shown and hidden parts change what the columns need.
+    if (event->type() == QEvent::LayoutRequest)
+        arrangeColumns();
+    return BaseWidget::event(event);
+}
+
+void NotSupportedModule::resizeEvent(QResizeEvent *event)
+{
+    BaseWidget::resizeEvent(event);
+    arrangeColumns();
+}
+
+void NotSupportedModule::arrangeColumns()
+{
+    // Side by side the columns get what they ask for: their preferred
+    // widths, the gap between them and the margins. Below that the tabs go
+    // under the device view, where each column needs no more than the page's
+    // width. Deciding by the preferred widths (never below the minimum ones)
+    // keeps the choice stable: the stacked page never asks for more width
+    // than it is given.
+    QBoxLayout *columns = ui->horizontalLayout;
+    const QMargins margins = columns->contentsMargins();
+    const int wanted = margins.left() + margins.right() + ui->verticalLayout_2->sizeHint().width()
+                       + ui->horizontalSpacer_3->sizeHint().width() + ui->verticalLayout_3->sizeHint().width()
+                       + 2 * qMax(0, columns->spacing());
+    const QBoxLayout::Direction direction =
+        width() >= wanted ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (columns->direction() != direction)
+        columns->setDirection(direction);
+}
+
+bool NotSupportedModule::columnsSideBySide() const
+{
+    return ui->horizontalLayout->direction() == QBoxLayout::LeftToRight;
+}
+
 void NotSupportedModule::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
+    if (!columnsSideBySide())
+        return;
     // Keep the programming tabs' top level with the device view's.
     const int top = ui->QenC4Viewer->mapTo(this, QPoint(0, 0)).y();
     const QPoint position = ui->programingWidget->pos();
@@ -146,6 +194,13 @@ bool NotSupportedModule::selectProbeEntry(uint serial)
 
 void NotSupportedModule::updateSeggerSelection()
 {
+    if (fixedProbe) {
+        // A page made for one evaluation board or dongle has no list to
+        // follow: it stays while its own probe is connected.
+        if (!probe || ConnectionManager::Instance()->getBoardByID(boardId) != probe.data())
+            boardDisconnected();
+        return;
+    }
     updatingList = true;
     ui->selectSeggerComboBox->clear();
     QMapIterator<int, Connectable *> it = ConnectionManager::Instance()->getBoardIterator();

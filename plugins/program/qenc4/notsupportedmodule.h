@@ -37,7 +37,9 @@ public slots:
     void boardDisconnected() override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private slots:
     void updateSeggerSelection();
@@ -51,6 +53,10 @@ private:
     void chooseProbe(int probeBoardId);
     bool selectProbeEntry(uint serial);
     void restoreImageFiles();
+    // The programming tabs stand right of the device view when the page is
+    // wide enough for both columns, else below it.
+    void arrangeColumns();
+    bool columnsSideBySide() const;
 
     Ui::NotSupportedModule *ui;
     int boardId;

@@ -7,11 +7,10 @@
 #include "qenc4probeaccess.h"
 #include "qenc4toolfolder.h"
 #include "qenjprogexitcodes.h"
+#include "seggerboard.h"
 #include "ui_qenc4programming.h"
 
-#include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <memory>
 
@@ -19,7 +18,6 @@ namespace {
 
 const QString toolFileName = QStringLiteral("qenjprog");
 const QString jlinkFileName = QStringLiteral("libjlinkarm.so");
-const QString tempFolderName = QStringLiteral("qenc4Studio");
 const QString toolResource = QStringLiteral(":/qenc4/") + toolFileName;
 
 // UICR.CLENR0: where a Strata image sets the length of code region 0.
@@ -33,6 +31,8 @@ QenC4Programming::QenC4Programming(QWidget *parent)
 {
     qRegisterMetaType<TypeOfDeviceSelected>("TypeOfDeviceSelected");
     ui->setupUi(this);
+    // A part of the probe page, which decides its width.
+    setMaximumWidth(QWIDGETSIZE_MAX);
 
     setHeaderFont(ui->headerLabel_1);
     setHeaderFont(ui->headerLabel_2);
@@ -47,10 +47,7 @@ QenC4Programming::QenC4Programming(QWidget *parent)
     connect(ui->flashFile1BrowseApplication, &QPushButton::clicked, this,
             &QenC4Programming::findFile);
 
-    tempFolder = QDir::tempPath();
-    if (!tempFolder.endsWith(QLatin1Char('/')))
-        tempFolder += QLatin1Char('/');
-    tempFolder += tempFolderName;
+    tempFolder = QenC4ToolFolder::defaultPath();
     qDebug() << "Path to temp: " << tempFolder;
     prepareToolFolder();
 
@@ -67,15 +64,28 @@ QenC4Programming::~QenC4Programming()
 bool QenC4Programming::prepareToolFolder()
 {
     QenC4ToolFolder folder(tempFolder);
-    const QString library = QCoreApplication::applicationDirPath() + QLatin1Char('/') + jlinkFileName;
-    if (folder.prepare() && folder.install(toolResource, toolFileName)
-        && folder.install(library, jlinkFileName)) {
+    // The programmer drives the probe through the very library file the
+    // probes were found with, wherever the loader found it.
+    const QString library = SeggerBoard::jlinkLibraryPath();
+    if (library.isEmpty()) {
+        toolFolderError = tr("The J-Link library %1 could not be loaded.").arg(jlinkFileName);
+    } else if (folder.prepare() && folder.install(toolResource, toolFileName)
+               && folder.install(library, jlinkFileName)) {
         toolFolderError.clear();
         return true;
+    } else {
+        toolFolderError = folder.errorString();
     }
-    toolFolderError = folder.errorString();
     qDebug() << "Preparing the programmer failed:" << toolFolderError;
     return false;
+}
+
+bool QenC4Programming::toolFolderReady() const
+{
+    // Another run of the program that ended may have taken the copies along.
+    const QenC4ToolFolder folder(tempFolder);
+    return toolFolderError.isEmpty() && QFile::exists(folder.filePath(toolFileName))
+           && QFile::exists(folder.filePath(jlinkFileName));
 }
 
 void QenC4Programming::setHostPage(QenC4ProbeAccess *host)
@@ -208,9 +218,12 @@ void QenC4Programming::runTool(const QStringList &arguments, Operation operation
 
     // The copies are made again when they could not be made before; without
     // them nothing runs.
-    if (!toolFolderError.isEmpty() && !prepareToolFolder()) {
+    if (!toolFolderReady() && !prepareToolFolder()) {
         showFailure(operation, tr("The programmer could not be prepared: %1").arg(toolFolderError),
                     commandLine);
+        // The operation is over all the same: the device view reads the
+        // chip again and the host stops waiting.
+        emit deviceProgramed();
         return;
     }
 

@@ -62,6 +62,7 @@ private:
     QString serialText() const;
     void runTool(const QStringList &arguments, Operation operation);
     bool prepareToolFolder();
+    bool toolFolderReady() const;
     void showFailure(Operation operation, const QString &informative, const QString &details);
 
     bool strataSizeEditable = true;

@@ -1,23 +1,12 @@
 #include "profiledescriptor.h"
 
 #include "characteristic.h"
+#include "characteristicinstance.h"
+#include "xmltext.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-namespace {
-
-QString flagText(bool flag)
-{
-    return flag ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-bool isTrueText(const QString &text)
-{
-    return text == QLatin1String("true");
-}
-
-} // namespace
 
 ProfileDescriptor::ProfileDescriptor(Characteristic *owner, const QString &name,
                                      const UUIDVireo &uuid, const QString &defaultValue,
@@ -41,18 +30,34 @@ CharacteristicInstance *ProfileDescriptor::characteristicInstance() const
     return m_characteristic ? m_characteristic->instance() : nullptr;
 }
 
-// Locality and the instance's force-open flag come from the characteristic
-// instance that holds the owning characteristic. The model has no
-// characteristic instances yet, so every descriptor is a template's: not
-// local and not forced open by an instance.
 bool ProfileDescriptor::instanceForceOpen() const
 {
-    return false;
+    const CharacteristicInstance *instance = characteristicInstance();
+    return instance && instance->forceOpen();
 }
 
 bool ProfileDescriptor::isLocal() const
 {
-    return false;
+    const CharacteristicInstance *instance = characteristicInstance();
+    return instance && instance->local;
+}
+
+QList<Pipe> ProfileDescriptor::pipes() const
+{
+    QList<Pipe> result;
+    const auto addPipe = [&](int property) {
+        Pipe pipe(property, m_ackIsAuto);
+        pipe.setProfileDescriptor(const_cast<ProfileDescriptor *>(this));
+        pipe.setCharacteristicInstance(characteristicInstance());
+        pipe.setNumber(m_firstPipeNumber + result.size());
+        result.append(pipe);
+    };
+    // The set pipe of a local descriptor stands for its Read property.
+    if (isLocal() ? m_setPipe : m_properties.testFlag(QenB7Globals::Read))
+        addPipe(QenB7Globals::Read);
+    if (m_properties.testFlag(QenB7Globals::Write))
+        addPipe(QenB7Globals::Write);
+    return result;
 }
 
 void ProfileDescriptor::writeToXML(QXmlStreamWriter *writer) const
@@ -62,17 +67,17 @@ void ProfileDescriptor::writeToXML(QXmlStreamWriter *writer) const
     writer->writeAttribute(QStringLiteral("MaxDataLength"), QString::number(m_maxDataLength));
     writer->writeAttribute(QStringLiteral("DefaultValue"), m_defaultValue);
     writer->writeAttribute(QStringLiteral("AttributeLenType"), QString::number(m_attributeLenType));
-    writer->writeTextElement(QStringLiteral("ForceOpen"), flagText(m_forceOpen));
+    writer->writeTextElement(QStringLiteral("ForceOpen"), XmlText::flag(m_forceOpen));
     writer->writeStartElement(QStringLiteral("Properties"));
     writer->writeTextElement(QStringLiteral("Write"),
-                             flagText(m_properties.testFlag(QenB7Globals::Write)));
+                             XmlText::flag(m_properties.testFlag(QenB7Globals::Write)));
     writer->writeTextElement(QStringLiteral("Read"),
-                             flagText(m_properties.testFlag(QenB7Globals::Read)));
+                             XmlText::flag(m_properties.testFlag(QenB7Globals::Read)));
     writer->writeEndElement();
     m_uuid.writeToXML(writer);
     if (isLocal()) {
-        writer->writeTextElement(QStringLiteral("SetPipe"), flagText(m_setPipe));
-        writer->writeTextElement(QStringLiteral("AckIsAuto"), flagText(m_ackIsAuto));
+        writer->writeTextElement(QStringLiteral("SetPipe"), XmlText::flag(m_setPipe));
+        writer->writeTextElement(QStringLiteral("AckIsAuto"), XmlText::flag(m_ackIsAuto));
     }
     writer->writeEndElement();
 }
@@ -118,15 +123,15 @@ ProfileDescriptor *ProfileDescriptor::readFromXML(QXmlStreamReader *reader, Char
                     property == QLatin1String("read")    ? QenB7Globals::Read
                     : property == QLatin1String("write") ? QenB7Globals::Write
                                                          : QenB7Globals::NoProperties;
-                if (bit != QenB7Globals::NoProperties && isTrueText(reader->readElementText()))
+                if (bit != QenB7Globals::NoProperties && XmlText::isTrue(reader->readElementText()))
                     descriptor->m_properties |= bit;
             }
         } else if (name == QLatin1String("SetPipe")) {
-            descriptor->m_setPipe = isTrueText(reader->readElementText());
+            descriptor->m_setPipe = XmlText::isTrue(reader->readElementText());
         } else if (name == QLatin1String("AckIsAuto")) {
-            descriptor->m_ackIsAuto = isTrueText(reader->readElementText());
+            descriptor->m_ackIsAuto = XmlText::isTrue(reader->readElementText());
         } else if (name == QLatin1String("ForceOpen")) {
-            descriptor->m_forceOpen = isTrueText(reader->readElementText());
+            descriptor->m_forceOpen = XmlText::isTrue(reader->readElementText());
         }
     }
     return descriptor;

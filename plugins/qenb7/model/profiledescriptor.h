@@ -1,8 +1,10 @@
 #pragma once
 
+#include "pipe.h"
 #include "qenb7globals.h"
 #include "uuidvireo.h"
 
+#include <QList>
 #include <QString>
 
 class Characteristic;
@@ -39,6 +41,7 @@ public:
     // The descriptor's own flag; isForceOpen also follows its instance.
     void setForceOpen(bool forceOpen) { m_forceOpen = forceOpen; }
     bool isForceOpen() const;
+    // The owner's instance exists and is force-open.
     bool instanceForceOpen() const;
 
     bool hasSetPipe() const { return m_setPipe; }
@@ -50,13 +53,18 @@ public:
     void setCharacteristic(Characteristic *owner) { m_characteristic = owner; }
     // The owner's current instance; null for a template's descriptor.
     CharacteristicInstance *characteristicInstance() const;
-    // The owner's instance is local; false for a template's descriptor.
+    // The owner's instance exists and is local; false for a template's
+    // descriptor.
     bool isLocal() const;
 
     // Number of the first of the descriptor's pipes, given by the pipe
     // numbering walk of the profile tree.
     int firstPipeNumber() const { return m_firstPipeNumber; }
     void setFirstPipeNumber(int number) { m_firstPipeNumber = number; }
+    // Made anew on each call and numbered from the first pipe number: a
+    // Read pipe (the set pipe of a local descriptor, else the Read
+    // permission), then a Write pipe.
+    QList<Pipe> pipes() const;
 
     // One ProfileDescriptor element.
     void writeToXML(QXmlStreamWriter *writer) const;

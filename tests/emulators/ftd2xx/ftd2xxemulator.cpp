@@ -5,6 +5,7 @@
 #include "ftd2xxemulator.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -81,6 +82,7 @@ struct Device
     std::deque<uint8_t> rx;
     Bytes pending;              // an MPSSE command not yet complete
     std::vector<Bytes> writes;
+    std::vector<BitModeChange> bitModeChanges;
     std::unique_ptr<Flash> flash;
     int readLimit = -1;
 };
@@ -396,6 +398,10 @@ public:
     {
         return deviceValue<unsigned long>(s, [](Device &d) { return d.writeTimeout; });
     }
+    std::vector<BitModeChange> bitModeChanges(const std::string &s) override
+    {
+        return deviceValue<std::vector<BitModeChange>>(s, [](Device &d) { return d.bitModeChanges; });
+    }
     uint8_t lines(const std::string &s) override
     {
         return deviceValue<uint8_t>(s, [](Device &d) { return d.lines; });
@@ -490,6 +496,7 @@ public:
         callLog.clear();
         for (auto &device : devices) {
             device->writes.clear();
+            device->bitModeChanges.clear();
             if (device->flash)
                 device->flash->frames.clear();
         }
@@ -674,6 +681,9 @@ FT_EXPORT DWORD FT_SetBitMode(void *handle, unsigned char mask, unsigned char mo
     DEVICE(handle);
     device->bitMask = mask;
     device->bitMode = mode;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    device->bitModeChanges.push_back(
+        {mask, mode, std::chrono::duration_cast<std::chrono::milliseconds>(now).count()});
     device->pending.clear();
     return Ok;
 }

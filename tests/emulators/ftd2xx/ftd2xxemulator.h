@@ -37,6 +37,15 @@ enum Status : unsigned {
     InvalidParameter = 6
 };
 
+// One FT_SetBitMode call on a device, with the time it arrived (steady
+// clock, milliseconds).
+struct BitModeChange
+{
+    unsigned char mask = 0;
+    unsigned char mode = 0;
+    long long atMilliseconds = 0;
+};
+
 // One chip-select frame seen by the flash chip (chip select low to high).
 struct SpiFrame
 {
@@ -103,6 +112,10 @@ public:
     // Every further call of `function` (e.g. "FT_Read") returns `status`
     // without doing anything; status Ok clears the fault.
     virtual void failFunction(const std::string &function, unsigned status) = 0;
+
+    // Every FT_SetBitMode call on the device, in order (cleared by
+    // clearLogs).
+    virtual std::vector<BitModeChange> bitModeChanges(const std::string &serialNumber) = 0;
 };
 
 // The Control object of the stand-in loaded from `path`, or null when the

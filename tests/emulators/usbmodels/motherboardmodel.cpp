@@ -549,6 +549,7 @@ bool MotherboardModel::handleCommand(Device &device, const Bytes &data)
     case 0x43: {    // SPI write/read: n, n bytes
         SpiFrame frame;
         frame.command = command;
+        frame.time = std::chrono::steady_clock::now();
         const size_t n = byteAt(1) & 0x7F;
         const size_t first = command == 0x0A ? 3 : 2;
         frame.sent = tail(data, first, n);

@@ -29,6 +29,7 @@
 #include "usbids.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -68,6 +69,7 @@ public:
         Bytes sent;
         int readLength = 0;
         Bytes answered;
+        std::chrono::steady_clock::time_point time;     // when the frame arrived
     };
 
     struct I2cWrite

@@ -4,6 +4,8 @@
 // registered with the connection manager, and a watcher that answers the
 // modal dialogs a page opens (message boxes, file dialogs) and records them.
 
+#include "dialogcatcher.h"
+#include "logrecorder.h"
 #include "motherboardmodel.h"
 #include "qenl3chip.h"
 
@@ -60,108 +62,34 @@ inline QMap<uint, uchar> readHexFile(const QString &fileName)
     return bytes;
 }
 
-// One message box as the page showed it.
-struct Box
+// Writes runs of bytes (start address → bytes) as one hex file of the kind
+// its suffix names; false when it cannot be written.
+inline bool writeHexFile(const QString &fileName, const QMap<uint, QByteArray> &runs)
 {
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QString title;
-    QString text;
-    QString detailedText;
-    QStringList buttons;
-};
-
-// Answers every modal dialog while it lives: message boxes are recorded and
-// closed with `answer` (or their escape/first button), file dialogs get
-// `fileName` (cancelled when it is empty). `onBox` may take over a box: it
-// returns true when it closed the box itself.
-class ModalWatcher : public QObject
-{
-public:
-    ModalWatcher()
-    {
-        timer.setInterval(5);
-        connect(&timer, &QTimer::timeout, this, &ModalWatcher::poll);
-        timer.start();
+    HexModel model;
+    for (auto run = runs.cbegin(); run != runs.cend(); ++run) {
+        for (int i = 0; i < run.value().size(); ++i)
+            model.setData(model.index(int(run.key()) + i, 1), QVariant::fromValue(uchar(run.value().at(i))),
+                          Qt::EditRole);
     }
+    model.clean();
+    QScopedPointer<AbstractHexFileParser> parser(HexParserFactory::getParser(fileName));
+    if (!parser)
+        return false;
+    parser->setModel(&model);
+    QFile file(fileName);
+    return parser->write(file);
+}
 
-    QList<Box> boxes;
-    QMessageBox::StandardButton answer = QMessageBox::Ok;
-    QString fileName;
-    int fileDialogs = 0;
-    std::function<bool(QMessageBox *)> onBox;
-
-private:
-    void poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || handled.contains(modal))
-            return;
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            handled.append(box);
-            Box record;
-            record.icon = box->icon();
-            record.title = box->windowTitle();
-            record.text = box->text();
-            record.detailedText = box->detailedText();
-            for (QAbstractButton *button : box->buttons())
-                record.buttons << button->text();
-            boxes.append(record);
-            if (onBox && onBox(box))
-                return;
-            QAbstractButton *button = box->button(answer);
-            if (!button)
-                button = box->button(QMessageBox::Yes);
-            if (!button)
-                button = box->escapeButton();
-            if (!button && !box->buttons().isEmpty())
-                button = box->buttons().first();
-            if (button)
-                button->click();
-            else
-                box->reject();
-            return;
-        }
-        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-            handled.append(dialog);
-            ++fileDialogs;
-            if (fileName.isEmpty()) {
-                dialog->reject();
-                return;
-            }
-            dialog->selectFile(fileName);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-        }
-    }
-
-    QTimer timer;
-    QList<QPointer<QWidget>> handled;
-};
-
-// Log lines of a page: "<level> <text>".
-class LogRecorder : public QObject
+// The shared dialog catcher, answering message boxes with OK (or Yes).
+class ModalWatcher : public DialogCatcher
 {
 public:
-    template<typename Page>
-    explicit LogRecorder(Page *page)
-    {
-        connect(page, &Page::logmessage, this, [this](CorvoStudio::LogLevel level, const QString &text) {
-            lines << QStringLiteral("%1 %2").arg(int(level)).arg(text);
-        });
-    }
-
-    // Lines of level LogStatus and above, the ones the user sees.
-    QStringList shown() const
-    {
-        QStringList out;
-        for (const QString &line : lines) {
-            if (!line.startsWith(QLatin1String("0 ")))
-                out << line;
-        }
-        return out;
-    }
-
-    QStringList lines;
+    ModalWatcher() { answer = QMessageBox::Ok; }
 };
+using Box = DialogCatcher::Seen;
+
+using logrecorder::LogRecorder;
 
 // The connection manager with one emulated motherboard registered.
 struct BoardBench

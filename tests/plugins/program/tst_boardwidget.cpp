@@ -62,21 +62,33 @@ void TestBoardWidget::cleanup()
 void TestBoardWidget::readVoltage_data()
 {
     QTest::addColumn<int>("moduleId");
+    QTest::addColumn<int>("target");      // the board's selected flash target
+    QTest::addColumn<int>("ispDevice");   // chip on the ISP connector, 0: none
     QTest::addColumn<int>("reading");
     QTest::addColumn<double>("minimum");
     QTest::addColumn<int>("written");     // tenths written to the board, -1: none
     QTest::addColumn<QString>("warning");
-    QTest::newRow("within range") << int(programfixture::QenL3Id) << 33 << 1.9 << -1 << QString();
-    QTest::newRow("below the module's minimum") << int(programfixture::QenL3Id) << 15 << 1.9 << 19
+    const int socket = QenM5Ctrl::FlashTargetModule;
+    const int isp = QenM5Ctrl::FlashTargetISP;
+    const int qenL3 = programfixture::QenL3Id;
+    QTest::newRow("within range") << qenL3 << socket << 0 << 33 << 1.9 << -1 << QString();
+    QTest::newRow("below the module's minimum") << qenL3 << socket << 0 << 15 << 1.9 << 19
                                                 << "VTG was below the minimum safe voltage.\nVTG is set to 1.9 V.";
-    QTest::newRow("above 4.2 V") << int(programfixture::QenL3Id) << 50 << 1.9 << 42
+    QTest::newRow("above 4.2 V") << qenL3 << socket << 0 << 50 << 1.9 << 42
                                  << "VTG was above the maximum safe voltage.\nVTG is set to 4.2 V.";
-    QTest::newRow("no module: no minimum") << 0 << 5 << 0.0 << -1 << QString();
+    QTest::newRow("no module: no minimum") << 0 << socket << 0 << 5 << 0.0 << -1 << QString();
+    // The minimum is the one of the chip at the selected target, not the
+    // socket's.
+    QTest::newRow("ISP selected, no chip there") << qenL3 << isp << 0 << 5 << 0.0 << -1 << QString();
+    QTest::newRow("ISP selected, empty socket") << 0 << isp << qenL3 << 15 << 1.9 << 19
+                                                << "VTG was below the minimum safe voltage.\nVTG is set to 1.9 V.";
 }
 
 void TestBoardWidget::readVoltage()
 {
     QFETCH(int, moduleId);
+    QFETCH(int, target);
+    QFETCH(int, ispDevice);
     QFETCH(int, reading);
     QFETCH(double, minimum);
     QFETCH(int, written);
@@ -85,6 +97,9 @@ void TestBoardWidget::readVoltage()
     QVERIFY(bench.plugIn(uchar(moduleId)));
     bench.model->setVoltage(reading);
     bench.model->clearCommands();
+    if (ispDevice)
+        bench.board()->flashSetISPDeviceType(ispDevice);
+    bench.board()->flashSelectTarget(target);
 
     ModalWatcher watcher;
     BoardWidget page;

@@ -123,7 +123,7 @@ void TestFailureReport::report()
     QVERIFY(box.buttons.contains(QStringLiteral("Send e-mail")));
 
     const QString report = page->lastFailureReport();
-    QCOMPARE(box.detailedText, report);
+    QCOMPARE(box.details, report);
     const QStringList lines = report.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 18);
     QVERIFY(QRegularExpression(QStringLiteral("^Date: \\d{4}/\\d\\d/\\d\\d$")).match(lines.at(0)).hasMatch());
@@ -226,7 +226,7 @@ void TestFailureReport::folderNotWritable()
     ModalWatcher watcher;
     page->operationUpdate(0, quint32(-1));
     QCOMPARE(watcher.boxes.size(), 2);
-    QVERIFY(!watcher.boxes.at(1).detailedText.isEmpty());
+    QVERIFY(!watcher.boxes.at(1).details.isEmpty());
     QFile::remove(folder);
 }
 

@@ -6,16 +6,28 @@
 #include "aboutbox.h"
 #include "basewidget.h"
 #include "deviceview.h"
+#include "documentpictures.h"
+#include "helpbrowser.h"
 #include "labelgrid.h"
 #include "pluginhelpers.h"
 #include "studiopluginprototype.h"
+#include "qenm5.h"
 #include "widgetfactory.h"
+#include "widgetsignalbridge.h"
 
 #include "jlinkemulator.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPluginLoader>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTreeWidgetItemIterator>
 #include <QTemporaryDir>
 
 using programfixture::BoardBench;
@@ -77,11 +89,16 @@ private slots:
     void aboutBox();
     void motherboardItemsAndPages();
     void probeItemsAndPage();
+    void helpPicturesAreShown();
+    // Last: the window ends the board library when it goes.
+    void qenc4PagesFitTheWindow_data();
+    void qenc4PagesFitTheWindow();
 
 private:
     QTemporaryDir temp;
     BoardBench bench;
     DeviceView *tree = nullptr;
+    QenM5 *window = nullptr;
 };
 
 void TestProgramInShell::initTestCase()
@@ -111,6 +128,11 @@ void TestProgramInShell::cleanupTestCase()
 {
     delete tree;
     jlink()->reset();
+    if (window) {
+        // The window ends the board library with it.
+        delete window;
+        return;
+    }
     programfixture::stopManager();
 }
 
@@ -190,6 +212,145 @@ void TestProgramInShell::probeItemsAndPage()
     jlink()->reset();
     ConnectionManager::Instance()->update();
     QTRY_VERIFY(evaluationBoards->isHidden());
+}
+
+void TestProgramInShell::helpPicturesAreShown()
+{
+    Q_INIT_RESOURCE(corvostudio);
+    // Every page of the help contents (the shell's and the plug-in's), as
+    // the help window's browser shows it.
+    QTreeWidget contents;
+    WidgetFactory::addHelpContents(contents.invisibleRootItem());
+    QStringList pages;
+    for (QTreeWidgetItemIterator it(&contents); *it; ++it) {
+        const QString page = (*it)->data(0, HelpUrlRole).toString();
+        if (!page.isEmpty())
+            pages << page;
+    }
+    QVERIFY(pages.contains(QStringLiteral("programming/doc/programming.html")));
+
+    HelpBrowser browser;
+    QStringList pictures;
+    for (const QString &page : qAsConst(pages)) {
+        browser.setSource(QUrl(page));
+        QVERIFY2(!browser.toPlainText().trimmed().isEmpty(), qPrintable(page));
+        for (const auto &picture : documentPictures(browser.document())) {
+            const QString &name = picture.first;
+            const QImage &image = picture.second;
+            const QString where = page + QStringLiteral(": ") + name;
+            QVERIFY2(!image.isNull(), qPrintable(where));
+            // A picture of a page, not a placeholder: of some size and
+            // more than a handful of colours.
+            QVERIFY2(image.width() >= 300 && image.height() >= 100, qPrintable(where));
+            QSet<QRgb> colours;
+            for (int y = 0; y < image.height() && colours.size() < 16; y += 3) {
+                for (int x = 0; x < image.width(); x += 3)
+                    colours.insert(image.pixel(x, y));
+            }
+            QVERIFY2(colours.size() >= 16, qPrintable(where));
+            pictures << name;
+        }
+    }
+    pictures.sort();
+    QCOMPARE(pictures, QStringList({"general/images/default_view.png", "programming/images/board.png",
+                                    "programming/images/more.png", "programming/images/nvdataedit.png",
+                                    "programming/images/programming.png", "programming/images/qen_isp.png"}));
+}
+
+void TestProgramInShell::qenc4PagesFitTheWindow_data()
+{
+    QTest::addColumn<bool>("evaluationBoard");
+    QTest::addColumn<bool>("chipAnswers");
+    QTest::newRow("evaluation board probe") << true << true;
+    QTest::newRow("probe of the list") << false << true;
+    QTest::newRow("no device answers") << false << false;
+}
+
+void TestProgramInShell::qenc4PagesFitTheWindow()
+{
+    QFETCH(bool, evaluationBoard);
+    QFETCH(bool, chipAnswers);
+    ModalWatcher watcher;
+    jlinkemu::QenC4Registers registers;
+    registers.configId = 0xFFFF001D;
+    jlink()->reset();
+    for (uint serial : {Lite, Evaluation}) {
+        jlink()->addProbe(serial, chipAnswers);
+        jlink()->loadQenC4Registers(serial, registers);
+    }
+
+    // The main window at its default size, with the page of the tree item.
+    if (!window) {
+        window = new QenM5(false);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+    QCOMPARE(window->size(), QSize(1024, 768));
+    auto *devices = window->findChild<DeviceView *>();
+    QVERIFY(devices);
+    ConnectionManager::Instance()->update();
+    QTreeWidgetItem *item = evaluationBoard ? devices->rootItem(12) : devices->rootItem(14);
+    if (evaluationBoard) {
+        QTRY_COMPARE(item->childCount(), 1);
+        item = item->child(0);
+    } else {
+        QTRY_VERIFY(item->flags() & Qt::ItemIsEnabled);
+    }
+    WidgetSignalBridge::instance()->emitWidgetChange(item->data(0, WidgetTypeRole).toInt(),
+                                                     item->data(0, BoardIdRole).toInt(), 0);
+    auto *area = qobject_cast<QScrollArea *>(window->centralWidget());
+    QVERIFY(area);
+    QWidget *page = area->widget();
+    QCOMPARE(className(page), QStringLiteral("NotSupportedModule"));
+
+    auto *tabs = page->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    QVERIFY(tabs);
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        QCoreApplication::sendPostedEvents();
+        QTest::qWait(50);
+        // Nothing lies beyond the window's right edge.
+        QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+        const QRect visible = area->viewport()->rect();
+        QStringList cut;
+        for (QWidget *widget : page->findChildren<QWidget *>()) {
+            if (!widget->isVisibleTo(window))
+                continue;
+            const QFontMetrics metrics(widget->font());
+            int needed = -1;
+            QString text;
+            if (auto *label = qobject_cast<QLabel *>(widget)) {
+                if (label->wordWrap() || label->text().isEmpty())
+                    continue;
+                text = label->text();
+                needed = 0;
+                for (const QString &line : text.split(QLatin1Char('\n')))
+                    needed = qMax(needed, metrics.horizontalAdvance(line));
+                needed += label->indent() > 0 ? label->indent() : 0;
+                needed = needed + (label->width() - label->contentsRect().width());
+            } else if (auto *check = qobject_cast<QCheckBox *>(widget)) {
+                text = check->text();
+                needed = check->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check)
+                         + check->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, check)
+                         + metrics.horizontalAdvance(text);
+            } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
+                text = button->text().remove(QLatin1Char('&'));
+                needed = metrics.horizontalAdvance(text);
+            } else {
+                continue;
+            }
+            const QRect placed(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+            if (widget->width() < needed || placed.right() > visible.right())
+                cut << QStringLiteral("%1 \"%2\": %3 of %4 pixels, right edge %5 of %6")
+                           .arg(widget->objectName(), text)
+                           .arg(widget->width())
+                           .arg(needed)
+                           .arg(placed.right())
+                           .arg(visible.right());
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    }
+    QVERIFY(watcher.boxes.isEmpty());
 }
 
 QTEST_MAIN(TestProgramInShell)

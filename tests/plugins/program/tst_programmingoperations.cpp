@@ -41,14 +41,7 @@ usbemu::Bytes toBytes(const QByteArray &data)
 
 void writeHexFile(const QString &fileName, uint address, const QByteArray &data)
 {
-    HexModel model;
-    for (int i = 0; i < data.size(); ++i)
-        model.setData(model.index(int(address) + i, 1), QVariant::fromValue(uchar(data.at(i))), Qt::EditRole);
-    model.clean();
-    QScopedPointer<AbstractHexFileParser> parser(HexParserFactory::getParser(fileName));
-    parser->setModel(&model);
-    QFile file(fileName);
-    QVERIFY(parser->write(file));
+    QVERIFY(programfixture::writeHexFile(fileName, {{address, data}}));
 }
 
 template<typename T>

@@ -4,6 +4,7 @@
 #include "programfixture.h"
 
 #include "boardwidget.h"
+#include "pageitems.h"
 #include "pluginhelpers.h"
 #include "plugininfo.h"
 #include "programmingpluginfactory.h"
@@ -12,6 +13,7 @@
 #include "jlinkemulator.h"
 
 #include <QPluginLoader>
+#include <QSettings>
 #include <QTreeWidget>
 
 using programfixture::BoardBench;
@@ -30,22 +32,6 @@ jlinkemu::Control *jlink()
     return jlinkemu::attach(QFile::encodeName(path).toStdString());
 }
 
-// "text (widget id, board id, sub id)" for each child, depth first.
-QStringList describe(const QTreeWidgetItem *root, const QString &indent = QString())
-{
-    QStringList out;
-    for (int i = 0; i < root->childCount(); ++i) {
-        const QTreeWidgetItem *item = root->child(i);
-        out << QStringLiteral("%1%2 (%3, %4, %5)")
-                   .arg(indent, item->text(0))
-                   .arg(item->data(0, WidgetTypeRole).toInt())
-                   .arg(item->data(0, BoardIdRole).toInt())
-                   .arg(item->data(0, SubIdRole).toInt());
-        out << describe(item, indent + QStringLiteral("  "));
-    }
-    return out;
-}
-
 } // namespace
 
 class TestProgrammingPluginFactory : public QObject
@@ -60,6 +46,7 @@ private slots:
     void motherboardItems();
     void rebuildLeavesSameTree();
     void probes();
+    void probesWithHighBoardIds();
     void pages();
     void helpContents();
     void commandLine_data();
@@ -148,7 +135,7 @@ void TestProgrammingPluginFactory::motherboardItems()
     const int b = bench.boardId;
     MotherBoard *board = bench.board();
     const QString moduleName = board->getModule(QenM5Ctrl::FlashTargetModule)->moduleName();
-    QCOMPARE(describe(motherboards),
+    QCOMPARE(describePageItems(motherboards),
              QStringList({QStringLiteral("Board %1 (%2, %1, 0)").arg(b).arg(BoardSettingsId),
                           QStringLiteral("  Module - %1 (%2, %3, 0)").arg(moduleName).arg(ProgrammingId).arg(b),
                           QStringLiteral("  Qen ISP Motherboard connector (%1, %2, 2)").arg(ProgrammingId).arg(b)}));
@@ -159,7 +146,7 @@ void TestProgrammingPluginFactory::motherboardItems()
     bench.model->setHardwareIds(1, 0, 0);
     QVERIFY(bench.plugIn(0, 0));
     QTRY_COMPARE(motherboards->childCount(), 1);
-    QCOMPARE(describe(motherboards),
+    QCOMPARE(describePageItems(motherboards),
              QStringList({QStringLiteral("Board %1 (%2, %1, 0)").arg(bench.boardId).arg(BoardSettingsId),
                           QStringLiteral("  Qen ISP Motherboard connector (%1, %2, 2)")
                               .arg(ProgrammingId)
@@ -172,10 +159,10 @@ void TestProgrammingPluginFactory::rebuildLeavesSameTree()
 {
     QVERIFY(bench.plugIn());
     QTRY_COMPARE(motherboards->childCount(), 1);
-    const QStringList before = describe(motherboards);
+    const QStringList before = describePageItems(motherboards);
     root.boardListUpdated();
     buildTree();
-    QCOMPARE(describe(motherboards), before);
+    QCOMPARE(describePageItems(motherboards), before);
     bench.unplug();
     QTRY_COMPARE(motherboards->childCount(), 0);
 }
@@ -211,6 +198,38 @@ void TestProgrammingPluginFactory::probes()
     manager->update();
     QTRY_VERIFY(evaluationBoards->isHidden() && dongles->isHidden());
     QTRY_VERIFY(!(qenC4->flags() & Qt::ItemIsEnabled));
+}
+
+void TestProgrammingPluginFactory::probesWithHighBoardIds()
+{
+    // Board ids kept in the library's settings put these probes far up the
+    // id range, up to the last id.
+    const QList<QPair<uint, int>> probes{{480200100u, 100}, {480200120u, 120}, {480200255u, 255}};
+    {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillon Devices"),
+                           QStringLiteral("Corvo dll"));
+        for (const auto &probe : probes)
+            settings.setValue(QStringLiteral("Connections/%1/BoardID").arg(probe.first), probe.second);
+    }
+    ConnectionManager *manager = ConnectionManager::Instance();
+    manager->load();
+    for (const auto &probe : probes)
+        jlink()->addProbe(probe.first);
+    manager->update();
+    QTRY_COMPARE(evaluationBoards->childCount(), 3);
+
+    // Every rebuild replaces the items instead of piling up copies.
+    root.boardListUpdated();
+    root.boardListUpdated();
+    QStringList expected;
+    for (const auto &probe : probes)
+        expected << QStringLiteral("Segger %1 (%2, %3, 0)").arg(probe.first).arg(ProbePageId).arg(probe.second);
+    QCOMPARE(describePageItems(evaluationBoards), expected);
+
+    jlink()->reset();
+    manager->update();
+    QTRY_COMPARE(evaluationBoards->childCount(), 0);
+    QVERIFY(evaluationBoards->isHidden());
 }
 
 void TestProgrammingPluginFactory::pages()

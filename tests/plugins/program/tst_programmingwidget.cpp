@@ -24,20 +24,9 @@ using programfixture::ModalWatcher;
 
 namespace {
 
-// Writes runs of bytes (start address → bytes) as one hex file.
 void writeHexFile(const QString &fileName, const QMap<uint, QByteArray> &runs)
 {
-    HexModel model;
-    for (auto run = runs.cbegin(); run != runs.cend(); ++run) {
-        for (int i = 0; i < run.value().size(); ++i)
-            model.setData(model.index(int(run.key()) + i, 1),
-                          QVariant::fromValue(uchar(run.value().at(i))), Qt::EditRole);
-    }
-    model.clean();
-    QScopedPointer<AbstractHexFileParser> parser(HexParserFactory::getParser(fileName));
-    parser->setModel(&model);
-    QFile file(fileName);
-    QVERIFY(parser->write(file));
+    QVERIFY(programfixture::writeHexFile(fileName, runs));
 }
 
 void writeHexFile(const QString &fileName, uint address, const QByteArray &data)

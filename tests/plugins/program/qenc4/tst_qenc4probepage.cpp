@@ -17,9 +17,12 @@
 #include <QtTest>
 
 #include <memory>
+#include <unistd.h>
 
 // The QenC4 probe page over the board library's J-Link probe boards and the
-// stand-in J-Link library, with the real programmer as its tool.
+// stand-in J-Link library, with the real programmer as its tool. The
+// stand-in lies on the loader path only (LD_LIBRARY_PATH), not beside the
+// program.
 namespace {
 
 constexpr int Timeout = 5000;
@@ -30,7 +33,13 @@ constexpr uint Dongle = 480154321u;
 
 QString libraryPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/libjlinkarm.so");
+    return QStringLiteral(JLINK_STAND_IN);
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 template<typename T>
@@ -77,8 +86,11 @@ private:
 
 void tst_QenC4ProbePage::initTestCase()
 {
+    QVERIFY(!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/libjlinkarm.so")));
     m_emu = jlinkemu::attach(QFile::encodeName(libraryPath()).toStdString());
     QVERIFY(m_emu);
+    // Probes are found through the library on the loader path.
+    QCOMPARE(SeggerBoard::jlinkLibraryPath(), libraryPath());
     QVERIFY(m_temp.isValid());
     qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
     m_manager = ConnectionManager::Instance();
@@ -196,6 +208,17 @@ void tst_QenC4ProbePage::fixedProbe()
     QVERIFY(!shown(&page, "recoverWidget"));
     QVERIFY(child<QWidget>(&page, "programingWidget")->isEnabled());
     QCOMPARE(child<QLabel>(&page, "headerLabelStrata")->text(), QStringLiteral("No Strata present"));
+
+    // Board-list changes that leave the page's own probe connected (here the
+    // last J-Link Lite goes) keep the page; its probe leaving ends it.
+    QSignalSpy change(&page, &BaseWidget::widgetChange);
+    connectProbes({serial});
+    connectProbes({serial, Lite2});
+    QCOMPARE(change.size(), 0);
+    QCOMPARE(page.serialNumber(), serial);
+    connectProbes({Lite2});
+    QTRY_VERIFY_WITH_TIMEOUT(!change.isEmpty(), Timeout);
+    QCOMPARE(change.first(), (QList<QVariant>{5, 0, 0}));
 }
 
 void tst_QenC4ProbePage::probeListAndFiles()
@@ -306,11 +329,13 @@ void tst_QenC4ProbePage::eraseRunsTheProgrammer()
     QCOMPARE(catcher.dialogs.first().text, QStringLiteral("Erase all failed"));
     QCOMPARE(catcher.dialogs.first().informative,
              QStringLiteral("invalid serialnumber or Serial numbr given is not found connected "));
+    const QString folder = QStringLiteral("%1/qenc4Studio-%2").arg(m_temp.path()).arg(::geteuid());
     QVERIFY(catcher.dialogs.first().details.startsWith(
-        QStringLiteral("Running application %1/qenc4Studio/qenjprog --snr %2 --eraseall --reset\n")
-            .arg(m_temp.path())
-            .arg(Lite1)));
+        QStringLiteral("Running application %1/qenjprog --snr %2 --eraseall --reset\n").arg(folder).arg(Lite1)));
     QVERIFY(catcher.dialogs.first().details.contains("ERROR: "));
+    // The programmer ran beside a copy of the library the probes were found
+    // with.
+    QCOMPARE(contentOf(folder + QStringLiteral("/libjlinkarm.so")), contentOf(libraryPath()));
     // The view read the chip again afterwards.
     QCOMPARE(refreshed.size(), 1);
 }

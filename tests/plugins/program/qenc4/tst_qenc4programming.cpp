@@ -1,4 +1,6 @@
 #include "qenc4programming.h"
+#include "qenc4toolfolder.h"
+#include "seggerboard.h"
 
 #include "dialogcatcher.h"
 #include "fakeprobe.h"
@@ -7,6 +9,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -99,6 +102,10 @@ private slots:
     void unsafeFolderRunsNothing_data();
     void unsafeFolderRunsNothing();
     void foreignFolderRunsNothing();
+    void folderCheck_data();
+    void folderCheck();
+    void otherUsersFolderIsNoObstacle();
+    void copiesGoWhenProgramEnds();
     void plantedLinkIsReplaced();
     void missingLibraryRunsNothing();
     void secondPageReplacesCopies();
@@ -109,7 +116,8 @@ private slots:
     void browse();
 
 private:
-    QString folder() const { return m_temp->path() + QStringLiteral("/qenc4Studio"); }
+    // The user's own folder in the test's temporary folder.
+    QString folder() const { return m_temp->path() + QStringLiteral("/qenc4Studio-%1").arg(::geteuid()); }
     QString logPath() const { return m_work->path() + QStringLiteral("/tool.log"); }
     QStringList toolArguments() const;
     bool toolRan() const { return QFile::exists(logPath()); }
@@ -127,6 +135,9 @@ void tst_QenC4Programming::initTestCase()
     QVERIFY(m_work->isValid());
     qputenv(ToolLog, QFile::encodeName(logPath()));
     QVERIFY(QFile::exists(QCoreApplication::applicationDirPath() + "/libjlinkarm.so"));
+    // The board library finds the J-Link library once, as the program does
+    // at start; the page copies that very file.
+    QCOMPARE(SeggerBoard::jlinkLibraryPath(), QCoreApplication::applicationDirPath() + "/libjlinkarm.so");
 }
 
 void tst_QenC4Programming::init()
@@ -508,7 +519,8 @@ void tst_QenC4Programming::unsafeFolderRunsNothing()
     DialogCatcher catcher;
     page.revocer();
     QVERIFY(!toolRan());
-    QCOMPARE(programmed.size(), 0);
+    // The operation has ended, though nothing ran.
+    QCOMPARE(programmed.size(), 1);
     QCOMPARE(catcher.dialogs.size(), 1);
     QCOMPARE(catcher.dialogs.first().text, QStringLiteral("Revocer all failed"));
     QVERIFY2(catcher.dialogs.first().informative.startsWith("The programmer could not be prepared"),
@@ -534,6 +546,80 @@ void tst_QenC4Programming::foreignFolderRunsNothing()
     QCOMPARE(catcher.dialogs.size(), 1);
     QVERIFY(catcher.dialogs.first().informative.contains("belongs to another user"));
     QVERIFY(!QFile::exists(folder() + "/qenjprog"));
+}
+
+void tst_QenC4Programming::folderCheck_data()
+{
+    // What the check is given of a folder, as lstat() would tell it.
+    QTest::addColumn<bool>("isDirectory");
+    QTest::addColumn<bool>("otherOwner");
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("own private folder") << true << false << 0700u << "";
+    QTest::newRow("another user's private folder") << true << true << 0700u
+                                                   << "The folder /tmp/x belongs to another user.";
+    QTest::newRow("another user's open folder") << true << true << 0777u
+                                                << "The folder /tmp/x belongs to another user.";
+    QTest::newRow("own folder open to the group") << true << false << 0750u
+                                                  << "The folder /tmp/x has the access rights 750 instead of 700.";
+    QTest::newRow("own folder, sticky") << true << false << 01700u
+                                        << "The folder /tmp/x has the access rights 1700 instead of 700.";
+    QTest::newRow("not a folder") << false << false << 0700u << "/tmp/x is not a folder.";
+}
+
+void tst_QenC4Programming::folderCheck()
+{
+    QFETCH(bool, isDirectory);
+    QFETCH(bool, otherOwner);
+    QFETCH(uint, mode);
+    QFETCH(QString, problem);
+    QenC4ToolFolder::Status status;
+    status.isDirectory = isDirectory;
+    status.owner = otherOwner ? ::geteuid() + 1 : ::geteuid();
+    status.mode = mode;
+    QCOMPARE(QenC4ToolFolder::folderProblem(QStringLiteral("/tmp/x"), status, ::geteuid()), problem);
+}
+
+void tst_QenC4Programming::otherUsersFolderIsNoObstacle()
+{
+    // A folder of the old shared name that this user may not use (another
+    // user's, open to everyone) is none of this user's business.
+    const QByteArray shared = QFile::encodeName(m_temp->path() + "/qenc4Studio");
+    QVERIFY(::mkdir(shared.constData(), 0700) == 0);
+    QVERIFY(::chmod(shared.constData(), 0777) == 0);
+    QVERIFY(folder().endsWith(QStringLiteral("/qenc4Studio-%1").arg(::geteuid())));
+
+    QenC4Programming page;
+    page.setHostPage(&m_probe);
+    DialogCatcher catcher;
+    page.revocer();
+    QVERIFY(toolRan());
+    QVERIFY(catcher.dialogs.isEmpty());
+    QVERIFY(QFile::exists(folder() + "/qenjprog"));
+    QVERIFY(!QFile::exists(m_temp->path() + "/qenc4Studio/qenjprog"));
+}
+
+void tst_QenC4Programming::copiesGoWhenProgramEnds()
+{
+    // The program's end is that of the application object: a run of this
+    // test program of its own makes the copies and ends.
+    const QByteArray given = qgetenv("QENC4_PROGRAM_END_TMPDIR");
+    if (!given.isEmpty()) {
+        qputenv("TMPDIR", given);
+        QenC4Programming page;
+        QVERIFY(QFile::exists(QenC4ToolFolder::defaultPath() + "/qenjprog"));
+        QVERIFY(QFile::exists(QenC4ToolFolder::defaultPath() + "/libjlinkarm.so"));
+        return;
+    }
+    QTemporaryDir temp;
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QENC4_PROGRAM_END_TMPDIR"), temp.path());
+    run.setProcessEnvironment(environment);
+    run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("copiesGoWhenProgramEnds")});
+    QVERIFY(run.waitForFinished(60000));
+    QVERIFY2(run.exitCode() == 0, run.readAll().constData());
+    QVERIFY(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 void tst_QenC4Programming::plantedLinkIsReplaced()
@@ -565,7 +651,7 @@ void tst_QenC4Programming::missingLibraryRunsNothing()
         DialogCatcher catcher;
         page.eraseAll();
         QVERIFY(!toolRan());
-        QCOMPARE(programmed.size(), 0);
+        QCOMPARE(programmed.size(), 1);
         QCOMPARE(catcher.dialogs.size(), 1);
         QVERIFY(catcher.dialogs.first().informative.contains("libjlinkarm.so"));
     }
@@ -576,7 +662,7 @@ void tst_QenC4Programming::missingLibraryRunsNothing()
     DialogCatcher catcher;
     page.eraseAll();
     QVERIFY(toolRan());
-    QCOMPARE(programmed.size(), 1);
+    QCOMPARE(programmed.size(), 2);
     QVERIFY(catcher.dialogs.isEmpty());
 }
 

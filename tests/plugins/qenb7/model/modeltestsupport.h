@@ -3,6 +3,7 @@
 // Helpers of the QenB7 model tests: golden files, documents written into
 // memory, readers placed on an element, and a clean per-user data folder.
 
+#include "serializableobject.h"
 #include "userdatafolder.h"
 
 #include <QByteArray>
@@ -56,6 +57,16 @@ inline QByteArray written(const std::function<void(QXmlStreamWriter *)> &write)
     write(&writer);
     writer.writeEndDocument();
     return bytes.trimmed();
+}
+
+// The whole document a stored object (a template, the base UUID list)
+// writes into its file.
+inline QByteArray storedDocument(const SerializableObject &object)
+{
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
+    object.writeToXML(&writer);
+    return bytes;
 }
 
 // A reader on the document, standing on the first start element named

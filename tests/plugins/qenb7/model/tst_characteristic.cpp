@@ -3,6 +3,7 @@
 #include "baseuuid.h"
 #include "baseuuids.h"
 #include "characteristic.h"
+#include "characteristicinstance.h"
 #include "modelnotifierrecorder.h"
 #include "modeltestsupport.h"
 #include "presentationformat.h"
@@ -13,14 +14,6 @@
 using namespace modeltest;
 
 namespace {
-
-QByteArray templateDocument(const Characteristic &characteristic)
-{
-    QByteArray bytes;
-    QXmlStreamWriter writer(&bytes);
-    characteristic.writeToXML(&writer);
-    return bytes;
-}
 
 // The new template of the golden file: name and UUID set, everything else
 // at its defaults, and one profile descriptor.
@@ -108,13 +101,13 @@ void TestCharacteristic::newTemplateFile()
     QCOMPARE(describe(back), describe(*characteristic));
     QVERIFY(back.isPredefined());
     QCOMPARE(back.profileDescriptors().first()->characteristic(), &back);
-    QCOMPARE(templateDocument(back), goldenFile("characteristic-template.xml"));
+    QCOMPARE(storedDocument(back), goldenFile("characteristic-template.xml"));
 }
 
 void TestCharacteristic::newTemplateWithoutDescriptors()
 {
     Characteristic characteristic(false);
-    const QByteArray document = templateDocument(characteristic);
+    const QByteArray document = storedDocument(characteristic);
     QVERIFY(document.contains("<UsePresentationFormat>0</UsePresentationFormat>\n"
                               "    <MaxDataLength>0</MaxDataLength>\n"
                               "    <AttributeLenType>1</AttributeLenType>\n"
@@ -151,7 +144,7 @@ void TestCharacteristic::maxDataLength()
 
     QTEST(characteristic.maxDataLength(), "maxDataLength");
     // The file keeps the stored length.
-    QVERIFY(templateDocument(characteristic).contains("<MaxDataLength>20</MaxDataLength>"));
+    QVERIFY(storedDocument(characteristic).contains("<MaxDataLength>20</MaxDataLength>"));
 }
 
 void TestCharacteristic::read_data()
@@ -212,8 +205,8 @@ void TestCharacteristic::copiesAreIndependent()
     original->presentationFormat->setFormat(5);
     original->addProfileDescriptor(new ProfileDescriptor(nullptr, QStringLiteral("Second"),
                                                          UUIDVireo(QStringLiteral("2b02")), QString(), 1, 1));
-    int someInstance = 0;
-    original->setInstance(reinterpret_cast<CharacteristicInstance *>(&someInstance));
+    CharacteristicInstance holder(nullptr, false);
+    original->setInstance(&holder);
     const QStringList before = describe(*original);
 
     auto *copy = new Characteristic(*original);
@@ -238,7 +231,7 @@ void TestCharacteristic::copiesAreIndependent()
 
     delete copy;
     QCOMPARE(describe(*original), before);
-    QCOMPARE(templateDocument(*original).count("<ProfileDescriptor "), 2);
+    QCOMPARE(storedDocument(*original).count("<ProfileDescriptor "), 2);
 }
 
 void TestCharacteristic::descriptorList()

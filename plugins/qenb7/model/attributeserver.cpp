@@ -1,0 +1,449 @@
+#include "attributeserver.h"
+
+#include "baseuuids.h"
+#include "characteristic.h"
+#include "characteristicinstance.h"
+#include "currentinput.h"
+#include "devicesettings.h"
+#include "modelnotifier.h"
+#include "profileadapterfactory.h"
+#include "profiledescriptor.h"
+#include "service.h"
+#include "serviceinstance.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+namespace {
+
+AttributeServer *theInstance = nullptr;
+
+const int maxRemoteServices = 10;
+const int maxAttributeRows = 62;
+const int maxPipes = 62;
+
+// Deletes includers before the services they include (the service order
+// puts included services first), so that no row outlives a service it
+// points to.
+void deleteServices(const QList<ServiceInstance *> &services)
+{
+    for (auto it = services.crbegin(); it != services.crend(); ++it)
+        delete *it;
+}
+
+// Visits the characteristic instances of the services in list order until
+// visit returns false.
+void forEachInstance(const QList<ServiceInstance *> &services,
+                     const std::function<bool(ServiceInstance *, CharacteristicInstance *)> &visit)
+{
+    for (ServiceInstance *service : services) {
+        for (CharacteristicInstance *instance : service->characteristicInstances()) {
+            if (!visit(service, instance))
+                return;
+        }
+    }
+}
+
+QList<ProfileDescriptor *> descriptorsOf(const CharacteristicInstance *instance)
+{
+    return instance->characteristic() ? instance->characteristic()->profileDescriptors()
+                                      : QList<ProfileDescriptor *>();
+}
+
+QString duplicateNameKey(const ServiceInstance *service, const CharacteristicInstance *instance)
+{
+    const QString serviceName = service && service->service() ? service->service()->name() : QString();
+    const QString characteristicName = instance->characteristic() ? instance->characteristic()->name() : QString();
+    return QStringLiteral("%1 %2").arg(serviceName, characteristicName).trimmed().toLower().remove(QLatin1Char(' '));
+}
+
+} // namespace
+
+AttributeServer *AttributeServer::instance()
+{
+    if (!theInstance)
+        new AttributeServer;
+    return theInstance;
+}
+
+AttributeServer *AttributeServer::existingInstance()
+{
+    return theInstance;
+}
+
+AttributeServer::AttributeServer()
+{
+    if (!theInstance)
+        theInstance = this;
+}
+
+AttributeServer::~AttributeServer()
+{
+    deleteServices(std::exchange(m_services, {}));
+    delete m_adapter.data();
+    delete m_localCurrentAdapter.data();
+    delete m_remoteCurrentAdapter.data();
+    if (theInstance == this)
+        theInstance = nullptr;
+}
+
+void AttributeServer::notifyDataChanged()
+{
+    emit dataChanged();
+}
+
+int AttributeServer::chipRevision() const
+{
+    switch (m_device) {
+    case QenB7Globals::QenB7_Bx:
+        return 1;
+    case QenB7Globals::QenB7_Cx:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+QMap<int, QString> AttributeServer::deviceNames()
+{
+    return {{QenB7Globals::QenB7_Bx, QStringLiteral("QenB7_Bx")},
+            {QenB7Globals::QenB7_Cx, QStringLiteral("QenB7_Cx")},
+            {QenB7Globals::QenB7_Dx, QStringLiteral("QenB7_Dx")}};
+}
+
+CurrentInput *AttributeServer::currentInput() const
+{
+    return CurrentInput::instance();
+}
+
+bool AttributeServer::addService(ServiceInstance *service)
+{
+    // Added a second time it would be deleted twice.
+    if (!service || m_services.contains(service))
+        return false;
+    if (!service->isLocal()) {
+        for (const ServiceInstance *other : qAsConst(m_services)) {
+            if (!other->isLocal() && other->service() == service->service()) {
+                ModelNotifier::show(ModelNotifier::Information, tr("Can not add same service twice"),
+                                    tr("It is not supported to add the same services twice to the remote side"));
+                delete service;
+                return false;
+            }
+        }
+    }
+    m_services.append(service);
+    sortServices();
+    service->setParent(this);
+    emit dataChanged();
+    return true;
+}
+
+bool AttributeServer::removeServiceAt(int index)
+{
+    ServiceInstance *service = m_services.at(index);
+    if (service->isIncludedByAnother())
+        return false;
+    m_services.removeAt(index);
+    delete service;
+    emit dataChanged();
+    return true;
+}
+
+void AttributeServer::clear()
+{
+    deleteServices(std::exchange(m_services, {}));
+    emit dataChanged();
+}
+
+void AttributeServer::sortServices()
+{
+    std::stable_sort(m_services.begin(), m_services.end(), serviceLessThan);
+
+    // The comparison is no strict weak order: a service included by one
+    // service can stay behind another service that includes it. Move every
+    // included service just ahead of its first includer; all else keeps its
+    // place, so a written file can always be read back.
+    QList<ServiceInstance *> ordered;
+    QSet<ServiceInstance *> placed;
+    QSet<ServiceInstance *> visiting;
+    std::function<void(ServiceInstance *)> place = [&](ServiceInstance *service) {
+        if (placed.contains(service) || visiting.contains(service))
+            return;
+        visiting.insert(service);
+        for (ServiceInstance *included : service->includedServices()) {
+            if (m_services.contains(included))
+                place(included);
+        }
+        placed.insert(service);
+        ordered.append(service);
+    };
+    for (ServiceInstance *service : qAsConst(m_services))
+        place(service);
+    m_services = ordered;
+    emit dataChanged();
+}
+
+bool AttributeServer::serviceLessThan(ServiceInstance *a, ServiceInstance *b)
+{
+    if (b->isIncludedByAnother())
+        return b->includes(a);
+    if (a->isIncludedByAnother())
+        return true;
+    if (!a->uuid().isVendorSpecific())
+        return false;
+    if (!b->uuid().isVendorSpecific())
+        return true;
+    if (!a->hasVendorSpecificCharacteristic())
+        return false;
+    if (!b->hasVendorSpecificCharacteristic())
+        return true;
+    return a->hasOnlyVendorSpecificCharacteristics() && !b->hasOnlyVendorSpecificCharacteristics();
+}
+
+bool AttributeServer::isLocalServiceAt(int index) const
+{
+    return index >= 0 && index < m_services.size() && m_services.at(index)->isLocal();
+}
+
+QList<ServiceInstance *> AttributeServer::localServices() const
+{
+    QList<ServiceInstance *> result;
+    for (ServiceInstance *service : m_services) {
+        if (service->isLocal())
+            result.append(service);
+    }
+    return result;
+}
+
+QList<ServiceInstance *> AttributeServer::remoteServices() const
+{
+    QList<ServiceInstance *> result;
+    for (ServiceInstance *service : m_services) {
+        if (!service->isLocal())
+            result.append(service);
+    }
+    return result;
+}
+
+ServiceInstance *AttributeServer::findLocalService(const UUIDVireo &uuid) const
+{
+    for (ServiceInstance *service : m_services) {
+        if (service->isLocal() && service->uuid() == uuid)
+            return service;
+    }
+    return nullptr;
+}
+
+ServiceInstance *AttributeServer::findRemoteService(const UUIDVireo &uuid) const
+{
+    for (ServiceInstance *service : m_services) {
+        if (!service->isLocal() && service->uuid() == uuid)
+            return service;
+    }
+    return nullptr;
+}
+
+ServiceInstance *AttributeServer::findService(const UUIDVireo &uuid) const
+{
+    for (ServiceInstance *service : m_services) {
+        if (service->uuid() == uuid)
+            return service;
+    }
+    return nullptr;
+}
+
+bool AttributeServer::isServiceInUse(Service *service) const
+{
+    return std::any_of(m_services.cbegin(), m_services.cend(),
+                       [service](const ServiceInstance *instance) { return instance->service() == service; });
+}
+
+bool AttributeServer::isCharacteristicInUse(Characteristic *characteristic) const
+{
+    return !characteristicInstancesOf(characteristic).isEmpty();
+}
+
+bool AttributeServer::isCharacteristicListed(Characteristic *characteristic) const
+{
+    return std::any_of(m_services.cbegin(), m_services.cend(), [characteristic](const ServiceInstance *instance) {
+        return instance->service() && instance->service()->hasCharacteristic(characteristic);
+    });
+}
+
+QList<CharacteristicInstance *> AttributeServer::characteristicInstancesOf(Characteristic *characteristic) const
+{
+    QList<CharacteristicInstance *> result;
+    forEachInstance(m_services, [&](ServiceInstance *, CharacteristicInstance *instance) {
+        if (instance->characteristic() == characteristic)
+            result.append(instance);
+        return true;
+    });
+    return result;
+}
+
+void AttributeServer::sortCharacteristicInstancesOf(Characteristic *characteristic)
+{
+    for (CharacteristicInstance *instance : characteristicInstancesOf(characteristic)) {
+        if (instance->serviceInstance())
+            instance->serviceInstance()->sortCharacteristicInstances();
+    }
+}
+
+bool AttributeServer::isBaseUuidInUse(BaseUUID *base) const
+{
+    for (const ServiceInstance *service : m_services) {
+        if (service->uuid().base == base)
+            return true;
+        for (const CharacteristicInstance *instance : service->characteristicInstances()) {
+            const Characteristic *characteristic = instance->characteristic();
+            if (!characteristic)
+                continue;
+            if (characteristic->uuid().base == base)
+                return true;
+            for (const ProfileDescriptor *descriptor : characteristic->profileDescriptors()) {
+                if (descriptor->uuid().base == base)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+QList<BaseUUID *> AttributeServer::usedVendorBases() const
+{
+    QList<BaseUUID *> result;
+    const QList<BaseUUID *> &bases = BaseUUIDs::instance()->list();
+    for (int i = 1; i < bases.size(); ++i) {
+        if (isBaseUuidInUse(bases.at(i)))
+            result.append(bases.at(i));
+    }
+    return result;
+}
+
+int AttributeServer::countServices(bool local, bool vendor) const
+{
+    return int(std::count_if(m_services.cbegin(), m_services.cend(), [=](const ServiceInstance *service) {
+        const int base = service->uuid().indexOfBaseUUID();
+        return service->isLocal() == local && (vendor ? base > 0 : base == 0);
+    }));
+}
+
+int AttributeServer::localVendorServiceCount() const
+{
+    return countServices(true, true);
+}
+
+int AttributeServer::localSigServiceCount() const
+{
+    return countServices(true, false);
+}
+
+int AttributeServer::remoteVendorServiceCount() const
+{
+    return countServices(false, true);
+}
+
+int AttributeServer::remoteSigServiceCount() const
+{
+    return countServices(false, false);
+}
+
+int AttributeServer::duplicateNameIndex(CharacteristicInstance *instance) const
+{
+    const QString key = duplicateNameKey(instance->serviceInstance(), instance);
+    int before = 0;
+    bool found = false;
+    forEachInstance(m_services, [&](ServiceInstance *service, CharacteristicInstance *other) {
+        if (other == instance) {
+            found = true;
+            return false;
+        }
+        if (duplicateNameKey(service, other) == key)
+            ++before;
+        return true;
+    });
+    return found ? before : 0;
+}
+
+QList<Pipe> AttributeServer::pipes() const
+{
+    QList<Pipe> result;
+    if (DeviceSettings::instance()->localPipeOnDeviceName())
+        result.append(Pipe::deviceNamePipe());
+    forEachInstance(m_services, [&](ServiceInstance *, CharacteristicInstance *instance) {
+        result += instance->pipes();
+        for (const ProfileDescriptor *descriptor : descriptorsOf(instance))
+            result += descriptor->pipes();
+        return true;
+    });
+    return result;
+}
+
+QList<Pipe> AttributeServer::sortedPipes() const
+{
+    QList<Pipe> result = pipes();
+    std::stable_sort(result.begin(), result.end(), pipeNumberLessThan);
+    return result;
+}
+
+bool AttributeServer::pipeNumberLessThan(const Pipe &a, const Pipe &b)
+{
+    return a.number() < b.number();
+}
+
+QenB7Globals::ErrorsInAttributeServerModel AttributeServer::numberPipes()
+{
+    int next = DeviceSettings::instance()->localPipeOnDeviceName() ? 2 : 1;
+    const QList<ServiceInstance *> remote = remoteServices();
+    forEachInstance(localServices() + remote, [&](ServiceInstance *, CharacteristicInstance *instance) {
+        instance->setFirstPipeNumber(next);
+        next += instance->pipes().size();
+        for (ProfileDescriptor *descriptor : descriptorsOf(instance)) {
+            descriptor->setFirstPipeNumber(next);
+            next += descriptor->pipes().size();
+        }
+        return true;
+    });
+
+    int attributeRows = 0;
+    for (const ServiceInstance *service : qAsConst(m_services))
+        attributeRows += service->attributeItemCount();
+
+    QenB7Globals::ErrorsInAttributeServerModel errors = QenB7Globals::NoErrors;
+    if (remote.size() > maxRemoteServices)
+        errors |= QenB7Globals::TooManyRemoteServices;
+    if (attributeRows > maxAttributeRows)
+        errors |= QenB7Globals::TooManyAttributes;
+    if (next - 1 > maxPipes)
+        errors |= QenB7Globals::TooManyPipes;
+    return errors;
+}
+
+QObject *AttributeServer::adapter()
+{
+    ProfileAdapterFactory *factory = ProfileAdapterFactory::installed();
+    if (!m_adapter && factory)
+        m_adapter = factory->createProfileAdapter(this);
+    return m_adapter;
+}
+
+QObject *AttributeServer::currentAdapter(QPointer<QObject> *adapter, int side)
+{
+    ProfileAdapterFactory *factory = ProfileAdapterFactory::installed();
+    if (!*adapter && factory)
+        *adapter = factory->createCurrentProfileAdapter(this, side);
+    return *adapter;
+}
+
+QObject *AttributeServer::localCurrentAdapter()
+{
+    return currentAdapter(&m_localCurrentAdapter, 0);
+}
+
+QObject *AttributeServer::remoteCurrentAdapter()
+{
+    return currentAdapter(&m_remoteCurrentAdapter, 1);
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "pipe.h"
+#include "qenb7globals.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class BaseUUID;
+class Characteristic;
+class CharacteristicInstance;
+class CurrentInput;
+class DeviceSettings;
+class HardwareSettings;
+class Service;
+class ServiceInstance;
+class UUIDVireo;
+
+// The QenB7 profile: the ordered list of local and remote service
+// instances that make up the chip's GATT configuration, with the setup id,
+// the chip revision and links to the GAP, hardware and current-consumption
+// settings. One per process; it owns its service instances. Every change
+// ends in dataChanged().
+class AttributeServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The profile, made on first use; the profile page deletes it.
+    static AttributeServer *instance();
+    // The profile, or null while there is none (makes nothing).
+    static AttributeServer *existingInstance();
+
+    // Empty, revision QenB7_Bx, setup id 0; becomes the instance when there
+    // is none.
+    AttributeServer();
+    // Deletes the service instances, then the adapters.
+    ~AttributeServer() override;
+
+    void notifyDataChanged();
+
+    unsigned int setupId() const { return m_setupId; }
+    void setSetupId(unsigned int id) { m_setupId = id; }
+    // A QenB7Globals::Device value. The profile page sets it and then
+    // emits dataChanged() itself.
+    int device() const { return m_device; }
+    void setDevice(int device) { m_device = device; }
+    // 1 for QenB7_Bx, 2 for QenB7_Cx, 3 (revision D) for any other value.
+    int chipRevision() const;
+    // The texts of the profile file's Device element.
+    static QMap<int, QString> deviceNames();
+
+    // The current-consumption input (the simulator's process-wide one).
+    CurrentInput *currentInput() const;
+
+    // Takes the instance and keeps the list in service order. A remote
+    // instance of a service already on the remote side is refused with a
+    // box and deleted (then false).
+    bool addService(ServiceInstance *service);
+    // False, and nothing changes, when another service includes it;
+    // otherwise deletes it. index must be valid.
+    bool removeServiceAt(int index);
+    // Deletes every service instance.
+    void clear();
+    // Restores the service order: vendor-specific services ahead of
+    // Bluetooth-base ones, and every included service ahead of the services
+    // that include it.
+    void sortServices();
+    static bool serviceLessThan(ServiceInstance *a, ServiceInstance *b);
+    int indexOfService(ServiceInstance *service) const { return m_services.indexOf(service); }
+    ServiceInstance *serviceAt(int index) const { return m_services.at(index); }
+    int serviceCount() const { return m_services.size(); }
+    // False for an index outside the list.
+    bool isLocalServiceAt(int index) const;
+    QList<ServiceInstance *> localServices() const;
+    QList<ServiceInstance *> remoteServices() const;
+
+    // First match in list order, null when none.
+    ServiceInstance *findLocalService(const UUIDVireo &uuid) const;
+    ServiceInstance *findRemoteService(const UUIDVireo &uuid) const;
+    ServiceInstance *findService(const UUIDVireo &uuid) const;
+    // Some instance holds this very service object.
+    bool isServiceInUse(Service *service) const;
+    // Some characteristic instance holds this very characteristic object.
+    bool isCharacteristicInUse(Characteristic *characteristic) const;
+    // The service object of some instance lists the characteristic.
+    bool isCharacteristicListed(Characteristic *characteristic) const;
+    QList<CharacteristicInstance *> characteristicInstancesOf(Characteristic *characteristic) const;
+    void sortCharacteristicInstancesOf(Characteristic *characteristic);
+    // Some service, characteristic or profile descriptor UUID is on the base.
+    bool isBaseUuidInUse(BaseUUID *base) const;
+    // The vendor bases in use, in base-list order; the generator numbers
+    // them as UUID types 2, 3, ...
+    QList<BaseUUID *> usedVendorBases() const;
+
+    int localVendorServiceCount() const;
+    int localSigServiceCount() const;
+    int remoteVendorServiceCount() const;
+    int remoteSigServiceCount() const;
+
+    // How many instances before this one in the profile share its service
+    // and characteristic name (case and blanks aside); 0 for an instance in
+    // no service of the profile.
+    int duplicateNameIndex(CharacteristicInstance *instance) const;
+    // The device-name pipe first when the GAP settings ask for it, then
+    // service by service, each instance's pipes followed by its
+    // descriptors' pipes. Made anew on each call.
+    QList<Pipe> pipes() const;
+    // pipes() by pipe number.
+    QList<Pipe> sortedPipes() const;
+    static bool pipeNumberLessThan(const Pipe &a, const Pipe &b);
+    // Numbers every pipe: from 1, or 2 after the device-name pipe; local
+    // services first, then remote, in list order; each characteristic
+    // instance before its profile descriptors. Returns the limits the
+    // profile exceeds: more than 10 remote services, 62 attribute rows or
+    // 62 pipes.
+    QenB7Globals::ErrorsInAttributeServerModel numberPipes();
+
+    // Made once; null without an adapter factory.
+    QObject *adapter();
+    QObject *localCurrentAdapter();
+    QObject *remoteCurrentAdapter();
+
+    // Not owned; set by the profile page before loading or saving.
+    DeviceSettings *deviceSettings = nullptr;
+    HardwareSettings *hardwareSettings = nullptr;
+
+signals:
+    void dataChanged();
+
+private:
+    int countServices(bool local, bool vendor) const;
+    QObject *currentAdapter(QPointer<QObject> *adapter, int side);
+
+    unsigned int m_setupId = 0;
+    int m_device = QenB7Globals::QenB7_Bx;
+    QPointer<QObject> m_adapter;
+    QPointer<QObject> m_localCurrentAdapter;
+    QPointer<QObject> m_remoteCurrentAdapter;
+    QList<ServiceInstance *> m_services;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "usertemplatefiles.h"
+#include "uuidvireo.h"
+
+#include <QList>
+
+// The lists and files of one template library (T is Service or
+// Characteristic): every template in load order, split into predefined and
+// user templates. It owns the templates.
+template<class T>
+class TemplateStore : public UserTemplateFiles
+{
+public:
+    using UserTemplateFiles::UserTemplateFiles;
+    ~TemplateStore() { qDeleteAll(all); }
+
+    TemplateStore(const TemplateStore &) = delete;
+    TemplateStore &operator=(const TemplateStore &) = delete;
+
+    // Takes the template; writes its file unless alreadySaved.
+    void add(T *object, bool alreadySaved)
+    {
+        if (!alreadySaved)
+            write(object);
+        all.append(object);
+        (object->isPredefined() ? predefined : user).append(object);
+    }
+
+    // Takes it out of the lists without deleting it.
+    void take(T *object)
+    {
+        all.removeAll(object);
+        predefined.removeAll(object);
+        user.removeAll(object);
+    }
+
+    // The first template with that UUID: predefined ones come first.
+    T *byUuid(const UUIDVireo &uuid) const
+    {
+        for (T *object : all) {
+            if (object->uuid() == uuid)
+                return object;
+        }
+        return nullptr;
+    }
+
+    // Writes the template's file; when its UUID changed, removes the file
+    // of the previous one first (then true).
+    bool update(T *object, const UUIDVireo &previousUuid)
+    {
+        const bool moved = !(object->uuid() == previousUuid);
+        if (moved)
+            removeFileOf(previousUuid);
+        write(object);
+        return moved;
+    }
+
+    void saveAll()
+    {
+        for (const T *object : qAsConst(user))
+            write(object);
+    }
+
+    // The rewrite at start of the user templates just read.
+    void rewriteUserFiles()
+    {
+        rewriteReadFiles(QList<SerializableObject *>(user.cbegin(), user.cend()));
+    }
+
+    void removeFileOf(const UUIDVireo &uuid) { removeFile(uuid.fileName() + QStringLiteral(".xml")); }
+
+    QList<T *> all;
+    QList<T *> predefined;
+    QList<T *> user;
+};

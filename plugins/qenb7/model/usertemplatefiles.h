@@ -1,0 +1,84 @@
+#pragma once
+
+#include "factory.h"
+
+#include <QDir>
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class SerializableObject;
+
+// The files behind one template library: the predefined folder beside the
+// program and the user's folder in the data folder. It keeps the names of
+// the user files the library read or wrote in this process: those are the
+// only files the library ever deletes, so files it rejected, could not read
+// or never knew stay as they are.
+class UserTemplateFiles
+{
+public:
+    // predefinedName: the folder below ".predefined" beside the program;
+    // userName: the sub-folder of the data folder; removeTitle: the title of
+    // the box shown when a file cannot be removed.
+    UserTemplateFiles(const QString &predefinedName, const QString &userName, const QString &removeTitle);
+
+    QDir predefinedFolder() const;
+    QDir userFolder() const;
+    // "*.xml" regular files sorted by name; hidden ones only in the
+    // predefined folder.
+    QStringList predefinedFiles() const;
+    QStringList userFiles() const;
+
+    // Reads the user files one by one into the factory's library and notes
+    // which file each template came from. False when there was no file or a
+    // file gave an XML error.
+    bool readUserFiles(Factory *factory);
+
+    // Writes a user template to its file and notes the file; the result of
+    // the write.
+    bool write(const SerializableObject *object);
+    // Writes back the templates that readUserFiles read, each under the
+    // name its UUID gives, then deletes a file that was read only when its
+    // template now lies in another file and no template claims its name.
+    // Templates that share a file name with another are left alone, with
+    // their files.
+    void rewriteReadFiles(const QList<SerializableObject *> &userTemplates);
+    // Deletes every file noted as read or written; failures are passed over.
+    void deleteKnownFiles();
+    // Deletes one file of the user folder; a failure shows the remove box.
+    void removeFile(const QString &xmlName);
+
+    static QString xmlName(const SerializableObject *object);
+
+private:
+    // Passes every call on and remembers the object last taken.
+    class RecordingFactory : public Factory
+    {
+    public:
+        explicit RecordingFactory(Factory *library)
+            : m_library(library)
+        {
+        }
+        SerializableObject *create() override { return m_library->create(); }
+        void add(SerializableObject *object) override
+        {
+            m_library->add(object);
+            added = object;
+        }
+        void discard(SerializableObject *object) override { m_library->discard(object); }
+
+        SerializableObject *added = nullptr;
+
+    private:
+        Factory *m_library;
+    };
+
+    QString m_predefinedName;
+    QString m_userName;
+    QString m_removeTitle;
+    QSet<QString> m_knownFiles;
+    // (template, file it was read from) of the last readUserFiles.
+    QList<QPair<SerializableObject *, QString>> m_readFiles;
+};

@@ -1,0 +1,502 @@
+#include "dispatcherwidget.h"
+
+#include "dispatchermodel.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDate>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTableView>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+QString DispatcherWidget::headerFile;
+const QString DispatcherWidget::defaultHeaderFile = QStringLiteral(":/qenb7tools/dispatcherDefault.h");
+
+namespace {
+
+const QString CopyTextFile = QStringLiteral(":/qenb7tools/dispatcherCopyText.txt");
+const QString WithParameters = QStringLiteral("(uint8_t, uint8_t *)");
+const QString WithoutParameters = QStringLiteral("(void)");
+const QString NoSubscriber = QStringLiteral("NULL");
+const QByteArray HeaderGuard = QByteArrayLiteral("#ifndef DISPATCHER_CONFIG_H__");
+constexpr int SubscriberColumns = 3;
+
+// A line as the reader sees it: its bytes up to the first NUL, as Latin-1.
+QString latin1Line(QByteArray bytes)
+{
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return QString::fromLatin1(bytes);
+}
+
+QStringList blankSeparated(const QString &line)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return line.split(blanks, Qt::SkipEmptyParts);
+}
+
+// The function name of a subscriber cell, without its parameter suffixes.
+QString subscriberName(QString cell)
+{
+    cell.remove(WithParameters);
+    cell.remove(WithoutParameters);
+    return cell;
+}
+
+// The notice that starts every written header, with the year filled in.
+QString noticeText()
+{
+    QFile file(CopyTextFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    return latin1Line(file.readAll()).arg(QDate::currentDate().year());
+}
+
+// A header from its guard line on: the notice above it carries a year and
+// is the tool's own, so it does not count as content.
+QByteArray headerBody(const QByteArray &header)
+{
+    int from = 0;
+    while ((from = header.indexOf(HeaderGuard, from)) >= 0) {
+        if (from == 0 || header.at(from - 1) == '\n')
+            return header.mid(from);
+        from += HeaderGuard.size();
+    }
+    return header;
+}
+
+} // namespace
+
+DispatcherWidget::DispatcherWidget(QWidget *parent)
+    : BaseWidget(parent)
+{
+    setupPage();
+    connect(addAction, &QAction::triggered, this, &DispatcherWidget::addHandle);
+    connect(removeAction, &QAction::triggered, this, &DispatcherWidget::removeHandle);
+    connect(parameterBox, &QCheckBox::clicked, this, &DispatcherWidget::toggleSubParams);
+    // An empty table until the default header is in.
+    createModel();
+    tableView->setModel(model);
+    loadHeaderFile(true);
+    resizeTable();
+}
+
+void DispatcherWidget::setupPage()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(createHeaderLabel(tr("Dispatcher tool")));
+
+    auto *boxRow = new QHBoxLayout;
+    parameterBox = new QCheckBox(tr("Subscriber with parameters"), this);
+    boxRow->addWidget(parameterBox);
+    boxRow->addStretch();
+    layout->addLayout(boxRow);
+
+    tableView = new QTableView(this);
+    addAction = new QAction(tr("&Add Handle"), this);
+    removeAction = new QAction(tr("&Remove Handle"), this);
+    tableView->addAction(addAction);
+    tableView->addAction(removeAction);
+    tableView->setContextMenuPolicy(Qt::ActionsContextMenu);
+    layout->addWidget(tableView);
+
+    auto *lastRow = new QHBoxLayout;
+    lastRow->addStretch();
+    layout->addLayout(lastRow);
+}
+
+void DispatcherWidget::createModel()
+{
+    model = new DispatcherModel(this);
+    setColumnHeaders(model);
+}
+
+void DispatcherWidget::setColumnHeaders(DispatcherModel *target)
+{
+    target->setHeaderData(0, Qt::Horizontal, tr("Handle"));
+    target->setHeaderData(1, Qt::Horizontal, tr("Subscriber 0"));
+    target->setHeaderData(2, Qt::Horizontal, tr("Subscriber 1"));
+    target->setHeaderData(3, Qt::Horizontal, tr("Subscriber 2"));
+}
+
+void DispatcherWidget::resizeTable()
+{
+    tableView->resizeColumnsToContents();
+    tableView->resizeRowsToContents();
+}
+
+bool DispatcherWidget::loadHeaderFile(bool fromDefault)
+{
+    tableRow = -1;
+    enumRow = -1;
+    if (fromDefault)
+        setFileName(QString());
+    QFile file(fromDefault ? defaultHeaderFile : headerFile);
+    if (!file.exists()) {
+        QMessageBox::warning(this, tr("Can not find file"),
+                             tr("Can not find the file in the loactation specified.\r\n\r\n"
+                                "Please specify another file to load"),
+                             QMessageBox::Ok);
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QMessageBox::warning(this, tr("Could not open file"),
+                             tr("Could not open the file %1.\r\nPlease ensure that the file is available and that "
+                                "you have access to it.")
+                                 .arg(headerFile),
+                             QMessageBox::Ok);
+        return false;
+    }
+
+    DispatcherModel *previous = model;
+    QItemSelectionModel *previousSelection = tableView->selectionModel();
+    tableView->closePersistentEditor(tableView->currentIndex());
+    createModel();
+
+    // The model is filled before the view shows it, so that a long header
+    // does not update the view row by row.
+    bool withParameters = false;
+    int state = 0;
+    while (!file.atEnd()) {
+        const QString line = latin1Line(file.readLine());
+        if (state == 0)
+            state = classifyLine(line);
+        switch (state) {
+        case 2:
+            state = parseEnumLine(line);
+            break;
+        case 3:
+            withParameters = lineHasParameters(line);
+            // setChecked does not emit clicked(): the cells stay as read.
+            parameterBox->setChecked(withParameters);
+            state = 0;
+            break;
+        case 1:
+            state = parseTableLine(line, withParameters) ? 1 : 0;
+            break;
+        default:
+            break;
+        }
+    }
+
+    tableView->setModel(model);
+    // Nothing refers to the table that was shown before.
+    delete previousSelection;
+    delete previous;
+    return true;
+}
+
+int DispatcherWidget::classifyLine(const QString &line)
+{
+    const QStringList tokens = blankSeparated(line);
+    if (tokens.isEmpty())
+        return 0;
+    if (tokens.first() == QLatin1String("#define"))
+        return 1;
+    if (tokens.contains(QStringLiteral("enum")))
+        return 2;
+    if (tokens.contains(QStringLiteral("extern")))
+        return 3;
+    return 0;
+}
+
+int DispatcherWidget::parseEnumLine(const QString &line)
+{
+    const QString trimmed = line.trimmed();
+    const QStringList tokens = blankSeparated(trimmed);
+    if (tokens.isEmpty())
+        return 0;
+    if (enumRow < 0) {
+        if (tokens.size() < 2)
+            return 0;
+        QString name = trimmed;
+        name.remove(QStringLiteral("typedef"));
+        name.remove(QStringLiteral("enum"));
+        name.remove(QLatin1Char('{'));
+        if (name.trimmed() != QLatin1String("handle_dispatch_msg_t"))
+            return 0;
+        enumRow = 0;
+        return 2;
+    }
+    if (tokens.first().contains(QLatin1Char('}'))) {
+        enumRow = -1;
+        return 0;
+    }
+    const QStringList pieces = trimmed.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (!pieces.isEmpty() && pieces.first().trimmed() != QLatin1String("NB_MAX_MSG")) {
+        model->insertRows(model->rowCount(), 1);
+        model->setData(model->index(enumRow, 0), pieces.first().trimmed());
+        ++enumRow;
+    }
+    return 2;
+}
+
+bool DispatcherWidget::parseTableLine(const QString &line, bool withParameters)
+{
+    const QString trimmed = line.trimmed();
+    const QStringList tokens = blankSeparated(trimmed);
+    if (tokens.isEmpty())
+        return false;
+    if (tableRow < 0) {
+        if (tokens.size() >= 2 && tokens.at(1) == QLatin1String("MESSAGE_TABLE_INITIALIZER")) {
+            tableRow = 0;
+            return true;
+        }
+        return false;
+    }
+    if (tokens.first() == QLatin1String("}")) {
+        tableRow = -1;
+        return false;
+    }
+    // "{count, {name, name, name}},\" (or "{0, NULL, count, {...}},\"): the
+    // names stand between the second "{" and the first "}" after it. A line
+    // without them sets no cell.
+    const QStringList opened = trimmed.split(QLatin1Char('{'), Qt::SkipEmptyParts);
+    if (opened.size() >= 2) {
+        const QString names = opened.at(1).split(QLatin1Char('}')).first();
+        if (!names.trimmed().isEmpty()) {
+            const QStringList pieces = names.split(QLatin1Char(','));
+            for (int k = 1; k <= pieces.size() && k <= SubscriberColumns; ++k) {
+                QString name = pieces.at(k - 1);
+                if (name.contains(QLatin1Char('\\')))
+                    continue;
+                name = name.trimmed();
+                if (name != NoSubscriber)
+                    name += withParameters ? WithParameters : WithoutParameters;
+                model->setData(model->index(tableRow, k), name);
+            }
+        }
+    }
+    ++tableRow;
+    return true;
+}
+
+bool DispatcherWidget::lineHasParameters(const QString &line)
+{
+    return line.contains(WithParameters);
+}
+
+bool DispatcherWidget::writeHeader(QIODevice *device)
+{
+    const bool withParameters = parameterBox->isChecked();
+    const int rowCount = model->rowCount();
+    QTextStream out(device);
+    out.setCodec("ISO-8859-1");
+    const QLatin1Char end('\n');
+
+    out << noticeText() << end;
+    out << "#ifndef DISPATCHER_CONFIG_H__" << end << "#define DISPATCHER_CONFIG_H__" << end << end;
+
+    QStringList handles;
+    for (int row = 0; row < rowCount; ++row)
+        handles << model->data(model->index(row, 0)).toString();
+    for (const QString &handle : qAsConst(handles))
+        out << "#define " << handle << "_IS_DEFINED 1" << end;
+
+    out << end << "typedef enum handle_dispatch_msg_t{" << end;
+    for (const QString &handle : qAsConst(handles))
+        out << '\t' << handle << ',' << end;
+    out << "\tNB_MAX_MSG" << end << "}handle_dispatch_msg_t;" << end << end;
+
+    // Prototypes; the names and counts serve the table and the switch.
+    QVector<QStringList> names(rowCount);
+    QVector<int> counts(rowCount, 0);
+    int maxColumn = 0;
+    for (int row = 0; row < rowCount; ++row) {
+        for (int column = 1; column <= SubscriberColumns; ++column) {
+            const QString name = subscriberName(model->data(model->index(row, column)).toString());
+            names[row] << name;
+            if (name == NoSubscriber)
+                continue;
+            out << "extern void " << name << (withParameters ? " (uint8_t, uint8_t *);" : " (void);") << end;
+            ++counts[row];
+            maxColumn = qMax(maxColumn, column);
+        }
+    }
+
+    out << end << "#define NB_MAX_SUBSCRIBER_PER_MSG " << maxColumn << end << end;
+
+    out << "#define MESSAGE_TABLE_INITIALIZER {\\" << end;
+    for (int row = 0; row < rowCount; ++row) {
+        out << '\t' << (withParameters ? "{0, NULL, " : "{") << counts.at(row) << ", {"
+            << names.at(row).mid(0, maxColumn).join(QStringLiteral(", ")) << "}},\\" << end;
+    }
+    out << '}' << end << end;
+
+    out << "#define dispatch_msg_macro() {\\" << end;
+    out << "\t\tswitch (cur_msg_handle)\\" << end;
+    out << "\t\t{\\" << end;
+    for (int row = 0; row < rowCount; ++row) {
+        out << "\t\t\tcase " << handles.at(row) << " :\\" << end;
+        for (const QString &name : names.at(row)) {
+            if (name == NoSubscriber)
+                continue;
+            out << "\t\t\t\t " << name << (withParameters ? "(loc_size, p_loc_msg_data);\\" : "();\\") << end;
+        }
+        out << "\t\t\tbreak;\\" << end;
+    }
+    out << "\t\t\tdefault :\\" << end;
+    out << "\t\t\t\tASSERT(ERROR_CODE_LIB_DISPATCHER_INVALID_HANDLE, 0);\\" << end;
+    out << "\t\t\tbreak;\\" << end;
+    out << "\t\t}\\" << end;
+    out << "\t}" << end << end;
+
+    out << "#endif // DISPATHCER_CONFIG_H__" << end << end;
+    out.flush();
+    return out.status() == QTextStream::Ok;
+}
+
+void DispatcherWidget::addHandle()
+{
+    model->insertRows(model->rowCount(), 1);
+    resizeTable();
+}
+
+void DispatcherWidget::removeHandle()
+{
+    const QModelIndex current = tableView->currentIndex();
+    if (current.isValid())
+        model->removeRows(current.row(), 1);
+    resizeTable();
+}
+
+void DispatcherWidget::toggleSubParams()
+{
+    const QString suffix = parameterBox->isChecked() ? WithParameters : WithoutParameters;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 1; column <= SubscriberColumns; ++column) {
+            const QModelIndex cell = model->index(row, column);
+            const QString text = model->data(cell).toString();
+            if (text.contains(NoSubscriber))
+                continue;
+            model->setData(cell, subscriberName(text) + suffix);
+        }
+    }
+    resizeTable();
+}
+
+void DispatcherWidget::setFileName(const QString &fileName)
+{
+    headerFile = fileName;
+    emit titleChanged();
+}
+
+bool DispatcherWidget::open()
+{
+    const QString fileName = QFileDialog::getOpenFileName(nullptr, tr("Dispatcher header file"), headerFile,
+                                                          tr("Header file (*.h);;Any file (*.*)"));
+    if (fileName.isEmpty())
+        return false;
+    setFileName(fileName);
+    loadHeaderFile(false);
+    return true;
+}
+
+bool DispatcherWidget::save()
+{
+    if (!headerFile.isEmpty())
+        return writeToFile();
+    return saveAs();
+}
+
+bool DispatcherWidget::saveAs()
+{
+    if (askSaveFileName())
+        return writeToFile();
+    emit logmessage(CorvoStudio::LogError, tr("Did not get a location to save the file."));
+    return false;
+}
+
+bool DispatcherWidget::askSaveFileName()
+{
+    const QString fileName = getSaveFileName(this, tr("Dispatcher header file"), headerFile,
+                                             tr("Header file (*.h);;Any file (*.*)"));
+    if (fileName.isEmpty())
+        return false;
+    setFileName(fileName);
+    return true;
+}
+
+bool DispatcherWidget::writeToFile()
+{
+    for (;;) {
+        // The old file is replaced only once the whole header is written.
+        QSaveFile file(headerFile);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Text) && writeHeader(&file) && file.commit()) {
+            emit logmessage(CorvoStudio::LogStatus, tr("Saved the content to the file %1").arg(headerFile));
+            return true;
+        }
+        file.cancelWriting();
+        const QMessageBox::StandardButton answer = QMessageBox::warning(
+            this, tr("Not writeable"),
+            tr("The chosen file (%1) is not writeable, do you want to try another file location?").arg(headerFile),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes || !askSaveFileName()) {
+            emit logmessage(CorvoStudio::LogError, tr("Could not write to the chosen location. Writing canceled."));
+            return false;
+        }
+    }
+}
+
+int DispatcherWidget::maybeSave()
+{
+    QBuffer written;
+    written.open(QIODevice::ReadWrite);
+    writeHeader(&written);
+
+    QByteArray stored;
+    QFile file(headerFile.isEmpty() ? defaultHeaderFile : headerFile);
+    if (file.open(QIODevice::ReadOnly))
+        stored = file.readAll();
+    stored.replace("\r\n", "\n");
+
+    if (headerBody(written.data()) == headerBody(stored))
+        return 1;
+    return askToSave(tr("Dispatcher"), tr("The Dispatcher may have unsaved changes."));
+}
+
+bool DispatcherWidget::deleteWhenLeft()
+{
+    return false;
+}
+
+bool DispatcherWidget::canSave()
+{
+    return true;
+}
+
+QString DispatcherWidget::helpPage()
+{
+    return QStringLiteral("bluetooth/doc/dispatcher_tool");
+}
+
+QString DispatcherWidget::title()
+{
+    return tr("Dispatcher - %1").arg(headerFile.isEmpty() ? tr("Not saved") : headerFile);
+}
+
+void DispatcherWidget::loadSettings(QSettings *settings)
+{
+    settings->beginGroup(QStringLiteral("dispatcher"));
+    headerFile = settings->value(QStringLiteral("headerFile"), QStringLiteral("dispatcher_config.h")).toString();
+    settings->endGroup();
+}
+
+void DispatcherWidget::saveSettings(QSettings *settings)
+{
+    settings->beginGroup(QStringLiteral("dispatcher"));
+    settings->setValue(QStringLiteral("headerFile"), headerFile);
+    settings->endGroup();
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+// Registers the qenb9 help pages (":/doc/…", resource "qenb9help") with the
+// process's resources. The pages travel in a static library, whose resource
+// initialiser the linker would otherwise drop; calling this more than once
+// does no harm.
+void registerQenB9HelpPages();

@@ -1,0 +1,578 @@
+// The dispatcher page: its default table, the header it writes and reads
+// back, editing, saving through the retry box, the unsaved-changes check and
+// headers that are not what the writer makes.
+#include "dispatcherwidget.h"
+
+#include "logrecorder.h"
+#include "dialogcatcher.h"
+#include "toolsfixture.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDate>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+using logrecorder::LogRecorder;
+using toolsfixture::child;
+
+namespace {
+
+const QStringList DefaultTable{
+    "HANDLE_EVT_RADIO_STARTED_STANDBY|on_radio_started_stdby(void)|NULL|NULL",
+    "HANDLE_EVT_RADIO_STARTED_SETUP|on_radio_started_setup(void)|NULL|NULL",
+    "HANDLE_EVT_RADIO_PIPE_STATUS|on_pipe_status_event(void)|NULL|NULL",
+    "HANDLE_EVT_RADIO_DATA_RECEIVED|on_pipe_updated(void)|NULL|NULL",
+    "HANDLE_EVT_RADIO_ADVERTISE_TIMEDOUT|on_advertise_timedout(void)|NULL|NULL",
+    "HANDLE_EVT_RADIO_HW_ERROR|on_radio_evt_hw_error(void)|NULL|NULL",
+    "HANDLE_EVT_RADIO_DISCONNECTED|on_disconnect_event(void)|NULL|NULL",
+    "HANDLE_EVT_RADIO_PIPE_ERROR|on_pipe_error(void)|NULL|NULL",
+    "HANDLE_EVT_RADIO_TIMING|on_timing(void)|NULL|NULL",
+    "HANDLE_EVT_RADIO_DATA_ACK|on_data_ack(void)|NULL|NULL",
+    "HANDLE_EVT_ERROR|radio_evt_error(void)|NULL|NULL",
+    "HANDLE_TRANSACTION_FINISHED|on_transaction_finished(void)|NULL|NULL",
+    "HANDLE_LIB_UI_HANDLE_LED|lib_ui_on_handle_led(void)|NULL|NULL",
+    "HANDLE_PROCESS_APP|on_process_app(void)|NULL|NULL"};
+
+enum Edit { ParametersOn, AddHandle, RemoveCurrent, RemoveWithoutCurrent, ThirdColumnOnly };
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// The header from its guard on, with LF line ends.
+QByteArray body(QByteArray header)
+{
+    header.replace("\r\n", "\n");
+    return header.mid(header.indexOf("#ifndef DISPATCHER_CONFIG_H__"));
+}
+
+// Runs file-system access checks as an unprivileged user while it lives,
+// so that a read-only file stays read-only also for root.
+class UnprivilegedFileAccess
+{
+public:
+    UnprivilegedFileAccess()
+    {
+        if (::geteuid() == 0)
+            previous = ::setfsuid(65534);
+    }
+    ~UnprivilegedFileAccess() { restore(); }
+    void restore()
+    {
+        if (previous >= 0)
+            ::setfsuid(uid_t(previous));
+        previous = -1;
+    }
+
+private:
+    int previous = -1;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Edit)
+
+class tst_DispatcherWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void freshPage();
+    void writerMatchesTheDefaultHeader();
+    void edits_data();
+    void edits();
+    void saveAndOpen();
+    void maybeSave();
+    void unwritableTarget_data();
+    void unwritableTarget();
+    void saveAsWithoutName();
+    void loadFailuresKeepTheTable();
+    void malformedHeaders_data();
+    void malformedHeaders();
+    void binaryAndHugeFiles();
+    void settings();
+
+private:
+    QStringList rows(DispatcherWidget *page) const;
+    QAbstractItemModel *model(DispatcherWidget *page) const;
+    QByteArray written(DispatcherWidget *page) const;
+    QAction *action(DispatcherWidget *page, const QString &text) const;
+    // Saves the page under that name through Save As.
+    bool saveUnder(DispatcherWidget *page, const QString &path);
+    void edit(DispatcherWidget *page, Edit edit);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<DialogCatcher> m_catcher;
+    std::unique_ptr<DispatcherWidget> m_page;
+};
+
+void tst_DispatcherWidget::init()
+{
+    QVERIFY(m_dir.isValid());
+    DispatcherWidget::headerFile.clear();
+    m_catcher = std::make_unique<DialogCatcher>();
+    m_page = std::make_unique<DispatcherWidget>();
+}
+
+void tst_DispatcherWidget::cleanup()
+{
+    m_page.reset();
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    m_catcher.reset();
+}
+
+QAbstractItemModel *tst_DispatcherWidget::model(DispatcherWidget *page) const
+{
+    return page->findChild<QTableView *>()->model();
+}
+
+QStringList tst_DispatcherWidget::rows(DispatcherWidget *page) const
+{
+    QAbstractItemModel *table = model(page);
+    QStringList result;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column)
+            cells << table->index(row, column).data().toString();
+        result << cells.join(QLatin1Char('|'));
+    }
+    return result;
+}
+
+QByteArray tst_DispatcherWidget::written(DispatcherWidget *page) const
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!page->writeHeader(&buffer))
+        return QByteArray();
+    return buffer.data();
+}
+
+QAction *tst_DispatcherWidget::action(DispatcherWidget *page, const QString &text) const
+{
+    for (QAction *candidate : page->findChild<QTableView *>()->actions()) {
+        if (candidate->text() == text)
+            return candidate;
+    }
+    return nullptr;
+}
+
+bool tst_DispatcherWidget::saveUnder(DispatcherWidget *page, const QString &path)
+{
+    m_catcher->fileName = path;
+    const bool saved = page->saveAs();
+    m_catcher->fileName.clear();
+    return saved;
+}
+
+void tst_DispatcherWidget::edit(DispatcherWidget *page, Edit edit)
+{
+    auto *view = page->findChild<QTableView *>();
+    switch (edit) {
+    case ParametersOn:
+        page->findChild<QCheckBox *>()->click();
+        break;
+    case AddHandle:
+        action(page, QStringLiteral("&Add Handle"))->trigger();
+        break;
+    case RemoveCurrent:
+        view->setCurrentIndex(view->model()->index(2, 1));
+        action(page, QStringLiteral("&Remove Handle"))->trigger();
+        break;
+    case RemoveWithoutCurrent:
+        view->setCurrentIndex(QModelIndex());
+        action(page, QStringLiteral("&Remove Handle"))->trigger();
+        break;
+    case ThirdColumnOnly:
+        view->model()->setData(view->model()->index(0, 1), QStringLiteral("NULL"));
+        view->model()->setData(view->model()->index(0, 3), QStringLiteral("on_late(void)"));
+        break;
+    }
+}
+
+void tst_DispatcherWidget::freshPage()
+{
+    QCOMPARE(rows(m_page.get()), DefaultTable);
+    QVERIFY(!m_page->findChild<QCheckBox *>()->isChecked());
+    QCOMPARE(m_page->findChild<QCheckBox *>()->text(), QStringLiteral("Subscriber with parameters"));
+    QCOMPARE(m_page->title(), QStringLiteral("Dispatcher - Not saved"));
+    QCOMPARE(m_page->helpPage(), QStringLiteral("bluetooth/doc/dispatcher_tool"));
+    QVERIFY(!m_page->deleteWhenLeft());
+    QVERIFY(m_page->canSave());
+
+    QAbstractItemModel *table = model(m_page.get());
+    QStringList headers;
+    for (int column = 0; column < 4; ++column)
+        headers << table->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{"Handle", "Subscriber 0", "Subscriber 1", "Subscriber 2"}));
+    for (int row = 0; row < 14; ++row)
+        QCOMPARE(table->headerData(row, Qt::Vertical), QVariant(row));
+    QCOMPARE(m_page->findChild<QTableView *>()->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QVERIFY(action(m_page.get(), QStringLiteral("&Add Handle")));
+    QVERIFY(action(m_page.get(), QStringLiteral("&Remove Handle")));
+}
+
+// The default resource is what the writer makes of the default table; its
+// notice carries its own year and its line ends are CR LF.
+void tst_DispatcherWidget::writerMatchesTheDefaultHeader()
+{
+    const QByteArray header = written(m_page.get());
+    const QByteArray resource = readFile(DispatcherWidget::defaultHeaderFile);
+    QVERIFY(!resource.isEmpty());
+    QCOMPARE(resource.count("\r\n"), resource.count('\n'));
+    QCOMPARE(body(header), body(resource));
+
+    QFile copyText(QStringLiteral(":/qenb7tools/dispatcherCopyText.txt"));
+    QVERIFY(copyText.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QByteArray notice = QString::fromLatin1(copyText.readAll()).arg(QDate::currentDate().year()).toLatin1();
+    QVERIFY(notice.contains(QByteArray::number(QDate::currentDate().year())));
+    QCOMPARE(header, notice + '\n' + body(resource));
+    QVERIFY(!header.contains('\r'));
+    QVERIFY(header.endsWith("#endif // DISPATHCER_CONFIG_H__\n\n"));
+}
+
+void tst_DispatcherWidget::edits_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QStringList>("table");
+    // Lines, or runs of lines, the written header holds.
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("absent");
+
+    QStringList withParameters = DefaultTable;
+    withParameters.replaceInStrings(QStringLiteral("(void)"), QStringLiteral("(uint8_t, uint8_t *)"));
+    QTest::newRow("subscribers with parameters")
+        << ParametersOn << withParameters
+        << QStringList{"\nextern void on_timing (uint8_t, uint8_t *);\n", "\n\t{0, NULL, 1, {on_timing}},\\\n",
+                       "\n\t\t\tcase HANDLE_EVT_RADIO_TIMING :\\\n\t\t\t\t on_timing(loc_size, p_loc_msg_data);\\\n"
+                       "\t\t\tbreak;\\\n",
+                       "\n#define NB_MAX_SUBSCRIBER_PER_MSG 1\n"}
+        << QStringList{"(void)", "();"};
+    QTest::newRow("added handle")
+        << AddHandle << DefaultTable + QStringList{"HANDLE_DEFAULT_14|NULL|NULL|NULL"}
+        << QStringList{"\n#define HANDLE_DEFAULT_14_IS_DEFINED 1\n", "\n\tHANDLE_DEFAULT_14,\n\tNB_MAX_MSG\n",
+                       "\n\t{0, {NULL}},\\\n}\n", "\n\t\t\tcase HANDLE_DEFAULT_14 :\\\n\t\t\tbreak;\\\n\t\t\tdefault :\\\n"}
+        << QStringList{"extern void NULL"};
+    QStringList removed = DefaultTable;
+    removed.removeAt(2);
+    QTest::newRow("removed handle") << RemoveCurrent << removed << QStringList{"\n\t{1, {on_pipe_updated}},\\\n"}
+                                    << QStringList{"HANDLE_EVT_RADIO_PIPE_STATUS", "on_pipe_status_event"};
+    QTest::newRow("remove without current cell") << RemoveWithoutCurrent << DefaultTable << QStringList{}
+                                                 << QStringList{};
+    QStringList third = DefaultTable;
+    third[0] = QStringLiteral("HANDLE_EVT_RADIO_STARTED_STANDBY|NULL|NULL|on_late(void)");
+    QTest::newRow("subscriber in the third column only")
+        << ThirdColumnOnly << third
+        << QStringList{"\n#define NB_MAX_SUBSCRIBER_PER_MSG 3\n", "\n#define MESSAGE_TABLE_INITIALIZER {\\\n"
+                                                                       "\t{1, {NULL, NULL, on_late}},\\\n"
+                                                                       "\t{1, {on_radio_started_setup, NULL, NULL}},\\\n",
+                       "\t\t\tcase HANDLE_EVT_RADIO_STARTED_STANDBY :\\\n\t\t\t\t on_late();\\\n"}
+        << QStringList{"on_radio_started_stdby"};
+}
+
+// Each edit shows in the table and in the written header, and a saved
+// header reads back into the same table.
+void tst_DispatcherWidget::edits()
+{
+    QFETCH(Edit, edit);
+    QFETCH(QStringList, table);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, absent);
+
+    this->edit(m_page.get(), edit);
+    QCOMPARE(rows(m_page.get()), table);
+    const QByteArray header = written(m_page.get());
+    for (const QString &line : lines)
+        QVERIFY2(header.contains(line.toLatin1()), qPrintable(line));
+    for (const QString &text : absent)
+        QVERIFY2(!header.contains(text.toLatin1()), qPrintable(text));
+
+    const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".h"));
+    QVERIFY(saveUnder(m_page.get(), path));
+    DispatcherWidget reader;
+    DispatcherWidget::headerFile = path;
+    QVERIFY(reader.loadHeaderFile(false));
+    QCOMPARE(rows(&reader), table);
+    QCOMPARE(reader.findChild<QCheckBox *>()->isChecked(), edit == ParametersOn);
+    QVERIFY(m_catcher->boxes.isEmpty());
+}
+
+void tst_DispatcherWidget::saveAndOpen()
+{
+    LogRecorder log(m_page.get());
+    QSignalSpy titles(m_page.get(), &BaseWidget::titleChanged);
+    edit(m_page.get(), ParametersOn);
+    edit(m_page.get(), AddHandle);
+    const QString path = m_dir.filePath(QStringLiteral("dispatcher_config.h"));
+    QVERIFY(saveUnder(m_page.get(), path));
+    QCOMPARE(m_catcher->dialogs.last().title, QStringLiteral("Dispatcher header file"));
+    QCOMPARE(log.shown(), QStringList{"1 Saved the content to the file " + path});
+    QCOMPARE(m_page->title(), "Dispatcher - " + path);
+    QVERIFY(titles.count() >= 1);
+
+    // New goes back to the default table, Open reads the file again.
+    QVERIFY(m_page->loadHeaderFile(true));
+    QCOMPARE(rows(m_page.get()), DefaultTable);
+    QCOMPARE(m_page->title(), QStringLiteral("Dispatcher - Not saved"));
+    m_catcher->fileName = path;
+    QVERIFY(m_page->open());
+    QCOMPARE(m_page->title(), "Dispatcher - " + path);
+    QCOMPARE(rows(m_page.get()).size(), 15);
+    QCOMPARE(rows(m_page.get()).first(),
+             QStringLiteral("HANDLE_EVT_RADIO_STARTED_STANDBY|on_radio_started_stdby(uint8_t, uint8_t *)|NULL|NULL"));
+    QVERIFY(m_page->findChild<QCheckBox *>()->isChecked());
+
+    // Save writes to the same file; a cancelled Open changes nothing.
+    edit(m_page.get(), RemoveCurrent);
+    QVERIFY(m_page->save());
+    QCOMPARE(log.shown().size(), 2);
+    QCOMPARE(body(readFile(path)), body(written(m_page.get())));
+    m_catcher->fileName.clear();
+    QVERIFY(!m_page->open());
+    QCOMPARE(rows(m_page.get()).size(), 14);
+}
+
+void tst_DispatcherWidget::maybeSave()
+{
+    // Nothing changed: no question, for the default table and a saved file.
+    QCOMPARE(m_page->maybeSave(), 1);
+    const QString path = m_dir.filePath(QStringLiteral("maybe.h"));
+    QVERIFY(saveUnder(m_page.get(), path));
+    QCOMPARE(m_page->maybeSave(), 1);
+    QVERIFY(m_catcher->boxes.isEmpty());
+
+    // A header saved in another year, with CR LF line ends, is unchanged.
+    QByteArray old = readFile(path);
+    old.replace(QByteArray::number(QDate::currentDate().year()), "1999").replace("\n", "\r\n");
+    QVERIFY(writeFile(path, old));
+    QCOMPARE(m_page->maybeSave(), 1);
+    QVERIFY(m_catcher->boxes.isEmpty());
+
+    // An edit asks: Discard, Cancel, Save.
+    edit(m_page.get(), AddHandle);
+    m_catcher->answer = QMessageBox::Discard;
+    QCOMPARE(m_page->maybeSave(), 1);
+    QCOMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_catcher->boxes.first().title, QStringLiteral("Dispatcher"));
+    QCOMPARE(m_catcher->boxes.first().text, QStringLiteral("The Dispatcher may have unsaved changes."));
+    m_catcher->answer = QMessageBox::Cancel;
+    QCOMPARE(m_page->maybeSave(), 2);
+    m_catcher->answer = QMessageBox::Save;
+    QCOMPARE(m_page->maybeSave(), 0);
+    QCOMPARE(body(readFile(path)), body(written(m_page.get())));
+    QCOMPARE(m_page->maybeSave(), 1);
+    QCOMPARE(m_catcher->boxes.size(), 3);
+}
+
+void tst_DispatcherWidget::unwritableTarget_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("otherFile");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("no other location") << int(QMessageBox::No) << QString() << false;
+    QTest::newRow("other location cancelled") << int(QMessageBox::Yes) << QString() << false;
+    QTest::newRow("other location") << int(QMessageBox::Yes) << "retry/dispatcher_config.h" << true;
+}
+
+void tst_DispatcherWidget::unwritableTarget()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, otherFile);
+    QFETCH(bool, saved);
+
+    // A read-only file in a read-only folder; a folder anyone may write to
+    // for the second try.
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                  | QFile::ReadOther | QFile::ExeOther));
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(locked));
+    const QString target = locked + QStringLiteral("/dispatcher_config.h");
+    QVERIFY(writeFile(target, "old content\n"));
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("retry"))));
+    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("retry")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther));
+
+    LogRecorder log(m_page.get());
+    DispatcherWidget::headerFile = target;
+    m_catcher->answer = QMessageBox::StandardButton(answer);
+    m_catcher->fileName = otherFile.isEmpty() ? QString() : dir.filePath(otherFile);
+    UnprivilegedFileAccess unprivileged;
+    // The user's answer and the second try run with the test's own rights.
+    m_catcher->onBox = [&unprivileged](QMessageBox *) {
+        unprivileged.restore();
+        return false;
+    };
+    const bool result = m_page->save();
+    unprivileged.restore();
+    QCOMPARE(result, saved);
+    QCOMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_catcher->boxes.first().icon, QMessageBox::Warning);
+    QCOMPARE(m_catcher->boxes.first().title, QStringLiteral("Not writeable"));
+    QCOMPARE(m_catcher->boxes.first().text,
+             "The chosen file (" + target + ") is not writeable, do you want to try another file location?");
+    QCOMPARE(readFile(target), QByteArray("old content\n"));
+    if (saved) {
+        QCOMPARE(log.shown(), QStringList{"1 Saved the content to the file " + dir.filePath(otherFile)});
+        QCOMPARE(body(readFile(dir.filePath(otherFile))), body(written(m_page.get())));
+    } else {
+        QCOMPARE(log.shown(), QStringList{"2 Could not write to the chosen location. Writing canceled."});
+    }
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void tst_DispatcherWidget::saveAsWithoutName()
+{
+    LogRecorder log(m_page.get());
+    QVERIFY(!m_page->save());
+    QCOMPARE(m_catcher->fileDialogs, 1);
+    QCOMPARE(log.shown(), QStringList{"2 Did not get a location to save the file."});
+    QCOMPARE(m_page->title(), QStringLiteral("Dispatcher - Not saved"));
+}
+
+void tst_DispatcherWidget::loadFailuresKeepTheTable()
+{
+    edit(m_page.get(), AddHandle);
+    DispatcherWidget::headerFile = m_dir.filePath(QStringLiteral("missing.h"));
+    QVERIFY(!m_page->loadHeaderFile(false));
+    QCOMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_catcher->boxes.last().title, QStringLiteral("Can not find file"));
+    QCOMPARE(m_catcher->boxes.last().text,
+             QStringLiteral("Can not find the file in the loactation specified.\r\n\r\nPlease specify another file to load"));
+
+    // A folder exists but cannot be read as a file.
+    DispatcherWidget::headerFile = m_dir.path();
+    QVERIFY(!m_page->loadHeaderFile(false));
+    QCOMPARE(m_catcher->boxes.size(), 2);
+    QCOMPARE(m_catcher->boxes.last().title, QStringLiteral("Could not open file"));
+    QCOMPARE(m_catcher->boxes.last().text,
+             "Could not open the file " + m_dir.path()
+                 + ".\r\nPlease ensure that the file is available and that you have access to it.");
+    QCOMPARE(rows(m_page.get()).size(), 15);
+}
+
+void tst_DispatcherWidget::malformedHeaders_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QStringList>("table");
+
+    const QByteArray enumeration = "typedef enum handle_dispatch_msg_t{\n\tHANDLE_A,\n\tHANDLE_B,\n\tNB_MAX_MSG\n"
+                                   "}handle_dispatch_msg_t;\n\nextern void a (void);\n\n";
+    const QByteArray table = "#define MESSAGE_TABLE_INITIALIZER {\\\n";
+    QTest::newRow("table line without braces")
+        << enumeration + table + "\tgarbage,\\\n\t{1, {on_b}},\\\n}\n"
+        << QStringList{"HANDLE_A|NULL|NULL|NULL", "HANDLE_B|on_b(void)|NULL|NULL"};
+    QTest::newRow("nothing before the first closing brace")
+        << enumeration + table + "\t{1, {}},\\\n\t{0, }}},\\\n}\n"
+        << QStringList{"HANDLE_A|NULL|NULL|NULL", "HANDLE_B|NULL|NULL|NULL"};
+    QTest::newRow("more subscribers than columns")
+        << enumeration + table + "\t{4, {a, b, c, d}},\\\n}\n"
+        << QStringList{"HANDLE_A|a(void)|b(void)|c(void)", "HANDLE_B|NULL|NULL|NULL"};
+    QTest::newRow("more table rows than handles")
+        << enumeration + table + "\t{1, {a}},\\\n\t{1, {b}},\\\n\t{1, {c}},\\\n}\n"
+        << QStringList{"HANDLE_A|a(void)|NULL|NULL", "HANDLE_B|b(void)|NULL|NULL"};
+    QTest::newRow("table before the enumeration")
+        << table + "\t{1, {a}},\\\n}\n\n" + enumeration << QStringList{"HANDLE_A|NULL|NULL|NULL", "HANDLE_B|NULL|NULL|NULL"};
+    QTest::newRow("empty line ends the table")
+        << enumeration + table + "\t{1, {a}},\\\n\n\t{1, {b}},\\\n}\n"
+        << QStringList{"HANDLE_A|a(void)|NULL|NULL", "HANDLE_B|NULL|NULL|NULL"};
+    QTest::newRow("NUL bytes") << QByteArray("typedef enum handle_dispatch_msg_t{\n\tHANDLE_A,") + '\0'
+                                      + "junk, more\n\tHANDLE_" + '\0' + "B\n}x;\n"
+                               << QStringList{"HANDLE_A|NULL|NULL|NULL", "HANDLE_|NULL|NULL|NULL"};
+    QByteArray crlf = enumeration + table + "\t{1, {on_a}},\\\n}\n";
+    QTest::newRow("CR LF line ends") << crlf.replace("\n", "\r\n")
+                                     << QStringList{"HANDLE_A|on_a(void)|NULL|NULL", "HANDLE_B|NULL|NULL|NULL"};
+    QTest::newRow("enumeration without end") << QByteArray("typedef enum handle_dispatch_msg_t{\n\tHANDLE_A,")
+                                              << QStringList{"HANDLE_A|NULL|NULL|NULL"};
+    QTest::newRow("another enumeration") << QByteArray("typedef enum other_t{\n\tOTHER_A,\n}other_t;\n")
+                                         << QStringList{};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+}
+
+void tst_DispatcherWidget::malformedHeaders()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(QStringList, table);
+    const QString path = m_dir.filePath(QStringLiteral("malformed.h"));
+    QVERIFY(writeFile(path, header));
+    DispatcherWidget::headerFile = path;
+    QVERIFY(m_page->loadHeaderFile(false));
+    QCOMPARE(rows(m_page.get()), table);
+    QVERIFY(m_catcher->boxes.isEmpty());
+}
+
+void tst_DispatcherWidget::binaryAndHugeFiles()
+{
+    // Random bytes, NUL and CR included.
+    QByteArray binary(256 * 1024, '\0');
+    QRandomGenerator random(34);
+    for (char &byte : binary)
+        byte = char(random.bounded(256));
+    const QString path = m_dir.filePath(QStringLiteral("binary.h"));
+    QVERIFY(writeFile(path, binary));
+    DispatcherWidget::headerFile = path;
+    QVERIFY(m_page->loadHeaderFile(false));
+    QVERIFY(m_catcher->boxes.isEmpty());
+
+    // Twenty thousand handles, then one line of 4 MiB.
+    QByteArray huge = "typedef enum handle_dispatch_msg_t{\n";
+    for (int i = 0; i < 20000; ++i)
+        huge += "\tHANDLE_" + QByteArray::number(i) + ",\n";
+    huge += "}handle_dispatch_msg_t;\n" + QByteArray(4 * 1024 * 1024, 'x');
+    QVERIFY(writeFile(path, huge));
+    QVERIFY(m_page->loadHeaderFile(false));
+    QCOMPARE(model(m_page.get())->rowCount(), 20000);
+    QCOMPARE(model(m_page.get())->index(19999, 0).data().toString(), QStringLiteral("HANDLE_19999"));
+}
+
+void tst_DispatcherWidget::settings()
+{
+    QSettings empty(m_dir.filePath(QStringLiteral("empty.ini")), QSettings::IniFormat);
+    DispatcherWidget::loadSettings(&empty);
+    QCOMPARE(DispatcherWidget::headerFile, QStringLiteral("dispatcher_config.h"));
+
+    QSettings stored(m_dir.filePath(QStringLiteral("stored.ini")), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("dispatcher/headerFile"), QStringLiteral("/work/fw/dispatcher_config.h"));
+    DispatcherWidget::loadSettings(&stored);
+    QCOMPARE(DispatcherWidget::headerFile, QStringLiteral("/work/fw/dispatcher_config.h"));
+    QSettings saved(m_dir.filePath(QStringLiteral("saved.ini")), QSettings::IniFormat);
+    DispatcherWidget::saveSettings(&saved);
+    QCOMPARE(saved.value(QStringLiteral("dispatcher/headerFile")).toString(),
+             QStringLiteral("/work/fw/dispatcher_config.h"));
+
+    // A page made afterwards starts with the default table and no file.
+    DispatcherWidget page;
+    QCOMPARE(page.title(), QStringLiteral("Dispatcher - Not saved"));
+    DispatcherWidget::saveSettings(&saved);
+    QCOMPARE(saved.value(QStringLiteral("dispatcher/headerFile")).toString(), QString());
+}
+
+QTEST_MAIN(tst_DispatcherWidget)
+#include "tst_dispatcherwidget.moc"
