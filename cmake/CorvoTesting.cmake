@@ -35,7 +35,7 @@ get_filename_component(CORVO_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/../test
 set(CORVO_SANITIZER_ENVIRONMENT)
 if(CORVO_SANITIZE)
     set(CORVO_SANITIZER_ENVIRONMENT
-        "ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:verify_asan_link_order=0"
+        "ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0"
         "LSAN_OPTIONS=suppressions=${CORVO_LSAN_SUPPRESSIONS}:print_suppressions=0"
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endif()
