@@ -120,6 +120,14 @@ quint8 EncryptedHexParser::decrypt(quint8 byte)
     return encrypt(byte);
 }
 
+void EncryptedHexParser::skipPad(quint32 count)
+{
+    if (m_pad.isEmpty())
+        return;
+    const quint32 position = m_counter >= m_pad.size() ? 0 : quint32(m_counter);
+    m_counter = int((quint64(position) + count) % quint32(m_pad.size()));
+}
+
 QByteArray EncryptedHexParser::encrypt(const QByteArray &bytes)
 {
     QByteArray result(bytes);
@@ -145,27 +153,21 @@ bool EncryptedHexParser::read(QIODevice &device, int column)
     if (!device.isOpen() && !device.open(QIODevice::ReadOnly))
         return false;
 
-    QDataStream in(&device);
-    in.setVersion(QDataStream::Qt_4_6);
     const uchar target = setColumn(device, column);
 
     bool ok = true;
-    while (!in.atEnd()) {
-        QByteArray record;
-        in >> record;
+    QByteArray data;
+    while (!device.atEnd()) {
+        int start = -1;
         // A stream cut short is a damaged file, not a smaller image.
-        if (in.status() != QDataStream::Ok) {
+        if (!readRecord(device, start, data)) {
             ok = false;
             break;
         }
-        record = decrypt(record);
-        if (record.size() < 3)
+        if (start < 0)
             continue;
-        const int count = quint8(record.at(0));
-        const uint start = uint(quint8(record.at(1))) * 256 + quint8(record.at(2));
-        const QByteArray data = record.right(count);
         for (int i = 0; i < data.size(); ++i) {
-            m_model->setData(m_model->index(int(start + uint(i)), target), QVariant::fromValue(uchar(data.at(i))),
+            m_model->setData(m_model->index(int(uint(start) + uint(i)), target), QVariant::fromValue(uchar(data.at(i))),
                              Qt::EditRole);
         }
     }
@@ -174,6 +176,54 @@ bool EncryptedHexParser::read(QIODevice &device, int column)
     device.close();
     m_model->clean();
     return ok;
+}
+
+bool EncryptedHexParser::readRecord(QIODevice &device, int &start, QByteArray &data)
+{
+    start = -1;
+    data.clear();
+    // A byte array in the data stream: 32-bit length, big-endian, then the
+    // bytes; the length 0xFFFFFFFF stands for a null array.
+    uchar lengthBytes[4];
+    if (device.read(reinterpret_cast<char *>(lengthBytes), 4) != 4)
+        return false;
+    const quint32 length = quint32(lengthBytes[0]) << 24 | quint32(lengthBytes[1]) << 16
+                           | quint32(lengthBytes[2]) << 8 | lengthBytes[3];
+    if (length == 0xFFFFFFFFu)
+        return true;
+
+    // The record goes through a small buffer whatever length it claims:
+    // only its address and its last `count` bytes are kept.
+    char chunk[4096];
+    uchar header[3] = {};
+    quint32 keepFrom = 0;
+    for (quint32 offset = 0; offset < length;) {
+        const int n = int(qMin<quint32>(sizeof chunk, length - offset));
+        if (device.read(chunk, n) != n)
+            return false;
+        for (int i = 0; i < n;) {
+            if (offset >= 3 && offset < keepFrom) {
+                // Bytes between the address and the data only move the pad.
+                const quint32 skip = qMin<quint32>(quint32(n - i), keepFrom - offset);
+                skipPad(skip);
+                i += int(skip);
+                offset += skip;
+                continue;
+            }
+            const quint8 byte = decrypt(quint8(chunk[i]));
+            if (offset < 3)
+                header[offset] = byte;
+            if (offset == 0)
+                keepFrom = length - qMin<quint32>(byte, length);
+            if (offset >= keepFrom)
+                data.append(char(byte));
+            ++i;
+            ++offset;
+        }
+    }
+    if (length >= 3)
+        start = int(uint(header[1]) * 256 + header[2]);
+    return true;
 }
 
 bool EncryptedHexParser::write(QIODevice &device)

@@ -47,6 +47,12 @@ public:
 
 private:
     bool writeRecords(QIODevice &device);
+    // Reads and unscrambles the next record. `start` becomes its address
+    // (-1 for a record too short to have one) and `data` its data bytes, the
+    // last `count` bytes of the record. False when the stream breaks off.
+    bool readRecord(QIODevice &device, int &start, QByteArray &data);
+    // Moves the position counter on as `count` bytes would.
+    void skipPad(quint32 count);
     void takePad();
 
     static QByteArray pad;

@@ -7,26 +7,57 @@
 #include <vector>
 
 // Sparse bytes over the 32-bit address space, for the image model. The
-// value 0xFF means "no data" and is never held, so a page of bytes can hold
-// 0xFF wherever nothing is stored. Addresses are split into a 12-bit top
-// index, an 8-bit middle index and a 4 KB page; every operation costs a
-// bounded number of steps, whatever the size of the image.
+// value 0xFF means "no data" and is never held, so a page of bytes holds
+// 0xFF wherever nothing is stored.
+//
+// The bytes live in 1 KB pages kept in address order; only pages holding a
+// byte exist, so an image costs about its own size and a scattered one at
+// most a page per byte. A page can be shared by several maps of one image
+// model (the merged column shares the pages that a single column alone
+// covers); a shared page is copied before it is changed, so sharing never
+// shows. Maps are not copyable: pages are shared only on purpose, within one
+// model, which one thread at a time uses.
 class HexByteMap
 {
 public:
+    static constexpr int PageBits = 10;
+    static constexpr quint32 PageSize = 1u << PageBits;
+
+    struct Page {
+        Page() { bytes.fill(0xFF); }
+        quint32 count = 0; // bytes other than 0xFF
+        std::array<quint8, PageSize> bytes;
+    };
+    using SharedPage = std::shared_ptr<Page>;
+
+    // What a store changed: the highest address whose byte was stored or
+    // removed, and the highest address that now holds a byte; -1 for none.
+    struct Change {
+        qint64 lastChanged = -1;
+        qint64 lastStored = -1;
+    };
+
     HexByteMap() = default;
-    HexByteMap(const HexByteMap &other);
-    HexByteMap &operator=(const HexByteMap &other);
+    HexByteMap(const HexByteMap &) = delete;
+    HexByteMap &operator=(const HexByteMap &) = delete;
     HexByteMap(HexByteMap &&) noexcept = default;
     HexByteMap &operator=(HexByteMap &&) noexcept = default;
 
+    static quint32 pageNumber(quint32 address) { return address >> PageBits; }
+    static quint32 pageOffset(quint32 address) { return address & (PageSize - 1); }
+
     // The byte at the address, 0xFF where nothing is held.
     quint8 value(quint32 address) const;
-    bool contains(quint32 address) const { return value(address) != 0xFF; }
     // Stores a byte; storing 0xFF removes the address.
     void set(quint32 address, quint8 byte);
     // Removes the byte at the address; false if none was held.
     bool remove(quint32 address);
+    // Stores `count` bytes from `address` on, all within the page of
+    // `address`; a 0xFF byte removes its address.
+    Change store(quint32 address, const quint8 *bytes, int count);
+    // Copies `count` bytes from `address` on into `target`: 0xFF where
+    // nothing is held and past the 32-bit address space.
+    void read(quint64 address, quint8 *target, int count) const;
     void clear();
 
     // Number of addresses held.
@@ -37,29 +68,27 @@ public:
     // The highest held address, or -1.
     qint64 lastAddress() const;
 
+    // Whole pages, by page number, for merging columns page by page.
+    const Page *page(quint32 number) const;
+    SharedPage sharedPage(quint32 number) const;
+    // Puts the page in place of the one held; a null or empty page removes it.
+    void setPage(quint32 number, SharedPage page);
+    // The numbers of the pages held, in ascending order.
+    std::vector<quint32> pageNumbers() const;
+
 private:
-    static constexpr int PageBits = 12;
-    static constexpr int MiddleBits = 8;
-    static constexpr int TopBits = 32 - PageBits - MiddleBits;
-    static constexpr quint32 PageSize = 1u << PageBits;
-    static constexpr quint32 MiddleSize = 1u << MiddleBits;
-    static constexpr quint32 TopSize = 1u << TopBits;
-
-    struct Page {
-        Page() { bytes.fill(0xFF); }
-        std::array<quint8, PageSize> bytes;
-        quint32 count = 0;
+    struct Entry {
+        quint32 number;
+        SharedPage page;
     };
-    struct Middle {
-        std::array<std::unique_ptr<Page>, MiddleSize> pages;
-        quint32 count = 0;
-    };
+    using Entries = std::vector<Entry>;
 
-    static quint32 topIndex(quint32 address) { return address >> (PageBits + MiddleBits); }
-    static quint32 middleIndex(quint32 address) { return (address >> PageBits) & (MiddleSize - 1); }
-    static quint32 pageOffset(quint32 address) { return address & (PageSize - 1); }
-    const Page *page(quint32 address) const;
+    Entries::const_iterator find(quint32 number) const;
+    Entries::iterator find(quint32 number);
+    // The page to change, copied first if another map shares it.
+    static Page &writable(Entry &entry);
+    Entries::iterator insertPage(Entries::iterator at, quint32 number);
 
-    std::vector<std::unique_ptr<Middle>> m_top; // TopSize entries once anything is stored
+    Entries m_pages; // ascending page numbers, no empty page
     qint64 m_count = 0;
 };

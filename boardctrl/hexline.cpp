@@ -1,38 +1,20 @@
 #include "hexline.h"
 
+#include "hexrecordtext.h"
+
 #include <QDebug>
 
 namespace {
 
-// Value of a hex digit, or -1 for any other character.
-int hexDigit(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 // The text as an unsigned base-16 number; 0 unless every character is a hex
 // digit (an empty text is 0 too).
-quint32 hexValue(const QStringRef &text)
+quint32 hexValue(const QString &text)
 {
-    quint32 value = 0;
-    for (const QChar c : text) {
-        const int digit = hexDigit(c);
-        if (digit < 0)
-            return 0;
-        value = (value << 4) | quint32(digit);
-    }
-    return value;
+    const QByteArray latin = text.toLatin1(); // anything else is no digit
+    return HexRecordText::value(latin.constData(), latin.size());
 }
 
 const char lowerDigits[] = "0123456789abcdef";
-const char upperDigits[] = "0123456789ABCDEF";
 
 void appendByte(QString &text, quint8 value, const char *digits)
 {
@@ -100,10 +82,23 @@ int HexLine::getLength() const { return m_content.size(); }
 
 void HexLine::parseLine(const QString &line)
 {
-    clear();
-    m_valid = true;
+    // Characters beyond Latin-1 become '?', which is no hex digit either.
+    const QByteArray latin = line.toLatin1();
+    parseLine(QLatin1String(latin.constData(), latin.size()));
+}
 
-    if (!line.startsWith(QLatin1Char(':'))) {
+void HexLine::parseLine(QLatin1String line)
+{
+    // As clear(), but the content keeps its buffer for the next line.
+    m_valid = true;
+    m_recordType = UNKNOWN_RECORD;
+    m_startAddress = 0;
+    m_content.resize(0);
+    m_addressOffset = 0;
+
+    const char *text = line.data();
+    const int size = line.size();
+    if (size == 0 || text[0] != ':') {
         qDebug() << "Doesn't start with :";
         m_valid = false;
         return;
@@ -111,20 +106,29 @@ void HexLine::parseLine(const QString &line)
 
     // Each field takes what is left when the line is short.
     int pos = 1;
-    auto take = [&line, &pos](int count) {
-        const QString field = line.mid(pos, count);
-        pos += field.size();
-        return field;
+    auto take = [text, size, &pos](int count, const char *&field) {
+        field = text + pos;
+        const int n = qMin(count, size - pos);
+        pos += n;
+        return n;
     };
-    const quint8 count = getByteFromString(take(2));
-    const QString address = take(4);
-    const quint8 type = getByteFromString(take(2));
-    const QString data = take(2 * count);
-    const quint8 checksum = getByteFromString(take(2));
-
-    m_startAddress = getWordFromString(address);
-    m_recordType = getRecordTypeFromByte(type);
-    m_content = getByteArrayFromString(data);
+    const char *field = nullptr;
+    int n = take(2, field);
+    const quint8 count = quint8(HexRecordText::value(field, n));
+    // The address is 256 times its first two characters plus its last two.
+    n = take(4, field);
+    const int half = qMin(n, 2);
+    m_startAddress = quint16(256 * HexRecordText::value(field, half)
+                             + (HexRecordText::value(field + n - half, half) & 0xFF));
+    n = take(2, field);
+    m_recordType = getRecordTypeFromByte(quint8(HexRecordText::value(field, n)));
+    n = take(2 * count, field);
+    m_content.resize(n / 2);
+    char *content = m_content.data();
+    for (int i = 0; i + 1 < n; i += 2)
+        content[i / 2] = char(HexRecordText::value(field + i, 2));
+    n = take(2, field);
+    const quint8 checksum = quint8(HexRecordText::value(field, n));
 
     const quint8 computed = calculateCRC();
     if (checksum != computed) {
@@ -153,17 +157,10 @@ void HexLine::parseLine(const QByteArray &record)
 
 QString HexLine::toString() const
 {
-    QString line;
-    line.reserve(11 + 2 * m_content.size());
-    line += QLatin1Char(':');
-    appendByte(line, quint8(m_content.size()), upperDigits);
-    appendByte(line, quint8(m_startAddress >> 8), upperDigits);
-    appendByte(line, quint8(m_startAddress), upperDigits);
-    appendByte(line, quint8(m_recordType), upperDigits);
-    for (const char byte : m_content)
-        appendByte(line, quint8(byte), upperDigits);
-    appendByte(line, calculateCRC(), upperDigits);
-    return line;
+    QByteArray text(11 + 2 * m_content.size(), Qt::Uninitialized);
+    HexRecordText::write(text.data(), quint8(m_recordType), quint16(m_startAddress),
+                         reinterpret_cast<const quint8 *>(m_content.constData()), m_content.size());
+    return QString::fromLatin1(text);
 }
 
 QByteArray HexLine::toByteArray() const
@@ -181,33 +178,29 @@ QByteArray HexLine::toByteArray() const
 
 quint8 HexLine::calculateCRC() const
 {
-    quint8 sum = quint8(m_content.size());
-    sum += quint8(m_startAddress >> 8);
-    sum += quint8(m_startAddress);
-    sum += quint8(m_recordType);
-    for (const char byte : m_content)
-        sum += quint8(byte);
-    return quint8(0x100 - sum);
+    return HexRecordText::checksum(quint8(m_recordType), quint16(m_startAddress),
+                                   reinterpret_cast<const quint8 *>(m_content.constData()), m_content.size());
 }
 
 quint8 HexLine::getByteFromString(const QString &text) const
 {
-    return quint8(hexValue(QStringRef(&text)));
+    return quint8(hexValue(text));
 }
 
 quint16 HexLine::getWordFromString(const QString &text) const
 {
-    const quint32 high = hexValue(QStringRef(&text).left(2));
-    const quint32 low = hexValue(QStringRef(&text).right(2)) & 0xFF;
+    const quint32 high = hexValue(text.left(2));
+    const quint32 low = hexValue(text.right(2)) & 0xFF;
     return quint16(256 * high + low);
 }
 
 QByteArray HexLine::getByteArrayFromString(const QString &text) const
 {
+    const QByteArray latin = text.toLatin1();
     QByteArray bytes;
-    bytes.reserve(text.size() / 2);
-    for (int i = 0; i + 1 < text.size(); i += 2)
-        bytes.append(char(hexValue(text.midRef(i, 2))));
+    bytes.reserve(latin.size() / 2);
+    for (int i = 0; i + 1 < latin.size(); i += 2)
+        bytes.append(char(HexRecordText::value(latin.constData() + i, 2)));
     return bytes;
 }
 

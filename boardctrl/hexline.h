@@ -51,6 +51,9 @@ public:
 
     // Parses one text line; the outcome is isValid().
     void parseLine(const QString &line);
+    // The same for a line of Latin-1 characters, as a reader has it from a
+    // file, without making a QString of it.
+    void parseLine(QLatin1String line);
     // Parses a record given as its raw bytes: count, address high, address
     // low, type, data, checksum.
     void parseLine(const QByteArray &record);

@@ -2,12 +2,12 @@
 
 #include "hexline.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
 
 const uchar NoColumn = 255;
-const quint8 DirtyMark = 0;
 
 } // namespace
 
@@ -102,12 +102,36 @@ bool HexModel::setHeaderData(int section, Qt::Orientation orientation, const QVa
 bool HexModel::setData(const HexLine &line, uchar column)
 {
     const QByteArray content = line.getContent();
-    const uint start = line.getStartAddress();
-    for (int i = 0; i < content.size(); ++i) {
-        if (!setData(index(int(start + uint(i)), column), QVariant::fromValue(uchar(content.at(i))),
-                     Qt::EditRole)) {
-            return false;
+    if (content.isEmpty())
+        return true;
+    // Column 0 refuses the first byte already.
+    if (column == 0)
+        return false;
+
+    const auto *bytes = reinterpret_cast<const quint8 *>(content.constData());
+    const quint32 start = line.getStartAddress();
+    auto it = m_columns.find(column);
+    HexByteMap *target = it == m_columns.end() ? nullptr : &it->second;
+    // A page at a time; addresses wrap round past 0xFFFFFFFF as rows do,
+    // and a page never straddles that point.
+    for (int i = 0; i < content.size();) {
+        const quint32 address = start + quint32(i);
+        const int n = int(qMin<quint32>(HexByteMap::PageSize - HexByteMap::pageOffset(address),
+                                        quint32(content.size() - i)));
+        if (!target) {
+            // The column is made by its first byte other than 0xFF.
+            if (std::all_of(bytes + i, bytes + i + n, [](quint8 b) { return b == 0xFF; })) {
+                i += n;
+                continue;
+            }
+            target = &m_columns[column];
         }
+        const HexByteMap::Change change = target->store(address, bytes + i, n);
+        if (change.lastChanged >= 0)
+            setDirtyPage(HexByteMap::pageNumber(address), quint32(change.lastChanged));
+        if (change.lastStored >= 0)
+            m_highestAddress = qMax(m_highestAddress, uint(change.lastStored));
+        i += n;
     }
     return true;
 }
@@ -121,8 +145,9 @@ bool HexModel::removeColumn(int column, const QModelIndex &parent)
     auto it = m_columns.find(number);
     if (it != m_columns.end()) {
         const HexByteMap &bytes = it->second;
-        for (qint64 a = bytes.nextAddress(0); a >= 0; a = bytes.nextAddress(quint64(a) + 1))
-            setDirtyRow(uint(a));
+        const qint64 last = bytes.lastAddress();
+        for (const quint32 number : bytes.pageNumbers())
+            setDirtyPage(number, number == HexByteMap::pageNumber(quint32(last)) ? quint32(last) : 0);
         m_columns.erase(it);
     }
     m_headers.remove(number);
@@ -147,7 +172,8 @@ void HexModel::empty()
     beginResetModel();
     m_columns.clear();
     // Rows changed but not yet cleaned belong to the old image.
-    m_dirtyRows = HexByteMap();
+    m_dirtyPages.clear();
+    m_lastDirtyAddress = 0;
     m_headers.clear();
     setEncrypted(false);
     m_childModel = nullptr;
@@ -192,7 +218,7 @@ HexModel *HexModel::getChildModel() const { return m_childModel; }
 
 qint64 HexModel::nextUsedAddress(quint64 from, uchar column) const
 {
-    if (column != 0 || m_dirtyRows.isEmpty()) {
+    if (column != 0 || m_dirtyPages.empty()) {
         const HexByteMap *bytes = this->column(column);
         return bytes ? bytes->nextAddress(from) : -1;
     }
@@ -209,11 +235,24 @@ qint64 HexModel::nextUsedAddress(quint64 from, uchar column) const
     return next;
 }
 
+void HexModel::readContent(quint64 address, uchar column, uchar *target, int count) const
+{
+    if (column == 0 && !m_dirtyPages.empty()) {
+        for (int i = 0; i < count; ++i, ++address)
+            target[i] = address > 0xFFFFFFFFu ? uchar(0xFF) : getAggreagteValue(uint(address));
+        return;
+    }
+    if (const HexByteMap *bytes = this->column(column))
+        bytes->read(address, target, count);
+    else
+        std::fill(target, target + qMax(count, 0), uchar(0xFF));
+}
+
 uchar HexModel::getContent(const QModelIndex &index) const
 {
     const uchar c = uchar(index.column());
     const uint r = uint(index.row());
-    if (c == 0 && !m_dirtyRows.isEmpty())
+    if (c == 0 && !m_dirtyPages.empty())
         return getAggreagteValue(r);
     const HexByteMap *bytes = column(c);
     return bytes ? bytes->value(r) : uchar(0xFF);
@@ -234,13 +273,26 @@ uchar HexModel::getAggreagteValue(uint address) const
 
 void HexModel::setDirtyRow(uint address)
 {
-    m_dirtyRows.set(address, DirtyMark);
+    setDirtyPage(HexByteMap::pageNumber(address), address);
+}
+
+void HexModel::setDirtyPage(quint32 pageNumber, quint32 address)
+{
+    m_lastDirtyAddress = m_dirtyPages.empty() ? address : qMax(m_lastDirtyAddress, address);
+    if (!m_dirtyPages.empty() && m_dirtyPages.back() == pageNumber)
+        return;
+    if (!m_dirtyPages.empty() && m_dirtyPages.back() > pageNumber) {
+        const auto it = std::lower_bound(m_dirtyPages.begin(), m_dirtyPages.end(), pageNumber);
+        if (*it != pageNumber)
+            m_dirtyPages.insert(it, pageNumber);
+        return;
+    }
+    m_dirtyPages.push_back(pageNumber);
 }
 
 uint HexModel::getLastDirtyAddress() const
 {
-    const qint64 last = m_dirtyRows.lastAddress();
-    return last < 0 ? 0 : uint(last);
+    return m_dirtyPages.empty() ? 0 : m_lastDirtyAddress;
 }
 
 uint HexModel::getLastAddressInColumn(uchar column) const
@@ -252,17 +304,44 @@ uint HexModel::getLastAddressInColumn(uchar column) const
 
 void HexModel::cleanList()
 {
-    if (!m_dirtyRows.isEmpty()) {
-        HexByteMap dirty = std::move(m_dirtyRows);
-        m_dirtyRows = HexByteMap();
+    if (!m_dirtyPages.empty()) {
+        const std::vector<quint32> dirty = std::move(m_dirtyPages);
+        m_dirtyPages.clear();
+        m_lastDirtyAddress = 0;
         HexByteMap &aggregate = m_columns[0];
-        for (qint64 a = dirty.nextAddress(0); a >= 0; a = dirty.nextAddress(quint64(a) + 1)) {
-            const uint address = uint(a);
-            aggregate.set(address, getAggreagteValue(address));
-        }
+        // Column 0 equals the merge wherever nothing is dirty, so rebuilding
+        // whole pages gives what rebuilding the dirty addresses would.
+        for (const quint32 number : dirty)
+            rebuildAggregatePage(aggregate, number);
     }
     m_highestAddress = 0;
     m_highestAddress = getHighestAddress();
+}
+
+void HexModel::rebuildAggregatePage(HexByteMap &aggregate, quint32 pageNumber)
+{
+    // The file columns holding bytes in this page, lowest first.
+    std::vector<const HexByteMap *> sources;
+    for (const auto &entry : m_columns) {
+        if (entry.first != 0 && entry.second.page(pageNumber))
+            sources.push_back(&entry.second);
+    }
+    if (sources.size() <= 1) {
+        aggregate.setPage(pageNumber, sources.empty() ? nullptr : sources.front()->sharedPage(pageNumber));
+        return;
+    }
+    // Higher columns win wherever they hold a byte.
+    auto merged = std::make_shared<HexByteMap::Page>(*sources.front()->page(pageNumber));
+    for (size_t s = 1; s < sources.size(); ++s) {
+        const HexByteMap::Page &page = *sources[s]->page(pageNumber);
+        for (quint32 o = 0; o < HexByteMap::PageSize; ++o) {
+            if (page.bytes[o] != 0xFF)
+                merged->bytes[o] = page.bytes[o];
+        }
+    }
+    merged->count = quint32(std::count_if(merged->bytes.begin(), merged->bytes.end(),
+                                          [](quint8 b) { return b != 0xFF; }));
+    aggregate.setPage(pageNumber, std::move(merged));
 }
 
 const HexByteMap *HexModel::column(uchar number) const

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <map>
+#include <vector>
 
 class HexLine;
 
@@ -18,7 +19,9 @@ class HexLine;
 // never stored, and every address without data reads 0xFF.
 //
 // Changes mark their addresses dirty; clean() rebuilds column 0 for them.
-// Until then column 0 reads the merged value on the fly.
+// Until then column 0 reads the merged value on the fly. Dirty addresses are
+// kept by page of the byte map and column 0 is rebuilt a page at a time;
+// where a single column covers a page, column 0 shares that column's page.
 //
 // Nothing is locked: one thread at a time may use a model.
 class QENM5CTRL_EXPORT HexModel : public QAbstractTableModel
@@ -39,7 +42,10 @@ public:
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
                        int role = Qt::EditRole) override;
 
-    // Stores the record's bytes at its absolute address on in the column.
+    // Stores the record's bytes at its absolute address on in the column,
+    // as setData() with the edit role would store them one by one, but
+    // without a model index per byte. A model that maps addresses or
+    // columns (see MarlinHexModel) overrides this one too.
     virtual bool setData(const HexLine &line, uchar column);
     virtual bool removeColumn(int column, const QModelIndex &parent = QModelIndex());
     virtual uint getHighestAddress() const;
@@ -57,6 +63,10 @@ public:
     // other than 0xFF, or -1. Skips empty stretches in bounded time, so
     // writers need not visit every address up to the highest one.
     virtual qint64 nextUsedAddress(quint64 from, uchar column = 0) const;
+    // Copies `count` bytes of the column from `address` on into `target`,
+    // each as data() shows it (0xFF where nothing is held, and past the
+    // 32-bit address space). Writers read runs of bytes through it.
+    virtual void readContent(quint64 address, uchar column, uchar *target, int count) const;
 
     uchar getContent(const QModelIndex &index) const;
     uchar getAggreagteValue(uint address) const;
@@ -69,12 +79,17 @@ private slots:
 
 private:
     const HexByteMap *column(uchar number) const;
+    // Marks the page dirty; `address` (in it) may become the last dirty one.
+    void setDirtyPage(quint32 pageNumber, quint32 address);
+    void rebuildAggregatePage(HexByteMap &aggregate, quint32 pageNumber);
 
     HexModel *m_childModel = nullptr;
     std::map<uchar, HexByteMap> m_columns;
     QMap<uchar, QString> m_headers;
-    // Addresses whose column 0 byte must be rebuilt (held as marker bytes).
-    HexByteMap m_dirtyRows;
+    // Pages of the byte maps whose column 0 bytes must be rebuilt, in
+    // ascending order, and the highest dirty address.
+    std::vector<quint32> m_dirtyPages;
+    uint m_lastDirtyAddress = 0;
     uint m_highestAddress = 0;
     bool m_encrypted = false;
 };

@@ -6,10 +6,12 @@
 
 #include <QStringList>
 
-// Reads and writes Intel HEX text files ("hex"). The writer puts column 0
-// of the model out in 16-byte data records, with an extended linear address
-// record whenever the upper 16 address bits change, and ends with the
-// end-of-file record; lines end with "\n".
+// Reads and writes Intel HEX text files ("hex"). The reader takes the file
+// a block at a time and refuses a line longer than the longest valid record
+// as soon as it is that long. The writer puts column 0 of the model out in
+// 16-byte data records, with an extended linear address record whenever the
+// upper 16 address bits change, and ends with the end-of-file record; lines
+// end with "\n".
 class QENM5CTRL_EXPORT IntelHexParser : public AbstractHexFileParser
 {
     Q_OBJECT
@@ -34,6 +36,10 @@ public:
 
 private:
     bool writeRecords(QIODevice &device);
+    // The record createLine() makes next: its type, its 16-bit address and
+    // its data bytes in `data` (room for maxLength + 1 bytes); returns the
+    // number of data bytes.
+    int nextRecord(uchar maxLength, HexLine::RecordType &type, quint16 &address, uchar *data);
 
     quint64 m_nextAddress = 0;
 };

@@ -143,3 +143,13 @@ qint64 MarlinHexModel::nextUsedAddress(quint64 from, uchar column) const
     }
     return -1;
 }
+
+void MarlinHexModel::readContent(quint64 address, uchar column, uchar *target, int count) const
+{
+    for (int i = 0; i < count; ++i, ++address) {
+        bool ok = false;
+        const uint value = address > 0xFFFFFFFFu ? 0xFFu
+                                                 : data(index(int(quint32(address)), column)).toUInt(&ok);
+        target[i] = ok ? uchar(value) : uchar(0xFF);
+    }
+}

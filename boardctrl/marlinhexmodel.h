@@ -42,4 +42,6 @@ public:
     void setEncrypted(bool encrypted) override;
     bool isEncrypted() const override;
     qint64 nextUsedAddress(quint64 from, uchar column = 0) const override;
+    // Row by row through data(), so every row reads what data() shows.
+    void readContent(quint64 address, uchar column, uchar *target, int count) const override;
 };

@@ -158,6 +158,11 @@ bool CurrentInput::readFromXML(QXmlStreamReader *reader, QTextStream *log)
                  << reader->name();
         return false;
     }
+    // The two shares as the element holds them (NaN: not there). Each is
+    // clamped against the other as it is read; a pair that fits together is
+    // then stored as it was saved, whatever the shares held before.
+    double sleepingRead = std::nan("");
+    double advertisingRead = std::nan("");
     while (!(reader->isEndElement() && reader->name() == QLatin1String(ElementName))) {
         reader->readNext();
         if (reader->isEndElement())
@@ -180,9 +185,14 @@ bool CurrentInput::readFromXML(QXmlStreamReader *reader, QTextStream *log)
         else if (name == QLatin1String("AdvertisingInterval"))
             m_advertisingInterval = text.toDouble();
         else if (name == QLatin1String("PercentOfTimeSleeping"))
-            setPercentOfTimeSleeping(text.toDouble());
+            setPercentOfTimeSleeping(sleepingRead = nonNegative(text.toDouble()));
         else if (name == QLatin1String("PercentOfTimeAdvertising"))
-            setPercentOfTimeAdvertising(text.toDouble());
+            setPercentOfTimeAdvertising(advertisingRead = nonNegative(text.toDouble()));
+    }
+    if (!std::isnan(sleepingRead) && !std::isnan(advertisingRead)
+            && sleepingRead + advertisingRead <= 100.0) {
+        m_percentOfTimeSleeping = sleepingRead;
+        m_percentOfTimeAdvertising = advertisingRead;
     }
     return true;
 }

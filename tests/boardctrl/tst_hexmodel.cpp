@@ -18,6 +18,10 @@ private slots:
     void storedValueConversion_data();
     void storedValueConversion();
     void recordAtItsAbsoluteAddress();
+    void recordStoresAsItsBytesOneByOne_data();
+    void recordStoresAsItsBytesOneByOne();
+    void columnZeroKeepsItsBytesUntilClean_data();
+    void columnZeroKeepsItsBytesUntilClean();
     void removeColumn();
     void columnLookup();
     void totalSize();
@@ -26,6 +30,8 @@ private slots:
     void emptyResetsTheModel();
     void emptyForgetsUncleanedChanges();
     void nextUsedAddressAcrossGaps();
+    void usedAddressAnywhereInAPage_data();
+    void usedAddressAnywhereInAPage();
     void wholeAddressSpace();
 };
 
@@ -185,6 +191,104 @@ void tst_HexModel::recordAtItsAbsoluteAddress()
     QVERIFY(model.setData(empty, 1));
     // Column 0 refuses, so the record stops at its first byte.
     QVERIFY(!model.setData(line, 0));
+}
+
+using Bytes = QVector<QPair<uint, int>>;
+
+// A record is stored as its bytes would be, one setData() each: across page
+// boundaries, with 0xFF bytes removing what is held, round past the last
+// address.
+void tst_HexModel::recordStoresAsItsBytesOneByOne_data()
+{
+    QTest::addColumn<Bytes>("held");
+    QTest::addColumn<uint>("start");
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("within a page") << Bytes() << 0x100u << QByteArray::fromHex("010203");
+    QTest::newRow("across a page boundary")
+        << Bytes() << 0x3F8u << QByteArray::fromHex("000102030405060708090A0B0C0D0E0F");
+    QTest::newRow("0xFF pairs across a boundary") << Bytes() << 0x3FEu << QByteArray::fromHex("01FFFF02");
+    QTest::newRow("only 0xFF into a fresh column") << Bytes() << 0x400u << QByteArray::fromHex("FFFF");
+    QTest::newRow("0xFF removes held bytes")
+        << Bytes{{0x7FE, 1}, {0x7FF, 2}, {0x800, 3}, {0x900, 4}} << 0x7FEu << QByteArray::fromHex("FF05FF");
+    QTest::newRow("removing the last byte of a page")
+        << Bytes{{0xC00, 1}} << 0xC00u << QByteArray::fromHex("FF");
+    QTest::newRow("round past the last address")
+        << Bytes() << 0xFFFFFFFEu << QByteArray::fromHex("A1A2A3A4");
+    QTest::newRow("255 bytes over two pages") << Bytes{{0x1080, 9}} << 0x1000u << QByteArray(255, 0x5A);
+}
+
+void tst_HexModel::recordStoresAsItsBytesOneByOne()
+{
+    QFETCH(Bytes, held);
+    QFETCH(uint, start);
+    QFETCH(QByteArray, content);
+
+    HexModel byRecord;
+    HexModel byByte;
+    for (HexModel *model : {&byRecord, &byByte}) {
+        for (const auto &b : held)
+            model->setData(model->index(int(b.first), 1), byteValue(b.second));
+        model->clean();
+    }
+    HexLine line;
+    line.setStartAddress(start);
+    line.setContent(content);
+    QVERIFY(byRecord.setData(line, 1));
+    for (int i = 0; i < content.size(); ++i)
+        byByte.setData(byByte.index(int(start + uint(i)), 1), byteValue(quint8(content.at(i))));
+
+    QCOMPARE(byRecord.columnCount(), byByte.columnCount());
+    QCOMPARE(byRecord.totalSize(), byByte.totalSize());
+    QCOMPARE(byRecord.getLastDirtyAddress(), byByte.getLastDirtyAddress());
+    QCOMPARE(byRecord.getHighestAddress(), byByte.getHighestAddress());
+    byRecord.clean();
+    byByte.clean();
+    QCOMPARE(byRecord.totalSize(), byByte.totalSize());
+    QCOMPARE(byRecord.getHighestAddress(), byByte.getHighestAddress());
+    for (qint64 a = byByte.nextUsedAddress(0); a >= 0; a = byByte.nextUsedAddress(quint64(a) + 1))
+        QCOMPARE(at(byRecord, uint(a)), at(byByte, uint(a)));
+    for (int c = 0; c < 2; ++c) {
+        for (qint64 a = byRecord.nextUsedAddress(0, uchar(c)); a >= 0;
+             a = byRecord.nextUsedAddress(quint64(a) + 1, uchar(c))) {
+            QCOMPARE(at(byRecord, uint(a), c), at(byByte, uint(a), c));
+        }
+    }
+}
+
+// Column 0 shares the bytes of a column that alone covers them; a change to
+// that column must not reach column 0 before clean().
+void tst_HexModel::columnZeroKeepsItsBytesUntilClean_data()
+{
+    QTest::addColumn<uint>("address");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("columnOneSize");
+
+    QTest::newRow("byte added after the last") << 0x10Au << 0x55 << 11;
+    QTest::newRow("byte changed") << 0x105u << 0x77 << 10;
+    QTest::newRow("last byte removed") << 0x109u << 0xFF << 9;
+    QTest::newRow("first byte removed") << 0x100u << 0xFF << 9;
+}
+
+void tst_HexModel::columnZeroKeepsItsBytesUntilClean()
+{
+    QFETCH(uint, address);
+    QFETCH(int, value);
+    QFETCH(int, columnOneSize);
+
+    HexModel model;
+    for (uint a = 0x100; a < 0x10A; ++a)
+        model.setData(model.index(int(a), 1), byteValue(int(a & 0x3F)));
+    model.clean();
+    QVERIFY(model.setData(model.index(int(address), 1), byteValue(value)));
+
+    QCOMPARE(model.totalSize(), columnOneSize + 10);
+    QCOMPARE(model.getLastAddressInColumn(0), 0x109u);
+    QCOMPARE(int(at(model, address)), value); // merged on the fly
+    model.clean();
+    QCOMPARE(model.totalSize(), 2 * columnOneSize);
+    for (uint a = 0xF0; a < 0x120; ++a)
+        QCOMPARE(at(model, a), at(model, a, 1));
 }
 
 void tst_HexModel::removeColumn()
@@ -357,6 +461,37 @@ void tst_HexModel::nextUsedAddressAcrossGaps()
     QCOMPARE(model.nextUsedAddress(0xFFFFFFF1u), qint64(-1));
     QCOMPARE(model.nextUsedAddress(1, 1), qint64(-1));
     QCOMPARE(model.nextUsedAddress(0, 9), qint64(-1));
+}
+
+// The first and last used addresses are found wherever in a page of the
+// byte map they lie (pages are looked through a word at a time).
+void tst_HexModel::usedAddressAnywhereInAPage_data()
+{
+    QTest::addColumn<uint>("address");
+
+    for (uint address : {0x400u, 0x401u, 0x407u, 0x408u, 0x40Fu, 0x5A3u, 0x7F8u, 0x7FEu, 0x7FFu})
+        QTest::addRow("0x%x", address) << address;
+}
+
+void tst_HexModel::usedAddressAnywhereInAPage()
+{
+    QFETCH(uint, address);
+
+    HexModel model;
+    model.setData(model.index(int(address), 1), byteValue(0x3C));
+    model.clean();
+    QCOMPARE(model.getLastAddressInColumn(1), address);
+    QCOMPARE(model.getHighestAddress(), address);
+    for (uint from : {0u, 0x400u, address - 1, address})
+        QCOMPARE(model.nextUsedAddress(from), qint64(address));
+    QCOMPARE(model.nextUsedAddress(address + 1), qint64(-1));
+
+    // Another byte further on in the same page.
+    model.setData(model.index(int(address | 0x3FF), 1), byteValue(0x3D));
+    model.clean();
+    QCOMPARE(model.getLastAddressInColumn(0), address | 0x3FF);
+    if (address != (address | 0x3FF))
+        QCOMPARE(model.nextUsedAddress(address + 1), qint64(address | 0x3FF));
 }
 
 void tst_HexModel::wholeAddressSpace()

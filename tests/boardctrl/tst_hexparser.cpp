@@ -1,4 +1,5 @@
 #include "encryptedhexparser.h"
+#include "hexline.h"
 #include "hexmodel.h"
 #include "hexparserfactory.h"
 #include "intelhexparser.h"
@@ -22,6 +23,8 @@ private slots:
     void read_data();
     void read();
     void badLineKeepsWhatWasRead();
+    void endlessLineIsRefusedEarly();
+    void createLineUpToItsLength();
     void columnChoice();
     void unnamedDeviceGoesToItsColumn();
     void deviceFailures();
@@ -75,6 +78,16 @@ static QVector<QPair<qint64, int>> image(const HexModel &model)
     return bytes;
 }
 
+// A data record as text, without line end.
+static QByteArray record(quint16 address, const QByteArray &data)
+{
+    HexLine line;
+    line.setRecordType(HexLine::DATA_RECORD);
+    line.setStartAddress(address);
+    line.setContent(data);
+    return line.toString().toLatin1();
+}
+
 void tst_HexParser::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
@@ -82,6 +95,30 @@ void tst_HexParser::init()
 }
 
 using Bytes = QVector<QPair<uint, int>>;
+
+static void fill(HexModel &model, const Bytes &bytes)
+{
+    for (const auto &b : bytes)
+        put(model, b.first, b.second);
+    model.clean();
+}
+
+// The records createLine() makes, one after the other, as lines.
+static QByteArray createdLines(HexModel &model, uchar maxLength)
+{
+    IntelHexParser parser;
+    parser.setModel(&model);
+    QByteArray lines;
+    for (int i = 0; i < 1000; ++i) {
+        const HexLine line = parser.createLine(maxLength);
+        if (!line.isValid())
+            return "invalid record";
+        lines += line.toString().toLatin1() + '\n';
+        if (line.getRecordType() == HexLine::END_OF_FILE_RECORD)
+            break;
+    }
+    return lines;
+}
 
 void tst_HexParser::writeIsByteExact_data()
 {
@@ -128,9 +165,9 @@ void tst_HexParser::writeIsByteExact()
     QFETCH(QByteArray, file);
 
     HexModel model;
-    for (const auto &b : bytes)
-        put(model, b.first, b.second);
-    model.clean();
+    fill(model, bytes);
+    // The writer writes the records createLine() gives.
+    QCOMPARE(createdLines(model, 16), file);
 
     const QString name = path(QStringLiteral("out.hex"));
     QFile out(name);
@@ -208,6 +245,35 @@ void tst_HexParser::read_data()
     QTest::newRow("address record with one byte")
         << QByteArray(":0100000400FB\n:020010000102EB\n:00000001FF\n") << false << Bytes()
         << QStringList{"hexline invalid \":0100000400FB\""};
+
+    // Lines longer than the longest valid record (521 characters) are
+    // refused, and a diagnostic shows at most the first 80 characters.
+    const QByteArray longest = record(0x1000, QByteArray(255, 0x42));
+    QVERIFY(longest.size() == 521);
+    Bytes longestBytes;
+    for (uint i = 0; i < 255; ++i)
+        longestBytes.append({0x1000 + i, 0x42});
+    const QString tooLong = QStringLiteral("hexline invalid \"%1\" (line longer than 521 characters)");
+    const QStringList longestTooLong{tooLong.arg(QString::fromLatin1(longest.left(80)))};
+    const QByteArray end(":00000001FF\n");
+    QTest::newRow("longest record") << longest + "\n" + end << true << longestBytes << QStringList();
+    QTest::newRow("longest record, windows line end")
+        << longest + "\r\n" + end << true << longestBytes << QStringList();
+    QTest::newRow("longest record, no line end") << longest << true << longestBytes << QStringList();
+    QTest::newRow("one character more") << longest + "0\n" + end << false << Bytes() << longestTooLong;
+    QTest::newRow("one character more, windows line end")
+        << longest + "0\r\n" + end << false << Bytes() << longestTooLong;
+    QTest::newRow("one character more, no line end") << longest + "0" << false << Bytes() << longestTooLong;
+    QTest::newRow("over-long line after data")
+        << ":020010000102EB\n" + QByteArray(5000, 'x') + "\n" + end << false << Bytes{{0x10, 1}, {0x11, 2}}
+        << QStringList{tooLong.arg(QString(80, QLatin1Char('x')))};
+    QTest::newRow("long bad line shows its start")
+        << QByteArray(200, 'y') + "\n" << false << Bytes()
+        << QStringList{"Doesn't start with :",
+                       QStringLiteral("hexline invalid \"%1\" (first 80 of 200 characters)").arg(QString(80, 'y'))};
+    QTest::newRow("bad line of 80 shown whole")
+        << QByteArray(80, 'z') + "\n" << false << Bytes()
+        << QStringList{"Doesn't start with :", QStringLiteral("hexline invalid \"%1\"").arg(QString(80, 'z'))};
 }
 
 void tst_HexParser::read()
@@ -239,6 +305,60 @@ void tst_HexParser::badLineKeepsWhatWasRead()
     QCOMPARE(model.columnCount(), 2);
     QCOMPARE(at(model, 0x10), uchar(1));
     QCOMPARE(at(model, 0x12), uchar(0xFF));
+}
+
+namespace {
+
+// A device holding one line without end: a colon, then digits for ever.
+class EndlessLine : public QIODevice
+{
+public:
+    qint64 delivered = 0;
+
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        for (qint64 i = 0; i < maxSize; ++i)
+            data[i] = delivered + i == 0 ? ':' : '0';
+        delivered += maxSize;
+        return maxSize;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+};
+
+} // namespace
+
+// A file that is one huge line costs no more than a block of it: the read
+// stops once the line is too long.
+void tst_HexParser::endlessLineIsRefusedEarly()
+{
+    HexModel model;
+    EndlessLine device;
+    IntelHexParser parser;
+    parser.setModel(&model);
+    parser.setColumnInModel(1);
+    QTest::ignoreMessage(QtDebugMsg,
+                         QStringLiteral("hexline invalid \":%1\" (line longer than 521 characters)")
+                             .arg(QString(79, QLatin1Char('0')))
+                             .toLatin1()
+                             .constData());
+    QVERIFY(!parser.read(device, -1));
+    QVERIFY(!parser.isValidParse());
+    QVERIFY2(device.delivered <= 256 * 1024, QByteArray::number(device.delivered).constData());
+}
+
+// createLine() with room for more than the writer's 16 bytes.
+void tst_HexParser::createLineUpToItsLength()
+{
+    Bytes run;
+    for (uint a = 0; a < 300; ++a)
+        run.append({0x20 + a, 0x11});
+    HexModel model;
+    fill(model, run);
+    QCOMPARE(createdLines(model, 255), record(0x20, QByteArray(255, 0x11)) + "\n"
+                                           + record(0x11F, QByteArray(45, 0x11)) + "\n:00000001FF\n");
 }
 
 void tst_HexParser::columnChoice()

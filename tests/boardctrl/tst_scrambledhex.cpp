@@ -23,6 +23,7 @@ private slots:
     void roundTripThroughFactory();
     void padPositionRunsAcrossRecords();
     void readerTakesTheLastCountBytes();
+    void truncatedStreamFails_data();
     void truncatedStreamFails();
     void imageAbove64KBIsRefused();
     void secondInitializeKeepsThePad();
@@ -232,10 +233,14 @@ void tst_ScrambledHex::padPositionRunsAcrossRecords()
 
 void tst_ScrambledHex::readerTakesTheLastCountBytes()
 {
+    // Longer than the reader's buffer: its last 3 bytes count, and the pad
+    // position runs on past it into the next record.
+    QByteArray longRecord = QByteArray::fromHex("030030") + QByteArray(40000, char(0x99));
+    longRecord.append(QByteArray::fromHex("112233"));
     const QByteArray file = stream(m_pad, {QByteArray::fromHex("020010AABBCC"), // count below the data: the last 2
                                            QByteArray::fromHex("0500200102"),   // count above: the whole record
                                            QByteArray::fromHex("0130"),         // too short: nothing
-                                           QByteArray()});
+                                           QByteArray(), longRecord, QByteArray::fromHex("01004044")});
     HexModel model;
     QVERIFY(readScrambled(model, file));
     QCOMPARE(image(model), (QVector<QPair<qint64, int>>{{0x10, 0xBB},
@@ -244,13 +249,29 @@ void tst_ScrambledHex::readerTakesTheLastCountBytes()
                                                         {0x21, 0x00},
                                                         {0x22, 0x20},
                                                         {0x23, 0x01},
-                                                        {0x24, 0x02}}));
+                                                        {0x24, 0x02},
+                                                        {0x30, 0x11},
+                                                        {0x31, 0x22},
+                                                        {0x32, 0x33},
+                                                        {0x40, 0x44}}));
+}
+
+void tst_ScrambledHex::truncatedStreamFails_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    const QByteArray good = stream(m_pad, {QByteArray::fromHex("0200100102")});
+    QTest::newRow("cut inside a record")
+        << stream(m_pad, {QByteArray::fromHex("0200100102"), QByteArray::fromHex("0300200304050607")}).chopped(2);
+    QTest::newRow("cut inside a length") << good + QByteArray::fromHex("0000");
+    // A length that the file cannot hold is found out without taking
+    // memory for it.
+    QTest::newRow("record of 2 GB claimed") << good + QByteArray::fromHex("7FFFFFF0") + QByteArray(5000, 'x');
 }
 
 void tst_ScrambledHex::truncatedStreamFails()
 {
-    QByteArray file = stream(m_pad, {QByteArray::fromHex("0200100102"), QByteArray::fromHex("0300200304050607")});
-    file.chop(2);
+    QFETCH(QByteArray, file);
     HexModel model;
     QVERIFY(!readScrambled(model, file));
     // What came before the damage stays, column 0 rebuilt.

@@ -331,10 +331,27 @@ void tst_CurrentInput::readChildren_data()
 
     // The record read into holds advertising 10, sleeping 10 and the other
     // defaults, with application latency 5.
+    // Shares that fit together come back as saved, in either order; only a
+    // pair over 100 is clamped, the share read last giving way.
     QTest::newRow("sleeping 95 then advertising 3")
             << element(child("PercentOfTimeSleeping", "95")
                        + child("PercentOfTimeAdvertising", "3"))
-            << QVariantList{220, 10, 5, 1000.0, 90.0, 3.0, 1280.0};
+            << QVariantList{220, 10, 5, 1000.0, 95.0, 3.0, 1280.0};
+    QTest::newRow("sleeping 95 then advertising 0")
+            << element(child("PercentOfTimeSleeping", "95")
+                       + child("PercentOfTimeAdvertising", "0"))
+            << QVariantList{220, 10, 5, 1000.0, 95.0, 0.0, 1280.0};
+    QTest::newRow("sleeping 95 then advertising 8: over 100")
+            << element(child("PercentOfTimeSleeping", "95")
+                       + child("PercentOfTimeAdvertising", "8"))
+            << QVariantList{220, 10, 5, 1000.0, 90.0, 8.0, 1280.0};
+    QTest::newRow("advertising 8 then sleeping 95: over 100")
+            << element(child("PercentOfTimeAdvertising", "8")
+                       + child("PercentOfTimeSleeping", "95"))
+            << QVariantList{220, 10, 5, 1000.0, 92.0, 8.0, 1280.0};
+    QTest::newRow("sleeping 95 alone is clamped against the held share")
+            << element(child("PercentOfTimeSleeping", "95"))
+            << QVariantList{220, 10, 5, 1000.0, 90.0, 10.0, 1280.0};
     QTest::newRow("advertising 3 then sleeping 95")
             << element(child("PercentOfTimeAdvertising", "3")
                        + child("PercentOfTimeSleeping", "95"))

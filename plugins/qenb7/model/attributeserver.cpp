@@ -5,13 +5,19 @@
 #include "characteristicinstance.h"
 #include "currentinput.h"
 #include "devicesettings.h"
+#include "hardwaresettings.h"
 #include "modelnotifier.h"
 #include "profileadapterfactory.h"
 #include "profiledescriptor.h"
 #include "service.h"
 #include "serviceinstance.h"
 
+#include <QFile>
+#include <QSaveFile>
 #include <QSet>
+#include <QTextStream>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <functional>
@@ -25,13 +31,39 @@ const int maxRemoteServices = 10;
 const int maxAttributeRows = 62;
 const int maxPipes = 62;
 
+const char profileElement[] = "Profile";
+const char profileFileVersion[] = "1.3";
+
+// Deletes a service the profile no longer holds. The GAP settings point to
+// the services they advertise and solicit; the process-wide settings forget
+// it first (a settings object the page already deleted is no longer the
+// instance, so it is not touched).
+void deleteService(ServiceInstance *service)
+{
+    if (DeviceSettings *settings = DeviceSettings::existingInstance())
+        settings->removeService(service);
+    delete service;
+}
+
 // Deletes includers before the services they include (the service order
 // puts included services first), so that no row outlives a service it
 // points to.
 void deleteServices(const QList<ServiceInstance *> &services)
 {
     for (auto it = services.crbegin(); it != services.crend(); ++it)
-        delete *it;
+        deleteService(*it);
+}
+
+void append(QTextStream *log, const QString &text)
+{
+    if (log)
+        *log << text;
+}
+
+void appendCannotOpen(QTextStream *log, const QString &fileName)
+{
+    append(log, QStringLiteral("AttributeServer::load: cannot open file") + fileName
+                    + QStringLiteral("for reading"));
 }
 
 // Visits the characteristic instances of the services in list order until
@@ -147,7 +179,7 @@ bool AttributeServer::removeServiceAt(int index)
     if (service->isIncludedByAnother())
         return false;
     m_services.removeAt(index);
-    delete service;
+    deleteService(service);
     emit dataChanged();
     return true;
 }
@@ -446,4 +478,174 @@ QObject *AttributeServer::localCurrentAdapter()
 QObject *AttributeServer::remoteCurrentAdapter()
 {
     return currentAdapter(&m_remoteCurrentAdapter, 1);
+}
+
+DeviceSettings *AttributeServer::gapSettings() const
+{
+    return deviceSettings ? deviceSettings : DeviceSettings::instance();
+}
+
+HardwareSettings *AttributeServer::hwSettings() const
+{
+    return hardwareSettings ? hardwareSettings : HardwareSettings::instance();
+}
+
+bool AttributeServer::load(const QString &fileName, QTextStream *log)
+{
+    if (fileName.isEmpty()) {
+        append(log, QStringLiteral("AttributeServer::load: given file name is empty"));
+        return false;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        appendCannotOpen(log, fileName);
+        return false;
+    }
+
+    m_device = QenB7Globals::QenB7_Bx;
+    int version = QenB7Globals::ProfileXMLVersion1_0;
+    bool profileRead = false;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement() || reader.name() != QLatin1String(profileElement))
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (!attributes.hasAttribute(QLatin1String("Version"))) {
+            append(log, QStringLiteral("No version attribute found, assuming version 1.0"));
+            version = QenB7Globals::ProfileXMLVersion1_0;
+        } else {
+            const QStringRef text = attributes.value(QLatin1String("Version"));
+            if (text == QLatin1String("1.1")) {
+                version = QenB7Globals::ProfileXMLVersion1_1;
+            } else if (text == QLatin1String("1.2")) {
+                version = QenB7Globals::ProfileXMLVersion1_2;
+            } else if (text == QLatin1String(profileFileVersion)) {
+                version = QenB7Globals::ProfileXMLVersion1_3;
+            } else {
+                append(log, QStringLiteral("Unknown version attribute of Profile tag."));
+                return false;
+            }
+        }
+        // A further Profile element in the file is read again from scratch.
+        profileRead = readFromXML(&reader, version, log);
+    }
+    file.close();
+
+    const bool settingsRead = loadGapAndHwSetup(fileName, version, log);
+    return profileRead && settingsRead;
+}
+
+bool AttributeServer::readFromXML(QXmlStreamReader *reader, int version, QTextStream *log)
+{
+    clear();
+    for (;;) {
+        if (reader->atEnd()) {
+            append(log, QStringLiteral("Unexpectedly reached end of function"));
+            return false;
+        }
+        reader->readNext();
+        if (reader->isEndElement() && reader->name() == QLatin1String(profileElement))
+            return true;
+        if (!reader->isStartElement())
+            continue;
+
+        const QStringRef name = reader->name();
+        if (name == QLatin1String("Service")) {
+            auto *service = new ServiceInstance(nullptr);
+            if (!service->readFromXML(reader, version, log)) {
+                delete service;
+                return false;
+            }
+            // Sorts the list and tells the views.
+            addService(service);
+        } else if (name == QLatin1String("SetupId")) {
+            m_setupId = reader->readElementText().toUInt();
+        } else if (name == QLatin1String("Device")) {
+            const QString text = reader->readElementText();
+            const QMap<int, QString> names = deviceNames();
+            m_device = names.key(text, QenB7Globals::QenB7_Bx);
+        }
+    }
+}
+
+bool AttributeServer::loadGapAndHwSetup(const QString &fileName, int version, QTextStream *log)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        appendCannotOpen(log, fileName);
+        return false;
+    }
+    DeviceSettings *gap = gapSettings();
+    HardwareSettings *hardware = hwSettings();
+    gap->setDefaults();
+    hardware->setDefaults();
+
+    bool gapRead = false;
+    bool hardwareRead = false;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        const QStringRef name = reader.name();
+        if (name == QLatin1String("Gapsettings"))
+            gapRead = gap->readFromXML(&reader, version, log);
+        else if (name == QLatin1String("CurrentInput"))
+            currentInput()->readFromXML(&reader, log);
+        else if (name == QLatin1String("Hardwaresettings"))
+            hardwareRead = hardware->readFromXML(&reader, log);
+    }
+
+    if (!gapRead)
+        append(log, QStringLiteral("AttributeServer: loadGapAndHwSetup() in AttributeServer Did not read devicesettings"));
+    if (!hardwareRead) {
+        append(log,
+               QStringLiteral("AttributeServer: loadGapAndHwSetup() in AttributeServer Did not read hardwaresettigns"));
+    }
+    return gapRead && hardwareRead;
+}
+
+bool AttributeServer::writeToXML(QIODevice *device)
+{
+    QXmlStreamWriter writer(device);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    writer.writeDTD(QStringLiteral("<!DOCTYPE AttributeServer>"));
+    writer.writeStartElement(QLatin1String(profileElement));
+    writer.writeAttribute(QStringLiteral("Version"), QLatin1String(profileFileVersion));
+    writer.writeTextElement(QStringLiteral("SetupId"), QString::number(m_setupId));
+    writer.writeTextElement(QStringLiteral("Device"), deviceNames().value(m_device));
+    for (const ServiceInstance *service : qAsConst(m_services)) {
+        if (!service->writeToXML(&writer))
+            return false;
+    }
+    writer.writeStartElement(QStringLiteral("Gapsettings"));
+    gapSettings()->writeToXML(&writer);
+    writer.writeEndElement();
+    writer.writeStartElement(QStringLiteral("Hardwaresettings"));
+    hwSettings()->writeToXML(&writer);
+    writer.writeEndElement();
+    writer.writeStartElement(QStringLiteral("CurrentInput"));
+    currentInput()->writeToXML(&writer);
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return !writer.hasError();
+}
+
+bool AttributeServer::save(const QString &fileName)
+{
+    if (fileName.isEmpty()) {
+        qCritical("AttributeServer::save: given file name is empty");
+        return false;
+    }
+    // The file is replaced only when the whole profile is in it: a failed
+    // save keeps the user's old file.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || !writeToXML(&file) || !file.commit()) {
+        qCritical("AttributeServer::save: cannot open file \"%s\" for writing", qUtf8Printable(fileName));
+        return false;
+    }
+    return true;
 }

@@ -15,6 +15,9 @@ class CharacteristicInstance;
 class CurrentInput;
 class DeviceSettings;
 class HardwareSettings;
+class QIODevice;
+class QTextStream;
+class QXmlStreamReader;
 class Service;
 class ServiceInstance;
 class UUIDVireo;
@@ -61,7 +64,8 @@ public:
     // box and deleted (then false).
     bool addService(ServiceInstance *service);
     // False, and nothing changes, when another service includes it;
-    // otherwise deletes it. index must be valid.
+    // otherwise deletes it. index must be valid. Removed services also
+    // leave the GAP settings' lists of services to advertise and solicit.
     bool removeServiceAt(int index);
     // Deletes every service instance.
     void clear();
@@ -119,12 +123,34 @@ public:
     // 62 pipes.
     QenB7Globals::ErrorsInAttributeServerModel numberPipes();
 
+    // The profile file. Loading reads the services (first pass), then the
+    // GAP, hardware and current-consumption settings (second pass, which
+    // resolves the services to advertise and solicit); its messages go to
+    // the log one after another, without line ends. False when the file
+    // does not open, its version is unknown, or anything of the profile or
+    // the settings did not read; what was read until then stays.
+    bool load(const QString &fileName, QTextStream *log);
+    // Replaces the file only once the whole document is written; the old
+    // file stays whole otherwise. Failures go to Qt's critical channel.
+    bool save(const QString &fileName);
+    // Writes the whole document (version 1.3) into the open device; false
+    // when the device takes it not. The same profile gives the same bytes.
+    bool writeToXML(QIODevice *device);
+    // Reads the content of the Profile element the reader has just entered,
+    // up to its end tag; version 0 to 3 for files 1.0 to 1.3.
+    bool readFromXML(QXmlStreamReader *reader, int version, QTextStream *log);
+    // The second pass: resets the GAP and hardware settings and reads every
+    // Gapsettings, Hardwaresettings and CurrentInput element of the file,
+    // wherever it stands.
+    bool loadGapAndHwSetup(const QString &fileName, int version, QTextStream *log);
+
     // Made once; null without an adapter factory.
     QObject *adapter();
     QObject *localCurrentAdapter();
     QObject *remoteCurrentAdapter();
 
-    // Not owned; set by the profile page before loading or saving.
+    // Not owned; set by the profile page before loading or saving. While
+    // they are null, the file operations use the process-wide objects.
     DeviceSettings *deviceSettings = nullptr;
     HardwareSettings *hardwareSettings = nullptr;
 
@@ -133,6 +159,8 @@ signals:
 
 private:
     int countServices(bool local, bool vendor) const;
+    DeviceSettings *gapSettings() const;
+    HardwareSettings *hwSettings() const;
     QObject *currentAdapter(QPointer<QObject> *adapter, int side);
 
     unsigned int m_setupId = 0;

@@ -1,5 +1,7 @@
 #include "baseuuid.h"
 
+#include "xmltext.h"
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -39,8 +41,8 @@ QString BaseUUID::templateText() const
 
 void BaseUUID::writeToXML(QXmlStreamWriter *writer) const
 {
-    writer->writeTextElement(QStringLiteral("Name"), name);
-    writer->writeTextElement(QStringLiteral("Base"), base);
+    XmlText::writeTextElement(writer, QStringLiteral("Name"), name);
+    XmlText::writeTextElement(writer, QStringLiteral("Base"), base);
 }
 
 bool BaseUUID::readFromXML(QXmlStreamReader *reader)

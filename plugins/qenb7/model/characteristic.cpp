@@ -2,6 +2,7 @@
 
 #include "presentationformat.h"
 #include "profiledescriptor.h"
+#include "xmltext.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -93,9 +94,9 @@ bool Characteristic::writeToXML(QXmlStreamWriter *writer) const
     writer->writeDTD(QStringLiteral("<!DOCTYPE Characteristic>"));
     writer->writeStartElement(QStringLiteral("Characteristic"));
     writer->writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
-    writer->writeTextElement(QStringLiteral("Name"), m_name);
+    XmlText::writeTextElement(writer, QStringLiteral("Name"), m_name);
     m_uuid.writeToXML(writer);
-    writer->writeTextElement(QStringLiteral("Value"), m_value);
+    XmlText::writeTextElement(writer, QStringLiteral("Value"), m_value);
     writer->writeTextElement(QStringLiteral("UsePresentationFormat"),
                              m_usePresentationFormat ? QStringLiteral("1") : QStringLiteral("0"));
     writer->writeTextElement(QStringLiteral("MaxDataLength"), QString::number(storedMaxDataLength));

@@ -142,12 +142,12 @@ bool CharacteristicInstance::writeToXML(QXmlStreamWriter *writer) const
 {
     const Characteristic *c = m_characteristic;
     writer->writeStartElement(QStringLiteral("Characteristic"));
-    writer->writeTextElement(QStringLiteral("Name"), c->name());
+    XmlText::writeTextElement(writer, QStringLiteral("Name"), c->name());
     c->uuid().writeToXML(writer);
-    writer->writeTextElement(QStringLiteral("DefaultValue"), c->value());
+    XmlText::writeTextElement(writer, QStringLiteral("DefaultValue"), c->value());
     writer->writeTextElement(QStringLiteral("UsePresentationFormat"),
                              c->usePresentationFormat() ? QStringLiteral("1") : QStringLiteral("0"));
-    writer->writeTextElement(QStringLiteral("UserDescription"), c->userDescription());
+    XmlText::writeTextElement(writer, QStringLiteral("UserDescription"), c->userDescription());
     writer->writeTextElement(QStringLiteral("MaxDataLength"), QString::number(c->maxDataLength()));
     writer->writeTextElement(QStringLiteral("AttributeLenType"), QString::number(c->attributeLenType()));
     writer->writeTextElement(QStringLiteral("ForceOpen"), XmlText::flag(m_forceOpen));

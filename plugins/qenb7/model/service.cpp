@@ -3,6 +3,7 @@
 #include "characteristic.h"
 #include "characteristics.h"
 #include "qenb7globals.h"
+#include "xmltext.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -68,7 +69,7 @@ bool Service::writeToXML(QXmlStreamWriter *writer) const
     writer->writeDTD(QStringLiteral("<!DOCTYPE Service>"));
     writer->writeStartElement(QStringLiteral("Service"));
     writer->writeAttribute(QStringLiteral("Version"), QLatin1String(currentVersion));
-    writer->writeTextElement(QStringLiteral("Name"), m_name);
+    XmlText::writeTextElement(writer, QStringLiteral("Name"), m_name);
     m_uuid.writeToXML(writer);
     for (const Characteristic *characteristic : m_mandatory)
         writeReference(writer, QStringLiteral("MandatoryCharacteristic"), characteristic);

@@ -230,7 +230,7 @@ bool ServiceInstance::writeToXML(QXmlStreamWriter *writer) const
     writer->writeStartElement(QStringLiteral("Service"));
     writer->writeAttribute(QStringLiteral("Type"), m_local ? QStringLiteral("local") : QStringLiteral("remote"));
     writer->writeAttribute(QStringLiteral("PrimaryService"), XmlText::flag(m_primary));
-    writer->writeTextElement(QStringLiteral("Name"), m_service->name());
+    XmlText::writeTextElement(writer, QStringLiteral("Name"), m_service->name());
     m_service->uuid().writeToXML(writer);
     if (!m_includedServices.isEmpty()) {
         writer->writeStartElement(QStringLiteral("IncludedServices"));

@@ -2,6 +2,7 @@
 
 #include "baseuuid.h"
 #include "baseuuids.h"
+#include "xmltext.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -115,7 +116,7 @@ bool UUIDVireo::writeToXML(QXmlStreamWriter *writer) const
         writer->writeAttribute(QStringLiteral("BaseUUID"), base->base);
         writer->writeAttribute(QStringLiteral("BaseUUIDName"), base->name);
     }
-    writer->writeCharacters(m_value);
+    XmlText::writeText(writer, m_value);
     writer->writeEndElement();
     return true;
 }

@@ -1,10 +1,14 @@
 // Intel HEX file -> image model -> Intel HEX file, for images of 1 to 16 MiB
 // of data spread over many 64 KB segments. The times per MiB should stay
 // flat as the image grows.
+#include "hexline.h"
 #include "hexmodel.h"
 #include "intelhexparser.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -97,8 +101,60 @@ void BM_ParseAndWriteBack(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * size);
 }
 
+// The whole-file round trip that scripts/bench-hex times against srec_cat:
+// an image without 0xFF bytes from 0x08000000 on, read from a file and
+// written to another one, which must come out the same.
+void BM_FileRoundTrip(benchmark::State &state)
+{
+    const qint64 size = state.range(0) * MiB;
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.hex"));
+    const QString out = dir.filePath(QStringLiteral("out.hex"));
+    {
+        HexModel model;
+        HexLine line;
+        QByteArray data(16, Qt::Uninitialized);
+        quint32 seed = 0x2468ACE1;
+        for (qint64 offset = 0; offset < size; offset += data.size()) {
+            for (char &byte : data) {
+                seed = seed * 1103515245u + 12345u;
+                byte = char((seed >> 16) % 255);
+            }
+            line.setStartAddress(quint32(0x08000000 + offset));
+            line.setContent(data);
+            model.setData(line, 1);
+        }
+        model.clean();
+        QFile file(in);
+        IntelHexParser writer;
+        writer.setModel(&model);
+        if (!writer.write(file)) {
+            state.SkipWithError("cannot write the input file");
+            return;
+        }
+    }
+
+    for (auto _ : state) {
+        HexModel model;
+        IntelHexParser parser;
+        parser.setModel(&model);
+        QFile source(in);
+        QFile target(out);
+        if (!parser.read(source, -1) || !parser.write(target))
+            state.SkipWithError("round trip failed");
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+    state.counters["file_MiB"] = double(QFileInfo(in).size()) / MiB;
+
+    QFile a(in);
+    QFile b(out);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.readAll() != b.readAll())
+        state.SkipWithError("written file differs from the one read");
+}
+
 } // namespace
 
+BENCHMARK(BM_FileRoundTrip)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ParseIntelHex)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteIntelHex)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAndWriteBack)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);

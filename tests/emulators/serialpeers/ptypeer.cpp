@@ -1,29 +1,23 @@
 #include "ptypeer.h"
 
+#include "pseudoterminal.h"
+
 #include <QSocketNotifier>
 #include <QTest>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
 PtyPeer::PtyPeer(QObject *parent)
     : QObject(parent)
 {
-    char name[256] = {};
-    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-        master = slave = -1;
+    const PseudoTerminal pty = PseudoTerminal::open();
+    if (pty.master < 0)
         return;
-    }
-    path = QString::fromLocal8Bit(name);
-    termios raw = {};
-    if (::tcgetattr(slave, &raw) == 0) {
-        ::cfmakeraw(&raw);
-        ::tcsetattr(slave, TCSANOW, &raw);
-    }
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    master = pty.master;
+    slave = pty.slave;
+    path = pty.slavePath;
     notifier = new QSocketNotifier(master, QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &PtyPeer::readMaster);
 }

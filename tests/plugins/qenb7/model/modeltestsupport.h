@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QTextStream>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <QtTest>
@@ -81,6 +82,22 @@ inline std::unique_ptr<QXmlStreamReader> readerAt(const QByteArray &document,
             break;
     }
     return reader;
+}
+
+// What a reader or loader returned, and what it appended to its log.
+struct LoggedResult
+{
+    bool ok = false;
+    QString log;
+};
+
+inline LoggedResult withLog(const std::function<bool(QTextStream *)> &run)
+{
+    LoggedResult result;
+    QTextStream log(&result.log);
+    result.ok = run(&log);
+    log.flush();
+    return result;
 }
 
 // Removes the per-user data folder with everything in it. Only under CTest,

@@ -10,7 +10,9 @@
 #include "characteristic.h"
 #include "characteristicinstance.h"
 #include "characteristics.h"
+#include "currentinput.h"
 #include "devicesettings.h"
+#include "hardwaresettings.h"
 #include "profiledescriptor.h"
 #include "service.h"
 #include "serviceinstance.h"
@@ -99,6 +101,48 @@ inline ProfileDescriptor *addDescriptor(CharacteristicInstance *instance, const 
     return descriptor;
 }
 
+// Every GAP setting away from its default, with these services to
+// advertise and to solicit.
+inline void fillGapSettings(DeviceSettings *settings, const QList<ServiceInstance *> &advertise,
+                            const QList<ServiceInstance *> &solicit)
+{
+    settings->deviceName = "Sensor <1> & Co";
+    settings->setDeviceNameWriteLength(12);
+    settings->setLocalPipeOnDeviceName(true);
+    settings->deviceNameShortLength = 4;
+    settings->appearance = UUIDVireo("0C41");
+    settings->securityLevel = 1;
+    settings->setAuthenticationReq(1);
+    settings->setIoCapabilities(3);
+    settings->setBondTimeout(30);
+    settings->setSecurityRequestDelay(5);
+    settings->minimumKeySize = 8;
+    settings->maximumKeySize = 12;
+    *settings->advertisingBitmap(1, 0) = 0x1f;
+    *settings->advertisingBitmap(0, 0) = 0xdeadbeef;
+    *settings->advertisingBitmap(2, 0) = 0x1040;
+    *settings->advertisingBitmap(1, 1) = 0xb0;
+    *settings->advertisingBitmap(0, 1) = 0x4000;
+    *settings->advertisingBitmap(2, 1) = 0xc00;
+    *settings->customBitmap(1, 0) = 0x01;
+    *settings->customBitmap(0, 0) = 0x03;
+    *settings->customBitmap(2, 0) = 0x02;
+    *settings->customBitmap(1, 1) = 0xfe;
+    *settings->customBitmap(0, 1) = 0xff;
+    *settings->customBitmap(2, 1) = 0x10;
+    settings->setTxPowerLevelOffset(-4);
+    settings->minimumConnectionInterval = 6;
+    settings->maximumConnectionInterval = 3200;
+    settings->slaveLatency = 4;
+    settings->timeoutMultiplier = 400;
+    settings->servicesToAdvertise = advertise;
+    settings->servicesToSolicit = solicit;
+    settings->setCustomAdType(1, 0xff);
+    settings->setCustomAdValue(1, "0a0b0c");
+    settings->setCustomAdType(2, 0x16);
+    settings->setCustomAdValue(2, "");
+}
+
 // The names of templates, in list order.
 template<class T>
 QStringList namesOf(const QList<T *> &templates)
@@ -109,14 +153,17 @@ QStringList namesOf(const QList<T *> &templates)
     return names;
 }
 
-// Deletes the profile, the template libraries and the GAP settings, so the
-// next test function starts from scratch. The base list stays.
+// Deletes the profile, the template libraries, the GAP and hardware
+// settings and the current-consumption input, so the next test function
+// starts from scratch. The base list stays.
 inline void resetModel()
 {
     delete AttributeServer::existingInstance();
     delete Services::existingInstance();
     delete Characteristics::existingInstance();
-    delete DeviceSettings::instance();
+    delete DeviceSettings::existingInstance();
+    delete HardwareSettings::instance();
+    delete CurrentInput::instance();
 }
 
 } // namespace profiletest

@@ -14,11 +14,7 @@ namespace {
 
 using G = QenB7Globals;
 
-struct ReadResult
-{
-    bool ok = false;
-    QString log;
-};
+using ReadResult = LoggedResult;
 
 QByteArray serviceElement(const ServiceInstance *service)
 {
@@ -29,12 +25,9 @@ QByteArray serviceElement(const ServiceInstance *service)
 // the instance is handed over when the read succeeds.
 ReadResult readService(const QByteArray &document, int version, ServiceInstance **read = nullptr)
 {
-    ReadResult result;
     auto *service = new ServiceInstance(nullptr);
     auto reader = readerAt(document);
-    QTextStream log(&result.log);
-    result.ok = service->readFromXML(reader.get(), version, &log);
-    log.flush();
+    const ReadResult result = withLog([&](QTextStream *log) { return service->readFromXML(reader.get(), version, log); });
     if (read && result.ok)
         *read = service;
     else
@@ -44,12 +37,8 @@ ReadResult readService(const QByteArray &document, int version, ServiceInstance 
 
 ReadResult readCharacteristic(CharacteristicInstance *instance, const QByteArray &document, int version)
 {
-    ReadResult result;
     auto reader = readerAt(document);
-    QTextStream log(&result.log);
-    result.ok = instance->readFromXML(reader.get(), version, &log);
-    log.flush();
-    return result;
+    return withLog([&](QTextStream *log) { return instance->readFromXML(reader.get(), version, log); });
 }
 
 } // namespace

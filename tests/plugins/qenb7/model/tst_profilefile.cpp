@@ -1,0 +1,486 @@
+// The profile file: writing, loading in two passes, file versions 1.0 to
+// 1.3, what each failed load leaves behind, the built-in default profile,
+// and saving without losing the old file.
+#include "currentinput.h"
+#include "hardwaresettings.h"
+#include "modeltestsupport.h"
+#include "profiletestsupport.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace modeltest;
+using namespace profiletest;
+
+namespace {
+
+using G = QenB7Globals;
+
+using LoadResult = LoggedResult;
+
+// The profile as the profile page sets it up.
+AttributeServer *profile()
+{
+    AttributeServer *server = AttributeServer::instance();
+    server->deviceSettings = DeviceSettings::instance();
+    server->hardwareSettings = HardwareSettings::instance();
+    return server;
+}
+
+LoadResult load(const QString &fileName)
+{
+    return withLog([&](QTextStream *log) { return profile()->load(fileName, log); });
+}
+
+QByteArray writtenProfile()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!profile()->writeToXML(&buffer))
+        qWarning("the profile writer failed");
+    return bytes;
+}
+
+QStringList serviceNames()
+{
+    QStringList names;
+    for (int i = 0; i < profile()->serviceCount(); ++i)
+        names << profile()->serviceAt(i)->service()->name();
+    return names;
+}
+
+// A service element of version 1.3 with one local characteristic.
+QByteArray serviceElement(const QString &name, const QString &uuid)
+{
+    return QStringLiteral("<Service Type=\"local\" PrimaryService=\"true\"><Name>%1</Name><Uuid>%2</Uuid>"
+                          "<Characteristic><Name>Level</Name><Uuid>2a19</Uuid></Characteristic></Service>")
+        .arg(name, uuid)
+        .toUtf8();
+}
+
+const QByteArray gapElement = "<Gapsettings><Name>From file</Name></Gapsettings>";
+const QByteArray hardwareElement = "<Hardwaresettings><Clocksource>2</Clocksource></Hardwaresettings>";
+const QByteArray currentElement = "<CurrentInput><BatteryCharge>5</BatteryCharge></CurrentInput>";
+
+} // namespace
+
+class TestProfileFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void roundTrip();
+    void defaultProfile();
+    void olderVersions_data();
+    void olderVersions();
+    void versionAndDevice_data();
+    void versionAndDevice();
+    void loadOutcomes_data();
+    void loadOutcomes();
+    void gapsettingsFoundAnywhere();
+    void secondProfileElementStartsAgain();
+    void saveFailures_data();
+    void saveFailures();
+    void failedSaveKeepsTheOldFile();
+    void writerReportsDeviceErrors();
+
+private:
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+    void buildFullProfile();
+
+    QTemporaryDir m_folder;
+};
+
+void TestProfileFile::init()
+{
+    QVERIFY(m_folder.isValid());
+    removeDataFolder();
+}
+
+void TestProfileFile::cleanup()
+{
+    resetModel();
+}
+
+void TestProfileFile::cleanupTestCase()
+{
+    delete BaseUUIDs::instance();
+}
+
+// Local and remote services with includes, vendor bases, descriptors and
+// periods, and every setting away from its default.
+void TestProfileFile::buildFullProfile()
+{
+    AttributeServer *server = profile();
+    server->setSetupId(4711);
+    server->setDevice(G::QenB7_Dx);
+    BaseUUID *vendor = addVendorBase();
+    BaseUUID *second = addVendorBase("Second", "0000000011112222333344445555AAAA");
+
+    ServiceInstance *battery = makeService("Battery", uuid("180f"), true);
+    server->addService(battery);
+    CharacteristicInstance *level = addCharacteristic(battery, "Battery Level", uuid("2a19"), G::Read | G::Notify, true);
+    level->setPeriodForProperty(G::Notify, 250.5);
+    addDescriptor(level, "Valid Range", uuid("2906"), G::Read | G::Write)->setHasSetPipe(true);
+    ServiceInstance *sensor = makeService("Sensor", uuid("0001", vendor), true);
+    sensor->setPrimary(false);
+    server->addService(sensor);
+    QVERIFY(sensor->setIncludedServices({battery}));
+    CharacteristicInstance *data = addCharacteristic(sensor, "Data", uuid("0002", second), G::Write | G::Indicate);
+    data->readPeriod = 1000;
+    data->characteristic()->setValue("0102");
+    data->characteristic()->setUserDescription("Sensor\rdata");
+    ServiceInstance *alert = makeService("Alert", uuid("1802"), false);
+    server->addService(alert);
+    addCharacteristic(alert, "Alert Level", uuid("2a06"), G::Read | G::WriteWithoutResponse);
+    ServiceInstance *peer = makeService("Peer", uuid("0003", vendor), false);
+    server->addService(peer);
+    addCharacteristic(peer, "Peer Data", uuid("0004", vendor), G::Notify, false, false);
+    server->sortServices();
+
+    fillGapSettings(server->deviceSettings, {battery, sensor}, {peer, alert});
+    // Texts come back exactly, carriage returns included.
+    server->deviceSettings->deviceName = QStringLiteral("Grüße <&>\r\nzwei\rdrei");
+
+    HardwareSettings *hardware = server->hardwareSettings;
+    hardware->clockSource = 2;
+    hardware->setClockAccuracy(5);
+    hardware->initialTxPower = 1;
+    hardware->hfClkSource = 1;
+    hardware->dcDcConverter = 1;
+    hardware->activeSignalModeIndex = 2;
+    hardware->activeSignalToTickDistance = 7;
+    hardware->dynamicWindowLimitingEnabled = true;
+
+    CurrentInput *input = server->currentInput();
+    input->setBatteryCharge(1000);
+    input->setMaster32KhzClockAccuracy(50);
+    input->setConnectionInterval(37.5);
+    input->setAdvertisingInterval(100);
+    input->setPercentOfTimeSleeping(60.25);
+    input->setPercentOfTimeAdvertising(12.5);
+}
+
+// Write, load and write again gives the same bytes; the second pass
+// resolves the services to advertise and to solicit.
+void TestProfileFile::roundTrip()
+{
+    buildFullProfile();
+    QVERIFY(profile()->save(path("first.xml")));
+    const QByteArray first = readFile(path("first.xml"));
+    resetModel();
+
+    const LoadResult result = load(path("first.xml"));
+    QVERIFY(result.ok);
+    QCOMPARE(result.log, QString());
+    QCOMPARE(serviceNames(), (QStringList{"Battery", "Sensor", "Peer", "Alert"}));
+    QCOMPARE(profile()->setupId(), 4711u);
+    QCOMPARE(profile()->device(), int(G::QenB7_Dx));
+    DeviceSettings *gap = DeviceSettings::instance();
+    QCOMPARE(gap->deviceName, QStringLiteral("Grüße <&>\r\nzwei\rdrei"));
+    QCOMPARE(profile()->serviceAt(1)->characteristicInstances().at(0)->characteristic()->userDescription(),
+             QStringLiteral("Sensor\rdata"));
+    QCOMPARE(gap->servicesToAdvertise, (QList<ServiceInstance *>{profile()->serviceAt(0), profile()->serviceAt(1)}));
+    QCOMPARE(gap->servicesToSolicit, (QList<ServiceInstance *>{profile()->serviceAt(2), profile()->serviceAt(3)}));
+    QCOMPARE(int(gap->txPowerLevelOffset()), -4);
+    QCOMPARE(HardwareSettings::instance()->activeSignalToTickDistance, quint8(7));
+    QCOMPARE(CurrentInput::instance()->percentOfTimeSleeping(), 60.25);
+
+    // Saved over a longer file, nothing of the old content is left.
+    QVERIFY(writeFile(path("second.xml"), first + first));
+    QVERIFY(profile()->save(path("second.xml")));
+    QCOMPARE(readFile(path("second.xml")), first);
+}
+
+// The built-in default profile is what our writer makes of its content,
+// byte for byte, and loads back as that content.
+void TestProfileFile::defaultProfile()
+{
+    AttributeServer *server = profile();
+    server->setDevice(G::QenB7_Cx);
+    server->hardwareSettings->clockSource = 1;
+    server->hardwareSettings->setClockAccuracy(1);
+    CurrentInput *input = server->currentInput();
+    input->setBatteryCharge(220);
+    input->setMaster32KhzClockAccuracy(10);
+    input->setConnectionInterval(1000);
+    input->setPercentOfTimeSleeping(0);
+    input->setPercentOfTimeAdvertising(0);
+    input->setAdvertisingInterval(1280);
+    const QByteArray standard = readFile(QStringLiteral(QENB7_DEFAULT_PROFILE));
+    QVERIFY(!standard.isEmpty());
+    QCOMPARE(writtenProfile(), standard);
+    QVERIFY(standard.endsWith("</Profile>\n"));
+
+    resetModel();
+    QVERIFY(load(QStringLiteral(QENB7_DEFAULT_PROFILE)).ok);
+    QCOMPARE(profile()->serviceCount(), 0);
+    QCOMPARE(profile()->device(), int(G::QenB7_Cx));
+    QCOMPARE(HardwareSettings::instance()->clockAccuracy, 1);
+    QCOMPARE(CurrentInput::instance()->percentOfTimeAdvertising(), 0.0);
+    QCOMPARE(writtenProfile(), standard);
+}
+
+void TestProfileFile::olderVersions_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("log");
+
+    QTest::newRow("1.0") << "profile-1.0.xml" << "No version attribute found, assuming version 1.0";
+    QTest::newRow("1.1") << "profile-1.1.xml" << "";
+    QTest::newRow("1.2") << "profile-1.2.xml" << "";
+}
+
+// Files of versions 1.0 to 1.2 take their definitions from the template
+// libraries (here the fixture's predefined folder) and are saved as 1.3.
+void TestProfileFile::olderVersions()
+{
+    QFETCH(QString, fixture);
+    const LoadResult result = load(goldenPath(fixture));
+    QVERIFY(result.ok);
+    QTEST(result.log, "log");
+    QCOMPARE(DeviceSettings::instance()->servicesToAdvertise, QList<ServiceInstance *>{profile()->serviceAt(0)});
+    QCOMPARE(DeviceSettings::instance()->servicesToSolicit, QList<ServiceInstance *>{profile()->serviceAt(1)});
+    QVERIFY(profile()->save(path("saved.xml")));
+    QCOMPARE(readFile(path("saved.xml")), goldenFile("profile-from-older.xml"));
+}
+
+void TestProfileFile::versionAndDevice_data()
+{
+    QTest::addColumn<QByteArray>("versionAttribute");
+    QTest::addColumn<QByteArray>("device");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("revision");
+    QTest::addColumn<QString>("log");
+
+    QTest::newRow("no version") << QByteArray() << QByteArray("QenB7_Cx") << true << int(G::QenB7_Cx)
+                                << "No version attribute found, assuming version 1.0";
+    QTest::newRow("1.1") << QByteArray(" Version=\"1.1\"") << QByteArray("QenB7_Dx") << true << int(G::QenB7_Dx) << "";
+    QTest::newRow("1.2") << QByteArray(" Version=\"1.2\"") << QByteArray("QenB7_Bx") << true << int(G::QenB7_Bx) << "";
+    QTest::newRow("1.3") << QByteArray(" Version=\"1.3\"") << QByteArray("QenB7_Cx") << true << int(G::QenB7_Cx) << "";
+    QTest::newRow("1.0 written out") << QByteArray(" Version=\"1.0\"") << QByteArray("QenB7_Cx") << false
+                                     << int(G::QenB7_Bx) << "Unknown version attribute of Profile tag.";
+    QTest::newRow("1.4") << QByteArray(" Version=\"1.4\"") << QByteArray("QenB7_Cx") << false << int(G::QenB7_Bx)
+                         << "Unknown version attribute of Profile tag.";
+    QTest::newRow("1.3 with a blank") << QByteArray(" Version=\" 1.3\"") << QByteArray("QenB7_Cx") << false
+                                      << int(G::QenB7_Bx) << "Unknown version attribute of Profile tag.";
+    QTest::newRow("empty version") << QByteArray(" Version=\"\"") << QByteArray("QenB7_Cx") << false
+                                   << int(G::QenB7_Bx) << "Unknown version attribute of Profile tag.";
+    QTest::newRow("device in lower case") << QByteArray(" Version=\"1.3\"") << QByteArray("qenb7_cx") << true
+                                          << int(G::QenB7_Bx) << "";
+    QTest::newRow("device with a blank") << QByteArray(" Version=\"1.3\"") << QByteArray("QenB7_Dx ") << true
+                                         << int(G::QenB7_Bx) << "";
+    QTest::newRow("unknown device") << QByteArray(" Version=\"1.3\"") << QByteArray("QenB7_Ex") << true
+                                    << int(G::QenB7_Bx) << "";
+    QTest::newRow("empty device") << QByteArray(" Version=\"1.3\"") << QByteArray() << true << int(G::QenB7_Bx) << "";
+}
+
+void TestProfileFile::versionAndDevice()
+{
+    QFETCH(QByteArray, versionAttribute);
+    QFETCH(QByteArray, device);
+    profile()->setDevice(G::QenB7_Dx);
+    profile()->addService(makeService("Kept", uuid("1811"), true));
+    QVERIFY(writeFile(path("profile.xml"), "<Profile" + versionAttribute + "><Device>" + device + "</Device>" + gapElement
+                                               + hardwareElement + "</Profile>"));
+    const LoadResult result = load(path("profile.xml"));
+    QTEST(result.ok, "ok");
+    QTEST(profile()->device(), "revision");
+    QTEST(result.log, "log");
+    // A refused version leaves the services as they were.
+    QCOMPARE(serviceNames().isEmpty(), result.ok);
+}
+
+void TestProfileFile::loadOutcomes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("services");
+    QTest::addColumn<int>("revision");
+    QTest::addColumn<uint>("setupId");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("clockSource");
+    QTest::addColumn<int>("battery");
+    QTest::addColumn<QString>("log");
+
+    // Before each load: service "Earlier", revision D, setup id 42, device
+    // name "Before", clock source 3, battery charge 111. The file's values
+    // are "From file", clock source 2 and battery charge 5; the defaults
+    // "My Device" and clock source 0.
+    const QStringList earlier{"Earlier"};
+    const int d = G::QenB7_Dx;
+    const int b = G::QenB7_Bx;
+    const int c = G::QenB7_Cx;
+    const QByteArray settings = gapElement + hardwareElement + currentElement;
+    const QByteArray serviceA = serviceElement("A", "1830");
+    const QByteArray serviceB = serviceElement("B", "1831");
+    const QString noGap = "AttributeServer: loadGapAndHwSetup() in AttributeServer Did not read devicesettings";
+    const QString noHardware = "AttributeServer: loadGapAndHwSetup() in AttributeServer Did not read hardwaresettigns";
+    const QString cutOff = "Unexpectedly reached end of function";
+
+    QTest::newRow("empty name") << "" << QByteArray() << false << earlier << d << 42u << "Before" << 3 << 111
+                                << "AttributeServer::load: given file name is empty";
+    QTest::newRow("file does not open") << "missing.xml" << QByteArray() << false << earlier << d << 42u << "Before" << 3
+                                        << 111 << "AttributeServer::load: cannot open file%1for reading";
+    QTest::newRow("unknown version") << "profile.xml"
+                                     << "<Profile Version=\"2.0\"><SetupId>9</SetupId>" + serviceA + settings
+                                            + "</Profile>"
+                                     << false << earlier << b << 42u << "Before" << 3 << 111
+                                     << "Unknown version attribute of Profile tag.";
+    QTest::newRow("no Profile element") << "profile.xml" << "<Other>" + settings + "</Other>" << false << earlier << b
+                                        << 42u << "From file" << 2 << 5 << "";
+    QTest::newRow("not XML at all") << "profile.xml" << QByteArray("binary\x01junk") << false << earlier << b << 42u
+                                    << "My Device" << 0 << 111 << noGap + noHardware;
+    QTest::newRow("a service fails")
+        << "profile.xml"
+        << "<Profile Version=\"1.3\"><SetupId>9</SetupId><Device>QenB7_Cx</Device>" + serviceA
+               + "<Service Type=\"local\" PrimaryService=\"true\"><Uuid>18</Uuid></Service>" + serviceB + settings
+               + "</Profile>"
+        << false << QStringList{"A"} << c << 9u << "From file" << 2 << 5 << "UUIDVireo:: uuid not valid after reading";
+    QTest::newRow("a service fails, no setup id")
+        << "profile.xml"
+        << "<Profile Version=\"1.3\">" + serviceA + "<Service PrimaryService=\"true\"><Uuid>1832</Uuid></Service>"
+               + settings + "</Profile>"
+        << false << QStringList{"A"} << b << 42u << "From file" << 2 << 5
+        << "ServiceInstance::readFromXML: service element is missing mandatory \"type\" attribute";
+    QTest::newRow("ends inside Profile") << "profile.xml"
+                                         << "<Profile Version=\"1.3\"><Device>QenB7_Cx</Device>" + serviceA + serviceB
+                                         << false << QStringList{"A", "B"} << c << 42u << "My Device" << 0 << 111
+                                         << cutOff + noGap + noHardware;
+    QTest::newRow("ends inside a Service")
+        << "profile.xml"
+        << "<Profile Version=\"1.3\">" + serviceA + serviceB
+               + "<Service Type=\"local\" PrimaryService=\"true\"><Name>C</Name><Uuid>1833</Uuid><Characteristic>"
+                 "<Name>Cut"
+        << false << QStringList{"A", "B", "C"} << b << 42u << "My Device" << 0 << 111 << cutOff + noGap + noHardware;
+    QTest::newRow("Gapsettings missing") << "profile.xml"
+                                         << "<Profile Version=\"1.3\">" + serviceA + hardwareElement + currentElement
+                                                + "</Profile>"
+                                         << false << QStringList{"A"} << b << 42u << "My Device" << 2 << 5 << noGap;
+    QTest::newRow("Hardwaresettings missing") << "profile.xml"
+                                              << "<Profile Version=\"1.3\">" + serviceA + gapElement + "</Profile>"
+                                              << false << QStringList{"A"} << b << 42u << "From file" << 0 << 111
+                                              << noHardware;
+    // The broken GAP element swallows the hardware element behind it.
+    QTest::newRow("Gapsettings broken")
+        << "profile.xml"
+        << "<Profile Version=\"1.3\">" + serviceA + "<Gapsettings><Name>Part</Name><CustomAdTypes>" + hardwareElement
+               + "</Profile>"
+        << false << QStringList{"A"} << b << 42u << "Part" << 0 << 111 << cutOff + noGap + noHardware;
+    QTest::newRow("success") << "profile.xml"
+                             << "<Profile Version=\"1.3\"><SetupId>9</SetupId><Device>QenB7_Cx</Device>" + serviceA
+                                    + serviceB + settings + "</Profile>"
+                             << true << QStringList{"A", "B"} << c << 9u << "From file" << 2 << 5 << "";
+    QTest::newRow("success without setup id and device")
+        << "profile.xml" << "<Profile Version=\"1.3\">" + settings + "</Profile>" << true << QStringList() << b << 42u
+        << "From file" << 2 << 5 << "";
+}
+
+// What each kind of failed load leaves of the services, the revision, the
+// setup id, the settings and the current-consumption input.
+void TestProfileFile::loadOutcomes()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, log);
+    AttributeServer *server = profile();
+    server->addService(makeService("Earlier", uuid("1811"), true));
+    server->setDevice(G::QenB7_Dx);
+    server->setSetupId(42);
+    server->deviceSettings->deviceName = "Before";
+    server->hardwareSettings->clockSource = 3;
+    server->currentInput()->setBatteryCharge(111);
+    if (!content.isEmpty())
+        QVERIFY(writeFile(path(file), content));
+
+    const LoadResult result = load(file.isEmpty() ? QString() : path(file));
+    QTEST(result.ok, "ok");
+    QTEST(serviceNames(), "services");
+    QTEST(profile()->device(), "revision");
+    QTEST(profile()->setupId(), "setupId");
+    QTEST(DeviceSettings::instance()->deviceName, "name");
+    QTEST(HardwareSettings::instance()->clockSource, "clockSource");
+    QTEST(CurrentInput::instance()->batteryCharge(), "battery");
+    QCOMPARE(result.log, log.contains("%1") ? log.arg(path(file)) : log);
+}
+
+// The second pass finds the settings wherever they stand, even inside a
+// service.
+void TestProfileFile::gapsettingsFoundAnywhere()
+{
+    QVERIFY(writeFile(path("profile.xml"), "<Profile Version=\"1.3\"><Service Type=\"local\" PrimaryService=\"true\">"
+                                           "<Name>A</Name><Uuid>180f</Uuid><Gapsettings><SlaveLatency>7</SlaveLatency>"
+                                           "</Gapsettings></Service>" + hardwareElement + "</Profile>"));
+    const LoadResult result = load(path("profile.xml"));
+    QVERIFY(result.ok);
+    QCOMPARE(result.log, QString());
+    QCOMPARE(DeviceSettings::instance()->slaveLatency, 7);
+    QCOMPARE(serviceNames(), QStringList{"A"});
+}
+
+void TestProfileFile::secondProfileElementStartsAgain()
+{
+    QVERIFY(writeFile(path("profile.xml"), "<Root><Profile Version=\"1.3\">" + serviceElement("First", "1830")
+                                               + "</Profile><Profile Version=\"1.3\">" + serviceElement("Second", "1831")
+                                               + gapElement + hardwareElement + "</Profile></Root>"));
+    QVERIFY(load(path("profile.xml")).ok);
+    QCOMPARE(serviceNames(), QStringList{"Second"});
+}
+
+void TestProfileFile::saveFailures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("empty name") << "" << "AttributeServer::save: given file name is empty";
+    QTest::newRow("missing folder") << "missing/profile.xml"
+                                    << "AttributeServer::save: cannot open file \"%1\" for writing";
+    QTest::newRow("a folder") << "." << "AttributeServer::save: cannot open file \"%1\" for writing";
+}
+
+void TestProfileFile::saveFailures()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    const QString fileName = file.isEmpty() ? file : path(file);
+    QTest::ignoreMessage(QtCriticalMsg, qPrintable(message.contains("%1") ? message.arg(fileName) : message));
+    QVERIFY(!profile()->save(fileName));
+}
+
+// A save that cannot be completed keeps the old file's bytes.
+void TestProfileFile::failedSaveKeepsTheOldFile()
+{
+    const QString folder = path("readonly");
+    QVERIFY(QDir().mkpath(folder));
+    const QString fileName = folder + QStringLiteral("/profile.xml");
+    const QByteArray old = "<Profile Version=\"1.3\"><SetupId>1</SetupId></Profile>\n";
+    QVERIFY(writeFile(fileName, old));
+    profile()->setSetupId(2);
+    {
+        RestrictedAccess access(folder, QFile::ReadOwner | QFile::ExeOwner);
+        QTest::ignoreMessage(QtCriticalMsg,
+                             qPrintable(QStringLiteral("AttributeServer::save: cannot open file \"%1\" for writing")
+                                            .arg(fileName)));
+        QVERIFY(!profile()->save(fileName));
+    }
+    QCOMPARE(readFile(fileName), old);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"profile.xml"});
+}
+
+void TestProfileFile::writerReportsDeviceErrors()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): ReadOnly device");
+    QVERIFY(!profile()->writeToXML(&buffer));
+}
+
+QTEST_GUILESS_MAIN(TestProfileFile)
+#include "tst_profilefile.moc"
