@@ -25,6 +25,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -70,6 +71,8 @@ public:
             if (!box || !box->isVisible())
                 return;
             texts.append(box->windowTitle() + QStringLiteral("|") + box->text());
+            if (beforeAnswer)
+                beforeAnswer();
             const QMessageBox::StandardButton answer =
                 m_answers.isEmpty() ? QMessageBox::Cancel : m_answers.takeFirst();
             box->button(answer)->click();
@@ -78,6 +81,8 @@ public:
     }
 
     QStringList texts;
+    // Runs while the box is open, before it is answered.
+    std::function<void()> beforeAnswer;
 
 private:
     QList<QMessageBox::StandardButton> m_answers;
@@ -118,6 +123,7 @@ private slots:
     // These two run last: the newest firmware number outlives the windows.
     void noFirmwareFolderNoWarning();
     void firmwareWarningsOncePerBoard();
+    void boardFoundDuringWarningIsCompared();
     void defaultSettingsModeChecksFirmware();
 
 private:
@@ -724,6 +730,49 @@ void tst_MainWindow::firmwareWarningsOncePerBoard()
 
     m_window.reset();
     usbemu::reset();
+}
+
+void tst_MainWindow::boardFoundDuringWarningIsCompared()
+{
+    QVERIFY(QDir().mkpath(QStringLiteral("hex")));
+    {
+        QFile file(QStringLiteral("hex/CorvoFirmware_300.hex"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    auto first = usbemu::MotherboardModel::create();
+    first->setFirmwareId(100);
+    first->plugIn("QENM5-OPEN-1");
+
+    // The second old board arrives while the first one's warning is open:
+    // the check its arrival asks for cannot run then, and is made up once
+    // the warning is answered.
+    auto second = usbemu::MotherboardModel::create();
+    second->setFirmwareId(100);
+    WarningAnswerer answerer({QMessageBox::Cancel, QMessageBox::Cancel});
+    bool plugged = false;
+    int updates = 0;
+    QObject updateCounter;
+    answerer.beforeAnswer = [&] {
+        if (plugged)
+            return;
+        plugged = true;
+        ConnectionManager *manager = ConnectionManager::Instance();
+        // Queued like the window's own connection and made after it: once
+        // this one has counted the second board's update, the window has
+        // had its check for it.
+        connect(manager, &ConnectionManager::updated, &updateCounter, [&updates] { ++updates; },
+                Qt::QueuedConnection);
+        second->plugIn("QENM5-OPEN-2");
+        QTRY_VERIFY_WITH_TIMEOUT(manager->numberOfConnectedDevices() == 2 && updates > 0, 60000);
+    };
+    // A failure here leaves no window or boards to the tests after it.
+    auto cleanup = qScopeGuard([this] {
+        m_window.reset();
+        usbemu::reset();
+    });
+    makeWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.texts.size(), 2, 60000);
+    QCOMPARE(answerer.texts, QStringList({warning(first->boardId()), warning(second->boardId())}));
 }
 
 void tst_MainWindow::defaultSettingsModeChecksFirmware()
