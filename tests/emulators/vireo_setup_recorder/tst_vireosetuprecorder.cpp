@@ -280,12 +280,20 @@ void tst_VireoSetupRecorder::genCmdsAnswersFromScript()
     QCOMPARE(vireo_setup_gen_cmds(1, 7, &length, buffer, nullptr, 0), VIREO_SETUP_STATUS_NO_ROOM);
     QCOMPARE(length, uint16_t(4));
     QCOMPARE(buffer[0], uint8_t(0xEE));
+
+    // A scripted length, beyond the bytes and the room alike.
+    rec::setLength(1, 9000);
+    length = sizeof buffer;
+    QCOMPARE(vireo_setup_gen_cmds(1, 7, &length, buffer, nullptr, 0), 0);
+    QCOMPARE(length, uint16_t(9000));
+    QCOMPARE(QByteArray(reinterpret_cast<char *>(buffer), 5).toHex(' '), QByteArray("02 10 20 01 30"));
 }
 
 void tst_VireoSetupRecorder::resetForgetsCallsAndScripts()
 {
     rec::setStatus("init", 1, VIREO_SETUP_STATUS_INVALID);
     rec::setCommands(1, {0x01, 0x7F});
+    rec::setLength(1, 1);
     QCOMPARE(initD(), VIREO_SETUP_STATUS_INVALID);
 
     rec::reset();

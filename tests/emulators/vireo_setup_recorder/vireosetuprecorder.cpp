@@ -42,6 +42,7 @@ struct Recorder
     std::map<std::pair<std::string, int>, int> statuses;
     std::map<std::pair<std::string, int>, int> pipeNumbers;
     std::map<int, std::vector<uint8_t>> commands;
+    std::map<int, int> lengths;
     std::vector<uint16_t> usage;
     int pipeCounter = 0;
     uint8_t revision = 0;
@@ -52,6 +53,7 @@ struct Recorder
         statuses.clear();
         pipeNumbers.clear();
         commands.clear();
+        lengths.clear();
         usage.clear();
         pipeCounter = 0;
         revision = 0;
@@ -245,6 +247,13 @@ void setCommands(int storage, const std::vector<uint8_t> &bytes)
     r.commands[storage] = bytes;
 }
 
+void setLength(int storage, int length)
+{
+    Recorder &r = recorder();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.lengths[storage] = length;
+}
+
 void setUsage(const std::vector<uint16_t> &words)
 {
     Recorder &r = recorder();
@@ -420,7 +429,8 @@ int vireo_setup_gen_cmds(uint8_t storage, uint32_t setup_id, uint16_t *length, u
             return VIREO_SETUP_STATUS_NO_ROOM;
         std::copy(commands.begin(), commands.end(), buffer);
     }
-    *length = static_cast<uint16_t>(commands.size());
+    const auto scriptedLength = r.lengths.find(storage);
+    *length = static_cast<uint16_t>(scriptedLength == r.lengths.end() ? commands.size() : scriptedLength->second);
     if (usage) {
         std::vector<uint16_t> words = r.usage;
         if (words.empty()) {

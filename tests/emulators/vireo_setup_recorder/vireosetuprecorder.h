@@ -9,7 +9,7 @@
 // that advances with every call returning 0; gen_cmds answers with the
 // scripted command bytes (default: the stand-in's HEADER message of the setup
 // id) under the stand-in's room rule (too little room: 4, length and buffer
-// unchanged) and fills the scripted usage words (default: w3 =
+// unchanged), reports their count or the scripted length, and fills the scripted usage words (default: w3 =
 // VIREO_SETUP_CAPACITY, the others 0).
 //
 // Arguments are recorded as texts when the call arrives:
@@ -67,6 +67,10 @@ VIREO_SETUP_RECORDER_API void setStatus(const std::string &function, int nth, in
 VIREO_SETUP_RECORDER_API void setPipeNumber(const std::string &function, int nth, int number);
 // The bytes gen_cmds gives for storage 1 or 2.
 VIREO_SETUP_RECORDER_API void setCommands(int storage, const std::vector<uint8_t> &bytes);
+// The length gen_cmds reports for storage 1 or 2 (after copying the
+// scripted bytes, room permitting), whatever the bytes' count or the room:
+// a library answering with more than it wrote or than the buffer holds.
+VIREO_SETUP_RECORDER_API void setLength(int storage, int length);
 // The usage words gen_cmds fills (missing words are 0, extra ones ignored).
 VIREO_SETUP_RECORDER_API void setUsage(const std::vector<uint16_t> &words);
 

@@ -1,0 +1,453 @@
+#include "currentapplication.h"
+#include "ui_currentapplication.h"
+
+#include "currentplotdialog.h"
+
+#include <qenb9data.h>
+#include <qenb9globals.h>
+
+#include <configurationdx.h>
+#include <currentconsumptionsimulator.h>
+#include <currentinput.h>
+#include <parametertable.h>
+
+#include <QIntValidator>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <limits>
+
+namespace {
+
+// The chip settings this page does not let the user change.
+constexpr int SlaveClockAccuracyPpm = 250;
+constexpr int WindowLimitPpm = 100;
+// Runs are made with the DC/DC converter off.
+constexpr int SimulationMode = 1;
+
+// The span slider's range: the shares in hundredths of a percent.
+constexpr int SliderMaximum = 10000;
+
+// The highlight of the years label after a result: 500 ms in steps of 50.
+constexpr int FadeStepMs = 50;
+constexpr int FadeMs = 500;
+
+// The simulator's parameter keys that the page writes.
+enum ParameterKey {
+    KeyBatteryCharge = 0,
+    KeyAdvertisingInterval = 49,
+    KeyAdvertisingPayload = 50,
+    KeyConnectionInterval = 56,
+    KeySlaveLatency = 57,
+    KeyMasterClockAccuracy = 58,
+    KeySlaveClockAccuracy = 59,
+    KeyWindowLimit = 60,
+    KeyPercentSleeping = 65,
+    KeyAdvertisingShareOfAwakeTime = 66,
+    KeyEncryption = 67,
+    KeyApplicationLatency = 141,
+    KeyRcCalibration = 142
+};
+
+// What a TX power setting shows and which of the chip's transmitter
+// currents it makes the one in use.
+struct TxPowerSetting
+{
+    int dBm;
+    int dcDcOffSourceKey;   // copied into key 4
+    int dcDcOnSourceKey;    // copied into key 3
+};
+
+// The general data's txPower is a position in the TXPower enumeration; a
+// missing or unknown one counts as 0 dBm.
+TxPowerSetting txPowerSetting(const QObject *generalData)
+{
+    bool ok = false;
+    const int position = generalData->property("txPower").toInt(&ok);
+    switch (QenB9Globals::enumValueAt(QStringLiteral("TXPower"), ok ? position : -1)) {
+    case QenB9Globals::TXPower__18dBm:
+        return {-18, 12, 11};
+    case QenB9Globals::TXPower__12dBm:
+        return {-12, 10, 9};
+    case QenB9Globals::TXPower__6dBm:
+        return {-6, 8, 7};
+    default:
+        return {0, 6, 5};
+    }
+}
+
+QObject *generalData()
+{
+    return QenB9Data::instance()->dataObject(QenB9Globals::GeneralData, 0);
+}
+
+// The advertising packet carries the local name and 8 bytes more.
+int advertisingPayloadLength(const QObject *generalData)
+{
+    return generalData->property("localName").toString().size() + 8;
+}
+
+// Slave latency in connection events; 0 when it is not a number.
+int connectedSlaveLatency(const QObject *generalData)
+{
+    return generalData->property("connectedSlaveLatency").toInt();
+}
+
+QString number(int value)
+{
+    return QStringLiteral("%1").arg(value);
+}
+
+QString number(double value)
+{
+    return QStringLiteral("%1").arg(value, 0, 'f', 2);
+}
+
+QString microampere(double value)
+{
+    return QStringLiteral("%1 \u00B5A").arg(value, 0, 'f', 2);
+}
+
+QString percent(double value)
+{
+    return QStringLiteral("%1%").arg(value);
+}
+
+} // namespace
+
+CurrentApplication::CurrentApplication(QWidget *parent)
+    : QWidget(parent)
+    , m_ui(new Ui::currentApplicationWidget)
+{
+    // The results come queued from the simulator's thread.
+    qRegisterMetaType<QVector<double>>("QVector<double>");
+    m_ui->setupUi(this);
+    m_ui->batteryLifeTimeYearsLabel->setAutoFillBackground(true);
+    connect(&m_fadeTimer, &QTimer::timeout, this, &CurrentApplication::fadeoutColorOfUpdatedFields);
+    setupControls();
+
+    m_parameterSet = new ConfigurationDx;
+    ParameterTable::instance()->setConfiguration(m_parameterSet);
+    recreateSimulator();
+}
+
+CurrentApplication::~CurrentApplication()
+{
+    // The editors outlive this part of the page by a moment: what they
+    // emit while they go (an edit that loses the focus finishes) must not
+    // reach it.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+
+    delete m_plotDialog;
+    m_plotDialog = nullptr;
+    // Deleting the simulators stops a run still going on and waits for its
+    // threads, which read the parameter table.
+    m_simulatedPhases.clear();
+    m_phasesOwner.reset();
+    m_simulator.reset();
+    delete m_ui;
+
+    delete CurrentInput::instance();
+    delete ParameterTable::instance();
+    delete m_parameterSet;
+}
+
+void CurrentApplication::setupControls()
+{
+    SpanSlider *slider = m_ui->timedistributionDoubleSlider;
+    slider->setOrientation(Qt::Horizontal);
+    slider->setRange(0, SliderMaximum);
+    slider->setHandleMovementMode(SpanSlider::NoCrossing);
+
+    m_ui->notEnoughConnectionIntervalsLabel->hide();
+
+    m_ui->batteryChargeLineEdit->setValidator(
+            new QIntValidator(0, std::numeric_limits<int>::max(), this));
+    m_ui->masters32kHzClockAccuracyPpmLineEdit->setValidator(
+            new QIntValidator(0, std::numeric_limits<int>::max(), this));
+
+    connect(m_ui->batteryChargeLineEdit, &QLineEdit::textChanged, this,
+            &CurrentApplication::storeAllValuesToDataObject);
+    connect(m_ui->masters32kHzClockAccuracyPpmLineEdit, &QLineEdit::textChanged, this,
+            &CurrentApplication::storeAllValuesToDataObject);
+    connect(m_ui->connectionIntevalDoubleSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged),
+            this, &CurrentApplication::storeAllValuesToDataObject);
+    connect(m_ui->advertisingIntervalDoubleSpinBox,
+            QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            &CurrentApplication::storeAllValuesToDataObject);
+    connect(slider, &SpanSlider::upperPositionChanged, this,
+            &CurrentApplication::storeNewSleepFromSlider);
+    connect(slider, &SpanSlider::lowerPositionChanged, this,
+            &CurrentApplication::storeNewAdvertisingFromSlider);
+    connect(m_ui->partTimeAdvertising, &QLineEdit::editingFinished, this,
+            &CurrentApplication::storeNewAdvertisingFrromLineEdit);
+    connect(m_ui->partTimeSleeping, &QLineEdit::editingFinished, this,
+            &CurrentApplication::storeNewSleepFromLineEdit);
+}
+
+void CurrentApplication::expandTreeView()
+{
+}
+
+void CurrentApplication::load()
+{
+    m_loading = true;
+    const CurrentInput input = *CurrentInput::instance();
+    m_ui->batteryChargeLineEdit->setText(number(input.batteryCharge()));
+    m_ui->connectionIntevalDoubleSpinBox->setValue(input.connectionInterval());
+    m_ui->masters32kHzClockAccuracyPpmLineEdit->setText(number(input.master32KhzClockAccuracy()));
+    loadTimeDistribution();
+    m_ui->advertisingIntervalDoubleSpinBox->setValue(input.advertisingInterval());
+    m_ui->dcDcEnabledLabel->setText(QStringLiteral("No"));
+
+    const QObject *general = generalData();
+    m_ui->slaveLatencyLabel->setText(number(connectedSlaveLatency(general)));
+    m_ui->windowLimitng->setText(QStringLiteral("Enabeled (%1 ppm)").arg(WindowLimitPpm));
+    m_ui->txPowerLabel->setText(number(txPowerSetting(general).dBm));
+    m_ui->deviceSecurityLabel->setText(tr("Authentication and encryption"));
+    m_ui->slave32kHzClockAccuracyPpmLabel->setText(number(SlaveClockAccuracyPpm));
+    m_ui->advertisingPayloadLabel->setText(number(advertisingPayloadLength(general)));
+    m_loading = false;
+
+    requestRefreshInputAndRecalculate();
+}
+
+void CurrentApplication::storeAllValuesToDataObject()
+{
+    if (m_loading)
+        return;
+    CurrentInput *input = CurrentInput::instance();
+    input->setBatteryCharge(m_ui->batteryChargeLineEdit->text().toInt(nullptr, 10));
+    input->setConnectionInterval(m_ui->connectionIntevalDoubleSpinBox->value());
+    input->setMaster32KhzClockAccuracy(m_ui->masters32kHzClockAccuracyPpmLineEdit->text().toInt());
+    input->setApplicationLatency(0);
+    input->setAdvertisingInterval(m_ui->advertisingIntervalDoubleSpinBox->value());
+    requestRefreshInputAndRecalculate();
+}
+
+void CurrentApplication::requestRefreshInputAndRecalculate()
+{
+    if (m_loading || !active)
+        return;
+    showOnResultLabels(QStringLiteral("Calculating..."));
+    if (m_simulator->isRunning()) {
+        // However many requests come during a run, one run follows it.
+        m_rerunQueued = true;
+        return;
+    }
+    m_rerunQueued = false;
+    recreateSimulator();
+    writeInputAndStartSimulation();
+}
+
+void CurrentApplication::recreateSimulator()
+{
+    // The simulator whose phases are on display stays with them.
+    m_simulator = std::make_shared<CurrentConsumptionSimulator>();
+    const quint64 run = ++m_run;
+    connect(m_simulator.get(), &CurrentConsumptionSimulator::resultFromSim, this,
+            [this, run](const QVector<double> &result) {
+                // A result of a run that a newer one has replaced is stale.
+                if (run != m_run)
+                    return;
+                // It comes right before the end of its thread.
+                m_simulator->wait();
+                updateGuiConsumptionNumbers(result);
+            });
+    // Connected before the run starts, so its end is never missed.
+    connect(m_simulator.get(), &QThread::finished, this, [this, run] { runFinished(run); });
+}
+
+void CurrentApplication::runFinished(quint64 run)
+{
+    if (run != m_run || !m_rerunQueued)
+        return;
+    // The end may arrive while the thread still counts as running.
+    m_simulator->wait();
+    requestRefreshInputAndRecalculate();
+}
+
+void CurrentApplication::writeInputAndStartSimulation()
+{
+    const CurrentInput input = *CurrentInput::instance();
+    const QObject *general = generalData();
+    ParameterTable *table = ParameterTable::instance();
+
+    table->setValue(KeyBatteryCharge, input.batteryCharge());
+    table->setValue(KeyRcCalibration, 1.0);
+    table->setValue(KeyConnectionInterval, input.connectionInterval() / 1000.0);
+    table->setValue(KeyMasterClockAccuracy, input.master32KhzClockAccuracy());
+    table->setValue(KeyApplicationLatency, input.applicationLatency());
+    table->setValue(KeySlaveClockAccuracy, SlaveClockAccuracyPpm);
+    table->setValue(KeyPercentSleeping, input.percentOfTimeSleeping());
+    table->setValue(KeyAdvertisingShareOfAwakeTime, input.advertisingShareOfAwakeTime());
+    table->setValue(KeyAdvertisingInterval, input.advertisingInterval() / 1000.0);
+    table->setValue(KeySlaveLatency, connectedSlaveLatency(general));
+    table->setValue(KeyWindowLimit, WindowLimitPpm);
+    table->setValue(KeyEncryption, 1.0);
+    table->setValue(KeyAdvertisingPayload, advertisingPayloadLength(general));
+
+    const TxPowerSetting txPower = txPowerSetting(general);
+    table->selectTxCurrentDcDcOff(txPower.dcDcOffSourceKey);
+    table->selectTxCurrentDcDcOn(txPower.dcDcOnSourceKey);
+
+    m_simulator->startSimulation(SimulationMode);
+}
+
+void CurrentApplication::openShowPlotsDialog()
+{
+    QPointer<CurrentApplication> self(this);
+    QPointer<CurrentPlotDialog> dialog = new CurrentPlotDialog(this);
+    m_plotDialog = dialog;
+    dialog->setSimulatedPhases(m_simulatedPhases, m_phasesOwner);
+    connect(this, &CurrentApplication::currentConsumptionModelChanged, dialog,
+            &CurrentPlotDialog::replot);
+    dialog->replot();
+    dialog->exec();
+    // The page (and the dialog with it) may have gone meanwhile.
+    if (!self)
+        return;
+    delete dialog;
+    m_plotDialog = nullptr;
+}
+
+void CurrentApplication::loadTimeDistribution()
+{
+    const CurrentInput input = *CurrentInput::instance();
+    const double advertising = input.percentOfTimeAdvertising();
+    const double sleeping = input.percentOfTimeSleeping();
+    m_ui->partTimeAdvertising->setText(percent(advertising));
+    m_ui->partTimeConnection->setText(percent(100 - sleeping - advertising));
+    m_ui->partTimeSleeping->setText(percent(sleeping));
+
+    // Left of the lower handle advertising, right of the upper one sleeping.
+    m_ui->timedistributionDoubleSlider->setLowerValue(int(advertising / 100 * SliderMaximum));
+    m_ui->timedistributionDoubleSlider->setUpperValue(
+            int(sleeping / 100 * -SliderMaximum + SliderMaximum));
+
+    requestRefreshInputAndRecalculate();
+}
+
+void CurrentApplication::storeNewSleepFromSlider(int position)
+{
+    CurrentInput::instance()->setPercentOfTimeSleeping(
+            double(SliderMaximum - position) / SliderMaximum * 100);
+    loadTimeDistribution();
+}
+
+void CurrentApplication::storeNewAdvertisingFromSlider(int position)
+{
+    CurrentInput::instance()->setPercentOfTimeAdvertising(double(position) / SliderMaximum * 100);
+    loadTimeDistribution();
+}
+
+void CurrentApplication::storeNewSleepFromLineEdit()
+{
+    storeShareFromLineEdit(m_ui->partTimeSleeping, &CurrentInput::setPercentOfTimeSleeping);
+}
+
+void CurrentApplication::storeNewAdvertisingFrromLineEdit()
+{
+    storeShareFromLineEdit(m_ui->partTimeAdvertising, &CurrentInput::setPercentOfTimeAdvertising);
+}
+
+void CurrentApplication::storeShareFromLineEdit(const QLineEdit *edit,
+                                                void (CurrentInput::*setShare)(double))
+{
+    // With or without percent signs; a text that is no number changes
+    // nothing and stays as typed.
+    bool ok = false;
+    const double share = QString(edit->text()).remove(QLatin1Char('%')).toDouble(&ok);
+    if (!ok)
+        return;
+    (CurrentInput::instance()->*setShare)(share);
+    loadTimeDistribution();
+}
+
+void CurrentApplication::startFade()
+{
+    m_fadeTimer.stop();
+    m_fadeStepMs = FadeStepMs;
+    m_fadeRemainingMs = FadeMs;
+    m_fadeTimer.setInterval(FadeStepMs);
+    m_fadeTimer.start();
+}
+
+void CurrentApplication::fadeoutColorOfUpdatedFields()
+{
+    QLabel *label = m_ui->batteryLifeTimeYearsLabel;
+    if (!m_yearsPaletteSaved) {
+        m_savedYearsPalette = label->palette();
+        m_yearsPaletteSaved = true;
+    }
+    m_fadeRemainingMs -= m_fadeStepMs;
+    if (m_fadeRemainingMs <= 0) {
+        label->setPalette(m_savedYearsPalette);
+        m_fadeTimer.stop();
+        return;
+    }
+    const int alpha = m_fadeRemainingMs >= FadeMs ? 255 : int(double(m_fadeRemainingMs) / FadeMs * 255);
+    QPalette palette = label->palette();
+    palette.setBrush(QPalette::Window, QColor(0, 0, 255, alpha));
+    label->setPalette(palette);
+}
+
+void CurrentApplication::updateGuiConsumptionNumbers(QVector<double> result)
+{
+    // The phases of the run that ended; a running simulator's are not
+    // complete (and are being written), so they wait for its own result.
+    if (!m_simulator->isRunning()) {
+        m_simulatedPhases = m_simulator->timeline();
+        m_phasesOwner = m_simulator;
+    }
+    if (result.size() < 6)
+        return;
+
+    if (result.at(5) == -1) {
+        if (m_notEnoughEventsReported)
+            return;
+        // Set before the box opens: a result that comes while it is open
+        // is the same news and shows no second box.
+        m_notEnoughEventsReported = true;
+        showOnResultLabels(QStringLiteral("-"));
+        m_ui->notEnoughConnectionIntervalsLabel->show();
+        QPointer<QMessageBox> box = new QMessageBox(
+                QMessageBox::Information, tr("Not enough connection events"),
+                tr("There are not enough connection events to process all events with the "
+                   "periods you have entered. Please enter higher periods, or lower connection "
+                   "interval."),
+                QMessageBox::Ok, this);
+        box->exec();
+        delete box;
+        return;
+    }
+
+    m_ui->notEnoughConnectionIntervalsLabel->hide();
+    m_notEnoughEventsReported = false;
+    const double hours = m_simulator->batteryLifetimeHours(result.at(5));
+    m_ui->batteryLifeTimeLabel->setText(number(hours));
+    m_ui->batteryLifeTimeYearsLabel->setText(number(hours / 8760));
+    m_ui->totalAverageCurrent->setText(microampere(result.at(5)));
+    m_ui->fromIdleLabel->setText(microampere(result.at(0)));
+    m_ui->fromRfLabel->setText(microampere(result.at(1)));
+    m_ui->fromLinkLayerLabel->setText(microampere(result.at(2)));
+    m_ui->fromHostProcessingLabel->setText(microampere(result.at(3)));
+    m_ui->fromSleepingLabel->setText(microampere(result.at(4)));
+    emit currentConsumptionModelChanged();
+    startFade();
+}
+
+QList<QLabel *> CurrentApplication::resultLabels() const
+{
+    return {m_ui->totalAverageCurrent,     m_ui->fromRfLabel,
+            m_ui->fromIdleLabel,           m_ui->fromLinkLayerLabel,
+            m_ui->fromSleepingLabel,       m_ui->fromHostProcessingLabel,
+            m_ui->batteryLifeTimeLabel,    m_ui->batteryLifeTimeYearsLabel};
+}
+
+void CurrentApplication::showOnResultLabels(const QString &text)
+{
+    for (QLabel *label : resultLabels())
+        label->setText(text);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QList>
+#include <QPalette>
+#include <QTimer>
+#include <QVector>
+#include <QWidget>
+
+#include <memory>
+
+class ConfigurationDx;
+class CurrentConsumptionSimulator;
+class CurrentInput;
+class CurrentModelEntry;
+class CurrentPlotDialog;
+class QLabel;
+class QLineEdit;
+
+namespace Ui {
+class currentApplicationWidget;
+}
+
+// The current-consumption page of the QenB9 plug-in: estimates the average
+// current and battery lifetime of the configuration being edited with the
+// current-consumption simulator (chip revision D, DC/DC converter off), on
+// a thread of its own. The user edits the connection and advertising
+// intervals, the master clock accuracy, the battery capacity and how the
+// time divides between advertising, connection and sleeping (kept in the
+// process-wide CurrentInput record, which the configuration file stores);
+// the local name, slave latency and TX power come from the configuration's
+// general data.
+//
+// The page simulates only while `active` (its tab is the current one). A
+// change during a run costs exactly one more run, started when the run ends,
+// with the inputs as they are then.
+class CurrentApplication : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CurrentApplication(QWidget *parent = nullptr);
+    // Stops a run still going on and waits for it; deletes the CurrentInput
+    // record and the parameter table, which the next user makes afresh.
+    ~CurrentApplication() override;
+
+    // Set by the main page while the current-consumption tab is the current
+    // tab; runs start only then.
+    bool active = false;
+
+signals:
+    // After each result put on display.
+    void currentConsumptionModelChanged();
+
+public slots:
+    // Nothing to expand on this page.
+    void expandTreeView();
+    // Fills the editors from CurrentInput and the general data, then
+    // recalculates.
+    void load();
+
+private slots:
+    void storeAllValuesToDataObject();
+    void requestRefreshInputAndRecalculate();
+    // Shows the plot dialog modally; no control of the page opens it.
+    void openShowPlotsDialog();
+    void loadTimeDistribution();
+    void storeNewSleepFromSlider(int position);
+    void storeNewAdvertisingFromSlider(int position);
+    void storeNewSleepFromLineEdit();
+    void storeNewAdvertisingFrromLineEdit();
+    void fadeoutColorOfUpdatedFields();
+    void updateGuiConsumptionNumbers(QVector<double> result);
+
+private:
+    void setupControls();
+    void recreateSimulator();
+    void writeInputAndStartSimulation();
+    // Sets a share from the text of its field.
+    void storeShareFromLineEdit(const QLineEdit *edit, void (CurrentInput::*setShare)(double));
+    // The run's end: once its thread is gone, the queued re-run starts.
+    void runFinished(quint64 run);
+    void showOnResultLabels(const QString &text);
+    QList<QLabel *> resultLabels() const;
+    void startFade();
+
+    int m_fadeStepMs = 0;
+    int m_fadeRemainingMs = 0;
+    Ui::currentApplicationWidget *m_ui;
+    // True while load() fills the editors: nothing is stored or run then.
+    bool m_loading = false;
+    CurrentPlotDialog *m_plotDialog = nullptr;
+    QTimer m_fadeTimer;
+    ConfigurationDx *m_parameterSet;
+    // The last result was "not enough connection events" and was reported.
+    bool m_notEnoughEventsReported = false;
+    // The simulator of the running or last run, a new one for every run.
+    std::shared_ptr<CurrentConsumptionSimulator> m_simulator;
+    // Counts the runs: a result or end of a run that is no longer the
+    // current one is dropped.
+    quint64 m_run = 0;
+    // The phases of the run whose result is on display, and the simulator
+    // that owns them; it stays until the next result, also when a new run
+    // has replaced m_simulator meanwhile.
+    QList<CurrentModelEntry *> m_simulatedPhases;
+    std::shared_ptr<CurrentConsumptionSimulator> m_phasesOwner;
+    // A re-run is already queued behind the running simulator.
+    bool m_rerunQueued = false;
+    // The years label's palette before its first highlight.
+    QPalette m_savedYearsPalette;
+    bool m_yearsPaletteSaved = false;
+};

@@ -1,0 +1,270 @@
+// The generation run end to end through the vireo_setup stand-in: the files
+// of each code generation version and their result codes, what a failing
+// setup step, a refused command generation or an unwritable file gives,
+// what reaches the user (reporter, standard error, nothing), the output
+// folder as given, and the setup-size estimate.
+
+#include "generatortestsupport.h"
+
+using namespace generatortest;
+
+class tst_GenerationRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void versions_data();
+    void versions();
+    void setupFailureGives4();
+    void secondaryServiceNobodyIncludes();
+    void unwritableLockHeaderGives3();
+    void missingFolderGives3();
+    void quietRunOpensNothing();
+    void withoutReporterToStandardStreams();
+    void outputFolderAsGiven_data();
+    void outputFolderAsGiven();
+    void pipesNumberedBeforeGeneration();
+    void estimate_data();
+    void estimate();
+};
+
+void tst_GenerationRun::cleanup()
+{
+    resetModel();
+}
+
+void tst_GenerationRun::versions_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QStringList>("files");
+
+    const QStringList headers = {"services.h", "services_lock.h"};
+    QTest::newRow("0") << 0 << headers + QStringList{"services.c"};
+    QTest::newRow("1") << 1 << headers;
+    QTest::newRow("2") << 2 << headers + QStringList{"services.c"};
+    QTest::newRow("7, as 1") << 7 << headers;
+}
+
+void tst_GenerationRun::versions()
+{
+    QFETCH(int, version);
+    QFETCH(QStringList, files);
+
+    for (const FixtureProfile &fixture : fixtureProfiles()) {
+        fixture.build();
+        QTemporaryDir first;
+        QTemporaryDir second;
+        RecordingReporter reporter;
+        QCOMPARE(generateInto(first.path(), version), 0);
+        QCOMPARE(generateInto(second.path(), version), 0);
+
+        QStringList sorted = files;
+        sorted.sort();
+        QCOMPARE(QDir(first.path()).entryList(QDir::Files, QDir::Name), sorted);
+        QStringList paths;
+        for (const QString &name : files) {
+            paths << first.path() + QLatin1Char('/') + name;
+            QVERIFY2(!fileIn(first.path(), name).isEmpty(), qPrintable(name));
+            QCOMPARE(fileIn(second.path(), name), fileIn(first.path(), name));
+        }
+        QVERIFY(reporter.failures.isEmpty());
+        QCOMPARE(reporter.generated.first(), "Files generated: " + paths.join("\r\n\r\n"));
+    }
+}
+
+void tst_GenerationRun::setupFailureGives4()
+{
+    // The stand-in refuses a minimum connection interval above the maximum.
+    buildLocalFixture();
+    DeviceSettings::instance()->minimumConnectionInterval = 40;
+    DeviceSettings::instance()->maximumConnectionInterval = 20;
+    QTemporaryDir folder;
+    RecordingReporter reporter;
+
+    QCOMPARE(generateInto(folder.path()), 4);
+    QCOMPARE(reporter.messages(), QStringList{"Failed to set ppcp, minimum connection interval can not be higher "
+                                              "then maximum connection interval"});
+    QCOMPARE(reporter.failures.first().headline, "Generation of source files failed");
+    QVERIFY(reporter.failures.first().log.contains("vireo_setup_gap_set_ppcp failed Return code: 0x2\n"));
+    QVERIFY(QDir(folder.path()).isEmpty());
+    QVERIFY(reporter.generated.isEmpty());
+}
+
+void tst_GenerationRun::secondaryServiceNobodyIncludes()
+{
+    AttributeServer *profile = newProfile();
+    ServiceInstance *secondary = addService(profile, "Hidden", uuid("1900"), true);
+    secondary->setPrimary(false);
+    QTemporaryDir folder;
+    RecordingReporter reporter;
+
+    QCOMPARE(generateInto(folder.path()), 3);
+    QCOMPARE(reporter.messages(),
+             QStringList{"There is at least one secondary service which is not included by anyone."});
+    QVERIFY(reporter.failures.first().log.endsWith("Failed to generate source files.\n"));
+    QVERIFY(QDir(folder.path()).isEmpty());
+}
+
+void tst_GenerationRun::unwritableLockHeaderGives3()
+{
+    buildRemoteFixture();
+    QTemporaryDir folder;
+    // A folder in the lock header's place: the file cannot be written.
+    QVERIFY(QDir(folder.path()).mkdir("services_lock.h"));
+    RecordingReporter reporter;
+
+    QCOMPARE(generateInto(folder.path()), 3);
+    QCOMPARE(reporter.messages(), QStringList{"Could not open file"});
+    QVERIFY(reporter.failures.first().log.contains("Could not open file " + folder.path()
+                                                   + "/services_lock.h due to: \n"));
+    QVERIFY(fileIn(folder.path(), "services.h").startsWith("/*"));
+    QVERIFY(!QFile::exists(folder.path() + "/services.c"));
+}
+
+void tst_GenerationRun::missingFolderGives3()
+{
+    buildLocalFixture();
+    QTemporaryDir folder;
+    RecordingReporter reporter;
+
+    QCOMPARE(generateInto(folder.path() + "/missing"), 3);
+    QCOMPARE(reporter.messages(), QStringList{"Could not open file"});
+    QVERIFY(QDir(folder.path()).isEmpty());
+}
+
+void tst_GenerationRun::quietRunOpensNothing()
+{
+    QTemporaryDir folder;
+    RecordingReporter reporter;
+
+    buildLocalFixture();
+    {
+        StandardErrorCatcher catcher;
+        QCOMPARE(generateInto(folder.path(), 0, true), 0);
+        QCOMPARE(catcher.text(), QString());
+    }
+
+    DeviceSettings::instance()->minimumKeySize = 17;
+    StandardErrorCatcher catcher;
+    QCOMPARE(generateInto(folder.path(), 0, true), 4);
+    const QString error = catcher.text();
+    QVERIFY2(error.startsWith("ERROR: Failed to set security parameters\nGenerating code\n"), qPrintable(error));
+    QVERIFY(error.endsWith("vireo_setup_sec_set_params failed Return code: 0x2\n"));
+    QVERIFY(reporter.failures.isEmpty());
+    QVERIFY(reporter.generated.isEmpty());
+}
+
+void tst_GenerationRun::withoutReporterToStandardStreams()
+{
+    buildLocalFixture();
+    DeviceSettings::instance()->setIoCapabilities(9);
+    QTemporaryDir folder;
+
+    StandardErrorCatcher catcher;
+    QCOMPARE(generateInto(folder.path()), 4);
+    QVERIFY(catcher.text().startsWith("ERROR: Failed to set security parameters\n"));
+}
+
+void tst_GenerationRun::outputFolderAsGiven_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("kept");
+
+    QTest::newRow("plain") << "" << "";
+    QTest::newRow("one trailing slash dropped") << "/" << "";
+    QTest::newRow("of two trailing slashes one dropped") << "//" << "/";
+    QTest::newRow("trailing backslash kept") << "\\" << "\\";
+}
+
+void tst_GenerationRun::outputFolderAsGiven()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, kept);
+
+    newProfile();
+    QTemporaryDir folder;
+    // A backslash is an ordinary character of a folder name here.
+    QVERIFY(QDir(folder.path()).mkdir("out"));
+    QVERIFY(QDir(folder.path()).mkdir("out\\"));
+    const QString working = QDir::currentPath();
+    RecordingReporter reporter;
+
+    QCOMPARE(generateInto(folder.path() + "/out" + suffix, 1), 0);
+    const QString written = folder.path() + "/out" + kept;
+    QCOMPARE(reporter.generated.first(),
+             "Files generated: " + written + "/services.h\r\n\r\n" + written + "/services_lock.h");
+    QVERIFY(QFile::exists(written + "/services_lock.h"));
+    QCOMPARE(QDir::currentPath(), working);
+}
+
+void tst_GenerationRun::pipesNumberedBeforeGeneration()
+{
+    buildRemoteFixture();
+    // Stale numbers, as a profile has them before the tree renumbers.
+    for (ServiceInstance *service : AttributeServer::instance()->remoteServices()) {
+        for (CharacteristicInstance *instance : service->characteristicInstances())
+            instance->setFirstPipeNumber(40);
+    }
+    QBuffer before;
+    before.open(QIODevice::WriteOnly);
+    AttributeServer::instance()->writeToXML(&before);
+    QTemporaryDir folder;
+    RecordingReporter reporter;
+
+    QCOMPARE(generateInto(folder.path()), 0);
+    const QByteArray header = fileIn(folder.path(), "services.h");
+    QVERIFY(header.contains("#define PIPE_BATTERY_SERVICE_BATTERY_LEVEL_RX 1\n"));
+    QVERIFY(header.contains("#define PIPE_IMMEDIATE_ALERT_ALERT_TEXT_TX_ACK 8\n"));
+    QBuffer after;
+    after.open(QIODevice::WriteOnly);
+    AttributeServer::instance()->writeToXML(&after);
+    QCOMPARE(after.data(), before.data());
+}
+
+void tst_GenerationRun::estimate_data()
+{
+    // The per cent a profile needs, within these bounds; -1 for none.
+    QTest::addColumn<Builder>("build");
+    QTest::addColumn<int>("least");
+    QTest::addColumn<int>("most");
+
+    QTest::newRow("empty profile") << Builder([] { newProfile(); }) << 1 << 10;
+    QTest::newRow("local fixture") << Builder(buildLocalFixture) << 10 << 50;
+    QTest::newRow("62 pipes") << Builder(buildLimitFixture) << 50 << 99;
+    QTest::newRow("past the capacity") << Builder([] {
+        ServiceInstance *service = addService(newProfile(), "Big", uuid("1900"), true);
+        for (int i = 0; i < 5; ++i)
+            withValue(addCharacteristic(service, QString("Blob %1").arg(i), uuid("2B00"), G::Read), 450,
+                      QString("ab").repeated(450));
+    }) << 101 << 299;
+    QTest::newRow("refused: PPCP minimum above maximum") << Builder([] {
+        buildLocalFixture();
+        DeviceSettings::instance()->minimumConnectionInterval = 50;
+        DeviceSettings::instance()->maximumConnectionInterval = 10;
+    }) << -1 << -1;
+    QTest::newRow("refused: 63 pipes") << Builder([] {
+        buildLimitFixture();
+        addCharacteristic(AttributeServer::instance()->localServices().first(), "More", uuid("2BFF"), G::Notify);
+        AttributeServer::instance()->numberPipes();
+    }) << -1 << -1;
+}
+
+void tst_GenerationRun::estimate()
+{
+    QFETCH(Builder, build);
+    QFETCH(int, least);
+    QFETCH(int, most);
+
+    build();
+    RecordingReporter reporter;
+    StandardErrorCatcher catcher;
+    const int percent = generatortest::estimate();
+    QVERIFY2(percent >= least && percent <= most, qPrintable(QString::number(percent)));
+    QVERIFY(reporter.failures.isEmpty());
+    QCOMPARE(catcher.text(), QString());
+}
+
+QTEST_GUILESS_MAIN(tst_GenerationRun)
+#include "tst_generationrun.moc"
