@@ -25,7 +25,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <functional>
 
 namespace {
 
@@ -71,8 +70,6 @@ public:
             if (!box || !box->isVisible())
                 return;
             texts.append(box->windowTitle() + QStringLiteral("|") + box->text());
-            if (beforeAnswer)
-                beforeAnswer();
             const QMessageBox::StandardButton answer =
                 m_answers.isEmpty() ? QMessageBox::Cancel : m_answers.takeFirst();
             box->button(answer)->click();
@@ -81,8 +78,6 @@ public:
     }
 
     QStringList texts;
-    // Runs while the box is open, before it is answered.
-    std::function<void()> beforeAnswer;
 
 private:
     QList<QMessageBox::StandardButton> m_answers;
@@ -748,13 +743,14 @@ void tst_MainWindow::boardFoundDuringWarningIsCompared()
     // the warning is answered.
     auto second = usbemu::MotherboardModel::create();
     second->setFirmwareId(100);
-    WarningAnswerer answerer({QMessageBox::Cancel, QMessageBox::Cancel});
+    DialogCatcher catcher;
+    catcher.answer = QMessageBox::Cancel;
     bool plugged = false;
     int updates = 0;
     QObject updateCounter;
-    answerer.beforeAnswer = [&] {
+    catcher.onBox = [&](QMessageBox *) {
         if (plugged)
-            return;
+            return false;
         plugged = true;
         ConnectionManager *manager = ConnectionManager::Instance();
         // Queued like the window's own connection and made after it: once
@@ -763,7 +759,8 @@ void tst_MainWindow::boardFoundDuringWarningIsCompared()
         connect(manager, &ConnectionManager::updated, &updateCounter, [&updates] { ++updates; },
                 Qt::QueuedConnection);
         second->plugIn("QENM5-OPEN-2");
-        QTRY_VERIFY_WITH_TIMEOUT(manager->numberOfConnectedDevices() == 2 && updates > 0, 60000);
+        QTest::qWaitFor([&] { return manager->numberOfConnectedDevices() == 2 && updates > 0; }, 60000);
+        return false;
     };
     // A failure here leaves no window or boards to the tests after it.
     auto cleanup = qScopeGuard([this] {
@@ -771,8 +768,11 @@ void tst_MainWindow::boardFoundDuringWarningIsCompared()
         usbemu::reset();
     });
     makeWindow();
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.texts.size(), 2, 60000);
-    QCOMPARE(answerer.texts, QStringList({warning(first->boardId()), warning(second->boardId())}));
+    QTRY_COMPARE_WITH_TIMEOUT(catcher.boxes.size(), 2, 60000);
+    QStringList texts;
+    for (const DialogCatcher::Seen &box : qAsConst(catcher.boxes))
+        texts.append(box.title + QStringLiteral("|") + box.text);
+    QCOMPARE(texts, QStringList({warning(first->boardId()), warning(second->boardId())}));
 }
 
 void tst_MainWindow::defaultSettingsModeChecksFirmware()
