@@ -3,41 +3,18 @@
 #include "corvostudio.h"
 #include "pluginhelpers.h"
 #include "plugininfo.h"
+#include "outputcapture.h"
 #include "widgetsignalbridge.h"
 
 #include <QMetaEnum>
 #include <QSignalSpy>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
 
-#include <cstdio>
 #include <functional>
-#include <unistd.h>
 
 Q_DECLARE_METATYPE(std::function<void()>)
-
-namespace {
-
-// Everything the function writes to standard output, byte for byte.
-QByteArray captureStdout(const std::function<void()> &write)
-{
-    QTemporaryFile file;
-    if (!file.open())
-        return QByteArray("<no temporary file>");
-    std::fflush(stdout);
-    const int saved = dup(fileno(stdout));
-    dup2(file.handle(), fileno(stdout));
-    write();
-    std::fflush(stdout);
-    dup2(saved, fileno(stdout));
-    close(saved);
-    file.seek(0);
-    return file.readAll();
-}
-
-} // namespace
 
 class tst_PluginHelpers : public QObject
 {

@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QList>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -18,7 +20,9 @@
 // Answers the modal dialogs that open while it exists: rejects them, or
 // hands them to onDialog, and keeps what the error dialogs and message boxes
 // showed. A message box can instead be answered with a button (`answer`,
-// `onBox`), and a file dialog with a file (`fileName`).
+// `onBox`), and a file dialog with a file (`fileName`). Popup menus run
+// modally too: each is closed, or its entry `menuEntry` chosen, and kept
+// in `menus`.
 class DialogCatcher : public QObject
 {
 public:
@@ -58,6 +62,16 @@ public:
     std::function<bool(QMessageBox *)> onBox;
     // A file dialog gets this file; empty cancels it.
     QString fileName;
+    // A popup menu shown: its entries' texts and which were enabled.
+    struct MenuSeen
+    {
+        QStringList entries;
+        QList<bool> enabled;
+    };
+    QList<MenuSeen> menus;
+    // A popup menu gets this entry (by its text) chosen, as with the keyboard;
+    // an empty text, a missing or a disabled entry closes it unchosen.
+    QString menuEntry;
     // Progress dialogs stay open: the code that shows one closes it. Their
     // titles are kept as they show, and onProgressShown runs then, before
     // that code goes on.
@@ -79,6 +93,13 @@ protected:
 private:
     void poll()
     {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            answeredMenu = nullptr;
+        else if (menu != answeredMenu)
+            answerMenu(menu);
+        if (menu)
+            return;
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (!dialog || qobject_cast<QProgressDialog *>(dialog) || handled.contains(dialog))
             return;
@@ -121,6 +142,29 @@ private:
         }
     }
 
+    void answerMenu(QMenu *menu)
+    {
+        answeredMenu = menu;
+        MenuSeen seen;
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            seen.entries << action->text();
+            seen.enabled << action->isEnabled();
+            if (!menuEntry.isEmpty() && action->text() == menuEntry && action->isEnabled())
+                chosen = action;
+        }
+        menus.append(seen);
+        if (!chosen) {
+            menu->close();
+            return;
+        }
+        menu->setActiveAction(chosen);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(menu, &press);
+    }
+
     void answerBox(QMessageBox *box)
     {
         if (onBox && onBox(box))
@@ -140,4 +184,6 @@ private:
 
     QTimer timer;
     QList<QPointer<QDialog>> handled;
+    // The menu being closed; shown again later, it counts anew.
+    QPointer<QMenu> answeredMenu;
 };

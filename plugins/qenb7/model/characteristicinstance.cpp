@@ -57,6 +57,12 @@ CharacteristicInstance::CharacteristicInstance(Characteristic *characteristic, b
 
 CharacteristicInstance::~CharacteristicInstance()
 {
+    // Rows of an instance deleted on its own (taken out of its service, or
+    // dropped with its characteristic) would otherwise stay under the
+    // service's rows, pointing here. With the service's rows gone first
+    // there is nothing left to delete.
+    delete m_adapter.data();
+    delete m_currentAdapter.data();
     delete m_characteristic;
 }
 

@@ -29,8 +29,8 @@ public:
     CharacteristicInstance(Characteristic *characteristic, bool local);
     CharacteristicInstance(const CharacteristicInstance &) = delete;
     CharacteristicInstance &operator=(const CharacteristicInstance &) = delete;
-    // Deletes the characteristic copy. Its adapters belong to the service
-    // instance's adapters.
+    // Deletes its adapters (Qt children of the service instance's adapters)
+    // and the characteristic copy.
     ~CharacteristicInstance();
 
     Characteristic *characteristic() const { return m_characteristic; }

@@ -61,9 +61,14 @@ void Characteristics::deleteUserFiles()
     m_store.deleteKnownFiles();
 }
 
-void Characteristics::saveAll()
+bool Characteristics::saveAll()
 {
-    m_store.saveAll();
+    return m_store.saveAll();
+}
+
+void Characteristics::deleteStaleUserFiles()
+{
+    m_store.deleteStaleFiles();
 }
 
 void Characteristics::addCharacteristic(Characteristic *characteristic, bool alreadySaved)

@@ -40,8 +40,11 @@ public:
     bool loadUserCharacteristics();
     // Deletes the user files this library read or wrote.
     void deleteUserFiles();
-    // Writes every user template.
-    void saveAll();
+    // Writes every user template; true when every file was written.
+    bool saveAll();
+    // Deletes the user files this library read or wrote that no user
+    // template writes any more.
+    void deleteStaleUserFiles();
 
     // Takes the template; writes its file unless alreadySaved.
     void addCharacteristic(Characteristic *characteristic, bool alreadySaved);

@@ -74,9 +74,14 @@ void Services::deleteUserFiles()
     m_store.deleteKnownFiles();
 }
 
-void Services::saveAll()
+bool Services::saveAll()
 {
-    m_store.saveAll();
+    return m_store.saveAll();
+}
+
+void Services::deleteStaleUserFiles()
+{
+    m_store.deleteStaleFiles();
 }
 
 void Services::addService(Service *service, bool alreadySaved)

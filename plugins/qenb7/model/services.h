@@ -43,8 +43,11 @@ public:
     bool loadUserServices();
     // Deletes the user files this library read or wrote.
     void deleteUserFiles();
-    // Writes every user template.
-    void saveAll();
+    // Writes every user template; true when every file was written.
+    bool saveAll();
+    // Deletes the user files this library read or wrote that no user
+    // template writes any more.
+    void deleteStaleUserFiles();
 
     // Takes the template; writes its file unless alreadySaved.
     void addService(Service *service, bool alreadySaved);

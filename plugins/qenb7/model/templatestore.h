@@ -56,10 +56,19 @@ public:
         return moved;
     }
 
-    void saveAll()
+    // True when every file was written.
+    bool saveAll()
     {
+        bool written = true;
         for (const T *object : qAsConst(user))
-            write(object);
+            written = write(object) && written;
+        return written;
+    }
+
+    // Deletes the files read or written that no user template writes.
+    void deleteStaleFiles()
+    {
+        deleteFilesNotWrittenBy(QList<const SerializableObject *>(user.cbegin(), user.cend()));
     }
 
     // The rewrite at start of the user templates just read.

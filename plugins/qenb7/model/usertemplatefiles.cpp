@@ -99,6 +99,17 @@ void UserTemplateFiles::deleteKnownFiles()
     m_knownFiles.clear();
 }
 
+void UserTemplateFiles::deleteFilesNotWrittenBy(const QList<const SerializableObject *> &userTemplates)
+{
+    QSet<QString> written;
+    for (const SerializableObject *object : userTemplates)
+        written.insert(xmlName(object));
+    const QDir folder = userFolder();
+    for (const QString &name : m_knownFiles - written)
+        QFile::remove(folder.filePath(name));
+    m_knownFiles &= written;
+}
+
 void UserTemplateFiles::removeFile(const QString &xmlName)
 {
     m_knownFiles.remove(xmlName);

@@ -47,6 +47,9 @@ public:
     void rewriteReadFiles(const QList<SerializableObject *> &userTemplates);
     // Deletes every file noted as read or written; failures are passed over.
     void deleteKnownFiles();
+    // Deletes the files noted as read or written that none of the templates
+    // writes (any more); failures are passed over.
+    void deleteFilesNotWrittenBy(const QList<const SerializableObject *> &userTemplates);
     // Deletes one file of the user folder; a failure shows the remove box.
     void removeFile(const QString &xmlName);
 

@@ -40,7 +40,7 @@ void tst_TestResults::init()
 
 void tst_TestResults::cleanup()
 {
-    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), Timeout);
 }
 
 void tst_TestResults::cleanupTestCase()

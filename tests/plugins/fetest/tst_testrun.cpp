@@ -122,7 +122,7 @@ void tst_TestRun::init()
 
 void tst_TestRun::cleanup()
 {
-    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), Timeout);
     if (!board.find())
         QVERIFY(board.plugIn("FE-RUN"));
 }

@@ -3,6 +3,7 @@
 // Helpers of the QenB7 model tests: golden files, documents written into
 // memory, readers placed on an element, and a clean per-user data folder.
 
+#include "restrictedaccess.h"
 #include "serializableobject.h"
 #include "userdatafolder.h"
 
@@ -17,8 +18,6 @@
 #include <functional>
 #include <memory>
 
-#include <sys/fsuid.h>
-#include <unistd.h>
 
 namespace modeltest {
 
@@ -109,35 +108,5 @@ inline void removeDataFolder()
         qFatal("run this test through ctest: it empties the per-user data folder of its home");
     QDir(userDataFolder()).removeRecursively();
 }
-
-// Takes away access to a file or folder for the helper's lifetime: its
-// permissions become the given ones and, when the test runs as root (who
-// passes every permission check), file access is checked as "nobody".
-class RestrictedAccess
-{
-public:
-    RestrictedAccess(const QString &path, QFile::Permissions permissions)
-        : m_path(path)
-        , m_oldPermissions(QFile::permissions(path))
-    {
-        QFile::setPermissions(path, permissions);
-        if (geteuid() == 0)
-            setfsuid(65534);
-    }
-
-    ~RestrictedAccess()
-    {
-        if (geteuid() == 0)
-            setfsuid(0);
-        QFile::setPermissions(m_path, m_oldPermissions);
-    }
-
-    RestrictedAccess(const RestrictedAccess &) = delete;
-    RestrictedAccess &operator=(const RestrictedAccess &) = delete;
-
-private:
-    QString m_path;
-    QFile::Permissions m_oldPermissions;
-};
 
 } // namespace modeltest

@@ -58,6 +58,7 @@ private slots:
     void charactersticRowsRebuiltWithThePipes();
     void includeAdaptersFollowTheIncludes();
     void removedServiceTakesItsAdapters();
+    void deletedCharacteristicInstanceTakesItsAdapters();
     void deletingTheProfileDeletesEveryAdapter();
 };
 
@@ -182,6 +183,28 @@ void TestAdapters::removedServiceTakesItsAdapters()
 
     full.profile->clear();
     QCOMPARE(factory.alive().size(), 3);
+}
+
+// An instance taken out of its service and deleted, or dropped because the
+// service no longer lists its characteristic, leaves no rows behind that
+// point to it.
+void TestAdapters::deletedCharacteristicInstanceTakesItsAdapters()
+{
+    TestAdapterFactory factory;
+    FullProfile full;
+    CharacteristicInstance *instance = full.includer->characteristicInstances().first();
+    QPointer<QObject> rows = instance->adapter();
+    QPointer<QObject> currentRows = instance->currentAdapter();
+    full.includer->removeCharacteristicInstance(instance);
+    QVERIFY(rows && currentRows);
+    delete instance;
+    QVERIFY(!rows && !currentRows);
+    QCOMPARE(factory.aliveCount("characteristic"), 5);
+    QCOMPARE(factory.aliveCount("current characteristic"), 5);
+
+    // The service adapter goes first and takes the rows with it.
+    delete full.profile;
+    QVERIFY(factory.alive().isEmpty());
 }
 
 // Services go first, includers before what they include, then the roots;

@@ -73,6 +73,7 @@ private slots:
     void libraryDeletedBeforeTheProfile();
     void removeFileFailureShowsBox();
     void deleteAndSaveAllAfterBaseChange();
+    void staleFilesGoOnlyOnceWritten();
 };
 
 void TestTemplateLibraries::init()
@@ -419,6 +420,40 @@ void TestTemplateLibraries::deleteAndSaveAllAfterBaseChange()
     QCOMPARE(userFileNames("characteristics"),
              (QStringList{"0001_99999999222233334444555555555555.xml", "foreign.xml"}));
     QCOMPARE(userFileNames("services"), QStringList{"0002_99999999222233334444555555555555.xml"});
+}
+
+// Writing first: saveAll tells whether every file was written, and only
+// then do the files that no template writes any more go; foreign files
+// and the files of the other library stay.
+void TestTemplateLibraries::staleFilesGoOnlyOnceWritten()
+{
+    QVERIFY(writeFile(userPath("services", "foreign.xml"), characteristicFile("Foreign", "2a30")));
+    Services *services = restart();
+    Characteristics *characteristics = Characteristics::instance();
+    BaseUUID *base = addVendorBase(QStringLiteral("Stale"), QStringLiteral("11111111222233334444555555555566"));
+    characteristics->addCharacteristic(newCharacteristic("Kept", uuid("0003")), false);
+    services->addService(newService("Moved", uuid("0004", base)), false);
+    QCOMPARE(userFileNames("services"),
+             (QStringList{"0004_11111111222233334444555555555566.xml", "foreign.xml"}));
+    base->setBase(QStringLiteral("77777777222233334444555555555566"));
+
+    {
+        // A folder in the place of the new file: that write fails.
+        ModelNotifierRecorder boxes;
+        const QString blocked = userPath("services", "0004_77777777222233334444555555555566.xml");
+        QVERIFY(QDir().mkpath(blocked));
+        QVERIFY(characteristics->saveAll());
+        QVERIFY(!services->saveAll());
+        QCOMPARE(boxes.titles(), QStringList{"Write to Xml"});
+        QVERIFY(QDir(blocked).removeRecursively());
+    }
+    QVERIFY(services->saveAll());
+    QCOMPARE(userFileNames("services"), (QStringList{"0004_11111111222233334444555555555566.xml",
+                                                     "0004_77777777222233334444555555555566.xml", "foreign.xml"}));
+    services->deleteStaleUserFiles();
+    characteristics->deleteStaleUserFiles();
+    QCOMPARE(userFileNames("services"), (QStringList{"0004_77777777222233334444555555555566.xml", "foreign.xml"}));
+    QCOMPARE(userFileNames("characteristics"), QStringList{"0003.xml"});
 }
 
 QTEST_GUILESS_MAIN(TestTemplateLibraries)

@@ -1,0 +1,164 @@
+#include "baseuuidmodel.h"
+
+#include "baseuuid.h"
+#include "baseuuids.h"
+#include "qenb7globals.h"
+
+#include <sys/random.h>
+
+namespace {
+
+BaseUUIDModel *sharedModel = nullptr;
+
+// The list itself is asked at each call: the configuration page deletes it
+// on its way out, while the shared model lives on.
+QList<BaseUUID *> &bases()
+{
+    return BaseUUIDs::instance()->list();
+}
+
+} // namespace
+
+BaseUUIDModel::BaseUUIDModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+    if (!sharedModel)
+        sharedModel = this;
+}
+
+BaseUUIDModel::~BaseUUIDModel()
+{
+    if (sharedModel == this)
+        sharedModel = nullptr;
+}
+
+BaseUUIDModel *BaseUUIDModel::instance()
+{
+    if (!sharedModel)
+        new BaseUUIDModel;
+    return sharedModel;
+}
+
+int BaseUUIDModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : bases().size();
+}
+
+int BaseUUIDModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 2;
+}
+
+bool BaseUUIDModel::isValidIndex(const QModelIndex &index) const
+{
+    return index.row() >= 0 && index.column() >= 0 && index.model() && index.row() < rowCount();
+}
+
+BaseUUID *BaseUUIDModel::baseUUIDAt(const QModelIndex &index) const
+{
+    return isValidIndex(index) ? bases().at(index.row()) : nullptr;
+}
+
+QVariant BaseUUIDModel::data(const QModelIndex &index, int role) const
+{
+    if (!isValidIndex(index))
+        return QVariant();
+    const BaseUUID *entry = bases().at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (index.column() == 0)
+            return entry->name;
+        if (index.column() == 1)
+            return entry->templateText();
+        return QVariant();
+    case Qt::BackgroundRole:
+        if ((index.column() == 0 && entry->name.isEmpty()) || (index.column() == 1 && !entry->isValid()))
+            return QenB7Globals::warningColor;
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant BaseUUIDModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || section < 0)
+        return QVariant();
+    if (orientation == Qt::Vertical)
+        return section < rowCount() ? QString::number(section) : QStringLiteral("...");
+    if (section == 0)
+        return tr("Name");
+    if (section == 1)
+        return tr("128 bit base UUID");
+    return QVariant();
+}
+
+Qt::ItemFlags BaseUUIDModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (index.row() == 0)
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
+
+bool BaseUUIDModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || index.row() < 0 || index.row() > rowCount())
+        return false;
+    if (index.column() != 0 && index.column() != 1)
+        return false;
+    if (index.row() == rowCount())
+        insertRows(index.row(), 1);
+    BaseUUID *entry = bases().at(index.row());
+    if (index.column() == 0)
+        entry->name = value.toString();
+    else
+        entry->setBase(value.toString());
+    emit dataChanged(index, index);
+    return true;
+}
+
+bool BaseUUIDModel::insertRows(int, int, const QModelIndex &)
+{
+    const int row = rowCount();
+    beginInsertRows(QModelIndex(), row, row);
+    bases().append(new BaseUUID);
+    endInsertRows();
+    return true;
+}
+
+bool BaseUUIDModel::removeRows(int row, int, const QModelIndex &)
+{
+    if (row < 1)
+        return false;
+    if (row < rowCount()) {
+        beginRemoveRows(QModelIndex(), row, row);
+        delete bases().takeAt(row);
+        endRemoveRows();
+    }
+    beginResetModel();
+    endResetModel();
+    return true;
+}
+
+QString BaseUUIDModel::randomHexText()
+{
+    unsigned char bytes[16] = {};
+    if (getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes))
+        return QString();
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes).toHex());
+}
+
+void BaseUUIDModel::addNewRandom()
+{
+    QString text = randomHexText();
+    if (text.isEmpty())
+        return;
+    insertRows(rowCount(), 1);
+    BaseUUID *entry = bases().last();
+    entry->name = tr("Custom base %1").arg(BaseUUIDs::instance()->indexOf(*entry));
+    text.replace(4, 4, QStringLiteral("0000"));
+    entry->setBase(text);
+}

@@ -1,0 +1,32 @@
+#include "devicesetupwidget.h"
+
+#include "devicesettings.h"
+
+DeviceSetupWidget::DeviceSetupWidget(QWidget *parent)
+    : QWidget(parent)
+    , settings(DeviceSettings::instance())
+{
+}
+
+DeviceSetupWidget::~DeviceSetupWidget()
+{
+    delete settings;
+}
+
+void DeviceSetupWidget::syncGuiToObject()
+{
+}
+
+void DeviceSetupWidget::setHardwareSettingsObject(HardwareSettings *settings)
+{
+    hardwareSettings = settings;
+}
+
+void DeviceSetupWidget::buildAdPacket()
+{
+}
+
+void DeviceSetupWidget::setWidgetsEnabled(QenB7Globals::Device device)
+{
+    Q_UNUSED(device)
+}

@@ -1,0 +1,466 @@
+// The configuration page's document side: the built-in default profile, the
+// title, Open, Save and Save As with their failures, the unsaved-changes
+// check, and the settings of the group "gattSetup".
+#include "dialogcatcher.h"
+#include "editortestsupport.h"
+#include "outputcapture.h"
+#include "restrictedaccess.h"
+
+#include "profilewidget.h"
+
+#include "attributeserver.h"
+#include "currentapplication.h"
+#include "devicesettings.h"
+#include "hardwaresettings.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
+using editortest::writtenProfile;
+
+namespace {
+
+const QString question = QStringLiteral("The QenB7 Configuration may have unsaved changes.");
+
+} // namespace
+
+class tst_ProfileFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void freshPageHasNothingToSave();
+    void defaultProfileIsWhatTheWriterWrites();
+    void unsavedChangesQuestion_data();
+    void unsavedChangesQuestion();
+    void undoneChangeAsksNothing();
+    void checkThatCannotCompareAsks_data();
+    void checkThatCannotCompareAsks();
+
+    void openShowsTheFile();
+    void openAsksFirst_data();
+    void openAsksFirst();
+    void openOfANonProfile();
+    void quietLoadFailureWritesStandardError();
+    void dialogsStartWhereTheLastFileWas();
+    void newProfileStartsOver();
+    void saveFailures();
+    void generationFolderDialogCancelled();
+
+    void settings_data();
+    void settings();
+
+private:
+    QString path(const QString &name) const { return folder.filePath(name); }
+    QTemporaryDir folder;
+};
+
+void tst_ProfileFiles::init()
+{
+    ProfileWidget::xmlFile.clear();
+    ProfileWidget::headerFile.clear();
+    ProfileWidget::startFolder = folder.path();
+    BaseWidget::lastFolder.clear();
+}
+
+void tst_ProfileFiles::freshPageHasNothingToSave()
+{
+    DialogCatcher catcher;
+    ProfileWidget page;
+    QCOMPARE(page.title(), QStringLiteral("QenB7 Configuration - Not saved"));
+    QCOMPARE(ProfileWidget::xmlFile, QString());
+    QCOMPARE(page.maybeSave(), 1);
+    QCOMPARE(catcher.dialogs.size(), 0);
+}
+
+void tst_ProfileFiles::defaultProfileIsWhatTheWriterWrites()
+{
+    ProfileWidget page;
+    // Over another profile first: the default replaces everything.
+    DeviceSettings::instance()->deviceName = QStringLiteral("Other");
+    HardwareSettings::instance()->initialTxPower = 0;
+    AttributeServer::instance()->setSetupId(12);
+    QSignalSpy titles(&page, &BaseWidget::titleChanged);
+    QVERIFY(page.loadProfile(1, QString()));
+    const QByteArray resource = editortest::readFile(ProfileWidget::defaultProfile);
+    QVERIFY(resource.startsWith("<?xml"));
+    QCOMPARE(writtenProfile(), resource);
+    // The tabs show it: the hardware tab its RC oscillator.
+    QCOMPARE(editortest::child<QComboBox>(&page, "sleepClockSource")->currentText(),
+             QStringLiteral("Internal RC oscillator"));
+    QCOMPARE(ProfileWidget::xmlFile, QString());
+    QCOMPARE(titles.size(), 1);
+    QVERIFY(!page.loadProfile(2, QString()));
+}
+
+void tst_ProfileFiles::unsavedChangesQuestion_data()
+{
+    QTest::addColumn<bool>("hasFile");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QString>("saveAsName");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("save to its file") << true << QMessageBox::Save << "" << 0 << true;
+    QTest::newRow("save under a new name") << false << QMessageBox::Save << "new.xml" << 0 << true;
+    QTest::newRow("save, name dialog cancelled") << false << QMessageBox::Save << "" << 2 << false;
+    QTest::newRow("discard") << true << QMessageBox::Discard << "" << 1 << false;
+    QTest::newRow("cancel") << true << QMessageBox::Cancel << "" << 2 << false;
+}
+
+void tst_ProfileFiles::unsavedChangesQuestion()
+{
+    QFETCH(bool, hasFile);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, saveAsName);
+    QFETCH(int, result);
+    QFETCH(bool, written);
+
+    ProfileWidget page;
+    QString file;
+    if (hasFile) {
+        file = path(QStringLiteral("question.xml"));
+        QVERIFY(AttributeServer::instance()->save(file));
+        QVERIFY(page.loadProfile(0, file));
+    } else if (!saveAsName.isEmpty()) {
+        file = path(saveAsName);
+    }
+    QFile::remove(path(QStringLiteral("new.xml")));
+    DeviceSettings::instance()->deviceName = QStringLiteral("Changed");
+
+    DialogCatcher catcher;
+    catcher.answer = answer;
+    catcher.fileName = saveAsName.isEmpty() ? QString() : file;
+    QCOMPARE(page.maybeSave(), result);
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.boxes.first().title, QStringLiteral("QenB7 Configuration"));
+    QCOMPARE(catcher.boxes.first().text, question);
+    if (!file.isEmpty())
+        QCOMPARE(editortest::readFile(file) == writtenProfile(), written);
+    if (written) {
+        QCOMPARE(ProfileWidget::xmlFile, file);
+        QCOMPARE(page.maybeSave(), 1);
+    }
+}
+
+void tst_ProfileFiles::undoneChangeAsksNothing()
+{
+    DialogCatcher catcher;
+    catcher.answer = QMessageBox::Cancel;
+    ProfileWidget page;
+    const QString file = path(QStringLiteral("undo.xml"));
+    QVERIFY(AttributeServer::instance()->save(file));
+    QVERIFY(page.loadProfile(0, file));
+
+    DeviceSettings::instance()->deviceName = QStringLiteral("Changed");
+    QCOMPARE(page.maybeSave(), 2);
+    QCOMPARE(catcher.boxes.size(), 1);
+    DeviceSettings::instance()->deviceName = QStringLiteral("My Device");
+    QCOMPARE(page.maybeSave(), 1);
+    QCOMPARE(catcher.boxes.size(), 1);
+
+    // The saved file gone: its bytes count as empty, so the check asks.
+    QVERIFY(QFile::remove(file));
+    QCOMPARE(page.maybeSave(), 2);
+    QCOMPARE(catcher.boxes.size(), 2);
+}
+
+void tst_ProfileFiles::checkThatCannotCompareAsks_data()
+{
+    QTest::addColumn<QString>("temporaryFolder");
+    QTest::addColumn<bool>("readOnly");
+
+    QTest::newRow("read-only folder") << "readonly" << true;
+    QTest::newRow("a file, not a folder") << "plain.txt" << false;
+}
+
+void tst_ProfileFiles::checkThatCannotCompareAsks()
+{
+    QFETCH(QString, temporaryFolder);
+    QFETCH(bool, readOnly);
+
+    ProfileWidget page;
+    const QString temporary = path(temporaryFolder);
+    if (readOnly)
+        QVERIFY(QDir().mkpath(temporary));
+    if (temporaryFolder.endsWith(QLatin1String(".txt")))
+        QVERIFY(editortest::writeFile(temporary, "text"));
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary));
+
+    DialogCatcher catcher;
+    catcher.answer = QMessageBox::Cancel;
+    int answer = -1;
+    {
+        QScopedPointer<RestrictedAccess> locked(
+            readOnly ? new RestrictedAccess(temporary, QFile::ReadOwner | QFile::ExeOwner) : nullptr);
+        answer = page.maybeSave();
+    }
+    qputenv("TMPDIR", previous);
+    // An unchanged profile, but the check could not show it: the user says.
+    QCOMPARE(answer, 2);
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.boxes.first().text, question);
+    QCOMPARE(page.maybeSave(), 1);
+}
+
+void tst_ProfileFiles::openShowsTheFile()
+{
+    const QString file = path(QStringLiteral("open.xml"));
+    {
+        ProfileWidget writer;
+        DeviceSettings::instance()->deviceName = QStringLiteral("Opened");
+        AttributeServer::instance()->setSetupId(5);
+        QVERIFY(AttributeServer::instance()->save(file));
+    }
+    ProfileWidget page;
+    DialogCatcher catcher;
+    catcher.fileName = file;
+    QSignalSpy status(&page, &ProfileWidget::showStatusMessage);
+    QVERIFY(page.open());
+    QCOMPARE(catcher.dialogs.size(), 1);
+    QCOMPARE(catcher.dialogs.first().title, QStringLiteral("Load Profile"));
+    QCOMPARE(page.title(), QStringLiteral("QenB7 Configuration - %1").arg(file));
+    QCOMPARE(DeviceSettings::instance()->deviceName, QStringLiteral("Opened"));
+    QCOMPARE(ProfileWidget::headerFile, file);
+    QCOMPARE(ProfileWidget::startFolder, file);
+    QCOMPARE(status.size(), 1);
+    QCOMPARE(status.first().at(0).toString(), QStringLiteral("Successfully loaded profile from %1").arg(file));
+    QCOMPARE(status.first().at(1).toInt(), 2000);
+
+    // Save writes to it without asking.
+    DeviceSettings::instance()->deviceName = QStringLiteral("Saved again");
+    QVERIFY(page.save());
+    QCOMPARE(catcher.dialogs.size(), 1);
+    QCOMPARE(editortest::readFile(file), writtenProfile());
+    QCOMPARE(status.last().at(0).toString(), QStringLiteral("Successfully saved profile from %1").arg(file));
+}
+
+void tst_ProfileFiles::openAsksFirst_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("dialogShown");
+
+    QTest::newRow("cancel leaves the page") << QMessageBox::Cancel << false;
+    QTest::newRow("discard goes on") << QMessageBox::Discard << true;
+}
+
+void tst_ProfileFiles::openAsksFirst()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, dialogShown);
+
+    const QString file = path(QStringLiteral("other.xml"));
+    QVERIFY(editortest::writeFile(file, editortest::readFile(ProfileWidget::defaultProfile)));
+    ProfileWidget page;
+    DeviceSettings::instance()->deviceName = QStringLiteral("Unsaved");
+    DialogCatcher catcher;
+    catcher.answer = answer;
+    catcher.fileName = file;
+    QCOMPARE(page.open(), dialogShown);
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.fileDialogs, dialogShown ? 1 : 0);
+    QCOMPARE(DeviceSettings::instance()->deviceName, dialogShown ? QStringLiteral("My Device") : QStringLiteral("Unsaved"));
+}
+
+void tst_ProfileFiles::openOfANonProfile()
+{
+    const QString file = path(QStringLiteral("not-a-profile.xml"));
+    QVERIFY(editortest::writeFile(file, "<?xml version=\"1.0\"?>\n<Services/>\n"));
+    ProfileWidget page;
+    auto *current = page.findChild<CurrentApplication *>();
+    QVERIFY(current);
+    DialogCatcher catcher;
+    catcher.fileName = file;
+    QVERIFY(!page.open());
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.boxes.first().title, QStringLiteral("Load Error"));
+    QCOMPARE(catcher.boxes.first().text, QStringLiteral("Cannot load profile from %1").arg(file));
+    QCOMPARE(catcher.boxes.first().icon, QMessageBox::Critical);
+    QVERIFY(!catcher.boxes.first().details.isEmpty());
+    QCOMPARE(page.title(), QStringLiteral("QenB7 Configuration - Not saved"));
+    // The estimate is not held back until some later load.
+    QVERIFY(!current->loading);
+
+    // A file that is not there.
+    QVERIFY(!page.loadProfile(0, path(QStringLiteral("missing.xml"))));
+    QCOMPARE(catcher.boxes.size(), 2);
+    QVERIFY(!current->loading);
+}
+
+void tst_ProfileFiles::quietLoadFailureWritesStandardError()
+{
+    const QString file = path(QStringLiteral("broken.xml"));
+    QVERIFY(editortest::writeFile(file, "<Profile Version=\"9.9\"></Profile>"));
+    ProfileWidget page;
+    page.setQuiet();
+    DialogCatcher catcher;
+    bool loaded = true;
+    const QByteArray error = captureStderr([&] { loaded = page.loadProfile(0, file); });
+    QVERIFY(!loaded);
+    QCOMPARE(catcher.dialogs.size(), 0);
+    QVERIFY2(error.startsWith("ERROR: Cannot load profile from " + QFile::encodeName(file) + "\n"), error);
+    QVERIFY(error.size() > QByteArray("ERROR: Cannot load profile from \n").size() + file.size());
+}
+
+void tst_ProfileFiles::dialogsStartWhereTheLastFileWas()
+{
+    const QString subfolder = path(QStringLiteral("profiles"));
+    QVERIFY(QDir().mkpath(subfolder));
+    const QString file = subfolder + QStringLiteral("/broken.xml");
+    QVERIFY(editortest::writeFile(file, "not xml"));
+    ProfileWidget page;
+    DialogCatcher catcher;
+    catcher.fileName = file;
+    QVERIFY(!page.open());
+    QCOMPARE(catcher.dialogs.first().folder, folder.path());
+    QCOMPARE(ProfileWidget::headerFile, file);
+
+    // The failed load left no current file: the next Open starts there
+    // (after the question about what the failed load left in the profile).
+    catcher.fileName.clear();
+    catcher.answer = QMessageBox::Discard;
+    QVERIFY(!page.open());
+    QCOMPARE(catcher.fileDialogs, 2);
+    QCOMPARE(catcher.dialogs.last().folder, subfolder);
+    // And the generation folder dialog starts at the opened file.
+    QCOMPARE(page.generateCode(), 2);
+    QCOMPARE(catcher.fileDialogs, 3);
+    QCOMPARE(catcher.dialogs.last().title, QStringLiteral("Generate source files"));
+    QCOMPARE(catcher.dialogs.last().folder, subfolder);
+}
+
+void tst_ProfileFiles::newProfileStartsOver()
+{
+    const QString file = path(QStringLiteral("before-new.xml"));
+    QVERIFY(editortest::writeFile(file, editortest::readFile(ProfileWidget::defaultProfile)));
+    ProfileWidget page;
+    QVERIFY(page.loadProfile(0, file));
+    DeviceSettings::instance()->deviceName = QStringLiteral("Changed");
+    QSignalSpy titles(&page, &BaseWidget::titleChanged);
+    page.newProfile();
+    QVERIFY(titles.size() >= 1);
+    QCOMPARE(ProfileWidget::xmlFile, QString());
+    QCOMPARE(writtenProfile(), editortest::readFile(ProfileWidget::defaultProfile));
+    QCOMPARE(page.maybeSave(), 1);
+}
+
+void tst_ProfileFiles::saveFailures()
+{
+    ProfileWidget page;
+    const QString lockedFolder = path(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(lockedFolder));
+    const QString file = lockedFolder + QStringLiteral("/profile.xml");
+    DialogCatcher catcher;
+    {
+        RestrictedAccess locked(lockedFolder, QFile::ReadOwner | QFile::ExeOwner);
+        // Save As: the chosen name is refused, the page keeps having none.
+        catcher.fileName = file;
+        QVERIFY(!page.saveAs());
+        QCOMPARE(catcher.boxes.size(), 1);
+        QCOMPARE(catcher.boxes.last().title, QStringLiteral("Save Error"));
+        QCOMPARE(catcher.boxes.last().text, QStringLiteral("Cannot save profile to %1").arg(file));
+        QCOMPARE(ProfileWidget::xmlFile, QString());
+
+        // Save to a current file that can no longer be written.
+        ProfileWidget::xmlFile = file;
+        QVERIFY(!page.save());
+        QCOMPARE(catcher.boxes.size(), 2);
+        QCOMPARE(catcher.boxes.last().text, QStringLiteral("Cannot save profile to %1").arg(file));
+        QCOMPARE(ProfileWidget::xmlFile, file);
+    }
+    QVERIFY(!QFile::exists(file));
+    // Save As cancelled writes nothing.
+    catcher.fileName.clear();
+    QVERIFY(!page.saveAs());
+    QCOMPARE(ProfileWidget::xmlFile, file);
+}
+
+void tst_ProfileFiles::generationFolderDialogCancelled()
+{
+    ProfileWidget page;
+    ProfileWidget::headerFile = path(QStringLiteral("earlier"));
+    const QString working = QDir::currentPath();
+    DialogCatcher catcher;
+    QCOMPARE(page.generateCode(QString(), 0), 2);
+    QCOMPARE(catcher.fileDialogs, 1);
+    QCOMPARE(ProfileWidget::headerFile, path(QStringLiteral("earlier")));
+    QCOMPARE(QDir::currentPath(), working);
+
+    // A generation that fails leaves the working folder as well.
+    const QString missing = path(QStringLiteral("no/such/folder"));
+    int failed = -1;
+    captureStderr([&] { failed = page.generateCode(missing, 0); });
+    QCOMPARE(failed, 3);
+    QCOMPARE(QDir::currentPath(), working);
+    QCOMPARE(ProfileWidget::headerFile, missing);
+    QVERIFY(!QFileInfo::exists(missing));
+
+    // Quiet: no dialog at all.
+    page.setQuiet();
+    QByteArray error;
+    int result = -1;
+    error = captureStderr([&] { result = page.generateCode(QString(), 0); });
+    QCOMPARE(result, 2);
+    QCOMPARE(catcher.fileDialogs, 1);
+    QVERIFY(error.startsWith("ERROR: "));
+}
+
+void tst_ProfileFiles::settings_data()
+{
+    QTest::addColumn<QString>("storedXmlFile");
+    QTest::addColumn<QString>("currentXmlFile");
+    QTest::addColumn<QString>("startFolder");
+    QTest::addColumn<QString>("savedXmlFile");
+
+    QTest::newRow("nothing stored") << "" << "" << QDir::homePath() << "";
+    QTest::newRow("stored, none opened") << "/data/a.xml" << "" << "/data/a.xml" << "/data/a.xml";
+    QTest::newRow("stored, another opened") << "/data/a.xml" << "/data/b.xml" << "/data/a.xml" << "/data/b.xml";
+}
+
+void tst_ProfileFiles::settings()
+{
+    QFETCH(QString, storedXmlFile);
+    QFETCH(QString, currentXmlFile);
+    QFETCH(QString, startFolder);
+    QFETCH(QString, savedXmlFile);
+
+    const QString file = path(QStringLiteral("settings.ini"));
+    QFile::remove(file);
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("gattSetup"));
+        settings.setValue(QStringLiteral("headerFile"), QStringLiteral("/out"));
+        if (!storedXmlFile.isEmpty())
+            settings.setValue(QStringLiteral("xmlFile"), storedXmlFile);
+        settings.setValue(QStringLiteral("fileImportExport"), QStringLiteral("/exchange"));
+    }
+    QSettings settings(file, QSettings::IniFormat);
+    ProfileWidget::loadSettings(&settings);
+    QCOMPARE(ProfileWidget::headerFile, QStringLiteral("/out"));
+    QCOMPARE(ProfileWidget::xmlFile, storedXmlFile);
+    QCOMPARE(ProfileWidget::fileImportExport, QStringLiteral("/exchange"));
+    QCOMPARE(ProfileWidget::startFolder, startFolder);
+
+    ProfileWidget::xmlFile = currentXmlFile;
+    ProfileWidget::headerFile = QStringLiteral("/generated");
+    ProfileWidget::saveSettings(&settings);
+    settings.sync();
+    QSettings saved(file, QSettings::IniFormat);
+    QCOMPARE(saved.childGroups(), QStringList({QStringLiteral("gattSetup")}));
+    saved.beginGroup(QStringLiteral("gattSetup"));
+    QCOMPARE(saved.value(QStringLiteral("headerFile")).toString(), QStringLiteral("/generated"));
+    QCOMPARE(saved.value(QStringLiteral("xmlFile")).toString(), savedXmlFile);
+    QCOMPARE(saved.contains(QStringLiteral("xmlFile")), !savedXmlFile.isEmpty());
+    QCOMPARE(saved.value(QStringLiteral("fileImportExport")).toString(), QStringLiteral("/exchange"));
+}
+
+QTEST_MAIN(tst_ProfileFiles)
+#include "tst_profilefiles.moc"

@@ -1,0 +1,280 @@
+// The profile tree on the configuration page: the model over the profile
+// on the page's view, the limit warning it drives, double clicks and
+// context menus passed to the rows, the column floor, and the base UUID
+// editor the page runs.
+#include "editortestsupport.h"
+#include "modeltestsupport.h"
+#include "profiletreetestsupport.h"
+
+#include "attributeservermodel.h"
+#include "baseuuiddialog.h"
+#include "dialogcatcher.h"
+#include "profilewidget.h"
+#include "profileview.h"
+
+#include "userdatafolder.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace profiletree;
+using editortest::child;
+
+namespace {
+
+ProfileView *treeOf(ProfileWidget *page)
+{
+    return child<ProfileView>(page, "profile");
+}
+
+AttributeServerModel *modelOf(ProfileWidget *page)
+{
+    return qobject_cast<AttributeServerModel *>(treeOf(page)->model());
+}
+
+// A right click on the view at a point of its viewport, as the view reports
+// it.
+void rightClick(ProfileView *view, const QPoint &point)
+{
+    emit view->customContextMenuRequested(point);
+}
+
+// The width no size hint may go below in columns 0 and 2.
+int hintWidth()
+{
+    const QFontMetrics metrics(QApplication::font());
+    return metrics.horizontalAdvance(QStringLiteral("mmmm...")) + metrics.horizontalAdvance(QChar(0x2192)) + 10;
+}
+
+} // namespace
+
+class tst_ProfileWidgetTree : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void treeFollowsTheProfile();
+    void limitLabel_data();
+    void limitLabel();
+    void doubleClickEdits();
+    void contextMenu_data();
+    void contextMenu();
+    void columnFloor_data();
+    void columnFloor();
+    void baseUuidEditor();
+
+private:
+    std::unique_ptr<FactoryScope> m_scope;
+};
+
+void tst_ProfileWidgetTree::init()
+{
+    // No templates or bases of an earlier run.
+    modeltest::removeDataFolder();
+    delete BaseUUIDs::instance();
+    m_scope = std::make_unique<FactoryScope>();
+}
+
+void tst_ProfileWidgetTree::cleanup()
+{
+    m_scope.reset();
+}
+
+// The page's own model over the profile's root row; every change of the
+// profile shows every row expanded.
+void tst_ProfileWidgetTree::treeFollowsTheProfile()
+{
+    ProfileWidget page;
+    ProfileView *view = treeOf(&page);
+    AttributeServerModel *model = modelOf(&page);
+    QVERIFY(model);
+    QCOMPARE(model->adapterFor(QModelIndex()), rootAdapter());
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), "Air");
+
+    ServiceInstance *service = addService("Sensor", "1810", true);
+    CharacteristicInstance *instance = addLocalCharacteristic(service, "Level", 2);
+    instance->characteristic()->setUserDescription("Text");
+    AttributeServer::instance()->notifyDataChanged();
+    QCOMPARE(model->rowCount(), 1);
+    const QModelIndex characteristic = model->index(0, 0, model->index(0, 0));
+    QVERIFY(view->isExpanded(model->index(0, 0)));
+    QVERIFY(view->isExpanded(characteristic));
+    QCOMPARE(characteristic.siblingAtColumn(1).data().toString(), "Level");
+    QCOMPARE(characteristic.data(ItemAdapter::PipeNumbersRole).toString(), "(1) \u2028(2) ");
+}
+
+void tst_ProfileWidgetTree::limitLabel_data()
+{
+    QTest::addColumn<int>("pipes");
+    QTest::addColumn<int>("attributes");
+    QTest::addColumn<int>("remote");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("at the limits") << 62 << 62 << 10 << "";
+    QTest::newRow("63 pipes") << 63 << 62 << 10 << "Too many pipes. Maximum number of pipes supported is 62.";
+    QTest::newRow("63 attributes and 11 remote services")
+        << 20 << 63 << 11 << "Too many attributes\r\nToo many remote services";
+}
+
+// The model's report of every rebuild reaches the label: shown while the
+// profile is over a limit, hidden again once it is not.
+void tst_ProfileWidgetTree::limitLabel()
+{
+    QFETCH(int, pipes);
+    QFETCH(int, attributes);
+    QFETCH(int, remote);
+    QFETCH(QString, text);
+
+    ProfileWidget page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto *label = child<QLabel>(&page, "errorLabel");
+    buildProfile(pipes, attributes, remote);
+    AttributeServer::instance()->notifyDataChanged();
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->isVisible(), !text.isEmpty());
+
+    AttributeServer::instance()->clear();
+    AttributeServer::instance()->notifyDataChanged();
+    QVERIFY(label->isHidden());
+    QCOMPARE(label->text(), QString());
+}
+
+// A double click opens the row's dialog (none is wired in for a service
+// yet) and then has the profile tell every view. The page starts with the
+// built-in default profile, so rows are added once it stands.
+void tst_ProfileWidgetTree::doubleClickEdits()
+{
+    ProfileWidget page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    ProfileView *view = treeOf(&page);
+    addService("Sensor", "1810", true);
+    AttributeServer::instance()->notifyDataChanged();
+    QSignalSpy changes(AttributeServer::instance(), &AttributeServer::dataChanged);
+    const QRect row = view->visualRect(view->model()->index(0, 1));
+    QVERIFY(row.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(AttributeServer::instance()->serviceCount(), 1);
+}
+
+void tst_ProfileWidgetTree::contextMenu_data()
+{
+    QTest::addColumn<bool>("onRow");
+    QTest::addColumn<QList<bool>>("enabled");
+    QTest::addColumn<int>("characteristicsLeft");
+    QTest::newRow("on a characteristic") << true << QList<bool>{true, true} << 1;
+    QTest::newRow("on the empty area") << false << QList<bool>{false, false} << 2;
+}
+
+// The menu of the row under the mouse (the root's below the rows), at the
+// place of the click; a confirmed deletion removes the row.
+void tst_ProfileWidgetTree::contextMenu()
+{
+    QFETCH(bool, onRow);
+    QFETCH(QList<bool>, enabled);
+    QFETCH(int, characteristicsLeft);
+
+    ProfileWidget page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    ProfileView *view = treeOf(&page);
+    ServiceInstance *service = addService("Sensor", "1810", true);
+    addLocalCharacteristic(service, "First", 1);
+    addLocalCharacteristic(service, "Second", 1);
+    AttributeServer::instance()->notifyDataChanged();
+
+    const QModelIndex first = view->model()->index(0, 1, view->model()->index(0, 0));
+    const QPoint point = onRow ? view->visualRect(first).center() : QPoint(5, view->viewport()->height() - 5);
+    QVERIFY(onRow == view->indexAt(point).isValid());
+    QSignalSpy changes(AttributeServer::instance(), &AttributeServer::dataChanged);
+    DialogCatcher catcher;
+    catcher.menuEntry = "Delete";
+    catcher.answer = QMessageBox::Yes;
+    rightClick(view, point);
+
+    QCOMPARE(catcher.menus.size(), 1);
+    QCOMPARE(catcher.menus.first().enabled, enabled);
+    QCOMPARE(service->characteristicInstances().size(), characteristicsLeft);
+    // The services are sorted again in every case, which rebuilds the tree.
+    QVERIFY(changes.count() >= 1);
+    QCOMPARE(view->model()->rowCount(view->model()->index(0, 0)), characteristicsLeft);
+}
+
+void tst_ProfileWidgetTree::columnFloor_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<bool>("floored");
+    QTest::newRow("pipe column below its hint") << 0 << 40 << true;
+    QTest::newRow("air column below its hint") << 2 << 40 << true;
+    QTest::newRow("air column wide") << 2 << 300 << false;
+    QTest::newRow("name column has no floor") << 1 << 40 << false;
+}
+
+// A column of the tree goes no narrower than row 0's size hint; the model
+// elides its texts to the width the column has.
+void tst_ProfileWidgetTree::columnFloor()
+{
+    QFETCH(int, column);
+    QFETCH(int, requested);
+    QFETCH(bool, floored);
+
+    ProfileWidget page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    ProfileView *view = treeOf(&page);
+    ServiceInstance *service = addService("Sensor", "1810", true);
+    CharacteristicInstance *instance = addLocalCharacteristic(service, "A characteristic with a long name", 2);
+    AttributeServer::instance()->notifyDataChanged();
+
+    QVERIFY(hintWidth() > requested || !floored);
+    view->header()->resizeSection(column, requested);
+    const int width = floored ? hintWidth() : requested;
+    QCOMPARE(view->header()->sectionSize(column), width);
+    const QModelIndex cell = view->model()->index(0, column, view->model()->index(0, 0));
+    CharacteristicAdapter *adapter = adapterOf(instance);
+    if (column == 2)
+        QCOMPARE(cell.data().toString(), adapter->text(2, Qt::DisplayRole, width));
+    if (column == 0) {
+        const int room = QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("(mmm)"));
+        QCOMPARE(cell.data().toString(), adapter->text(0, Qt::DisplayRole, width - room));
+    }
+    if (column == 1)
+        QCOMPARE(cell.data().toString(), "A characteristic with a long name");
+}
+
+// The page runs the editor over the shared base list with itself as
+// parent; the list is written when it closes.
+void tst_ProfileWidgetTree::baseUuidEditor()
+{
+    ProfileWidget page;
+    DialogCatcher catcher;
+    QWidget *parentSeen = nullptr;
+    catcher.onDialog = [&](QDialog *dialog) {
+        if (auto *editor = qobject_cast<BaseUUIDDialog *>(dialog)) {
+            parentSeen = editor->parentWidget();
+            editor->findChild<QPushButton *>("addNewButton")->click();
+            editor->findChild<QPushButton *>("closeButton")->click();
+        } else {
+            dialog->reject();
+        }
+    };
+    page.edit128BitBaseUUIDs();
+    QCOMPARE(catcher.dialogs.size(), 1);
+    QCOMPARE(catcher.dialogs.first().title, "128-bit base UUIDs");
+    QCOMPARE(parentSeen, &page);
+    QCOMPARE(BaseUUIDs::instance()->list().size(), 2);
+    QVERIFY(editortest::readFile(userDataFolder() + "baseUUIDs.xml").contains("Custom base 1"));
+}
+
+QTEST_MAIN(tst_ProfileWidgetTree)
+#include "tst_profilewidgettree.moc"
