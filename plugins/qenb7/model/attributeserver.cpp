@@ -62,8 +62,7 @@ void append(QTextStream *log, const QString &text)
 
 void appendCannotOpen(QTextStream *log, const QString &fileName)
 {
-    append(log, QStringLiteral("AttributeServer::load: cannot open file") + fileName
-                    + QStringLiteral("for reading"));
+    append(log, QStringLiteral("AttributeServer::load: cannot open file %1 for reading").arg(fileName));
 }
 
 // Visits the characteristic instances of the services in list order until

@@ -328,7 +328,7 @@ void TestProfileFile::loadOutcomes_data()
     QTest::newRow("empty name") << "" << QByteArray() << false << earlier << d << 42u << "Before" << 3 << 111
                                 << "AttributeServer::load: given file name is empty";
     QTest::newRow("file does not open") << "missing.xml" << QByteArray() << false << earlier << d << 42u << "Before" << 3
-                                        << 111 << "AttributeServer::load: cannot open file%1for reading";
+                                        << 111 << "AttributeServer::load: cannot open file %1 for reading";
     QTest::newRow("unknown version") << "profile.xml"
                                      << "<Profile Version=\"2.0\"><SetupId>9</SetupId>" + serviceA + settings
                                             + "</Profile>"
