@@ -4,7 +4,7 @@
 // made in memory, drag data, and model testers that fail the running test.
 
 #include "../model/modeltestsupport.h"
-#include "../model/profiletestsupport.h"
+#include "profiletestsupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QMimeData>
