@@ -1,9 +1,10 @@
 #pragma once
 
-// Helpers of the editor dialog and wizard tests: controls found by object
-// name, a control's state as the user meets it, the revision and security
+// Helpers of the editor dialog and wizard tests: a control's state as the
+// user meets it, the revision and security
 // level the editors read, and steps run inside a modal dialog.
 
+#include "editortestsupport.h"
 #include "profiletreetestsupport.h"
 
 #include <QAbstractButton>
@@ -18,15 +19,6 @@
 #include <functional>
 
 namespace editortest {
-
-template<class T>
-T *control(const QWidget *root, const char *name)
-{
-    T *found = root->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 // Whether the control shows once its form is shown and its tool-box page
 // opened: no widget between it and root is hidden (a tool box hides the
@@ -55,9 +47,9 @@ inline const QStringList &formToolTips()
 
 // "on" or "off" for a check box or radio button, then "hidden" and "disabled" where they
 // apply, then the tool tip unless it is one of the form's own.
-inline QString state(const QWidget *root, const char *name)
+inline QString state(QWidget *root, const char *name)
 {
-    auto *widget = control<QWidget>(root, name);
+    auto *widget = child<QWidget>(root, name);
     QStringList parts;
     auto *button = qobject_cast<QAbstractButton *>(widget);
     if (button && button->isCheckable())
@@ -88,9 +80,9 @@ inline void runInside(QDialog *dialog, const std::function<void()> &steps)
 // context menu of the descriptor in that row, as a right click does.
 inline void requestDescriptorMenu(QWidget *root, int row)
 {
-    control<QToolBox>(root, "toolBox")->setCurrentWidget(control<QWidget>(root, "pageProfileDescriptors"));
+    child<QToolBox>(root, "toolBox")->setCurrentWidget(child<QWidget>(root, "pageProfileDescriptors"));
     QCoreApplication::processEvents();
-    auto *list = control<QListWidget>(root, "profileDescriptors");
+    auto *list = child<QListWidget>(root, "profileDescriptors");
     emit list->customContextMenuRequested(list->visualItemRect(list->item(row)).center());
 }
 

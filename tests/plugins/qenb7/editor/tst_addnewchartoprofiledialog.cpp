@@ -68,7 +68,7 @@ int tst_AddNewCharToProfileDialog::runWithDoubleClick(int row, bool finish)
         if (auto *wizard = qobject_cast<QWizard *>(dialog)) {
             m_wizardTitles << wizard->windowTitle();
             m_finalPages << wizard->currentPage()->isFinalPage();
-            control<QCheckBox>(wizard->currentPage(), "write")->setChecked(true);
+            child<QCheckBox>(wizard->currentPage(), "write")->setChecked(true);
             if (finish)
                 wizard->accept();
             else
@@ -76,7 +76,7 @@ int tst_AddNewCharToProfileDialog::runWithDoubleClick(int row, bool finish)
             return;
         }
         runInside(dialog, [dialog, row] {
-            auto *list = control<QListView>(dialog, "available");
+            auto *list = child<QListView>(dialog, "available");
             emit list->doubleClicked(list->model()->index(row, 0));
         });
     };
@@ -124,7 +124,7 @@ void tst_AddNewCharToProfileDialog::noTemplateDoesNothing()
     bool stillOpen = false;
     catcher.onDialog = [&](QDialog *dialog) {
         runInside(dialog, [&, dialog] {
-            auto *list = control<QListView>(dialog, "available");
+            auto *list = child<QListView>(dialog, "available");
             emit list->doubleClicked(QModelIndex());
             stillOpen = dialog->isVisible();
             dialog->reject();
@@ -151,14 +151,14 @@ void tst_AddNewCharToProfileDialog::keptWhenTheServiceDialogIsCancelled()
             wizard->accept();
         } else if (qobject_cast<AddNewCharToProfileDialog *>(dialog)) {
             runInside(dialog, [dialog] {
-                auto *list = control<QListView>(dialog, "available");
+                auto *list = child<QListView>(dialog, "available");
                 emit list->doubleClicked(list->model()->index(1, 0));
             });
         } else {
             runInside(dialog, [dialog] {
-                control<QLineEdit>(dialog, "name")->setText("Renamed");
-                control<QPushButton>(dialog, "addCharProfile")->click();
-                control<QPushButton>(dialog, "editIncludedService")->click();
+                child<QLineEdit>(dialog, "name")->setText("Renamed");
+                child<QPushButton>(dialog, "addCharProfile")->click();
+                child<QPushButton>(dialog, "editIncludedService")->click();
                 dialog->reject();
             });
         }

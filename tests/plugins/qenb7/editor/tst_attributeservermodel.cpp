@@ -437,11 +437,14 @@ void tst_AttributeServerModel::editTellsTheProfile()
     ServiceInstance *sensor = addService("Sensor", "1810", true);
     auto model = profileModel();
     QSignalSpy changes(AttributeServer::instance(), &AttributeServer::dataChanged);
+    // The service dialog that opens is cancelled.
+    DialogCatcher catcher;
     QWidget parent;
     model->edit(model->index(0, 1), &parent);
     QCOMPARE(changes.count(), 1);
     model->edit(QModelIndex(), nullptr);
     QCOMPARE(changes.count(), 2);
+    QCOMPARE(catcher.dialogs.size(), 1);
     QCOMPARE(AttributeServer::instance()->serviceAt(0), sensor);
 }
 

@@ -44,9 +44,9 @@ QString tipped(const QString &state, const QString &tip)
     return state + " | " + tip;
 }
 
-QStringList pages(const CharacteristicWidget &editor)
+QStringList pages(CharacteristicWidget &editor)
 {
-    auto *toolBox = control<QToolBox>(&editor, "toolBox");
+    auto *toolBox = child<QToolBox>(&editor, "toolBox");
     QStringList texts;
     for (int i = 0; i < toolBox->count(); ++i)
         texts << toolBox->itemText(i);
@@ -70,7 +70,7 @@ QLineEdit *entryOf(QWidget *entry)
 
 void setValue(CharacteristicWidget &editor, const QString &text)
 {
-    entryOf(control<DefaultValueLineEdit>(&editor, "value"))->setText(text);
+    entryOf(child<DefaultValueLineEdit>(&editor, "value"))->setText(text);
 }
 
 } // namespace
@@ -190,7 +190,7 @@ void tst_CharacteristicWidget::modes()
     std::unique_ptr<Characteristic> characteristic(profiletest::newCharacteristic("Level", uuid("2a19")));
     editor.loadCharacteristic(characteristic.get());
     QCOMPARE(pages(editor), toolBox);
-    QCOMPARE(control<QToolBox>(&editor, "toolBox")->currentIndex(), 0);
+    QCOMPARE(child<QToolBox>(&editor, "toolBox")->currentIndex(), 0);
     QStringList found;
     for (const char *name : {"read", "setPipe", "write", "autoAckWrite", "indicate", "autoAckIndicate", "broadcast",
                              "forceOpen", "valueWidget"})
@@ -200,9 +200,9 @@ void tst_CharacteristicWidget::modes()
     // The Main page keeps name, UUID and the format's name space and
     // description on every side; format, exponent and unit are local.
     for (const char *name : {"name", "uuid", "usePresentationFormat", "presentationFormat", "userDescriptor"})
-        QVERIFY2(shown(control<QWidget>(&editor, name), &editor), name);
-    auto *format = control<PresentationFormatWidget>(&editor, "presentationFormat");
-    QCOMPARE(shown(control<QWidget>(format, "local"), &editor), !forInstance || local);
+        QVERIFY2(shown(child<QWidget>(&editor, name), &editor), name);
+    auto *format = child<PresentationFormatWidget>(&editor, "presentationFormat");
+    QCOMPARE(shown(child<QWidget>(format, "local"), &editor), !forInstance || local);
 }
 
 // Write frees the automatic write response on a local page of revision D
@@ -235,8 +235,8 @@ void tst_CharacteristicWidget::acknowledgement()
     CharacteristicWidget editor(nullptr, true, local);
     const char *property = local ? "write" : "indicate";
     const char *acknowledgement = local ? "autoAckWrite" : "autoAckIndicate";
-    auto *propertyBox = control<QCheckBox>(&editor, property);
-    auto *ackBox = control<QCheckBox>(&editor, acknowledgement);
+    auto *propertyBox = child<QCheckBox>(&editor, property);
+    auto *ackBox = child<QCheckBox>(&editor, acknowledgement);
 
     propertyBox->setChecked(true);
     QCOMPARE(state(&editor, acknowledgement), whenOn);
@@ -255,12 +255,12 @@ void tst_CharacteristicWidget::readIsDerivedOnLocalPages()
 {
     setRevision(G::QenB7_Dx);
     CharacteristicWidget editor(nullptr, true, true);
-    auto *read = control<QCheckBox>(&editor, "read");
-    auto *setPipe = control<QCheckBox>(&editor, "setPipe");
+    auto *read = child<QCheckBox>(&editor, "read");
+    auto *setPipe = child<QCheckBox>(&editor, "setPipe");
     QVERIFY(!read->isEnabled());
     QVERIFY(!read->isChecked());
 
-    QTest::keyClicks(entryOf(control<DefaultValueLineEdit>(&editor, "value")), "01");
+    QTest::keyClicks(entryOf(child<DefaultValueLineEdit>(&editor, "value")), "01");
     QVERIFY(read->isChecked());
     setPipe->setChecked(true);
     setValue(editor, QString());
@@ -270,7 +270,7 @@ void tst_CharacteristicWidget::readIsDerivedOnLocalPages()
 
     // A remote page leaves read to the user.
     CharacteristicWidget remote(nullptr, true, false);
-    auto *remoteRead = control<QCheckBox>(&remote, "read");
+    auto *remoteRead = child<QCheckBox>(&remote, "read");
     QVERIFY(remoteRead->isEnabled());
     remoteRead->click();
     QVERIFY(remoteRead->isChecked());
@@ -279,8 +279,8 @@ void tst_CharacteristicWidget::readIsDerivedOnLocalPages()
 void tst_CharacteristicWidget::maximumLength()
 {
     CharacteristicWidget editor(nullptr, false, false);
-    auto *fixed = control<QCheckBox>(&editor, "useFixedLength");
-    auto *length = control<QSpinBox>(&editor, "maxDataLength");
+    auto *fixed = child<QCheckBox>(&editor, "useFixedLength");
+    auto *length = child<QSpinBox>(&editor, "maxDataLength");
     QCOMPARE(length->minimum(), 1);
     QCOMPARE(length->value(), 4);
     QCOMPARE(length->suffix(), " bytes");
@@ -323,15 +323,15 @@ void tst_CharacteristicWidget::formatFixesTheLength()
     characteristic->setAttributeLenType(2);
     CharacteristicWidget editor(nullptr, false, false);
     editor.loadCharacteristic(characteristic.get());
-    auto *fixed = control<QCheckBox>(&editor, "useFixedLength");
-    auto *maxLength = control<QSpinBox>(&editor, "maxDataLength");
+    auto *fixed = child<QCheckBox>(&editor, "useFixedLength");
+    auto *maxLength = child<QSpinBox>(&editor, "maxDataLength");
     QVERIFY(!fixed->isChecked());
 
     // The format chosen while it is not in use changes nothing yet.
-    control<PresentationFormatWidget>(&editor, "presentationFormat")->setCurrentIndex(formatRow(qPrintable(format)));
+    child<PresentationFormatWidget>(&editor, "presentationFormat")->setCurrentIndex(formatRow(qPrintable(format)));
     QCOMPARE(maxLength->value(), 20);
     QVERIFY(maxLength->isEnabled());
-    control<QCheckBox>(&editor, "usePresentationFormat")->setChecked(true);
+    child<QCheckBox>(&editor, "usePresentationFormat")->setChecked(true);
     QCOMPARE(maxLength->value(), length);
     QCOMPARE(maxLength->isEnabled(), !locked);
     QCOMPARE(fixed->isEnabled(), !locked);
@@ -344,7 +344,7 @@ void tst_CharacteristicWidget::formatFixesTheLength()
     QVERIFY(characteristic->usePresentationFormat());
 
     // Without the format both are free again and keep what they show.
-    control<QCheckBox>(&editor, "usePresentationFormat")->setChecked(false);
+    child<QCheckBox>(&editor, "usePresentationFormat")->setChecked(false);
     QVERIFY(maxLength->isEnabled());
     QVERIFY(fixed->isEnabled());
     QCOMPARE(maxLength->value(), length);
@@ -387,7 +387,7 @@ void tst_CharacteristicWidget::broadcastRefused()
     CharacteristicInstance *instance = profiletest::addCharacteristic(service, "Pulse", uuid("2a37"), G::Broadcast);
 
     CharacteristicWidget editor(nullptr, true, true);
-    control<QCheckBox>(&editor, "broadcast")->setChecked(true);
+    child<QCheckBox>(&editor, "broadcast")->setChecked(true);
     editor.loadCharacteristic(instance->characteristic());
     QCOMPARE(state(&editor, "broadcast"), broadcast);
 }
@@ -410,13 +410,13 @@ void tst_CharacteristicWidget::loadAndStore()
 
     CharacteristicWidget editor(nullptr, false, false);
     editor.loadCharacteristic(source.get());
-    QCOMPARE(control<QLineEdit>(&editor, "name")->text(), "Sensor Location");
-    QCOMPARE(control<UUIDLineEdit>(&editor, "uuid")->text(), "2a5d");
-    QCOMPARE(control<UUIDLineEdit>(&editor, "uuid")->baseUUID(), vendor);
-    QCOMPARE(control<QSpinBox>(&editor, "maxDataLength")->value(), 7);
-    QVERIFY(!control<QCheckBox>(&editor, "useFixedLength")->isChecked());
-    QVERIFY(!control<QWidget>(&editor, "presentationFormat")->isEnabled());
-    auto *descriptors = control<QListWidget>(&editor, "profileDescriptors");
+    QCOMPARE(child<QLineEdit>(&editor, "name")->text(), "Sensor Location");
+    QCOMPARE(child<UUIDLineEdit>(&editor, "uuid")->text(), "2a5d");
+    QCOMPARE(child<UUIDLineEdit>(&editor, "uuid")->baseUUID(), vendor);
+    QCOMPARE(child<QSpinBox>(&editor, "maxDataLength")->value(), 7);
+    QVERIFY(!child<QCheckBox>(&editor, "useFixedLength")->isChecked());
+    QVERIFY(!child<QWidget>(&editor, "presentationFormat")->isEnabled());
+    auto *descriptors = child<QListWidget>(&editor, "profileDescriptors");
     QCOMPARE(descriptors->count(), 1);
     QCOMPARE(descriptors->item(0)->text(), "Range");
 
@@ -451,16 +451,16 @@ void tst_CharacteristicWidget::descriptorsChangeAtOnce()
         if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
             box->button(QMessageBox::Yes)->click();
         } else if (qobject_cast<ProfileDescriptorDialog *>(dialog)) {
-            auto *name = control<QLineEdit>(dialog, "name");
+            auto *name = child<QLineEdit>(dialog, "name");
             descriptorDialogs << name->text();
             beingEdited << kept->beingEdited;
             name->setText(name->text().isEmpty() ? "Added" : "Renamed");
-            control<UUIDLineEdit>(dialog, "uuid")->setText("2907");
+            child<UUIDLineEdit>(dialog, "uuid")->setText("2907");
             dialog->accept();
         } else if (auto *editor = qobject_cast<CharacteristicsDialog *>(dialog)) {
             runInside(editor, [editor] {
-                auto *list = control<QListWidget>(editor, "profileDescriptors");
-                control<QToolButton>(editor, "addProfileDescriptor")->click();
+                auto *list = child<QListWidget>(editor, "profileDescriptors");
+                child<QToolButton>(editor, "addProfileDescriptor")->click();
                 emit list->itemDoubleClicked(list->item(0));
                 requestDescriptorMenu(editor, 1);
                 editor->reject();
@@ -509,8 +509,8 @@ void tst_CharacteristicWidget::okFollowsTheEntries()
     DialogCatcher catcher;
     bool okEnabled = !ok;
     catcher.onDialog = [&](QDialog *dialog) {
-        entryOf(control<UUIDLineEdit>(dialog, "uuid"))->setText(uuidText);
-        entryOf(control<DefaultValueLineEdit>(dialog, "value"))->setText(value);
+        entryOf(child<UUIDLineEdit>(dialog, "uuid"))->setText(uuidText);
+        entryOf(child<DefaultValueLineEdit>(dialog, "value"))->setText(value);
         okEnabled = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled();
         dialog->reject();
     };
@@ -532,13 +532,13 @@ void tst_CharacteristicWidget::emptyUuidAsksAgain()
             box->button(QMessageBox::Ok)->click();
             return;
         }
-        auto *name = control<QLineEdit>(dialog, "name");
+        auto *name = child<QLineEdit>(dialog, "name");
         namesShown << name->text();
         if (namesShown.size() == 1) {
             name->setText("Battery Level");
-            entryOf(control<UUIDLineEdit>(dialog, "uuid"))->clear();
+            entryOf(child<UUIDLineEdit>(dialog, "uuid"))->clear();
         } else {
-            control<UUIDLineEdit>(dialog, "uuid")->setText("2a1a");
+            child<UUIDLineEdit>(dialog, "uuid")->setText("2a1a");
         }
         dialog->accept();
     };

@@ -113,7 +113,7 @@ void tst_ProfileEditing::dropRunsTheWizard()
     catcher.onDialog = [&](QDialog *dialog) {
         auto *wizard = qobject_cast<QWizard *>(dialog);
         titles << wizard->windowTitle();
-        control<QCheckBox>(wizard->currentPage(), "notify")->setChecked(true);
+        child<QCheckBox>(wizard->currentPage(), "notify")->setChecked(true);
         if (finish)
             wizard->accept();
         else
@@ -190,8 +190,8 @@ void tst_ProfileEditing::instanceDialog()
             for (const char *name : {"read", "write", "notify", "indicate", ack, "forceOpen"})
                 found << state(dialog, name);
             for (const QString &name : clicks)
-                control<QCheckBox>(dialog, qPrintable(name))->click();
-            control<QLineEdit>(dialog, "name")->setText("Changed");
+                child<QCheckBox>(dialog, qPrintable(name))->click();
+            child<QLineEdit>(dialog, "name")->setText("Changed");
             if (accept)
                 dialog->accept();
             else
@@ -222,7 +222,7 @@ void tst_ProfileEditing::editFromTheTree()
     QStringList classes;
     catcher.onDialog = [&](QDialog *dialog) {
         classes << dialog->metaObject()->className();
-        control<QLineEdit>(dialog, "name")->setText("Renamed");
+        child<QLineEdit>(dialog, "name")->setText("Renamed");
         dialog->accept();
     };
     QWidget parent;

@@ -47,9 +47,9 @@ void requestMenu(QListView *list, int row)
     emit list->customContextMenuRequested(list->visualRect(list->model()->index(row, 0)).center());
 }
 
-bool okEnabled(const QDialog *dialog)
+bool okEnabled(QDialog *dialog)
 {
-    return control<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->isEnabled();
+    return child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->isEnabled();
 }
 
 } // namespace
@@ -155,12 +155,12 @@ void tst_ServiceDialog::readOnly()
     const char *locked[] = {"name", "uuid", "buttonBox", "add"};
     dialog.setReadOnly(true);
     for (const char *name : locked)
-        QVERIFY2(!control<QWidget>(&dialog, name)->isEnabled(), name);
+        QVERIFY2(!child<QWidget>(&dialog, name)->isEnabled(), name);
     for (const char *name : {"mandatory", "optional", "available"})
-        QVERIFY2(control<QWidget>(&dialog, name)->isEnabled(), name);
+        QVERIFY2(child<QWidget>(&dialog, name)->isEnabled(), name);
     dialog.setReadOnly(false);
     for (const char *name : locked)
-        QVERIFY2(control<QWidget>(&dialog, name)->isEnabled(), name);
+        QVERIFY2(child<QWidget>(&dialog, name)->isEnabled(), name);
 }
 
 void tst_ServiceDialog::revisionGate_data()
@@ -190,8 +190,8 @@ void tst_ServiceDialog::listsScrollTogether()
     m_sensor->setMandatoryCharacteristics(many);
     m_sensor->setOptionalCharacteristics(many);
     auto dialog = shownDialog();
-    QScrollBar *mandatory = control<QListView>(dialog.get(), "mandatory")->verticalScrollBar();
-    QScrollBar *optional = control<QListView>(dialog.get(), "optional")->verticalScrollBar();
+    QScrollBar *mandatory = child<QListView>(dialog.get(), "mandatory")->verticalScrollBar();
+    QScrollBar *optional = child<QListView>(dialog.get(), "optional")->verticalScrollBar();
     QVERIFY(mandatory->maximum() > 3);
 
     mandatory->setValue(3);
@@ -211,13 +211,13 @@ void tst_ServiceDialog::acceptLoop()
             box->button(QMessageBox::Ok)->click();
             return;
         }
-        auto *name = control<QLineEdit>(dialog, "name");
+        auto *name = child<QLineEdit>(dialog, "name");
         namesShown << name->text();
         if (namesShown.size() == 1) {
             name->setText(" Sensor 2 ");
-            control<UUIDLineEdit>(dialog, "uuid")->setText("");
+            child<UUIDLineEdit>(dialog, "uuid")->setText("");
         } else {
-            control<UUIDLineEdit>(dialog, "uuid")->setText("1A11");
+            child<UUIDLineEdit>(dialog, "uuid")->setText("1A11");
         }
         dialog->accept();
     };
@@ -240,8 +240,8 @@ void tst_ServiceDialog::cancelStoresNothing()
 {
     DialogCatcher catcher;
     catcher.onDialog = [&](QDialog *dialog) {
-        control<QLineEdit>(dialog, "name")->setText("Changed");
-        control<UUIDLineEdit>(dialog, "uuid")->setText("1a12");
+        child<QLineEdit>(dialog, "name")->setText("Changed");
+        child<UUIDLineEdit>(dialog, "uuid")->setText("1a12");
         dialog->reject();
     };
     ServiceDialog dialog(nullptr);
@@ -294,23 +294,23 @@ void tst_ServiceDialog::menus()
     DialogCatcher catcher;
     catcher.menuEntry = entries.last();
     catcher.answer = QMessageBox::Yes;
-    requestMenu(control<QListView>(dialog.get(), qPrintable(list)), row);
+    requestMenu(child<QListView>(dialog.get(), qPrintable(list)), row);
     QCOMPARE(catcher.menus.size(), 1);
     QCOMPARE(catcher.menus.first().entries, entries);
     QCOMPARE(catcher.menus.first().enabled, enabled);
     QCOMPARE(catcher.boxes.isEmpty() ? QString() : catcher.boxes.first().text, question);
-    QCOMPARE(namesIn(control<QListView>(dialog.get(), "mandatory")), mandatoryAfter);
-    QCOMPARE(namesIn(control<QListView>(dialog.get(), "optional")), optionalAfter);
+    QCOMPARE(namesIn(child<QListView>(dialog.get(), "mandatory")), mandatoryAfter);
+    QCOMPARE(namesIn(child<QListView>(dialog.get(), "optional")), optionalAfter);
     // Only a deletion from the library removes a template and its file.
     for (const QString &value : QStringList{"2a19", "2a1b", "2a1c"}) {
         const bool deleted = value == deletedTemplate;
         QCOMPARE(QFile::exists(characteristicFile(value)), !deleted);
         QCOMPARE(Characteristics::instance()->characteristicByUuid(uuid(value)) == nullptr, deleted);
     }
-    QCOMPARE(namesIn(control<QListView>(dialog.get(), "available")).contains("Spare"), deletedTemplate.isEmpty());
+    QCOMPARE(namesIn(child<QListView>(dialog.get(), "available")).contains("Spare"), deletedTemplate.isEmpty());
 
     // Empty space asks for nothing.
-    emit control<QListView>(dialog.get(), "mandatory")->customContextMenuRequested(QPoint(5, 400));
+    emit child<QListView>(dialog.get(), "mandatory")->customContextMenuRequested(QPoint(5, 400));
     QCOMPARE(catcher.menus.size(), 1);
 }
 
@@ -330,7 +330,7 @@ void tst_ServiceDialog::deleteFromAvailable()
             return;
         }
         runInside(dialog, [&, dialog] {
-            auto *available = control<QListView>(dialog, "available");
+            auto *available = child<QListView>(dialog, "available");
             requestMenu(available, 2);
             availableAfter = namesIn(available);
             dialog->reject();
@@ -360,13 +360,13 @@ void tst_ServiceDialog::deleteRefusedWhileUsed()
     catcher.menuEntry = "Delete";
     catcher.answer = QMessageBox::Yes;
     ModelNotifierRecorder notifier;
-    requestMenu(control<QListView>(dialog.get(), "available"), 2);
+    requestMenu(child<QListView>(dialog.get(), "available"), 2);
 
     QCOMPARE(notifier.boxes.size(), 1);
     QCOMPARE(notifier.boxes.first().text, "Characterstic is in use by at least one other service");
     QVERIFY(QFile::exists(characteristicFile("2a1b")));
-    QCOMPARE(namesIn(control<QListView>(dialog.get(), "optional")), QStringList{"Extra"});
-    QCOMPARE(namesIn(control<QListView>(dialog.get(), "available")), (QStringList{"Fixed", "Level", "Extra", "Spare"}));
+    QCOMPARE(namesIn(child<QListView>(dialog.get(), "optional")), QStringList{"Extra"});
+    QCOMPARE(namesIn(child<QListView>(dialog.get(), "available")), (QStringList{"Fixed", "Level", "Extra", "Spare"}));
 }
 
 // The add button makes a user template through the characteristic dialog;
@@ -381,18 +381,18 @@ void tst_ServiceDialog::newAndEditedCharacteristics()
         titles << shown->windowTitle();
         editable << shown->findChild<QWidget *>("toolBox")->isEnabled();
         if (titles.size() == 1) {
-            control<QLineEdit>(shown, "name")->setText("Made");
-            control<UUIDLineEdit>(shown, "uuid")->setText("2a77");
+            child<QLineEdit>(shown, "name")->setText("Made");
+            child<UUIDLineEdit>(shown, "uuid")->setText("2a77");
             shown->accept();
         } else if (titles.size() == 2) {
-            control<UUIDLineEdit>(shown, "uuid")->setText("2a78");
+            child<UUIDLineEdit>(shown, "uuid")->setText("2a78");
             shown->accept();
         } else {
             shown->reject();
         }
     };
-    auto *available = control<QListView>(dialog.get(), "available");
-    control<QToolButton>(dialog.get(), "add")->click();
+    auto *available = child<QListView>(dialog.get(), "available");
+    child<QToolButton>(dialog.get(), "add")->click();
     QVERIFY(QFile::exists(characteristicFile("2a77")));
     QCOMPARE(namesIn(available), (QStringList{"Fixed", "Level", "Extra", "Spare", "Made"}));
 
@@ -406,7 +406,7 @@ void tst_ServiceDialog::newAndEditedCharacteristics()
     // A new template dialog that is cancelled adds nothing.
     titles.clear();
     catcher.onDialog = [](QDialog *shown) { shown->reject(); };
-    control<QToolButton>(dialog.get(), "add")->click();
+    child<QToolButton>(dialog.get(), "add")->click();
     QCOMPARE(Characteristics::instance()->characteristics().size(), 5);
 }
 

@@ -48,7 +48,7 @@ CharacteristicInstancePage *characteristicPage(QWizard *wizard, const QString &t
 
 void check(QWidget *page, const char *name, bool on = true)
 {
-    control<QCheckBox>(page, name)->setChecked(on);
+    child<QCheckBox>(page, name)->setChecked(on);
 }
 
 // The row of the service in the include page's list.
@@ -179,7 +179,7 @@ void tst_ServiceInstantiationWizard::pagesAndCancel()
             QWizardPage *page = wizard->currentPage();
             shown << page->title();
             if (auto *characteristic = qobject_cast<CharacteristicInstancePage *>(page)) {
-                auto *include = control<QCheckBox>(page, "includeBox");
+                auto *include = child<QCheckBox>(page, "includeBox");
                 includeBoxes << !include->isHidden();
                 editorsFree << characteristic->characteristicWidget()->isEnabled();
                 if (!include->isHidden()) {
@@ -236,22 +236,22 @@ void tst_ServiceInstantiationWizard::requirementPresets()
     CharacteristicInstancePage page(new Characteristic(*m_level), m_sensor, true, local, m_level, true);
     const char *names[] = {"writeWithoutResponse", "write", "notify", "indicate", "broadcast"};
     for (const char *name : names)
-        control<QCheckBox>(&page, name)->setChecked(startChecked);
-    control<QCheckBox>(&page, "read")->setChecked(false);
+        child<QCheckBox>(&page, name)->setChecked(startChecked);
+    child<QCheckBox>(&page, "read")->setChecked(false);
     page.applyRequirements();
     QList<bool> found;
     for (const char *name : names)
-        found << control<QCheckBox>(&page, name)->isChecked();
+        found << child<QCheckBox>(&page, name)->isChecked();
     QCOMPARE(found, checks);
     if (!local)
-        QVERIFY(!control<QCheckBox>(&page, "read")->isChecked());
+        QVERIFY(!child<QCheckBox>(&page, "read")->isChecked());
 
     // A copy stands for the template it came from, not for its own address.
     CharacteristicInstancePage unrelated(new Characteristic(*m_level), m_sensor, true, local, m_extra, true);
-    control<QCheckBox>(&unrelated, "notify")->setChecked(true);
+    child<QCheckBox>(&unrelated, "notify")->setChecked(true);
     unrelated.applyRequirements();
-    QVERIFY(control<QCheckBox>(&unrelated, "notify")->isChecked());
-    QVERIFY(!control<QCheckBox>(&unrelated, "write")->isChecked());
+    QVERIFY(child<QCheckBox>(&unrelated, "notify")->isChecked());
+    QVERIFY(!child<QCheckBox>(&unrelated, "write")->isChecked());
 }
 
 void tst_ServiceInstantiationWizard::finishMakesInstances_data()
@@ -289,12 +289,12 @@ void tst_ServiceInstantiationWizard::finishMakesInstances()
             check(level, "setPipe");
             level->findChild<DefaultValueLineEdit *>("value")->setText("05");
         }
-        control<QLineEdit>(level, "name")->setText("Battery Level");
+        child<QLineEdit>(level, "name")->setText("Battery Level");
         CharacteristicInstancePage *extra = characteristicPage(wizard, "Extra");
         check(extra, "includeBox", includeOptional);
         auto *include = qobject_cast<ServiceIncludePage *>(pagesOf(wizard).last());
-        control<QRadioButton>(include, "secondaryRadioButton")->setChecked(true);
-        auto *list = control<ServiceListView>(include, "listView");
+        child<QRadioButton>(include, "secondaryRadioButton")->setChecked(true);
+        auto *list = child<ServiceListView>(include, "listView");
         list->model()->setData(rowOf(list, other), Qt::Checked, Qt::CheckStateRole);
         wizard->accept();
     };
@@ -351,15 +351,15 @@ void tst_ServiceInstantiationWizard::includePage()
         auto *wizard = qobject_cast<QWizard *>(dialog);
         runInside(wizard, [&, wizard] {
             QWizardPage *page = wizard->currentPage();
-            auto *list = control<ServiceListView>(page, "listView");
+            auto *list = child<ServiceListView>(page, "listView");
             ownFlags << int(list->model()->flags(rowOf(list, edited)));
             checkStates << rowOf(list, other).data(Qt::CheckStateRole).toInt()
                         << rowOf(list, container).data(Qt::CheckStateRole).toInt();
-            secondaryShown = control<QRadioButton>(page, "secondaryRadioButton")->isChecked();
+            secondaryShown = child<QRadioButton>(page, "secondaryRadioButton")->isChecked();
             list->model()->setData(rowOf(list, container), Qt::Checked, Qt::CheckStateRole);
             for (ServiceInstance *chosen : list->selectedServices())
                 checkedAfterBox << chosen->service()->name();
-            control<QRadioButton>(page, "primaryRadioButton")->setChecked(true);
+            child<QRadioButton>(page, "primaryRadioButton")->setChecked(true);
             wizard->accept();
         });
     };
