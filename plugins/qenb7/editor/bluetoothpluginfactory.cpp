@@ -158,11 +158,9 @@ void BluetoothPluginFactory::addMenus(int menuKind, QMenuBar *menuBar)
     exportAction = new QAction(QStringLiteral("&Export"), this);
     editBaseUuidsAction = new QAction(QStringLiteral("Edit 128 bit &UUIDs..."), this);
     connect(generateAction, &QAction::triggered, this, &BluetoothPluginFactory::gattGenerate);
+    connect(importAction, &QAction::triggered, this, &BluetoothPluginFactory::gattImport);
+    connect(exportAction, &QAction::triggered, this, &BluetoothPluginFactory::gattExport);
     connect(editBaseUuidsAction, &QAction::triggered, this, &BluetoothPluginFactory::gattEditBaseUUIDS);
-    // Template import and export are not in this build: their entries stay
-    // disabled.
-    for (QAction *action : {importAction, exportAction})
-        action->setEnabled(false);
 
     setupMenu = menuBar->addMenu(tr("&QenB7 Setup"));
     setupMenu->addAction(generateAction);
@@ -380,6 +378,16 @@ void BluetoothPluginFactory::gattOpen()
     // The page is shown also when the user cancelled.
     profileWidget()->open();
     switchTo(profileId);
+}
+
+void BluetoothPluginFactory::gattImport()
+{
+    profileWidget()->importFiles();
+}
+
+void BluetoothPluginFactory::gattExport()
+{
+    profileWidget()->exportFiles();
 }
 
 void BluetoothPluginFactory::gattEditBaseUUIDS()

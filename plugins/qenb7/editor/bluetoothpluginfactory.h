@@ -79,6 +79,8 @@ private slots:
     void gattGenerate();
     void gattNew();
     void gattOpen();
+    void gattImport();
+    void gattExport();
     void gattEditBaseUUIDS();
     void dispatcherNew();
     void dispatcherOpen();

@@ -5,6 +5,8 @@
 #include "attributeservermodel.h"
 #include "baseuuiddialog.h"
 #include "intvalidator.h"
+#include "servicesmodel.h"
+#include "templatetransfer.h"
 
 #include "attributeserver.h"
 #include "baseuuids.h"
@@ -66,6 +68,7 @@ ProfileWidget::~ProfileWidget()
 {
     delete ui;
     delete profileModel;
+    delete templateModel;
     delete profile;
     delete Services::existingInstance();
     delete Characteristics::existingInstance();
@@ -95,7 +98,14 @@ void ProfileWidget::setupForm()
 
 void ProfileWidget::setupViews()
 {
+    // All templates, predefined first; a template whose UUID another one
+    // carries shows the warning colour.
+    templateModel = new ServicesModel(serviceLibrary, 0);
+    ui->services->setModel(templateModel);
     ui->services->setDragEnabled(true);
+
+    templateTransfer = new TemplateTransfer(this, &fileImportExport);
+    connect(templateTransfer, &TemplateTransfer::showStatusMessage, this, &ProfileWidget::showStatusMessage);
 
     // The settings objects belong to their tabs; the profile reads and
     // writes through the same objects.
@@ -138,6 +148,16 @@ void ProfileWidget::headerResized(int section, int oldSize, int newSize)
         ui->profile->header()->resizeSection(section, width);
     }
     profileModel->setColumnWidth(section, width);
+}
+
+void ProfileWidget::importFiles()
+{
+    templateTransfer->importFiles();
+}
+
+void ProfileWidget::exportFiles()
+{
+    templateTransfer->exportFiles();
 }
 
 void ProfileWidget::edit128BitBaseUUIDs()

@@ -13,6 +13,8 @@ class QModelIndex;
 class QPoint;
 class QSettings;
 class Services;
+class ServicesModel;
+class TemplateTransfer;
 class Ui_ProfileWidget;
 
 // The page "QenB7 Configuration": the QenB7's GATT profile with its GAP,
@@ -94,6 +96,10 @@ public slots:
     // Runs the base UUID editor over the shared base list; the list is
     // written when it closes.
     void edit128BitBaseUUIDs();
+    // Template import and export through the remembered folder
+    // fileImportExport (see TemplateTransfer).
+    void importFiles();
+    void exportFiles();
 
 signals:
     void showStatusMessage(const QString &text, int milliseconds);
@@ -131,6 +137,10 @@ private:
     AttributeServer *profile = nullptr;
     // The profile tree's model, over the profile's root row; owned.
     AttributeServerModel *profileModel = nullptr;
+    // All templates of the service library, dragged onto the profile tree;
+    // owned.
+    ServicesModel *templateModel = nullptr;
+    TemplateTransfer *templateTransfer = nullptr;
     DeviceSettings *deviceSettings = nullptr;
     HardwareSettings *hardwareSettings = nullptr;
     bool quiet = false;

@@ -19,11 +19,16 @@
 #include "devicesettings.h"
 #include "modelnotifier.h"
 #include "profileadapterfactory.h"
+#include "profiletestsupport.h"
+#include "services.h"
+#include "servicesmodel.h"
 #include "plugininfo.h"
 #include "widgetsignalbridge.h"
 
 #include <QAction>
 #include <QDirIterator>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPluginLoader>
@@ -132,6 +137,7 @@ private slots:
     void setupMenu();
     void setupMenuFollowsTheProfilePage();
     void baseUuidEditorAndProfileTree();
+    void templateListAndTransferMenu();
     void newProfileAsksFirst_data();
     void newProfileAsksFirst();
     void dispatcherActionsAskFirst_data();
@@ -373,6 +379,52 @@ void tst_BluetoothPluginFactory::baseUuidEditorAndProfileTree()
         QCOMPARE(catcher.dialogs.first().title, QStringLiteral("128-bit base UUIDs"));
     }
     QVERIFY(!ProfileAdapterFactory::installed());
+}
+
+// The page lists every service template, twins on the warning colour;
+// "&Import" and "&Export" run the template transfer over the remembered
+// folder.
+void tst_BluetoothPluginFactory::templateListAndTransferMenu()
+{
+    Bench bench;
+    auto *page = qobject_cast<ProfileWidget *>(bench.root.createWidget(ProfileId, 0));
+    for (const char *name : {"Twin A", "Twin B"}) {
+        Service *twin = profiletest::newService(name, profiletest::uuid("fee0"));
+        Services::instance()->addService(twin, true);
+    }
+    auto *list = page->findChild<QListView *>(QStringLiteral("services"));
+    auto *model = dynamic_cast<ServicesModel *>(list->model());
+    QVERIFY(model);
+    QVERIFY(list->dragEnabled());
+    const QList<Service *> all = Services::instance()->services();
+    QCOMPARE(model->rowCount(), all.size());
+    for (int row = all.size() - 2; row < all.size(); ++row) {
+        QCOMPARE(model->serviceAt(model->index(row, 0)), all.at(row));
+        QCOMPARE(model->index(row, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 137, 127));
+    }
+
+    QTemporaryDir remembered;
+    ProfileWidget::fileImportExport = remembered.path();
+    DialogCatcher catcher;
+    bench.setupMenu()->actions().at(1)->trigger();
+    QCOMPARE(catcher.fileDialogs, 1);
+    QCOMPARE(catcher.dialogs.last().title, QStringLiteral("Select Import Folder"));
+    QCOMPARE(catcher.dialogs.last().folder, remembered.path());
+    // Cancelled: the remembered folder is emptied.
+    QCOMPARE(ProfileWidget::fileImportExport, QString());
+
+    ProfileWidget::fileImportExport = remembered.path();
+    QDialog *exportDialog = nullptr;
+    QString folderShown;
+    catcher.onDialog = [&](QDialog *dialog) {
+        exportDialog = dialog;
+        folderShown = dialog->findChild<QLineEdit *>(QStringLiteral("saveTo"))->text();
+        dialog->reject();
+    };
+    bench.setupMenu()->actions().at(2)->trigger();
+    QVERIFY(exportDialog);
+    QCOMPARE(folderShown, remembered.path());
+    QCOMPARE(ProfileWidget::fileImportExport, remembered.path());
 }
 
 void tst_BluetoothPluginFactory::newProfileAsksFirst_data()

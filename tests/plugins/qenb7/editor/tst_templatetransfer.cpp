@@ -186,7 +186,7 @@ void tst_TemplateTransfer::importStopsAtAnUnreadableFile()
     openToEveryone(exchange->path());
     QVERIFY(QDir().mkpath(data() + "services"));
     openToEveryone(data() + "services");
-    modeltest::RestrictedAccess unreadable(source + "/b.xml", QFile::WriteOwner);
+    RestrictedAccess unreadable(source + "/b.xml", QFile::WriteOwner);
 
     QVERIFY(!transfer->importTemplateFolder(exchange->path(), "services"));
     QCOMPARE(filesIn(data() + "services"), QStringList{"a.xml"});
@@ -223,9 +223,9 @@ void tst_TemplateTransfer::importBaseUuids()
     if (!source.isNull())
         QVERIFY(writeFile(exchange->filePath("baseUUIDs.xml"), source.toUtf8()));
     openToEveryone(exchange->path());
-    std::unique_ptr<modeltest::RestrictedAccess> unreadable;
+    std::unique_ptr<RestrictedAccess> unreadable;
     if (!readable)
-        unreadable = std::make_unique<modeltest::RestrictedAccess>(exchange->filePath("baseUUIDs.xml"),
+        unreadable = std::make_unique<RestrictedAccess>(exchange->filePath("baseUUIDs.xml"),
                                                                    QFile::WriteOwner);
 
     QCOMPARE(transfer->importBaseUUIDs(exchange->path()), result);
