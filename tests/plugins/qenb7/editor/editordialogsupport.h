@@ -7,10 +7,15 @@
 #include "editortestsupport.h"
 #include "profiletreetestsupport.h"
 
+#include "userdatafolder.h"
+#include "uuidlineedit.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolBox>
@@ -74,6 +79,33 @@ inline void setRevision(int device, int securityLevel = 1)
 inline void runInside(QDialog *dialog, const std::function<void()> &steps)
 {
     QTimer::singleShot(0, dialog, steps);
+}
+
+// Answers the accept loop of an editor dialog: on its first run the name
+// becomes firstName and the UUID is emptied, on the next the UUID becomes
+// uuidText; each run is accepted and the warning between them closed with
+// OK. namesShown gets the name each run showed.
+inline std::function<void(QDialog *)> emptyUuidFirst(QStringList *namesShown, const QString &firstName,
+                                                     const QString &uuidText)
+{
+    return [=](QDialog *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        auto *name = child<QLineEdit>(dialog, "name");
+        *namesShown << name->text();
+        if (namesShown->size() == 1)
+            name->setText(firstName);
+        child<UUIDLineEdit>(dialog, "uuid")->setText(namesShown->size() == 1 ? QString() : uuidText);
+        dialog->accept();
+    };
+}
+
+// The file of a user template: folder "services" or "characteristics".
+inline QString userTemplateFile(const QString &folder, const QString &uuidValue)
+{
+    return userDataFolder() + folder + "/" + uuidValue + ".xml";
 }
 
 // Opens the characteristic editor's descriptor page and asks for the

@@ -35,27 +35,6 @@ struct ErrorRecorder
     QList<int> received;
 };
 
-QList<int> pipeNumbers()
-{
-    QList<int> numbers;
-    for (const Pipe &pipe : AttributeServer::instance()->pipes())
-        numbers << pipe.number();
-    return numbers;
-}
-
-QModelIndex indexOfAdapter(AttributeServerModel *model, ItemAdapter *adapter, const QModelIndex &parent = {})
-{
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        if (model->adapterFor(index) == adapter)
-            return index;
-        const QModelIndex below = indexOfAdapter(model, adapter, index);
-        if (below.isValid())
-            return below;
-    }
-    return {};
-}
-
 // A remote service listed before two local ones; pipes on characteristics
 // and descriptors on both sides.
 struct MixedProfile

@@ -527,21 +527,7 @@ void tst_CharacteristicWidget::emptyUuidAsksAgain()
     std::unique_ptr<Characteristic> characteristic(profiletest::newCharacteristic("Level", uuid("2a19")));
     DialogCatcher catcher;
     QStringList namesShown;
-    catcher.onDialog = [&](QDialog *dialog) {
-        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
-            box->button(QMessageBox::Ok)->click();
-            return;
-        }
-        auto *name = child<QLineEdit>(dialog, "name");
-        namesShown << name->text();
-        if (namesShown.size() == 1) {
-            name->setText("Battery Level");
-            entryOf(child<UUIDLineEdit>(dialog, "uuid"))->clear();
-        } else {
-            child<UUIDLineEdit>(dialog, "uuid")->setText("2a1a");
-        }
-        dialog->accept();
-    };
+    catcher.onDialog = emptyUuidFirst(&namesShown, "Battery Level", "2a1a");
     CharacteristicsDialog dialog(nullptr);
     QCOMPARE(dialog.editCharacteristic(characteristic.get()), 1);
 

@@ -24,31 +24,6 @@ using namespace editortest;
 using profiletest::uuid;
 using G = QenB7Globals;
 
-namespace {
-
-QModelIndex indexOfAdapter(AttributeServerModel *model, ItemAdapter *adapter, const QModelIndex &parent = {})
-{
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        if (model->adapterFor(index) == adapter)
-            return index;
-        const QModelIndex below = indexOfAdapter(model, adapter, index);
-        if (below.isValid())
-            return below;
-    }
-    return {};
-}
-
-QList<int> pipeNumbers()
-{
-    QList<int> numbers;
-    for (const Pipe &pipe : AttributeServer::instance()->pipes())
-        numbers << pipe.number();
-    return numbers;
-}
-
-} // namespace
-
 class tst_ProfileEditing : public QObject
 {
     Q_OBJECT
@@ -128,8 +103,8 @@ void tst_ProfileEditing::dropRunsTheWizard()
     QVERIFY(placed);
     QCOMPARE(placed->isLocal(), column == 1);
     QCOMPARE(placed->characteristicInstances().size(), 1);
-    QCOMPARE(pipeNumbers(), (QList<int>{1, 2, 3}));
-    QVERIFY(indexOfAdapter(&model, profiletree::adapterOf(placed)).isValid());
+    QCOMPARE(profiletree::pipeNumbers(), (QList<int>{1, 2, 3}));
+    QVERIFY(profiletree::indexOfAdapter(&model, profiletree::adapterOf(placed)).isValid());
 
     // A second drop places a second instance: each holds its own copy of
     // the template, so the profile's check for a repeated remote service
@@ -226,15 +201,15 @@ void tst_ProfileEditing::editFromTheTree()
         dialog->accept();
     };
     QWidget parent;
-    model.edit(indexOfAdapter(&model, profiletree::adapterOf(instance)), &parent);
+    model.edit(profiletree::indexOfAdapter(&model, profiletree::adapterOf(instance)), &parent);
     QCOMPARE(instance->characteristic()->name(), "Renamed");
-    model.edit(indexOfAdapter(&model, profiletree::adapterOf(service)), &parent);
+    model.edit(profiletree::indexOfAdapter(&model, profiletree::adapterOf(service)), &parent);
     QCOMPARE(service->service()->name(), "Renamed");
     QCOMPARE(serviceChanged.count(), 1);
     QCOMPARE(classes, (QStringList{"CharacteristicInstanceDialog", "ServiceDialog"}));
 
     catcher.onDialog = [](QDialog *dialog) { dialog->reject(); };
-    model.edit(indexOfAdapter(&model, profiletree::adapterOf(service)), &parent);
+    model.edit(profiletree::indexOfAdapter(&model, profiletree::adapterOf(service)), &parent);
     QCOMPARE(serviceChanged.count(), 1);
 }
 
@@ -252,7 +227,7 @@ void tst_ProfileEditing::descriptorDeletedUnderTheTree()
     view.resize(600, 400);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    const QModelIndex characteristicRow = indexOfAdapter(&model, profiletree::adapterOf(instance));
+    const QModelIndex characteristicRow = profiletree::indexOfAdapter(&model, profiletree::adapterOf(instance));
     QCOMPARE(model.rowCount(characteristicRow), 1);
 
     DialogCatcher catcher;
@@ -273,7 +248,7 @@ void tst_ProfileEditing::descriptorDeletedUnderTheTree()
     model.edit(characteristicRow, &view);
     QVERIFY(goneAtOnce);
     QVERIFY(instance->characteristic()->profileDescriptors().isEmpty());
-    QCOMPARE(model.rowCount(indexOfAdapter(&model, profiletree::adapterOf(instance))), 0);
+    QCOMPARE(model.rowCount(profiletree::indexOfAdapter(&model, profiletree::adapterOf(instance))), 0);
     view.viewport()->repaint();
 }
 

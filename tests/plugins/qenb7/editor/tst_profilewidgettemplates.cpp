@@ -33,7 +33,7 @@ namespace {
 
 QString serviceFile(const QString &uuidValue)
 {
-    return userDataFolder() + "services/" + uuidValue + ".xml";
+    return userTemplateFile("services", uuidValue);
 }
 
 QListView *templateList(ProfileWidget *page)
@@ -59,20 +59,6 @@ void requestTemplateMenu(ProfileWidget *page, const QString &name)
 {
     QListView *list = templateList(page);
     emit list->customContextMenuRequested(list->visualRect(list->model()->index(rowOf(page, name), 0)).center());
-}
-
-QModelIndex indexOfAdapter(QAbstractItemModel *model, ItemAdapter *adapter, const QModelIndex &parent = {})
-{
-    auto *profileModel = qobject_cast<AttributeServerModel *>(model);
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        if (profileModel->adapterFor(index) == adapter)
-            return index;
-        const QModelIndex below = indexOfAdapter(model, adapter, index);
-        if (below.isValid())
-            return below;
-    }
-    return {};
 }
 
 } // namespace
@@ -249,7 +235,7 @@ void tst_ProfileWidgetTemplates::firstSession()
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     auto *view = child<ProfileView>(&page, "profile");
-    QAbstractItemModel *tree = view->model();
+    auto *tree = qobject_cast<AttributeServerModel *>(view->model());
     const int servicesBefore = AttributeServer::instance()->serviceCount();
     QCOMPARE(page.maybeSave(), 1);
 
@@ -279,7 +265,7 @@ void tst_ProfileWidgetTemplates::firstSession()
     QVERIFY(placed);
     CharacteristicInstance *instance = placed->characteristicInstances().value(0);
     QVERIFY(instance);
-    const QModelIndex row = indexOfAdapter(tree, profiletree::adapterOf(instance));
+    const QModelIndex row = profiletree::indexOfAdapter(tree, profiletree::adapterOf(instance));
     QVERIFY(row.isValid());
     QCOMPARE(row.siblingAtColumn(1).data().toString(), "Level");
     QVERIFY(!row.data(ItemAdapter::PipeNumbersRole).toString().isEmpty());

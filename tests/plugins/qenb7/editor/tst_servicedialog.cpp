@@ -30,7 +30,7 @@ namespace {
 
 QString characteristicFile(const QString &uuidValue)
 {
-    return userDataFolder() + "characteristics/" + uuidValue + ".xml";
+    return userTemplateFile("characteristics", uuidValue);
 }
 
 QStringList namesIn(QListView *list)
@@ -206,21 +206,7 @@ void tst_ServiceDialog::acceptLoop()
 {
     DialogCatcher catcher;
     QStringList namesShown;
-    catcher.onDialog = [&](QDialog *dialog) {
-        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
-            box->button(QMessageBox::Ok)->click();
-            return;
-        }
-        auto *name = child<QLineEdit>(dialog, "name");
-        namesShown << name->text();
-        if (namesShown.size() == 1) {
-            name->setText(" Sensor 2 ");
-            child<UUIDLineEdit>(dialog, "uuid")->setText("");
-        } else {
-            child<UUIDLineEdit>(dialog, "uuid")->setText("1A11");
-        }
-        dialog->accept();
-    };
+    catcher.onDialog = emptyUuidFirst(&namesShown, " Sensor 2 ", "1A11");
     // The same characteristic twice and in both lists: every row is kept.
     m_sensor->setOptionalCharacteristics({m_extra, m_level});
     ServiceDialog dialog(nullptr);
