@@ -20,6 +20,12 @@
 # puts the recorder's folder first on the program's run-time search path.
 # corvo_add_qtest does this for VIREO_SETUP_RECORDER; other test programs
 # may call it themselves.
+#
+# corvo_add_benchmarks(<prefix> <folder> LIBS <targets...>)
+#
+# Builds every <folder>/bench_*.cpp as a Google Benchmark program named
+# <prefix>_bench_... into build/benchmarks, linked with the targets, with
+# tests/support/ on its include path. CTest never runs them.
 
 set(CORVO_EMULATOR_DIR ${CMAKE_BINARY_DIR}/emulators)
 set(CORVO_VIREO_SETUP_RECORDER_DIR ${CORVO_EMULATOR_DIR}/vireo_setup_recorder)
@@ -116,4 +122,21 @@ function(corvo_use_vendor_stand_ins test)
     endforeach()
     add_custom_target(${test}_stand_ins DEPENDS ${copies})
     add_dependencies(${test} ${test}_stand_ins)
+endfunction()
+
+function(corvo_add_benchmarks prefix folder)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${folder}/bench_*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    find_package(benchmark REQUIRED)
+    foreach(source ${sources})
+        get_filename_component(name ${source} NAME_WE)
+        add_executable(${prefix}_${name} ${source})
+        target_link_libraries(${prefix}_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+        target_include_directories(${prefix}_${name} PRIVATE ${CORVO_TEST_SUPPORT_DIR})
+        set_target_properties(${prefix}_${name} PROPERTIES
+            RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
+    endforeach()
 endfunction()
