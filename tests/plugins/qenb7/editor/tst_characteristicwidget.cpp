@@ -359,15 +359,14 @@ void tst_CharacteristicWidget::broadcastRefused_data()
     QTest::addColumn<bool>("vendor");
     QTest::addColumn<QString>("broadcast");
 
+    const QString secondary =
+        tipped("off | disabled", "It is not allowed to have a broadcastpipe on a secondary service.");
+    const QString vendor =
+        tipped("off | disabled", "It is not allowed to have a broadcastpipe service with 128 bit uuid.");
     QTest::newRow("primary") << true << false << "on";
-    QTest::newRow("secondary") << false << false
-                               << tipped("off | disabled",
-                                         "It is not allowed to have a broadcastpipe on a secondary service.");
-    QTest::newRow("vendor UUID")
-        << true << true << tipped("off | disabled", "It is not allowed to have a broadcastpipe service with 128 bit uuid.");
-    QTest::newRow("secondary vendor") << false << true
-                                      << tipped("off | disabled",
-                                                "It is not allowed to have a broadcastpipe on a secondary service.");
+    QTest::newRow("secondary") << false << false << secondary;
+    QTest::newRow("vendor UUID") << true << true << vendor;
+    QTest::newRow("secondary vendor") << false << true << secondary;
 }
 
 void tst_CharacteristicWidget::broadcastRefused()

@@ -224,6 +224,7 @@ void tst_ProfileEditing::descriptorDeletedUnderTheTree()
     AttributeServer::instance()->notifyDataChanged();
     ProfileView view;
     view.setModel(&model);
+    view.expandAll();
     view.resize(600, 400);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
