@@ -94,6 +94,13 @@ int serialPortNumber(const QString &portName)
     return ok ? number : 0;
 }
 
+QString serialPortDevicePath(const QString &portName)
+{
+    if (portName.isEmpty() || portName.contains(QLatin1Char('/')))
+        return portName;
+    return QStringLiteral("/dev/") + portName;
+}
+
 int serialPortEntryToSelect(const QList<SerialPortEntry> &entries, const QString &previousText)
 {
     if (entries.isEmpty())

@@ -42,6 +42,10 @@ QList<SerialPortEntry> buildSerialPortList(const QList<SerialPortRecord> &ports,
 // there is none.
 int serialPortNumber(const QString &portName);
 
+// The device path QSerialPort opens for a port name: a name without "/"
+// (ttyUSB0) lives in /dev, a name with one is a path already.
+QString serialPortDevicePath(const QString &portName);
+
 // Which entry the chooser selects after a refresh: the one whose text equals
 // previousText (case-sensitive) unless it is not highlighted and a
 // highlighted entry exists, in which case the first highlighted one; 0 when

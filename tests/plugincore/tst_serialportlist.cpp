@@ -137,19 +137,26 @@ void tst_SerialPortList::portNumber_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("number");
-    QTest::newRow("COM") << "COM12" << 12;
-    QTest::newRow("USB serial") << "ttyUSB10" << 10;
-    QTest::newRow("ACM") << "ttyACM1" << 1;
-    QTest::newRow("no number") << "serial" << 0;
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("too large") << "ttyUSB99999999999" << 0;
+    // The device path QSerialPort opens for the name.
+    QTest::addColumn<QString>("devicePath");
+    QTest::newRow("COM") << "COM12" << 12 << "/dev/COM12";
+    QTest::newRow("USB serial") << "ttyUSB10" << 10 << "/dev/ttyUSB10";
+    QTest::newRow("ACM") << "ttyACM1" << 1 << "/dev/ttyACM1";
+    QTest::newRow("no number") << "serial" << 0 << "/dev/serial";
+    QTest::newRow("empty") << "" << 0 << "";
+    QTest::newRow("too large") << "ttyUSB99999999999" << 0 << "/dev/ttyUSB99999999999";
+    QTest::newRow("device path") << "/dev/pts/3" << 3 << "/dev/pts/3";
+    QTest::newRow("relative path") << "ports/ttyS0" << 0 << "ports/ttyS0";
+    QTest::newRow("blanks and quotes") << "tty 'a\"b" << 0 << "/dev/tty 'a\"b";
 }
 
 void tst_SerialPortList::portNumber()
 {
     QFETCH(QString, name);
     QFETCH(int, number);
+    QFETCH(QString, devicePath);
     QCOMPARE(serialPortNumber(name), number);
+    QCOMPARE(serialPortDevicePath(name), devicePath);
 }
 
 void tst_SerialPortList::selection_data()

@@ -2,6 +2,8 @@
 
 // Shared by the tests of the current-consumption page and its plot dialog.
 
+#include "namedchild.h"
+
 #include <qenb9data.h>
 #include <qenb9globals.h>
 
@@ -12,16 +14,6 @@
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
-
-// The named child of root; a test whose widget is missing cannot go on.
-template<typename T>
-T *child(const QObject *root, const char *name)
-{
-    T *found = root->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no %s named %s", T::staticMetaObject.className(), name);
-    return found;
-}
 
 // The eight labels that show a result, "Calculating..." or "-".
 inline QList<QLabel *> resultLabels(const QObject *page)

@@ -1,0 +1,267 @@
+// The upload of the configuration to a QenB9 on a serial port, end to end:
+// the reset pulse on the FTDI chip behind the port (the stand-in D2XX
+// driver), the generation with our vireo_setup_cfg stand-in sending the
+// command stream to a QenB9 responder on a pseudo-terminal, and the boxes
+// the user sees.
+//
+// One source, two test programs (see CMakeLists.txt): CORVO_FTD2XX_STAND_IN
+// is "full" when the stand-in driver lies beside the program, "nolibrary"
+// when there is no driver at all.
+#include "mainpagefixture.h"
+
+#include "ftd2xxemulator.h"
+#include "qenb9responder.h"
+
+#include <comportselectorcombobox.h>
+
+#include <QDoubleSpinBox>
+#include <QMessageBox>
+#include <QPushButton>
+
+using namespace mainpage;
+
+namespace {
+
+const char kitCable[] = "QENB9KIT";
+const QStringList otherCables{QStringLiteral("FT0AB12"), QStringLiteral("FT9ZZ01")};
+const QStringList pulseAndRelease{"c4/20", "cc/20", "c4/20", "40/20"};
+
+const QString successBox =
+    QStringLiteral("Upload successfull: Configuration uploaded successfully to the device.");
+const QString otpQuestion = QStringLiteral(
+    "Uploading to OTP: You have now chosen to upload the configuration to OTP on the device.\n\nThis will "
+    "result in a device that you can not modify afterwards, so you should be completly sure that this is "
+    "what you want to do.");
+const QString canceledBox = QStringLiteral("Uploading canceled: Upload of configuration canceled by user.");
+
+bool driverBeside()
+{
+    return qgetenv("CORVO_FTD2XX_STAND_IN") == "full";
+}
+
+ftd2xxemu::Control *emulator()
+{
+    if (!driverBeside())
+        return nullptr;
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/libftd2xx.so");
+    return ftd2xxemu::attach(QFile::encodeName(path).toStdString());
+}
+
+// "mask/mode" of every FT_SetBitMode on the device.
+QStringList bitModes(const QString &serial)
+{
+    QStringList modes;
+    if (ftd2xxemu::Control *emu = emulator()) {
+        for (const ftd2xxemu::BitModeChange &change : emu->bitModeChanges(serial.toStdString()))
+            modes << QStringLiteral("%1/%2").arg(change.mask, 2, 16, QLatin1Char('0')).arg(change.mode, 2, 16, QLatin1Char('0'));
+    }
+    return modes;
+}
+
+int portNumber(const QString &devicePath)
+{
+    return devicePath.mid(devicePath.lastIndexOf(QLatin1Char('/')) + 1).toInt();
+}
+
+std::vector<std::vector<uint8_t>> framesOf(const QByteArray &stream)
+{
+    return QenB9Responder::splitFrames(std::vector<uint8_t>(stream.begin(), stream.end()));
+}
+
+} // namespace
+
+class tst_QenB9Upload : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void upload_data();
+    void upload();
+    void otpNotConfirmed_data();
+    void otpNotConfirmed();
+    void failedGenerationReleasesThePins();
+    void noPortSelected();
+
+private:
+    // Answers the OTP question with otpAnswer and every other box with Ok.
+    void answerBoxes(QMessageBox::StandardButton otpAnswer);
+
+    std::unique_ptr<QenB9Widget> page;
+    std::unique_ptr<QenB9Responder> device;
+    std::unique_ptr<DialogCatcher> catcher;
+    bool cancelIsTheDefault = false;
+};
+
+void tst_QenB9Upload::initTestCase()
+{
+    if (driverBeside())
+        QVERIFY(emulator());
+    else
+        QVERIFY(!QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/libftd2xx.so")));
+}
+
+void tst_QenB9Upload::init()
+{
+    page = newPage();
+    device = std::make_unique<QenB9Responder>();
+    QVERIFY2(device->isOpen(), qPrintable(device->errorText()));
+    choosePort(page.get(), device->portName());
+    if (ftd2xxemu::Control *emu = emulator()) {
+        emu->reset();
+        // The Linux driver cannot tell COM numbers; the stand-in can, so the
+        // pseudo-terminal, which has no USB serial number, is found by its.
+        emu->addDevice(otherCables.at(0).toStdString(), portNumber(device->portName()) + 1);
+        emu->addDevice(kitCable, portNumber(device->portName()));
+        emu->addDevice(otherCables.at(1).toStdString(), 3);
+    }
+    catcher = std::make_unique<DialogCatcher>();
+}
+
+void tst_QenB9Upload::cleanup()
+{
+    catcher.reset();
+    page.reset();
+    device.reset();
+}
+
+void tst_QenB9Upload::cleanupTestCase()
+{
+    if (ftd2xxemu::Control *emu = emulator())
+        QCOMPARE(emu->openHandleCount(), 0);
+    stopConnectionManager();
+}
+
+void tst_QenB9Upload::answerBoxes(QMessageBox::StandardButton otpAnswer)
+{
+    catcher->onBox = [this, otpAnswer](QMessageBox *box) {
+        if (box->icon() == QMessageBox::Critical) {
+            // Cancel unless the user chooses otherwise.
+            cancelIsTheDefault = box->defaultButton() == qobject_cast<QPushButton *>(box->button(QMessageBox::Cancel));
+            box->button(otpAnswer)->click();
+        } else {
+            box->button(QMessageBox::Ok)->click();
+        }
+        return true;
+    };
+}
+
+void tst_QenB9Upload::upload_data()
+{
+    QTest::addColumn<bool>("otp");
+    QTest::addColumn<bool>("kitCableListed");
+    QTest::newRow("RAM") << false << true;
+    QTest::newRow("OTP confirmed") << true << true;
+    // No FTDI device has the port: no pin is touched, the upload still runs.
+    QTest::newRow("no FTDI device behind the port") << false << false;
+}
+
+void tst_QenB9Upload::upload()
+{
+    QFETCH(bool, otp);
+    QFETCH(bool, kitCableListed);
+    if (!kitCableListed) {
+        if (ftd2xxemu::Control *emu = emulator())
+            emu->removeDevice(kitCable);
+    }
+    child<OptionsSelector>(page.get(), "memoryType")->setSelectedOption(otp ? 1 : 0);
+    const QByteArray stream = generatedConfiguration();
+    QVERIFY(!stream.isEmpty());
+    answerBoxes(QMessageBox::Ok);
+
+    click(page.get(), "uploadConfiguration");
+
+    // The device got the whole stream, for the memory chosen.
+    const auto frames = device->frames();
+    QVERIFY(frames == framesOf(stream));
+    QCOMPARE(frames.back()[2], uint8_t(0x1F));
+    QCOMPARE(frames.back()[4], uint8_t(otp ? 2 : 1));
+    QCOMPARE(boxTexts(*catcher), otp ? QStringList({otpQuestion, successBox}) : QStringList(successBox));
+
+    // The reset line of the port's own FTDI chip, and of no other.
+    const bool pulsed = driverBeside() && kitCableListed;
+    QCOMPARE(bitModes(kitCable), pulsed ? pulseAndRelease : QStringList());
+    for (const QString &other : otherCables)
+        QVERIFY(bitModes(other).isEmpty());
+    if (pulsed) {
+        const std::vector<ftd2xxemu::BitModeChange> changes = emulator()->bitModeChanges(kitCable);
+        QVERIFY(changes.at(2).atMilliseconds - changes.at(1).atMilliseconds >= 100);
+        QVERIFY(changes.at(3).atMilliseconds - changes.at(2).atMilliseconds >= 100);
+    }
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void tst_QenB9Upload::otpNotConfirmed_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel);
+    QTest::newRow("closed") << int(QMessageBox::Escape);
+}
+
+void tst_QenB9Upload::otpNotConfirmed()
+{
+    QFETCH(int, answer);
+    child<OptionsSelector>(page.get(), "memoryType")->setSelectedOption(1);
+    if (answer == QMessageBox::Escape) {
+        catcher->onBox = [](QMessageBox *box) {
+            if (box->icon() == QMessageBox::Critical)
+                box->reject();
+            else
+                box->button(QMessageBox::Ok)->click();
+            return true;
+        };
+    } else {
+        answerBoxes(QMessageBox::StandardButton(answer));
+    }
+
+    click(page.get(), "uploadConfiguration");
+
+    QCOMPARE(boxTexts(*catcher), QStringList({otpQuestion, canceledBox}));
+    QCOMPARE(catcher->boxes.first().icon, QMessageBox::Critical);
+    QCOMPARE(catcher->boxes.first().buttons.size(), 2);
+    if (answer != QMessageBox::Escape)
+        QVERIFY(cancelIsTheDefault);
+    QTest::qWait(100);
+    QVERIFY(device->received().empty());
+    QVERIFY(bitModes(kitCable).isEmpty());
+}
+
+void tst_QenB9Upload::failedGenerationReleasesThePins()
+{
+    // The library refuses a fast advertising interval above the slow one.
+    child<QDoubleSpinBox>(page.get(), "connectingSlowAdvertisement")->setValue(100);
+    child<QDoubleSpinBox>(page.get(), "connectingFastAdvertisement")->setValue(200);
+    answerBoxes(QMessageBox::Ok);
+
+    click(page.get(), "uploadConfiguration");
+
+    QCOMPARE(catcher->dialogs.size(), 1);
+    QCOMPARE(catcher->dialogs.first().title, QStringLiteral("Generation failed"));
+    QVERIFY(catcher->boxes.isEmpty());
+    QVERIFY(device->received().empty());
+    QCOMPARE(bitModes(kitCable), driverBeside() ? pulseAndRelease : QStringList());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void tst_QenB9Upload::noPortSelected()
+{
+    // Without a port the configuration would be built and sent nowhere; the
+    // user is told instead of being shown a success.
+    choosePort(page.get(), QString());
+    if (!child<ComportSelectorComboBox>(page.get(), "comPortListing")->portName().isEmpty())
+        QSKIP("the system lists a serial port");
+    answerBoxes(QMessageBox::Ok);
+    click(page.get(), "uploadConfiguration");
+    QCOMPARE(boxTexts(*catcher),
+             QStringList("Upload configuration: No serial port is selected. Connect the QenB9 and choose its "
+                         "serial port."));
+    QVERIFY(bitModes(kitCable).isEmpty());
+    if (ftd2xxemu::Control *emu = emulator())
+        QVERIFY(emu->calls().empty());
+}
+
+QTEST_MAIN(tst_QenB9Upload)
+#include "tst_qenb9upload.moc"
