@@ -540,12 +540,22 @@ void tst_CharacteristicWidget::emptyUuidAsksAgain()
     QCOMPARE(characteristic->uuid(), uuid("2a1a"));
 }
 
+// A predefined template is shown, not edited: not even its descriptors.
 void tst_CharacteristicWidget::readOnly()
 {
+    std::unique_ptr<Characteristic> characteristic(profiletest::newCharacteristic("Level", uuid("2a19"), true));
+    auto *descriptor = new ProfileDescriptor(characteristic.get(), "Range", uuid("2906"), "01", 2, 1);
+    characteristic->addProfileDescriptor(descriptor);
     CharacteristicsDialog dialog(nullptr);
     auto *editor = dialog.findChild<CharacteristicWidget *>();
+    editor->loadCharacteristic(characteristic.get());
     dialog.setReadOnly(true);
     QVERIFY(!editor->isEnabled());
+    DialogCatcher catcher;
+    auto *list = child<QListWidget>(editor, "profileDescriptors");
+    emit list->itemDoubleClicked(list->item(0));
+    QVERIFY(catcher.dialogs.isEmpty());
+
     dialog.setReadOnly(false);
     QVERIFY(editor->isEnabled());
 }
