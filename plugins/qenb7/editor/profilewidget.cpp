@@ -122,6 +122,8 @@ void ProfileWidget::setupViews()
     // profile has no root row and the tree stays empty.
     profileModel = new AttributeServerModel(dynamic_cast<AttributeServerAdapter *>(profile->adapter()), false);
     ui->profile->setModel(profileModel);
+    // The GAP tab drops the services that left the profile from its choices.
+    ui->gapSetup->connectModel(profileModel);
 
     ui->profile->setAcceptDrops(true);
     ui->profile->viewport()->setAcceptDrops(true);

@@ -579,6 +579,13 @@ bool AttributeServer::loadGapAndHwSetup(const QString &fileName, int version, QT
     DeviceSettings *gap = gapSettings();
     HardwareSettings *hardware = hwSettings();
     gap->setDefaults();
+    // setDefaults keeps the custom AD types (copies of the settings share
+    // them); a file without them must not take over those of the profile
+    // loaded before.
+    for (QObject *holder : gap->customAdTypes()) {
+        holder->setProperty("adType", QVariant());
+        holder->setProperty("adValue", QVariant());
+    }
     hardware->setDefaults();
 
     bool gapRead = false;
