@@ -26,9 +26,7 @@ bool CharacteristicInstanceDialog::editCharacteristicInstance(CharacteristicInst
     setWindowTitle(page->title());
     page->loadInstance(instance);
     layout->addWidget(page.get());
-    auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Ok);
-    buttons->addButton(QDialogButtonBox::Cancel);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
