@@ -83,6 +83,9 @@ void ProfileWidget::setupForm()
     ui->currentApplicationWidget->setDeviceSetupWidget(ui->gapSetup);
 
     ui->services->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->addService, &QToolButton::clicked, this, &ProfileWidget::newService);
+    connect(ui->services, &QAbstractItemView::doubleClicked, this, &ProfileWidget::editService);
+    connect(ui->services, &QWidget::customContextMenuRequested, this, &ProfileWidget::showServiceContextMenu);
 
     auto *validator = new IntValidator(ui->setupId);
     validator->isUnsigned = true;
