@@ -1,6 +1,7 @@
 #include "basewidget.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCompleter>
 #include <QEvent>
 #include <QFileDialog>
@@ -19,12 +20,43 @@ namespace {
 // then would pull it from under setValue(), so while a queued progress
 // value is being delivered to it, its deletion waits until that has
 // returned.
+//
+// A closed dialog is done with: it stops following its source, and a value
+// that was already on its way does not show it again (QProgressDialog shows
+// itself from setValue() after a reset, and the next step's values would
+// bring back a modal dialog that nobody closes).
 class FlowProgressDialog : public QProgressDialog
 {
 public:
     using QProgressDialog::QProgressDialog;
 
+    // The module's signal is declared by signature, not by type, so that the
+    // page needs no board classes here.
+    void follow(QObject *progressSource)
+    {
+        source = progressSource;
+        if (source)
+            connect(source, SIGNAL(progressUpdate(int)), this, SLOT(setValue(int)));
+    }
+
+    void setVisible(bool visible) override
+    {
+        if (visible && closed)
+            return;
+        QProgressDialog::setVisible(visible);
+    }
+
 protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        QProgressDialog::closeEvent(event);
+        if (!event->isAccepted())
+            return;
+        closed = true;
+        if (source)
+            disconnect(source, nullptr, this, nullptr);
+    }
+
     bool event(QEvent *event) override
     {
         if (event->type() == QEvent::DeferredDelete && deliveringCalls > 0) {
@@ -42,6 +74,8 @@ protected:
     }
 
 private:
+    QPointer<QObject> source;
+    bool closed = false;
     int deliveringCalls = 0;
     bool deleteWhenDelivered = false;
 };
@@ -171,10 +205,7 @@ void BaseWidget::showProgressDialog(QObject *source, const QString &title, const
     progressDialog = dialog;
     cancelled = false;
     progressDialogShown = true;
-    // The module's signal is declared by signature, not by type, so that the
-    // page needs no board classes here.
-    if (source)
-        connect(source, SIGNAL(progressUpdate(int)), dialog, SLOT(setValue(int)));
+    dialog->follow(source);
     connect(dialog, &QProgressDialog::canceled, this, &BaseWidget::progressDialogCancel);
     dialog->show();
 }

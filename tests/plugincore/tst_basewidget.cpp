@@ -94,6 +94,8 @@ private slots:
     void progressDialogFollowsSourceAndReportsCancel();
     void cancelOutsideADialogIsIgnored();
     void dialogClosedWhileItTakesAValue();
+    void closedDialogTakesNoLaterValue_data();
+    void closedDialogTakesNoLaterValue();
 };
 
 void tst_BaseWidget::defaults()
@@ -335,6 +337,57 @@ void tst_BaseWidget::dialogClosedWhileItTakesAValue()
     board->start();
     QVERIFY(board->wait(5000));
     QTRY_VERIFY(dialog.isNull());
+}
+
+void tst_BaseWidget::closedDialogTakesNoLaterValue_data()
+{
+    QTest::addColumn<bool>("whileTakingAValue");
+
+    QTest::newRow("closed from the event loop") << false;
+    // Its deletion waits for the value it is taking; the next step's dialog
+    // holds the event loop meanwhile.
+    QTest::newRow("closed while it takes a value") << true;
+}
+
+void tst_BaseWidget::closedDialogTakesNoLaterValue()
+{
+    QFETCH(bool, whileTakingAValue);
+
+    // The module goes on reporting progress for the next step once a step's
+    // dialog is closed; a value on its way to the closed dialog must not
+    // bring it back as a modal dialog that nobody closes.
+    QWidget window;
+    auto *page = new Page(&window);
+    ProgressSource source;
+    page->showProgressDialog(&source, QStringLiteral("Programming hexfile"), QStringLiteral("Programming"));
+    QPointer<QProgressDialog> dialog = page->dialog();
+    emit source.progressUpdate(1);
+    emit source.progressUpdate(45);
+    QVERIFY(dialog->isVisible());
+
+    bool shownAgain = false;
+    const auto endStep = [&] {
+        page->closeProgressDialog();
+        page->showProgressDialog(&source, QStringLiteral("Verifying hexfile"), QStringLiteral("Verifying"));
+        emit source.progressUpdate(1);
+        shownAgain = dialog && dialog->isVisible();
+        QTest::qWait(20);
+        page->closeProgressDialog();
+    };
+    if (whileTakingAValue) {
+        QScopedPointer<QThread> board(QThread::create([&] {
+            emit source.progressUpdate(46);
+            QMetaObject::invokeMethod(page, endStep, Qt::QueuedConnection);
+        }));
+        board->start();
+        QVERIFY(board->wait(5000));
+        QTRY_VERIFY(!page->isDialogShown());
+    } else {
+        endStep();
+    }
+    QVERIFY(!shownAgain);
+    QTRY_VERIFY(dialog.isNull());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(tst_BaseWidget)

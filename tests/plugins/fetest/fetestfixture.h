@@ -98,6 +98,15 @@ struct PageLog
     QStringList lines;
 };
 
+// The modal widget still open, as "class 'title'", for a failure message.
+inline QByteArray openModalWidget()
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (!modal)
+        return QByteArray();
+    return QByteArray(modal->metaObject()->className()) + " '" + modal->windowTitle().toUtf8() + "' is open";
+}
+
 // The test firmware fixture as the page reads it.
 inline QString rfTestImageSource()
 {

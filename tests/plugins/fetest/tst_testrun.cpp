@@ -122,7 +122,8 @@ void tst_TestRun::init()
 
 void tst_TestRun::cleanup()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), Timeout);
+    QVERIFY2(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, Timeout),
+             openModalWidget().constData());
     if (!board.find())
         QVERIFY(board.plugIn("FE-RUN"));
 }
