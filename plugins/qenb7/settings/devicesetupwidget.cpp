@@ -26,6 +26,12 @@ void DeviceSetupWidget::buildAdPacket()
 {
 }
 
+int DeviceSetupWidget::advertisingPacketLength(int) const
+{
+    // No packet is built by this tab yet.
+    return 0;
+}
+
 void DeviceSetupWidget::setWidgetsEnabled(QenB7Globals::Device device)
 {
     Q_UNUSED(device)

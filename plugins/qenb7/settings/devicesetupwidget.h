@@ -21,6 +21,10 @@ public:
     // with the defaults.
     ~DeviceSetupWidget() override;
 
+    // Bytes of the advertising packet last rendered for mode 0, 1 or 2
+    // (flags included); 0 for any other mode.
+    int advertisingPacketLength(int mode) const;
+
 public slots:
     // Fills the controls from the settings (after a profile was loaded).
     void syncGuiToObject();
