@@ -123,7 +123,7 @@ void CurrentPlotDialog::plotThingSelectedFromComboBox(int index)
         plotSource(CurrentModelFactory::create(ModelAdvertising));
         break;
     case PlotFromSim:
-        qDebug() << "start: " << window.start() << " endOfPlot: " << window.end();
+        qDebug().noquote() << QStringLiteral("start: %1 endOfPlot: %2").arg(window.start()).arg(window.end());
         plotSource(new SimulatorPlotClass(window.part(timeline)));
         break;
     default:
