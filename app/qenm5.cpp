@@ -528,10 +528,21 @@ void QenM5::checkFirmware()
     const quint16 newest = quint16(DefaultWidget::newestFirmwareId());
     if (newest == 0)
         return;
-    if (!m_firmwareCheckEnabled)
+    if (!m_firmwareCheckEnabled) {
+        // A check runs already (its warning is open): the boards found
+        // meanwhile are compared when it is done.
+        m_firmwareCheckAgain = true;
         return;
+    }
     m_firmwareCheckEnabled = false;
+    do {
+        m_firmwareCheckAgain = false;
+    } while (!warnAboutOldFirmware(newest) && m_firmwareCheckAgain);
+    m_firmwareCheckEnabled = true;
+}
 
+bool QenM5::warnAboutOldFirmware(quint16 newest)
+{
     // The warning's event loop lets the board manager remove boards
     // meanwhile: each board is looked up again by its id when its turn comes.
     QList<int> boardIds;
@@ -566,8 +577,8 @@ void QenM5::checkFirmware()
             // one page: it returns there once the update is over.
             if (m_mode == DefaultSettingsMode && !m_destroying)
                 widgetChange(CorvoStudio::WidgetTypeDefaultSettings, -1, 0);
-            break;
+            return true;
         }
     }
-    m_firmwareCheckEnabled = true;
+    return false;
 }

@@ -81,6 +81,9 @@ private:
     void showPage(int widgetType, int boardId, int subId);
     bool currentPageIsBusy() const;
     void disposePage(BaseWidget *page);
+    // One walk over the boards not yet compared; true when it ended with an
+    // update started (Ok on a warning).
+    bool warnAboutOldFirmware(quint16 newest);
 
     QAction *m_saveAction = nullptr;
     QAction *m_saveAsAction = nullptr;
@@ -108,6 +111,8 @@ private:
     int m_mode = NormalMode;
     QScrollArea *m_scrollArea = nullptr;
     bool m_firmwareCheckEnabled = false;
+    // A check was asked for while one ran.
+    bool m_firmwareCheckAgain = false;
     QString m_baseTitle;
     bool m_restoreLog = true;
     int m_rcCandidateNumber = -1;

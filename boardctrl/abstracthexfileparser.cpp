@@ -26,6 +26,8 @@ void AbstractHexFileParser::setReadSections(const QList<QObject *> &sections) { 
 bool AbstractHexFileParser::isValidParse() const { return m_validParse; }
 void AbstractHexFileParser::setValidParse(bool valid) { m_validParse = valid; }
 
+bool AbstractHexFileParser::hasEndOfFileRecord() const { return m_endOfFileRecord; }
+
 uint AbstractHexFileParser::getHighestAddress() const
 {
     return m_model ? m_model->getHighestAddress() : 0;

@@ -41,6 +41,10 @@ public:
 
     bool isValidParse() const;
     void setValidParse(bool valid);
+    // Whether the last read met the format's end-of-file record. A file that
+    // ends without one still reads, but may have been cut short. Formats
+    // without such a record always answer true.
+    bool hasEndOfFileRecord() const;
 
     uint getHighestAddress() const;
     int getModelRowCount() const;
@@ -72,5 +76,6 @@ protected:
     quint32 m_word = 0;
     QList<QObject *> m_readSections;
     bool m_validParse = false;
+    bool m_endOfFileRecord = true;
     uchar m_columnInModel = 255;
 };

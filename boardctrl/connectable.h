@@ -100,10 +100,12 @@ protected:
     QByteArray m_serialNumber;
     ConnectionInfo *m_connectionInfo = nullptr;
 
+    // Emits disconnected() once; the destructor emits it unless the manager
+    // or a derived destructor, which must let holders go before it frees
+    // what they borrow, already has.
+    void announceDisconnected();
+
 private:
     friend class ConnectionManager;
-    // Emits disconnected() once; the destructor emits it unless the manager
-    // already has.
-    void announceDisconnected();
     std::atomic<bool> m_disconnectedAnnounced{false};
 };

@@ -26,6 +26,10 @@ int Connection::read(char *buffer, int length)
     return -1;
 }
 
+void Connection::discardLateInput()
+{
+}
+
 QByteArray Connection::read(int length)
 {
     if (length <= 0)

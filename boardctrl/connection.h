@@ -21,6 +21,9 @@ public:
     // Reads exactly `length` bytes: the bytes when all of them came, an empty
     // array otherwise.
     virtual QByteArray read(int length);
+    // Throws away answers that came after their read had timed out, so that
+    // none is taken for the answer of a later request. Reports nothing.
+    virtual void discardLateInput();
     virtual bool open();
     virtual bool closeConnection();
     virtual QByteArray getSerialNumber();

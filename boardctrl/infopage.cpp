@@ -58,14 +58,14 @@ bool Infopage::setValue(QenM5Ctrl::InfopageValue value, uchar byte, uchar index)
         return true;
     }
 
+    // A value the chip's page has no entry for cannot be set: it would never
+    // reach the page, and a caller told "yes" would believe the chip holds it
+    // (read-back protection on a chip that has none).
     const auto modifiable = m_modifiable.constFind(value);
-    if (modifiable != m_modifiable.constEnd()
-            && *modifiable != QenM5Ctrl::InfopageAnyvalue
-            && *modifiable != QenM5Ctrl::InfopageOnOff) {
+    if (modifiable == m_modifiable.constEnd()
+            || (*modifiable != QenM5Ctrl::InfopageAnyvalue && *modifiable != QenM5Ctrl::InfopageOnOff)) {
         return false;
     }
-    // A value without an entry keeps its wanted value, but having no address
-    // it never reaches the page.
     m_wantedValues.insert(value, byte);
     return true;
 }

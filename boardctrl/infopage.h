@@ -34,8 +34,9 @@ public:
     uchar getIdentifierSize() const;
 
     // Wanted values. For Identifier, index selects the identifier byte; other
-    // values ignore it. setValue answers false for a value the user may not
-    // set and for an identifier index outside the identifier.
+    // values ignore it. setValue answers false, changing nothing, for a value
+    // the user may not set, a value this page has no entry for and an
+    // identifier index outside the identifier.
     bool setValue(QenM5Ctrl::InfopageValue value, uchar byte, uchar index = 0);
     uchar getValue(QenM5Ctrl::InfopageValue value, uchar index = 0) const;
 

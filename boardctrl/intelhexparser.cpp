@@ -124,6 +124,7 @@ bool IntelHexParser::read(QIODevice &device, int column)
 
     const uchar target = setColumn(device, column);
     m_word = 0; // the current address offset
+    m_endOfFileRecord = false;
 
     bool ok = true;
     HexLine line;
@@ -156,7 +157,7 @@ bool IntelHexParser::read(QIODevice &device, int column)
             m_model->setData(line, target);
             break;
         case HexLine::END_OF_FILE_RECORD:
-            endOfFile = true;
+            endOfFile = m_endOfFileRecord = true;
             break;
         case HexLine::EXTENDED_SEGMENT_ADDRESS_RECORD:
         case HexLine::EXTENDED_LINEAR_ADDRESS_RECORD: {

@@ -109,9 +109,25 @@ MotherBoard::MotherBoard(Connection *connection, QObject *parent)
     m_running = false;
 }
 
-// The modules are not the board's: the module factory hands them out and
-// they outlive the board (an operation may still run on a replaced one).
-MotherBoard::~MotherBoard() = default;
+MotherBoard::~MotherBoard()
+{
+    // Holders drop their module pointers on this signal; the modules go
+    // once no operation can run on them any more.
+    announceDisconnected();
+    if (isRunning()) {
+        stop();
+        wait();
+    }
+    QList<QenModule *> owned = m_modules.values() + m_replacedModules;
+    std::sort(owned.begin(), owned.end());
+    owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
+    for (QenModule *module : qAsConst(owned)) {
+        // The factory's shared stand-ins for unknown chips are nobody's.
+        if (module != QenModuleFactory::QenModuleInstance
+                && module != QenModuleFactory::QenExtensionModuleInstance)
+            delete module;
+    }
+}
 
 bool MotherBoard::hasConnectionInfo(Connection *connection)
 {
@@ -186,8 +202,11 @@ QenModule *MotherBoard::getExtensionModule() const
 
 void MotherBoard::flashSetISPDeviceType(int moduleId)
 {
-    // The module it replaces is not deleted: an operation may still run on it.
+    // The module it replaces is kept until the board goes: an operation may
+    // still run on it, and pages may still hold it.
     QWriteLocker locker(&m_lock);
+    if (QenModule *replaced = m_modules.value(QenM5Ctrl::FlashTargetISP, nullptr))
+        m_replacedModules.append(replaced);
     m_modules.insert(QenM5Ctrl::FlashTargetISP,
                      createModule(QenM5Ctrl::FlashTargetISP, uchar(moduleId)));
 }
@@ -277,13 +296,26 @@ int MotherBoard::command(const QByteArray &requestBytes, char *answer, int answe
     if (!m_connection)
         return 0;
     QMutexLocker locker(&m_transferLock);
+    discardLateAnswers();
     const int sent = m_connection->write(requestBytes);
     if (answer && answerLength > 0) {
         const int got = m_connection->read(answer, answerLength);
         if (received)
             *received = std::max(0, got);
+        m_answerMissed = got <= 0;
     }
     return sent;
+}
+
+void MotherBoard::discardLateAnswers()
+{
+    // An answer that missed its read (it came after the time-out) would
+    // otherwise be read as the answer of the next request, and every answer
+    // after it one request late.
+    if (!m_answerMissed)
+        return;
+    m_connection->discardLateInput();
+    m_answerMissed = false;
 }
 
 QByteArray MotherBoard::exchange(const QByteArray &requestBytes, int answerLength, int *received)
@@ -540,8 +572,14 @@ QByteArray MotherBoard::QenModuleEepromRead(unsigned short address, unsigned cha
     QByteArray answer;
     if (m_connection) {
         QMutexLocker locker(&m_transferLock);
+        discardLateAnswers();
         m_connection->write(request(CmdModuleEepromRead, {address >> 8, address, length}));
-        answer = m_connection->read(int(length));
+        // All bytes or none (a short answer is no answer).
+        QByteArray bytes(int(length), '\0');
+        const int got = length > 0 ? m_connection->read(bytes.data(), int(length)) : 0;
+        if (got == int(length))
+            answer = bytes;
+        m_answerMissed = length > 0 && got <= 0;
     }
     spareEnable(false);
     return answer;

@@ -23,6 +23,11 @@ class QenModule;
 // operations (program, verify, read) on the board's own thread; everything
 // else runs directly in the calling thread.
 //
+// The board owns the modules the factory made for it, also those it
+// replaced on the ISP connector (an operation may still run on one): it
+// frees them all when it is deleted, after disconnected() and after its
+// thread has ended. Holders of module pointers drop them on disconnected().
+//
 // Getters answer 0, false, an empty array or an invalid QVariant when the
 // board's answer is missing or short. No command retries.
 class QENM5CTRL_EXPORT MotherBoard : public Connectable
@@ -48,6 +53,7 @@ public:
     QenModule *getModule(int target) const;
     QenModule *getExtensionModule() const;
     // Installs the module for the chip with `moduleId` on the ISP connector.
+    // The module it replaces stays valid until the board is deleted.
     void flashSetISPDeviceType(int moduleId);
 
     // What the module at the selected target (flashSelectTarget) says of
@@ -162,6 +168,9 @@ private:
     int command(const QByteArray &request, char *answer = nullptr, int answerLength = 0,
                 int *received = nullptr);
     QByteArray exchange(const QByteArray &request, int answerLength, int *received = nullptr);
+    // Before a request, after an answer that did not come: drops the answer
+    // in case it comes late. Called with the transfer lock held.
+    void discardLateAnswers();
 
     // The module for the chip with `moduleId` on the connector `target`.
     QenModule *createModule(int target, uchar moduleId);
@@ -174,8 +183,11 @@ private:
     // Written by callers, read by the board thread when it takes a task.
     std::atomic<int> m_selectedTarget;
     QMap<int, QenModule *> m_modules;
+    // Modules replaced on the ISP connector; freed with the board.
+    QList<QenModule *> m_replacedModules;
     bool m_defaultMode = false;
     TaskQueue<int> m_tasks;
     bool m_stopping = false;    // guarded by m_lock
     QMutex m_transferLock;
+    bool m_answerMissed = false;    // guarded by m_transferLock
 };

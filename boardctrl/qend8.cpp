@@ -23,6 +23,18 @@ QString QenD8::moduleName()
     return QStringLiteral("Marlin");
 }
 
+QList<QPair<quint64, quint64>> QenD8::memoryRanges()
+{
+    QList<QPair<quint64, quint64>> ranges;
+    for (const auto &rows : QenModule::memoryRanges()) {
+        const qint64 first = MarlinHexModel::toChildAddress(qint64(rows.first));
+        const qint64 last = MarlinHexModel::toChildAddress(qint64(rows.second) - 1);
+        if (first >= 0 && last >= first)
+            ranges.append({quint64(first), quint64(last) + 1});
+    }
+    return ranges;
+}
+
 void QenD8::setUpAccess(SetUpOperation operation, int target)
 {
     QenModule::setUpAccess(operation, target);

@@ -17,6 +17,9 @@ public:
     static bool hasModuleId(uchar id);
 
     QString moduleName() override;
+    // The chip's windows as image addresses (the rows of its read sections
+    // seen through the window filter).
+    QList<QPair<quint64, quint64>> memoryRanges() override;
     // Put the window filter in front of the image for every access, and
     // take it away again at its end.
     void setUpAccess(SetUpOperation operation, int target) override;

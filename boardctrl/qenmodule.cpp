@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QVariant>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -25,6 +26,8 @@ constexpr int InfopageAttempts = 5;
 // Status reads that contactBoard() spends waiting for a busy flash.
 constexpr int ContactStatusReads = 21;
 constexpr qint64 FlashReadyTimeoutMs = 1000;
+// Status reads in a row without an answer that end the wait for the flash.
+constexpr int MissedStatusLimit = 3;
 
 quint32 code(Errors error)
 {
@@ -224,6 +227,71 @@ void QenModule::setReadNVData(bool on)
     readNVData = on;
 }
 
+bool QenModule::imageHasNVData()
+{
+    const quint64 base = quint16(getNVBaseAddress());
+    const quint64 size = quint16(getNVSize());
+    if (size == 0)
+        return false;
+    const qint64 next = model->nextUsedAddress(base);
+    return next >= 0 && quint64(next) < base + size;
+}
+
+bool QenModule::hasInfopage()
+{
+    return infopage.getAddress(QenM5Ctrl::InfopageFinished) > 0;
+}
+
+bool QenModule::requestReadbackProtection()
+{
+    if (memoryParts.testFlag(PartNoInfopage) || !hasInfopage())
+        return false;
+    if (infopage.setValue(QenM5Ctrl::ReadDisableMainblock, 0, 0))
+        return true;
+    // A page that always blocks read-back needs nothing.
+    return infopage.getModifiable(QenM5Ctrl::ReadDisableMainblock) == QenM5Ctrl::InfopageOnlyDefault
+        && infopage.getAddress(QenM5Ctrl::ReadDisableMainblock) > 0
+        && infopage.getValue(QenM5Ctrl::ReadDisableMainblock) == 0;
+}
+
+QList<QPair<quint64, quint64>> QenModule::memoryRanges()
+{
+    QList<QPair<quint64, quint64>> ranges;
+    if (flashSize > 0)
+        ranges.append({0, flashSize});
+    const quint64 nvBase = quint16(getNVBaseAddress());
+    const quint64 nvLength = quint16(getNVSize());
+    if (nvLength > 0)
+        ranges.append({nvBase, nvBase + nvLength});
+    for (const QObject *section : qAsConst(readSections)) {
+        if (!section->property("infopage").toBool()) {
+            ranges.append({section->property("start_address").toULongLong(),
+                           section->property("end_address").toULongLong()});
+        }
+    }
+    return ranges;
+}
+
+qint64 QenModule::firstAddressBeyondChip(const HexModel *image)
+{
+    QList<QPair<quint64, quint64>> ranges = memoryRanges();
+    if (ranges.isEmpty())
+        return -1;
+    std::sort(ranges.begin(), ranges.end());
+    // Walk the gaps between the ranges: the first image byte in one of them
+    // is the answer.
+    quint64 from = 0;
+    for (const auto &range : qAsConst(ranges)) {
+        if (from < range.first) {
+            const qint64 next = image->nextUsedAddress(from);
+            if (next >= 0 && quint64(next) < range.first)
+                return next;
+        }
+        from = std::max(from, range.second);
+    }
+    return image->nextUsedAddress(from);
+}
+
 QList<QObject *> QenModule::getMemorySectionList() const
 {
     return readSections;
@@ -363,13 +431,18 @@ quint32 QenModule::program()
     } else {
         keepAccess = false;
     }
+    // No verify follows a failed programming (a record that could not be
+    // written, an abort): the access closes, the chip is not left in it.
+    if (result != QenM5Ctrl::OperationOK)
+        keepAccess = false;
     tearDownAccess(SetUpProgram);
     return quint32(result);
 }
 
 int QenModule::programInfopageIfNeeded()
 {
-    if (memoryParts.testFlag(PartNoInfopage))
+    // A chip without an information page has none to check or write.
+    if (memoryParts.testFlag(PartNoInfopage) || !hasInfopage())
         return QenM5Ctrl::OperationOK;
 
     bool enabled = false;
@@ -453,9 +526,13 @@ int QenModule::programMainblock(const HexModel *image)
         if (address > highest)
             break;
     }
-    // The closing record tells the board that the stream of records ended.
-    performProgram(uint(address), closingRecord());
-    return aborted ? int(QenM5Ctrl::UserCanceled) : int(QenM5Ctrl::OperationOK);
+    // The closing record tells the board that the stream of records ended;
+    // a board that does not take it (it left the bus) has not programmed
+    // the image.
+    const bool closed = performProgram(uint(address), closingRecord()) != 0;
+    if (aborted)
+        return QenM5Ctrl::UserCanceled;
+    return closed ? int(QenM5Ctrl::OperationOK) : int(failureAt(address));
 }
 
 // ---- verify -------------------------------------------------------------------------------
@@ -521,8 +598,14 @@ quint32 QenModule::read()
     model->empty();
     if (!board)
         return code(QenM5Ctrl::CouldNotContactBoard);
-    if (const int refusal = sanityCheck())
+    if (const int refusal = sanityCheck()) {
+        // A programming may have left the access open for this verify.
+        if (accessSetUp) {
+            keepAccess = false;
+            tearDownAccess(SetUpRead);
+        }
         return quint32(refusal);
+    }
 
     setUpAccess(SetUpRead, target);
     if (!contactBoard()) {
@@ -662,10 +745,19 @@ void QenModule::waitForFlashReady() const
     // time of day jumps (midnight, clock changes).
     QElapsedTimer timer;
     timer.start();
+    int missed = 0;
     for (;;) {
         const QVariant status = board->flashReadStatus();
-        if (!status.isValid() || !(status.toInt() & RDYN))
+        if (status.isValid()) {
+            missed = 0;
+            if (!(status.toInt() & RDYN))
+                return;
+        } else if (++missed >= MissedStatusLimit) {
+            // The board is gone: what follows fails on its own.
             return;
+        }
+        // One status that did not come (it came late) says nothing of the
+        // flash: a write sent now could reach a busy flash, which drops it.
         if (timer.elapsed() > FlashReadyTimeoutMs)
             return;
     }

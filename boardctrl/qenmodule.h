@@ -8,6 +8,7 @@
 #include <QFlags>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 #include <atomic>
@@ -101,7 +102,8 @@ public:
     virtual int readSpecialSettings(int target);
     virtual uchar getClockSource();
     virtual ushort getAccuracy();
-    // Polls the flash status for up to one second until the flash is ready.
+    // Polls the flash status for up to one second until the flash is ready,
+    // or until three status reads in a row get no answer.
     virtual void waitForFlashReady() const;
     virtual bool has16kBAlternativeMemeoryOption() const;
     virtual void set16kBMemory(bool on);
@@ -115,6 +117,27 @@ public:
     void setMemoryParts(ProgrammableMemoryParts parts);
     // Whether a verify reads the sections that hold non-volatile data.
     void setReadNVData(bool on);
+    // Whether the image (getModel()) holds bytes in the non-volatile data area.
+    bool imageHasNVData();
+
+    // Whether the chip has an information page at all; a chip without one
+    // never runs the page steps of a programming.
+    bool hasInfopage();
+    // Asks the next programming to block read-back of the main block. False
+    // when this chip cannot do it: its page has no such value, the user may
+    // not set it, or the programming leaves the page alone (PartNoInfopage).
+    // A chip whose page always blocks read-back answers true.
+    bool requestReadbackProtection();
+
+    // The address ranges (start, end not included) of the image that the
+    // chip can hold: its flash, its non-volatile data area and the main
+    // block sections it reads back. Empty when nothing is known of the chip.
+    virtual QList<QPair<quint64, quint64>> memoryRanges();
+    // The first address of `image` that holds a byte the chip cannot hold,
+    // or -1 when the whole image fits (or nothing is known of the chip).
+    // Addresses above 0xFFFF would otherwise reach the chip with only
+    // their low 16 bits.
+    qint64 firstAddressBeyondChip(const HexModel *image);
     // The read sections in creation order; they stay owned by the module.
     QList<QObject *> getMemorySectionList() const;
 

@@ -76,7 +76,7 @@ int USBConnection::transfer(uchar endpoint, char *data, int length, const char *
                                       length, &transferred, static_cast<unsigned int>(m_timeout));
     }
     if (result < 0) {
-        std::cout << errorWord << result << " (" << libusb_strerror(result)
+        std::cerr << errorWord << result << " (" << libusb_strerror(result)
                   << ") Actual length: " << transferred << " Wanted length " << length
                   << std::endl;
     }
@@ -91,6 +91,21 @@ int USBConnection::write(const char *data, int length)
 int USBConnection::read(char *buffer, int length)
 {
     return transfer(m_readEndpoint, buffer, length, "Read error: ");
+}
+
+void USBConnection::discardLateInput()
+{
+    if (!m_handle)
+        return;
+    // More than any answer of the boards; a read takes at most one answer.
+    unsigned char buffer[512];
+    for (int answers = 0; answers < 16; ++answers) {
+        int transferred = 0;
+        const int result = libusb_bulk_transfer(m_handle, m_readEndpoint, buffer, int(sizeof buffer),
+                                                &transferred, static_cast<unsigned int>(m_timeout));
+        if (result < 0 || transferred == 0)
+            return;
+    }
 }
 
 QByteArray USBConnection::getSerialNumber()

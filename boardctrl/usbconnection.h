@@ -22,9 +22,14 @@ public:
     using Connection::write;
 
     // One bulk transfer each (250 ms time-out). A failure is reported as one
-    // line on standard output; the transferred count is returned either way.
+    // line on standard error (standard output belongs to the programs, such
+    // as the console tool's progress lines); the transferred count is
+    // returned either way.
     int write(const char *data, int length) override;
     int read(char *buffer, int length) override;
+    // Reads and drops whatever arrives within the time-out, until a read
+    // brings nothing.
+    void discardLateInput() override;
 
     bool open() override;
     bool closeConnection() override;

@@ -30,12 +30,19 @@ CliOperation::CliOperation(QObject *parent)
         execute();
     });
     // The controller holds the manager and starts the device notifier; it
-    // lives until the process ends.
+    // lives until closeBoardLibrary().
     m_controller = new QenM5Controller;
     // Boards on FTDI cables are reached directly by the program operation;
     // update passes need not look for them.
     m_manager->setFTDISupport(false);
     m_useSerialNumber = false;
+}
+
+void CliOperation::closeBoardLibrary()
+{
+    delete m_controller;
+    m_controller = nullptr;
+    m_manager = nullptr;
 }
 
 bool CliOperation::optionIs(const QString &argument, const QString &shortName,
@@ -65,8 +72,10 @@ int CliOperation::ispModuleTypeFromText(const QString &text)
     auto is = [&text](const char *name) {
         return text.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     };
-    if (is("B") || is("B7"))
-        return 125;
+    if (is("B"))
+        return 125;     // QenB2
+    if (is("B7"))
+        return 146;     // QenB7, as in the module socket
     if (is("L3"))
         return 13;
     if (is("U3") || is("U3+"))
@@ -74,6 +83,37 @@ int CliOperation::ispModuleTypeFromText(const QString &text)
     if (is("marlin") || is("D8"))
         return 2;
     return 0;
+}
+
+bool CliOperation::parameterError(const QString &detail)
+{
+    m_parameterError = detail;
+    return false;
+}
+
+bool CliOperation::missingValue(const QString &option)
+{
+    return parameterError(tr("Option %1: the value is missing").arg(option));
+}
+
+bool CliOperation::notANumber(const QString &option, const QString &value)
+{
+    return parameterError(tr("Option %1: \"%2\" is not a decimal number").arg(option, value));
+}
+
+bool CliOperation::lastArgumentError(const QString &argument, bool isOption)
+{
+    if (isOption)
+        return missingValue(argument);
+    return parameterError(tr("\"%1\" at the end of the command line is no option with its value").arg(argument));
+}
+
+void CliOperation::refuseParameters()
+{
+    print(LevelError, tr("There was an error in the parameters to the application"));
+    if (!m_parameterError.isEmpty())
+        print(LevelError, m_parameterError);
+    finish(1);
 }
 
 MotherBoard *CliOperation::board() const

@@ -29,6 +29,10 @@ public:
 
     explicit CliOperation(QObject *parent = nullptr);
 
+    // Ends the board library (its threads, boards and USB access) after the
+    // operation has finished.
+    void closeBoardLibrary();
+
 public slots:
     // The operation's work; runs once, on the first board enumeration.
     virtual void execute() = 0;
@@ -45,10 +49,24 @@ protected:
     // Values of -t: "module", "isp", "external" or "ext", in any case; false
     // for any other text, which leaves the target alone.
     static bool targetFromText(const QString &text, int *target);
-    // Values of -mt, in any case: "B" or "B7" 125, "L3" 13, "U3" or "U3+" 37,
-    // "marlin" or "D8" 2 (module type ids of the board library); 0 for any
-    // other text.
+    // Values of -mt, in any case: "B" 125 (QenB2), "B7" 146 (QenB7), "L3" 13,
+    // "U3" or "U3+" 37, "marlin" or "D8" 2 (module type ids of the board
+    // library); 0 for any other text.
     static int ispModuleTypeFromText(const QString &text);
+
+    // For parsers: remembers what is wrong with the options (which option,
+    // which value) and returns false.
+    bool parameterError(const QString &detail);
+    // The usual texts for an option without its value and for a value that
+    // is no decimal number.
+    bool missingValue(const QString &option);
+    bool notANumber(const QString &option, const QString &value);
+    // The last argument, which no value follows: an option that needs one,
+    // or a stray word.
+    bool lastArgumentError(const QString &argument, bool isOption);
+    // Reports a parameter error with what is at fault and ends the run with
+    // exit code 1.
+    void refuseParameters();
 
     // The motherboard the options name (by serial number or by board
     // number); null when there is none, or the board is of another kind.
@@ -71,6 +89,7 @@ protected:
     ConnectionManager *m_manager;
     QenM5Controller *m_controller = nullptr;
     int m_verbosity = LevelProgress;
+    QString m_parameterError;
 
 private:
     bool m_started = false;

@@ -54,12 +54,14 @@ bool Erase::parseOptions()
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (i == arguments.size() - 1)
-            return false;
+            return lastArgumentError(argument, argument.startsWith(QLatin1Char('-')));
         if (optionIs(argument, QStringLiteral("-e"), QStringLiteral("--erase"))) {
             bool ok = false;
             m_boardNumber = arguments.at(++i).toInt(&ok, 10);
             if (!ok)
-                return false;
+                return notANumber(argument, arguments.at(i));
+            if (m_boardNumber < 0)
+                return parameterError(tr("Option %1: \"%2\" is no board number").arg(argument, arguments.at(i)));
         } else if (optionIs(argument, QStringLiteral("-t"))) {
             targetFromText(arguments.at(++i), &m_target);
         } else if (optionIs(argument, QStringLiteral("-snr"))) {
@@ -71,15 +73,14 @@ bool Erase::parseOptions()
                 m_ispModuleType = uchar(type);
         }
     }
-    return m_boardNumber >= 0;
+    return true;
 }
 
 void Erase::execute()
 {
     // A bad board number must not erase whichever board is number 0.
     if (!m_parametersValid) {
-        print(LevelError, tr("There was an error in the parameters to the application"));
-        finish(1);
+        refuseParameters();
         return;
     }
     if (!findBoard())

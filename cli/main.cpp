@@ -19,13 +19,16 @@
 
 namespace {
 
-// Creates the operation (it lives until the process ends) and runs the
-// event loop, whose result is the operation's exit code.
+// Creates the operation and runs the event loop, whose result is the
+// operation's exit code. Then the board library stops its threads and frees
+// its boards, while the operation, which hears of them, is still whole.
 template<typename Operation>
 int runOperation(QCoreApplication &app)
 {
-    new Operation;
-    return app.exec();
+    Operation operation;
+    const int exitCode = app.exec();
+    operation.closeBoardLibrary();
+    return exitCode;
 }
 
 } // namespace

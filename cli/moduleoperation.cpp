@@ -58,14 +58,15 @@ void ModuleOperation::boardDisconnected()
 {
     // A result the board sent before it left arrives first; without one the
     // operation under way ends as one that lost contact with the board.
-    if (isFinished() || m_pendingOperation < 0)
-        return;
-    programmingCheck(quint32(m_pendingOperation), quint32(QenM5Ctrl::CouldNotContactBoard));
+    if (!isFinished() && m_pendingOperation >= 0)
+        programmingCheck(quint32(m_pendingOperation), quint32(QenM5Ctrl::CouldNotContactBoard));
+    // The board frees its modules as it goes.
+    m_module = nullptr;
 }
 
 void ModuleOperation::programmingFinished()
 {
-    if (m_result != 0 || !m_board) {
+    if (m_result != 0 || !m_board || !m_module) {
         print(LevelProgress, tr("FAILED"));
         finish(5);
         return;

@@ -5,9 +5,10 @@
 
 #include "abstracthexfileparser.h"
 #include "connectionmanager.h"
+#include "ftdi.h"
 #include "ftdiboard.h"
+#include "hexmodel.h"
 #include "hexparserfactory.h"
-#include "infopage.h"
 #include "motherboard.h"
 #include "qenm5ctrl.h"
 #include "qenmodule.h"
@@ -24,6 +25,18 @@ bool isDelayOutput(const QString &argument)
 {
     return argument.compare(QLatin1String("-delayoutput"), Qt::CaseInsensitive) == 0
         || argument.compare(QLatin1String("-do"), Qt::CaseInsensitive) == 0;
+}
+
+// The options that take a value.
+bool takesValue(const QString &argument)
+{
+    static const char *const names[] = {"-p", "--program", "-t", "-b", "-snr", "-mt", "-cs",
+                                        "-acc", "-ftdi", "-memtype", "-readbackdisable"};
+    for (const char *name : names) {
+        if (argument.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -98,25 +111,39 @@ bool Program::parseOptions()
             // end is taken for a forgotten one.
             if (isDelayOutput(argument))
                 break;
-            return false;
+            return lastArgumentError(argument, takesValue(argument));
         }
-        bool ok = true;
         if (optionIs(argument, QStringLiteral("-p"), QStringLiteral("--program"))) {
             m_fileName = arguments.at(++i);
         } else if (optionIs(argument, QStringLiteral("-t"))) {
-            ok = targetFromText(arguments.at(++i), &m_target);
+            const QString &value = arguments.at(++i);
+            if (!targetFromText(value, &m_target))
+                return parameterError(tr("Option %1: \"%2\" is not one of MODULE, ISP, EXT").arg(argument, value));
         } else if (optionIs(argument, QStringLiteral("-b"))) {
+            bool ok = false;
             m_boardNumber = arguments.at(++i).toInt(&ok, 10);
+            if (!ok)
+                return notANumber(argument, arguments.at(i));
         } else if (optionIs(argument, QStringLiteral("-snr"))) {
             m_serialNumber = arguments.at(++i).toLatin1();
             m_useSerialNumber = true;
         } else if (optionIs(argument, QStringLiteral("-mt"))) {
-            m_ispModuleType = ispModuleTypeFromText(arguments.at(++i));
-            ok = m_ispModuleType != 0;
+            const QString &value = arguments.at(++i);
+            m_ispModuleType = ispModuleTypeFromText(value);
+            if (m_ispModuleType == 0) {
+                return parameterError(tr("Option %1: \"%2\" is not one of L3, U3, U3+, B, B7, marlin, D8")
+                                          .arg(argument, value));
+            }
         } else if (optionIs(argument, QStringLiteral("-cs"))) {
+            bool ok = false;
             m_clockSource = uchar(arguments.at(++i).toInt(&ok, 10));
+            if (!ok)
+                return notANumber(argument, arguments.at(i));
         } else if (optionIs(argument, QStringLiteral("-acc"))) {
+            bool ok = false;
             m_clockAccuracy = ushort(arguments.at(++i).toInt(&ok, 10));
+            if (!ok)
+                return notANumber(argument, arguments.at(i));
         } else if (optionIs(argument, QStringLiteral("-ftdi"))) {
             m_ftdiSerialNumber = arguments.at(++i);
         } else if (optionIs(argument, QStringLiteral("-memtype"))) {
@@ -124,17 +151,16 @@ bool Program::parseOptions()
         } else if (optionIs(argument, QStringLiteral("-readbackdisable"))) {
             m_readbackDisable = arguments.at(++i).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         }
-        if (!ok)
-            return false;
     }
-    return !(m_target == QenM5Ctrl::FlashTargetISP && m_ispModuleType == 0);
+    if (m_target == QenM5Ctrl::FlashTargetISP && m_ispModuleType == 0)
+        return parameterError(tr("Option -t ISP: the chip type on the ISP connector (-mt) is missing"));
+    return true;
 }
 
 void Program::execute()
 {
     if (!m_parametersValid) {
-        print(LevelError, tr("There was an error in the parameters to the application"));
-        finish(1);
+        refuseParameters();
         return;
     }
     if (!m_ftdiSerialNumber.isEmpty())
@@ -150,6 +176,13 @@ void Program::programFtdi()
     if (m_memoryTypeOtp || m_readbackDisable) {
         print(LevelError, tr("OTP memory and readback protection cannot be chosen for FTDI programming"));
         finish(1);
+        return;
+    }
+    // Without the driver every step would fail at "open", which says
+    // nothing of the cause.
+    if (FTDI::Instance()->resolvedEntryPoints() == 0) {
+        print(LevelError, tr("The FTDI D2XX library (libftd2xx.so) was not found"));
+        finish(7);
         return;
     }
     bool programmed = false;
@@ -184,11 +217,13 @@ void Program::programModule()
     m_module = m_board->getModule(m_target);
 
     bool read = false;
+    bool endOfFileRecord = true;
     std::unique_ptr<AbstractHexFileParser> parser(HexParserFactory::getParser(m_fileName));
     if (parser && m_module) {
         parser->setModel(m_module->getModel());
         QFile file(m_fileName);
         read = parser->read(file, 1);
+        endOfFileRecord = parser->hasEndOfFileRecord();
     }
     parser.reset();
 
@@ -198,13 +233,46 @@ void Program::programModule()
         finish(4);
         return;
     }
+    if (m_module->getModel()->nextUsedAddress(0) < 0) {
+        // Programming it would only erase the chip.
+        print(LevelError, tr("The file %1 holds no data").arg(m_fileName));
+        finish(4);
+        return;
+    }
+    if (!endOfFileRecord)
+        print(LevelProgress, tr("The file %1 ends without an end-of-file record").arg(m_fileName));
+    if (!checkImage())
+        return;
     if (m_module->isVireo()) {
         m_module->setAccuracy(m_clockAccuracy);
         m_module->setClockSource(m_clockSource);
     }
     if (!applyMemoryOptions())
         return;
+    // The verify reads back the non-volatile data area when the image has
+    // bytes there; otherwise the read-back would end before them.
+    m_module->setReadNVData(m_module->imageHasNVData());
     startProgramming(tr("Programming the file %1").arg(m_fileName));
+}
+
+bool Program::checkImage()
+{
+    // Nothing may be erased or sent for an image that cannot land whole.
+    const HexModel *image = m_module->getModel();
+    if (!m_module->canProgram()) {
+        print(LevelError, tr("The chip at the selected target (%1) cannot be programmed through the motherboard")
+                              .arg(m_module->moduleName()));
+        finish(1);
+        return false;
+    }
+    if (m_module->firstAddressBeyondChip(image) >= 0) {
+        print(LevelError, tr("The image does not fit the chip (%1): it ends at 0x%2")
+                              .arg(m_module->moduleName())
+                              .arg(image->getHighestAddress(), 4, 16, QLatin1Char('0')));
+        finish(4);
+        return false;
+    }
+    return true;
 }
 
 bool Program::applyMemoryOptions()
@@ -219,16 +287,10 @@ bool Program::applyMemoryOptions()
     } else {
         m_module->setTargetMemoryType(MemoryTypeFlash);
     }
+    // Read-back protection lives in the information page; the programming
+    // writes the page when its wanted value differs from the chip's.
     if (m_readbackDisable) {
-        // Read-back protection lives in the information page; the
-        // programming writes the page when its wanted value differs from the
-        // chip's. A chip whose page fixes the value at "blocked" needs nothing.
-        Infopage *infopage = m_module->getInfopage();
-        const bool set = infopage
-            && (infopage->setValue(QenM5Ctrl::ReadDisableMainblock, 0, 0)
-                || (infopage->getModifiable(QenM5Ctrl::ReadDisableMainblock) == QenM5Ctrl::InfopageOnlyDefault
-                    && infopage->getValue(QenM5Ctrl::ReadDisableMainblock) == 0));
-        if (!set) {
+        if (!m_module->requestReadbackProtection()) {
             print(LevelError, tr("Readback of the chip at the selected target cannot be disabled"));
             finish(1);
             return false;

@@ -23,6 +23,9 @@ private:
     bool parseOptions() override;
     void programFtdi();
     void programModule();
+    // Refuses (after an error message) an image that does not fit the chip,
+    // or a chip the motherboard cannot program.
+    bool checkImage();
     // Applies -memtype and -readbackdisable to the module; false (after an
     // error message) when the chip cannot honour them.
     bool applyMemoryOptions();

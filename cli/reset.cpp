@@ -43,12 +43,12 @@ bool Reset::parseOptions()
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (i == arguments.size() - 1)
-            return false;
+            return lastArgumentError(argument, argument.startsWith(QLatin1Char('-')));
         if (optionIs(argument, QStringLiteral("-r"), QStringLiteral("--reset"))) {
             bool ok = false;
             m_boardNumber = arguments.at(++i).toInt(&ok, 10);
             if (!ok)
-                return false;
+                return notANumber(argument, arguments.at(i));
         } else if (optionIs(argument, QStringLiteral("-snr"))) {
             m_serialNumber = arguments.at(++i).toLatin1();
             m_useSerialNumber = true;
@@ -62,8 +62,7 @@ void Reset::execute()
     // A board number that is missing or not a number must not reset
     // whichever board happens to be number 0.
     if (!m_parametersValid) {
-        print(LevelError, tr("There was an error in the parameters to the application"));
-        finish(1);
+        refuseParameters();
         return;
     }
     MotherBoard *motherBoard = board();

@@ -13,6 +13,12 @@
 # vireosetuprecorder::unboundFunctions()). Headers in tests/support/
 # (fixtures shared across test folders) are on its include path.
 #
+# In a sanitizer build (CORVO_SANITIZE) every test also gets the sanitizers'
+# options: leaks are reported (LeakSanitizer) except those of tests/lsan.supp,
+# which lists only leaks inside Qt's offscreen platform plug-in and
+# fontconfig; undefined behaviour fails the test; child processes that
+# preload a test library (the console tests' scenarios) are let through.
+#
 # corvo_bind_vireo_setup_recorder(<target>)
 #
 # Makes the recorder the libvireo_setup.so that <target> loads, also for the
@@ -30,6 +36,15 @@
 set(CORVO_EMULATOR_DIR ${CMAKE_BINARY_DIR}/emulators)
 set(CORVO_VIREO_SETUP_RECORDER_DIR ${CORVO_EMULATOR_DIR}/vireo_setup_recorder)
 set(CORVO_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/../tests/support)
+get_filename_component(CORVO_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/../tests/lsan.supp ABSOLUTE)
+# The sanitizers' options, for tests registered with add_test as well.
+set(CORVO_SANITIZER_ENVIRONMENT)
+if(CORVO_SANITIZE)
+    set(CORVO_SANITIZER_ENVIRONMENT
+        "ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0"
+        "LSAN_OPTIONS=suppressions=${CORVO_LSAN_SUPPRESSIONS}:print_suppressions=0"
+        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endif()
 
 function(corvo_bind_vireo_setup_recorder target)
     # Both files carry the SONAME libvireo_setup.so, and the loader keeps the
@@ -66,6 +81,7 @@ function(corvo_add_qtest name)
         "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/testhome/${name}/data"
         "HOME=${CMAKE_BINARY_DIR}/testhome/${name}"
         "CORVO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}"
+        ${CORVO_SANITIZER_ENVIRONMENT}
         ${T_ENVIRONMENT})
     set(library_path)
     if(T_USB_EMULATOR)

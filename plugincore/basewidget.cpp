@@ -59,8 +59,10 @@ BaseWidget::BaseWidget(QWidget *parent)
 
 BaseWidget::~BaseWidget()
 {
-    // The boards belong to the board library; an open progress dialog
-    // belongs to the page's parent and closes itself.
+    // The boards belong to the board library. An open progress dialog
+    // belongs to the page's parent, but only this page would close it: a
+    // page left while its operation runs takes the dialog with it.
+    delete progressDialog;
     motherboard = nullptr;
     board = nullptr;
 }
@@ -130,10 +132,12 @@ void BaseWidget::boardUpdate()
 
 void BaseWidget::boardDisconnected()
 {
-    // The board library deletes a board once it is gone; the motherboard
-    // pointer names the same object and must not outlive it.
+    // The board library deletes a board once it is gone, and its modules
+    // with it; the motherboard pointer names the same object and must not
+    // outlive it.
     board = nullptr;
     motherboard = nullptr;
+    module = nullptr;
 }
 
 void BaseWidget::programmingFinished(bool success)

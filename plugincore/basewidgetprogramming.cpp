@@ -186,7 +186,8 @@ void BaseWidget::finishProgramming()
 {
     step = StepFinished;
     if (cancelled) {
-        module->abort();
+        if (module)
+            module->abort();
         emit logmessage(CorvoStudio::LogStatus, tr("User canceled the operation"));
         emit programmingDone(false);
     } else if (contentEqual) {
@@ -211,6 +212,7 @@ void BaseWidget::endFlowWithoutBoard()
     // sent before the board went is handled first.
     board = nullptr;
     motherboard = nullptr;
+    module = nullptr;
     QMetaObject::invokeMethod(this, [this] {
         if (!running || isBound() || step < StepCompare || step >= StepFinished)
             return;

@@ -353,11 +353,22 @@ bool ProgrammingWidget::parseFile(const QString &fileName, StatusWidget *indicat
 {
     indicator->setStatus(StatusWidget::UNKNOWN, tr("Parsing HEX file: %1").arg(fileName));
     bool ok = false;
+    QString failure = tr("Could not read the file %1").arg(fileName);
     QScopedPointer<AbstractHexFileParser> parser(HexParserFactory::getParser(fileName));
     if (parser && module) {
         parser->setModel(module->getModel());
         QFile file(fileName);
         ok = parser->read(file, layer);
+        if (ok && module->getModel()->nextUsedAddress(0, parser->getColumnInModel(file)) < 0) {
+            // Programming it would only erase the chip. (A file that another
+            // program is still writing may hold nothing yet: it gets the
+            // retries too.)
+            ok = false;
+            failure = tr("The file %1 holds no data").arg(fileName);
+        } else if (ok && !parser->hasEndOfFileRecord()) {
+            emit logmessage(CorvoStudio::LogStatus,
+                            tr("The file %1 ends without an end-of-file record").arg(fileName));
+        }
     }
     if (ok) {
         indicator->setStatus(StatusWidget::OK, tr("%1 is a legal HEX file").arg(fileName));
@@ -367,7 +378,7 @@ bool ProgrammingWidget::parseFile(const QString &fileName, StatusWidget *indicat
         indicator->setStatus(StatusWidget::UNKNOWN, tr("Error in parsing, trying again in a second"));
         retryDelay = 1000;
     } else {
-        indicator->setStatus(StatusWidget::NOT_OK, tr("Could not read the file %1").arg(fileName));
+        indicator->setStatus(StatusWidget::NOT_OK, failure);
     }
     return false;
 }

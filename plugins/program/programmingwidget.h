@@ -103,6 +103,10 @@ private:
 
     // Operations and their results.
     bool checkBoard();
+    // False, after telling the user, when the image does not fit the chip
+    // or read-back protection is asked of a chip that cannot block it.
+    bool chipCanTakeImage();
+    void refuseProgramming(const QString &status, const QString &text);
     void chooseReadNVData();
     bool nvAreaHasData() const;
     void applyInfopageValues();

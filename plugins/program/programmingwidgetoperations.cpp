@@ -81,6 +81,8 @@ void ProgrammingWidget::flash()
         ui->overallStatus->setStatus(StatusWidget::NOT_OK, tr("An error occured while programming"));
         return;
     }
+    if (!chipCanTakeImage())
+        return;
 
     motherboard->turnVTGOn(true);
     emit logmessage(CorvoStudio::LogDebug,
@@ -118,6 +120,38 @@ void ProgrammingWidget::flash()
     module->keepAccess = ui->verifyAfterProgram->isChecked();
     operationRunning = true;
     module->startProgramming();
+}
+
+bool ProgrammingWidget::chipCanTakeImage()
+{
+    // Nothing is erased or sent for an image that would not land whole, nor
+    // for a protection the chip cannot give.
+    HexModel *image = module->getModel();
+    if (module->firstAddressBeyondChip(image) >= 0) {
+        refuseProgramming(tr("The image does not fit the chip"),
+                          tr("The image ends at 0x%1, beyond the memory of the chip on %3board %2. "
+                             "Programming is not started")
+                              .arg(image->getHighestAddress(), 4, 16, QLatin1Char('0'))
+                              .arg(storedBoardId())
+                              .arg(targetPrefix));
+        return false;
+    }
+    if (ui->blockReadbackOfMainMemory->isChecked() && !module->requestReadbackProtection()) {
+        refuseProgramming(tr("Read-back cannot be blocked"),
+                          tr("The chip on %2board %1 cannot block read-back of its main memory. "
+                             "Programming is not started")
+                              .arg(storedBoardId())
+                              .arg(targetPrefix));
+        return false;
+    }
+    return true;
+}
+
+void ProgrammingWidget::refuseProgramming(const QString &status, const QString &text)
+{
+    ui->overallStatus->setStatus(StatusWidget::NOT_OK, status);
+    emit logmessage(CorvoStudio::LogError, text);
+    showBox(QMessageBox::Warning, tr("Programming failed"), text);
 }
 
 void ProgrammingWidget::verify()
@@ -230,16 +264,7 @@ void ProgrammingWidget::chooseReadNVData()
 
 bool ProgrammingWidget::nvAreaHasData() const
 {
-    if (!module)
-        return false;
-    const HexModel *image = module->getModel();
-    const quint32 base = quint16(module->getNVBaseAddress());
-    const quint32 end = base + quint16(module->getNVSize());
-    for (quint32 address = base; address < end; ++address) {
-        if (uchar(image->data(image->index(int(address), 0), Qt::DisplayRole).toUInt()) != 0xFF)
-            return true;
-    }
-    return false;
+    return module && module->imageHasNVData();
 }
 
 void ProgrammingWidget::applyInfopageValues()

@@ -118,6 +118,7 @@ private slots:
     // These two run last: the newest firmware number outlives the windows.
     void noFirmwareFolderNoWarning();
     void firmwareWarningsOncePerBoard();
+    void boardFoundDuringWarningIsCompared();
     void defaultSettingsModeChecksFirmware();
 
 private:
@@ -673,11 +674,14 @@ void tst_MainWindow::firmwareWarningsOncePerBoard()
     qputenv("PATH", QFile::encodeName(tools.path()) + ':' + path);
 
     // Cancel on the first old board, Ok on the second: the walk ends there.
+    // Every wait below is for a state; its cap only ends a test that hangs,
+    // and is generous for a loaded machine (the update runs a program).
+    constexpr int StateTimeout = 60000;
     WarningAnswerer answerer({QMessageBox::Cancel, QMessageBox::Ok});
     QenM5 *window = makeWindow();
     ConnectionManager *manager = ConnectionManager::Instance();
-    QTRY_COMPARE(manager->numberOfConnectedDevices(), 4);
-    QTRY_VERIFY(answerer.texts.size() >= 2 && !DefaultWidget::updating);
+    QTRY_COMPARE_WITH_TIMEOUT(manager->numberOfConnectedDevices(), 4, StateTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.texts.size() >= 2 && !DefaultWidget::updating, StateTimeout);
     QFile record(tools.filePath(QStringLiteral("record")));
     QVERIFY(record.open(QIODevice::ReadOnly));
     QCOMPARE(record.readAll(), QByteArray("at90usb1287 flash ./hex/CorvoFirmware_300.hex\n"));
@@ -698,25 +702,77 @@ void tst_MainWindow::firmwareWarningsOncePerBoard()
 
     // Later checks warn about the board not yet compared, and only about it.
     QMetaObject::invokeMethod(window, "checkFirmware", Qt::QueuedConnection);
-    QTRY_COMPARE(answerer.texts.size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.texts.size(), 3, StateTimeout);
     QCOMPARE(answerer.texts.last(), warning(oldBoards.at(2)));
     emit manager->updated();
     window->hide();
     window->show();
-    QTest::qWait(300);
+    // The checks these queue have run once a call queued after them has: a
+    // warning among them would have been answered (and recorded) by then.
+    bool checksDone = false;
+    QMetaObject::invokeMethod(window, [&checksDone] { checksDone = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(checksDone, StateTimeout);
     QCOMPARE(answerer.texts.size(), 3);
 
     // A board found again is a new board object: it is compared again.
     const int lastIndex = firmware.indexOf(100);
     models.at(lastIndex)->unplug();
-    QTRY_COMPARE(manager->numberOfConnectedDevices(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(manager->numberOfConnectedDevices(), 3, StateTimeout);
     models.at(lastIndex)->plugIn("QENM5-FW3");
-    QTRY_COMPARE(manager->numberOfConnectedDevices(), 4);
-    QTRY_COMPARE(answerer.texts.size(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(manager->numberOfConnectedDevices(), 4, StateTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.texts.size(), 4, StateTimeout);
     QCOMPARE(answerer.texts.last(), warning(models.at(lastIndex)->boardId()));
 
     m_window.reset();
     usbemu::reset();
+}
+
+void tst_MainWindow::boardFoundDuringWarningIsCompared()
+{
+    QVERIFY(QDir().mkpath(QStringLiteral("hex")));
+    {
+        QFile file(QStringLiteral("hex/CorvoFirmware_300.hex"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    auto first = usbemu::MotherboardModel::create();
+    first->setFirmwareId(100);
+    first->plugIn("QENM5-OPEN-1");
+
+    // The second old board arrives while the first one's warning is open:
+    // the check its arrival asks for cannot run then, and is made up once
+    // the warning is answered.
+    auto second = usbemu::MotherboardModel::create();
+    second->setFirmwareId(100);
+    DialogCatcher catcher;
+    catcher.answer = QMessageBox::Cancel;
+    bool plugged = false;
+    int updates = 0;
+    QObject updateCounter;
+    catcher.onBox = [&](QMessageBox *) {
+        if (plugged)
+            return false;
+        plugged = true;
+        ConnectionManager *manager = ConnectionManager::Instance();
+        // Queued like the window's own connection and made after it: once
+        // this one has counted the second board's update, the window has
+        // had its check for it.
+        connect(manager, &ConnectionManager::updated, &updateCounter, [&updates] { ++updates; },
+                Qt::QueuedConnection);
+        second->plugIn("QENM5-OPEN-2");
+        QTest::qWaitFor([&] { return manager->numberOfConnectedDevices() == 2 && updates > 0; }, 60000);
+        return false;
+    };
+    // A failure here leaves no window or boards to the tests after it.
+    auto cleanup = qScopeGuard([this] {
+        m_window.reset();
+        usbemu::reset();
+    });
+    makeWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(catcher.boxes.size(), 2, 60000);
+    QStringList texts;
+    for (const DialogCatcher::Seen &box : qAsConst(catcher.boxes))
+        texts.append(box.title + QStringLiteral("|") + box.text);
+    QCOMPARE(texts, QStringList({warning(first->boardId()), warning(second->boardId())}));
 }
 
 void tst_MainWindow::defaultSettingsModeChecksFirmware()

@@ -77,24 +77,25 @@ private:
     libusb_device **m_list = nullptr;
 };
 
-// Captures what the process writes to standard output while it lives.
-class StdoutCapture
+// Captures what the process writes to standard error while it lives: the
+// lines the USB transport writes for failed transfers.
+class StderrCapture
 {
 public:
-    StdoutCapture()
+    StderrCapture()
     {
-        std::fflush(stdout);
+        std::fflush(stderr);
         m_file = std::tmpfile();
-        m_saved = dup(STDOUT_FILENO);
-        dup2(fileno(m_file), STDOUT_FILENO);
+        m_saved = dup(STDERR_FILENO);
+        dup2(fileno(m_file), STDERR_FILENO);
     }
-    ~StdoutCapture() { finish(); }
+    ~StderrCapture() { finish(); }
 
     QByteArray finish()
     {
         if (m_saved >= 0) {
-            std::fflush(stdout);
-            dup2(m_saved, STDOUT_FILENO);
+            std::fflush(stderr);
+            dup2(m_saved, STDERR_FILENO);
             close(m_saved);
             m_saved = -1;
             std::rewind(m_file);

@@ -119,9 +119,7 @@ struct Bench
             bench.board->stop();
             bench.board->wait();
         }
-        // Modules are not the board's; the shared stand-in is nobody's.
-        if (module != QenModuleFactory::QenModuleInstance)
-            delete module;
+        // The board frees its modules.
     }
 
     // Starts one operation and waits for its operationDone; the result, or

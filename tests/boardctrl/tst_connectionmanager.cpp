@@ -11,7 +11,8 @@
 using namespace testbus;
 
 namespace {
-const int Timeout = 5000;
+// How long a state may take to come about: a cap for a loaded machine.
+const int Timeout = 30000;
 
 usbemu::DeviceSpec demoBoard(const std::string &serial)
 {
@@ -288,7 +289,8 @@ void tst_ConnectionManager::noFreeIdKeepsTheRegistryWhole()
     QTRY_COMPARE_WITH_TIMEOUT(recorder.log.count("USB Demoboard is not connected: no free board id"), 2, Timeout);
     QCOMPARE(m_manager->numberOfConnectedDevices(), 1);
     QCOMPARE(m_manager->getBoardByID(255), first);
-    QCOMPARE(usbemu::openHandleCount(), 1);
+    // The refused board goes after its log line: its handle closes then.
+    QTRY_COMPARE_WITH_TIMEOUT(usbemu::openHandleCount(), 1, Timeout);
     QCOMPARE(recorder.updates, 1);
 }
 

@@ -203,8 +203,11 @@ void tst_Infopage::setValue_data()
     QTest::newRow("QenL3 Packagetype (chip)") << "QenL3" << QenM5Ctrl::Packagetype << 0x21 << 0 << false << -1;
     QTest::newRow("QenL3 FDCR (only default)") << "QenL3" << QenM5Ctrl::FDCR << 0x00 << 0 << false << -1;
     QTest::newRow("QenU3p Packagetype (NAN entry)") << "QenU3p" << QenM5Ctrl::Packagetype << 0x00 << 0 << false << -1;
-    // No entry at all: accepted, but without an address it never reaches the page.
-    QTest::newRow("QenL3 DAEN (no entry)") << "QenL3" << QenM5Ctrl::DAEN << 0x00 << 0 << true << -1;
+    // No entry at all: refused, since it could never reach the page (a caller
+    // told yes would believe the chip holds it).
+    QTest::newRow("QenL3 DAEN (no entry)") << "QenL3" << QenM5Ctrl::DAEN << 0x00 << 0 << false << -1;
+    QTest::newRow("QenS1 ReadDisableMainblock (chip display)") << "QenS1" << QenM5Ctrl::ReadDisableMainblock << 0x00 << 0 << false << -1;
+    QTest::newRow("ReadDisableMainblock on a chip without a page") << "none" << QenM5Ctrl::ReadDisableMainblock << 0x00 << 0 << false << -1;
     QTest::newRow("QenL3 identifier last byte") << "QenL3" << QenM5Ctrl::Identifier << 0x77 << 15 << true << 0x0F;
     QTest::newRow("QenL3 identifier index 16") << "QenL3" << QenM5Ctrl::Identifier << 0x77 << 16 << false << -1;
     QTest::newRow("QenU3p identifier index 4") << "QenU3p" << QenM5Ctrl::Identifier << 0x77 << 4 << true << 0x0F;
@@ -333,16 +336,13 @@ void tst_Infopage::resetRestoresDefaults()
                                     "FFFFFFFF FFFF");
     page.setChipvalues(chipPage);
     QVERIFY(page.setValue(QenM5Ctrl::EnableHWDebug, 0x00));
-    QVERIFY(page.setValue(QenM5Ctrl::DAEN, 0x00)); // no entry on QenL3
-    QCOMPARE(page.getValue(QenM5Ctrl::DAEN, 0), uchar(0x00));
 
     page.reset();
     // Wanted values and chip-owned values go back to the defaults; the
-    // identifier keeps what the chip said; a value without entry is dropped.
+    // identifier keeps what the chip said.
     QByteArray expected = defaultQenL3Page();
     expected.replace(0, 16, chipPage.left(16));
     QCOMPARE(page.getByteArray().toHex(' '), expected.toHex(' '));
-    QCOMPARE(page.getValue(QenM5Ctrl::DAEN, 0), uchar(0));
     QVERIFY(page.isDefault());
 }
 
@@ -565,8 +565,8 @@ void tst_Infopage::isDefault()
     QVERIFY(page.setValue(QenM5Ctrl::Identifier, 0x99, 3));
     QVERIFY(page.isDefault());
 
-    // A value without an entry never reaches the page.
-    QVERIFY(page.setValue(QenM5Ctrl::DAEN, 0x00));
+    // A value without an entry is refused and never reaches the page.
+    QVERIFY(!page.setValue(QenM5Ctrl::DAEN, 0x00));
     QVERIFY(page.isDefault());
 
     QVERIFY(page.setValue(QenM5Ctrl::EnableHWDebug, 0x00));

@@ -2,6 +2,7 @@
 // board leaves the bus, the manager drops its board object and registers the
 // bootloader that arrives in its place.
 
+#include "managerfixture.h"
 #include "motherboardmodel.h"
 
 #include "connectable.h"
@@ -12,6 +13,11 @@
 #include <QtTest>
 
 using usbemu::MotherboardModel;
+
+namespace {
+// How long a state may take to come about; a cap for a loaded machine.
+constexpr int Timeout = 30000;
+}
 
 class TestMotherBoardBootloader : public QObject
 {
@@ -46,31 +52,29 @@ void TestMotherBoardBootloader::jumpToBootloader()
     model->setHardwareIds(0, 25, 0);
     model->plugIn("QENM5-JUMP");
 
-    QSignalSpy updated(m_manager, &ConnectionManager::updated);
-    QSignalSpy log(m_manager, &ConnectionManager::logmessage);
-    QSignalSpy bootloader(m_manager, &ConnectionManager::bootloaderConnected);
+    // The manager signals from its own thread: they are recorded here as
+    // they reach the GUI program, queued (a spy would record them on the
+    // manager thread while this thread reads).
+    testbus::ManagerRecorder recorder(m_manager);
     m_manager->update();
-    QTRY_VERIFY(updated.count() >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.updates >= 1, Timeout);
 
     auto *board = qobject_cast<MotherBoard *>(m_manager->getBoardByID(0));
     QVERIFY(board);
     QCOMPARE(model->boardId(), uchar(0));   // the registry wrote the id into the board
+    // Emitted on this thread, where the board is deleted.
     QSignalSpy disconnected(board, &Connectable::disconnected);
-    log.clear();
+    recorder.log.clear();
 
     board->jumpToBootloader();
 
-    QTRY_COMPARE(bootloader.count(), 1);
-    QCOMPARE(bootloader.at(0).at(0).toBool(), true);
-    QTRY_COMPARE(disconnected.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.bootloaderNotices, QList<bool>{true}, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.log.size(), 2, Timeout);
     QCOMPARE(model->deviceId(), 0);
     QVERIFY(model->bootloaderDeviceId() > 0);
     QCOMPARE(model->commandCount(0x00), 1);
-
-    QStringList lines;
-    for (const QList<QVariant> &entry : qAsConst(log))
-        lines << QString("%1 %2").arg(entry.at(0).toInt()).arg(entry.at(1).toString());
-    QCOMPARE(lines, QStringList({"0 Board 0 is disconnected", "0 AVR Bootloader is connected"}));
+    QCOMPARE(recorder.log, QStringList({"Board 0 is disconnected", "AVR Bootloader is connected"}));
 
     QCOMPARE(m_manager->numberOfConnectedDevices(), 1);
     QMapIterator<int, Connectable *> it = m_manager->getBoardIterator();

@@ -7,6 +7,7 @@
 #include "qenmodule.h"
 #include "qenmodulefactory.h"
 
+#include <QPointer>
 #include <QtTest>
 
 class tst_MotherBoardModules : public QObject
@@ -20,6 +21,7 @@ private slots:
     void queriesOfTheSelectedModule();
     void extensionName();
     void chosenIspChipAnswers();
+    void boardFreesItsModules();
 };
 
 namespace {
@@ -118,6 +120,47 @@ void tst_MotherBoardModules::chosenIspChipAnswers()
     QCOMPARE(int(board.getModuleTypeConnected()), 63);
     QCOMPARE(board.rfTestFileName(), QStringLiteral("qenl3b_rf_test.hex"));
     QCOMPARE(board.getInfopage(), board.getModule(QenM5Ctrl::FlashTargetISP)->getInfopage());
+}
+
+void tst_MotherBoardModules::boardFreesItsModules()
+{
+    // A QenL3 in the socket, a QenU3+ dongle on it, a QenL3 OTP part on the
+    // extension board; the ISP connector's chip is chosen three times.
+    fixture::Bench bench;
+    bench.model->setHardwareIds(1, 40, 34);
+    bench.start();
+    MotherBoard *board = bench.board.get();
+    QList<QPointer<QenModule>> made;
+    for (int target : {0, 1, 2, 3})
+        made.append(board->getModule(target));
+    for (int moduleId : {13, 37, 1}) {
+        board->flashSetISPDeviceType(moduleId);
+        made.append(board->getModule(QenM5Ctrl::FlashTargetISP));
+    }
+    board->start();
+
+    // The ISP connector held the shared stand-in before its first choice.
+    QCOMPARE(made.at(QenM5Ctrl::FlashTargetISP).data(), QenModuleFactory::QenModuleInstance);
+    // A module replaced on the ISP connector stays valid while the board lives.
+    QVERIFY(made.at(4));
+    QCOMPARE(made.at(4)->moduleName(), QStringLiteral("QenL3 48pin 7x7mm - SMA"));
+
+    // Holders hear of the board's end while its modules are still whole.
+    int wholeAtDisconnect = 0;
+    QObject::connect(board, &Connectable::disconnected, [&] {
+        for (const QPointer<QenModule> &module : qAsConst(made))
+            wholeAtDisconnect += module ? 1 : 0;
+    });
+    bench.board.reset();
+
+    QCOMPARE(wholeAtDisconnect, made.size());
+    for (int i = 0; i < made.size(); ++i) {
+        if (i == QenM5Ctrl::FlashTargetISP)
+            continue;
+        QVERIFY2(!made.at(i), qPrintable(QStringLiteral("module %1 outlived its board").arg(i)));
+    }
+    // The factory's shared stand-in is nobody's to free.
+    QVERIFY(made.at(QenM5Ctrl::FlashTargetISP));
 }
 
 QTEST_GUILESS_MAIN(tst_MotherBoardModules)

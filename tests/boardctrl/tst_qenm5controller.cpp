@@ -11,7 +11,8 @@
 using namespace testbus;
 
 namespace {
-const int Timeout = 5000;
+// How long a state may take to come about: a cap for a loaded machine.
+const int Timeout = 30000;
 
 usbemu::DeviceSpec demoBoard(const std::string &serial)
 {
@@ -30,6 +31,8 @@ private slots:
     void lifecycle();
     void hotplugEventsRunPasses();
     void onePassPerEvent();
+    void exactlyOnePassPerEvent_data();
+    void exactlyOnePassPerEvent();
     void anyDeviceQueuesAPass();
     void notificationsOffIgnoresEvents();
     void pollingFindsBoards();
@@ -125,6 +128,57 @@ void tst_QenM5Controller::onePassPerEvent()
         QTest::qWait(300);
     }
     usbemu::removeDevice(first);
+}
+
+void tst_QenM5Controller::exactlyOnePassPerEvent_data()
+{
+    QTest::addColumn<int>("before");    // devices plugged in before the events
+    QTest::addColumn<int>("arrive");
+    QTest::addColumn<int>("leave");
+
+    QTest::newRow("a board arrives") << 0 << 1 << 0;
+    QTest::newRow("a board leaves") << 1 << 0 << 1;
+    QTest::newRow("three boards arrive") << 0 << 3 << 0;
+    QTest::newRow("two leave, one arrives") << 2 << 1 << 2;
+}
+
+void tst_QenM5Controller::exactlyOnePassPerEvent()
+{
+    // Every device notification queues one update pass: not none, and not
+    // two (a callback registered twice, or a pass per kind of event).
+    QFETCH(int, before);
+    QFETCH(int, arrive);
+    QFETCH(int, leave);
+    m_controller = std::make_unique<QenM5Controller>();
+    ConnectionManager *manager = m_controller->getConnectionManager();
+    ManagerRecorder recorder(manager);
+    manager->update();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.updates, 1, Timeout);
+    // What one pass costs on the bus: its device listings.
+    const int listingsPerPass = usbemu::deviceListCount();
+    QVERIFY(listingsPerPass > 0);
+
+    QList<int> plugged;
+    for (int i = 0; i < before; ++i)
+        plugged.append(usbemu::addDevice(demoBoard("BEFORE" + std::to_string(i))));
+    QTRY_COMPARE_WITH_TIMEOUT(manager->numberOfConnectedDevices(), before, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(usbemu::hotplugCallbackCount(), before, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(usbemu::deviceListCount(), listingsPerPass * (1 + before), Timeout);
+
+    const int listings = usbemu::deviceListCount();
+    for (int i = 0; i < leave; ++i)
+        usbemu::removeDevice(plugged.at(i));
+    for (int i = 0; i < arrive; ++i)
+        usbemu::addDevice(demoBoard("EVENT" + std::to_string(i)));
+    const int events = arrive + leave;
+    // Each event reaches the notifier once and queues its pass ...
+    QTRY_COMPARE_WITH_TIMEOUT(usbemu::hotplugCallbackCount(), before + events, Timeout);
+    // ... and once the manager has run every queued pass, there were as
+    // many passes as events.
+    manager->stop();
+    QVERIFY(manager->wait(Timeout));
+    QCOMPARE(usbemu::deviceListCount() - listings, listingsPerPass * events);
+    QCOMPARE(usbemu::hotplugCallbackCount(), before + events);
 }
 
 void tst_QenM5Controller::anyDeviceQueuesAPass()

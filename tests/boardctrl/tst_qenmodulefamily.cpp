@@ -85,6 +85,7 @@ class tst_QenModuleFamily : public QObject
 private slots:
     void extensionOtpNeedsAnEmptySocket_data();
     void extensionOtpNeedsAnEmptySocket();
+    void extensionOtpVerifyRefusedClosesAccess();
     void extensionOtpSpareLines_data();
     void extensionOtpSpareLines();
     void qenU3OtpErasesInEveryMemoryType();
@@ -124,6 +125,26 @@ void tst_QenModuleFamily::extensionOtpNeedsAnEmptySocket()
     // Only the question for the socket's module id reached the board.
     QCOMPARE(b.board().commands(), std::vector<uint8_t>{0x03});
     QVERIFY(b.board().chip(ExtensionConnector).writtenRecords().empty());
+}
+
+void tst_QenModuleFamily::extensionOtpVerifyRefusedClosesAccess()
+{
+    // Programmed with the access kept for the verify; a module is put into
+    // the socket before the verify runs, which refuses: the access the
+    // programming left open closes all the same.
+    FamilyBench b;
+    b.startWith(0, 34, ExtensionConnector);
+    put(b.module->getModel(), 0x10, bytes({1, 2, 3}));
+    b.module->keepAccess = true;
+    QCOMPARE(b.module->program(), code(QenM5Ctrl::OperationOK));
+    QVERIFY(b.board().accessOpen());
+
+    b.board().setHardwareIds(1, 24, 34);
+    QCOMPARE(b.module->verify(), code(QenM5Ctrl::TooManyModules));
+    QVERIFY(!b.board().accessOpen());
+    QVERIFY(!b.module->keepAccess);
+    QCOMPARE(b.board().commands().back(), uint8_t(0x12));
+    QCOMPARE(b.board().commandCount(0x12), 1);
 }
 
 void tst_QenModuleFamily::extensionOtpSpareLines_data()
@@ -274,7 +295,8 @@ void tst_QenModuleFamily::qenB7PageThatDoesNotVerifyFails()
 void tst_QenModuleFamily::qenB7ReadSpecialSettings_data()
 {
     QTest::addColumn<QByteArray>("stored");     // bytes at 0x0106; empty: erased
-    QTest::addColumn<int>("fault");             // 0 none, 1 busy, 2 INFEN, 3 short record
+    // 0 none, 1 busy, 2 INFEN, 3 short record, 4 busy for 18 status reads, 5 for 19
+    QTest::addColumn<int>("fault");
     QTest::addColumn<int>("result");
     QTest::addColumn<int>("accuracy");
     QTest::addColumn<int>("clockSource");
@@ -287,6 +309,10 @@ void tst_QenModuleFamily::qenB7ReadSpecialSettings_data()
     QTest::newRow("flash stays busy") << bytes({0x12, 0x34, 0x02}) << 1 << -3 << 0x0BAD << 0x05;
     QTest::newRow("page cannot be selected") << bytes({0x12, 0x34, 0x02}) << 2 << -3 << 0x0BAD << 0x05;
     QTest::newRow("short answer") << bytes({0x12, 0x34, 0x02}) << 3 << -3 << 0x0BAD << 0x05;
+    // At most 20 status reads wait for the flash, and only a ready status
+    // within the first 19 counts.
+    QTest::newRow("ready at the 19th status read") << bytes({0x12, 0x34, 0x02}) << 4 << 0 << 0x1234 << 0x02;
+    QTest::newRow("ready at the 20th status read") << bytes({0x12, 0x34, 0x02}) << 5 << -3 << 0x0BAD << 0x05;
 }
 
 void tst_QenModuleFamily::qenB7ReadSpecialSettings()
@@ -312,6 +338,12 @@ void tst_QenModuleFamily::qenB7ReadSpecialSettings()
     case 3:
         b.board().setAnswerFault(0x2D, usbemu::MotherboardModel::AnswerFault::Short, 2);
         break;
+    case 4:
+        b.chip().setBusyFor(18);
+        break;
+    case 5:
+        b.chip().setBusyFor(19);
+        break;
     default:
         break;
     }
@@ -327,7 +359,12 @@ void tst_QenModuleFamily::qenB7ReadSpecialSettings()
     QCOMPARE(int(commands.back()), 0x12);
     QVERIFY(!b.board().accessOpen());
     const QStringList reads = sent(b.bench.deviceId, {0x2D});
-    QCOMPARE(reads, fault && fault != 3 ? QStringList() : QStringList{"2d 03 01 06"});
+    QCOMPARE(reads, result < 0 && fault != 3 ? QStringList() : QStringList{"2d 03 01 06"});
+    // The waiting reads, then the one after the status write.
+    if (fault == 1 || fault == 5)
+        QCOMPARE(b.chip().statusReadCount(), 21);
+    else if (fault == 4)
+        QCOMPARE(b.chip().statusReadCount(), 20);
 }
 
 void tst_QenModuleFamily::qenD8AddressWindows()

@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace modulebench;
@@ -31,6 +32,16 @@ private slots:
     void keepAccessSpansProgramAndVerify_data();
     void keepAccessSpansProgramAndVerify();
     void ramTakesTheRamRecords();
+    void lateAnswerIsNotTakenForTheNext_data();
+    void lateAnswerIsNotTakenForTheNext();
+    void contactWaitsTwentyStatusReads_data();
+    void contactWaitsTwentyStatusReads();
+    void chipsWithoutInfopage_data();
+    void chipsWithoutInfopage();
+    void imageBeyondTheChip_data();
+    void imageBeyondTheChip();
+    void readbackProtection_data();
+    void readbackProtection();
     void secondStartFindsNoPendingOperation();
     void standInModuleRunsNothing();
     void stoppedBoardReportsAtOnce();
@@ -131,6 +142,8 @@ void tst_QenModuleProgram::abortStopsAtTheNextRecordAndCloses()
     Bench b;
     b.start();
     put(b.module->getModel(), 0, QByteArray(0x4000, char(0x11)));
+    // A verify was announced, but none follows an aborted programming.
+    b.module->keepAccess = true;
     // Abort as soon as the first record is reported, from the board thread
     // itself, so the moment is exact.
     QObject::connect(b.module, &QenModule::progressUpdate, b.module,
@@ -144,6 +157,7 @@ void tst_QenModuleProgram::abortStopsAtTheNextRecordAndCloses()
     QVERIFY(isClosingRecord(records.back()));
     QCOMPARE(records.back().address, uint16_t(16));
     QVERIFY(!b.board().accessOpen());
+    QVERIFY(!b.module->keepAccess);
 
     // The next programming starts afresh.
     QObject::disconnect(b.module, &QenModule::progressUpdate, b.module, nullptr);
@@ -232,46 +246,49 @@ void tst_QenModuleProgram::failures_data()
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<quint32>("expected");
     QTest::addColumn<int>("mainDataRecords");
-    // A failing main block leaves the access as the caller asked for it.
-    QTest::addColumn<bool>("accessKept");
 
     QTest::newRow("-3: flash stays busy")
         << Setup([](Bench &b) { b.chip().setBusyStuck(true); })
-        << code(QenM5Ctrl::CouldNotContactBoard) << 0 << false;
+        << code(QenM5Ctrl::CouldNotContactBoard) << 0;
     QTest::newRow("-3: information page cannot be selected")
         << Setup([](Bench &b) { b.chip().setInfenFault(Chip::InfenFault::CannotEnable); })
-        << code(QenM5Ctrl::CouldNotContactBoard) << 0 << false;
+        << code(QenM5Ctrl::CouldNotContactBoard) << 0;
     // The contact reads the status twice; every later status read fails.
     QTest::newRow("-10: status answers stop after the contact")
         << Setup([](Bench &b) {
                b.board().setAnswerFault(0x16, usbemu::MotherboardModel::AnswerFault::NoAnswer, 1, 2);
            })
-        << code(QenM5Ctrl::CouldNotEnableInfopage) << 0 << false;
+        << code(QenM5Ctrl::CouldNotEnableInfopage) << 0;
     QTest::newRow("-8: erased information page")
         << Setup([](Bench &b) { b.chip().loadInfopage(0, usbemu::Bytes(0x40, 0xFF)); })
-        << code(QenM5Ctrl::InfopageInsane) << 0 << false;
+        << code(QenM5Ctrl::InfopageInsane) << 0;
     QTest::newRow("-8: main block only, page never read")
         << Setup([](Bench &b) { b.module->setMemoryParts(PartMainBlock); })
-        << code(QenM5Ctrl::InfopageInsane) << 0 << false;
+        << code(QenM5Ctrl::InfopageInsane) << 0;
     QTest::newRow("-9: information page stays selected")
         << Setup([](Bench &b) { b.chip().setInfenFault(Chip::InfenFault::CannotDisable); })
-        << code(QenM5Ctrl::CouldNotDisableInfopage) << 0 << false;
+        << code(QenM5Ctrl::CouldNotDisableInfopage) << 0;
     QTest::newRow("-1: information page write fails")
         << Setup([](Bench &b) {
                b.module->getInfopage()->setValue(QenM5Ctrl::ReadDisableMainblock, 0);
                b.chip().setFailingAddress(0x23, Chip::FailOnWrite);
            })
-        << code(QenM5Ctrl::InfopageFailed) << 0 << false;
+        << code(QenM5Ctrl::InfopageFailed) << 0;
     QTest::newRow("address of the failing record")
         << Setup([](Bench &b) { b.chip().setFailingAddress(0x318, Chip::FailOnWrite); })
-        << quint32(0x310) << 1 << true;
+        << quint32(0x310) << 1;
     // Only the record at 0 may be refused, so the flash is read as selected.
     QTest::newRow("-11: the record at address 0 fails")
         << Setup([](Bench &b) {
                put(b.module->getModel(), 0, bytes({1, 2, 3}));
                b.chip().setFailingAddress(0x0002, Chip::FailOnWrite);
            })
-        << code(QenM5Ctrl::FailedAtAddressZero) << 0 << true;
+        << code(QenM5Ctrl::FailedAtAddressZero) << 0;
+    // The board does not take the closing record (it left the bus): the
+    // image is not programmed, although every data record went out.
+    QTest::newRow("address of a closing record that fails")
+        << Setup([](Bench &b) { b.chip().setFailingAddress(0x320, Chip::FailOnWrite); })
+        << quint32(0x320) << 2;
 }
 
 void tst_QenModuleProgram::failures()
@@ -279,7 +296,6 @@ void tst_QenModuleProgram::failures()
     QFETCH(Setup, setup);
     QFETCH(quint32, expected);
     QFETCH(int, mainDataRecords);
-    QFETCH(bool, accessKept);
 
     Bench b;
     b.start();
@@ -294,12 +310,14 @@ void tst_QenModuleProgram::failures()
     for (const Chip::WrittenRecord &record : records)
         dataRecords += isClosingRecord(record) ? 0 : 1;
     QCOMPARE(dataRecords, mainDataRecords);
-    // Any other failure closes the flash access although a verify was
-    // announced; the verify opens it again.
-    QCOMPARE(b.module->keepAccess, accessKept);
-    QCOMPARE(b.board().accessOpen(), accessKept);
+    // Every failure closes the flash access although a verify was
+    // announced: no verify follows a failed programming, and the chip must
+    // not stay in flash access.
+    QVERIFY(!b.module->keepAccess);
+    QVERIFY(!b.board().accessOpen());
     QCOMPARE(b.board().commandCount(0x11), 1);
-    QCOMPARE(b.board().commandCount(0x12), accessKept ? 0 : 1);
+    QCOMPARE(b.board().commandCount(0x12), 1);
+    QCOMPARE(b.board().commands().back(), uint8_t(0x12));
 
     if (expected == code(QenM5Ctrl::InfopageFailed)) {
         // Five attempts, each a refused page record and a closing record,
@@ -366,6 +384,162 @@ void tst_QenModuleProgram::ramTakesTheRamRecords()
     for (uint a = 0x20; a < 0x25; ++a)
         readBack.append(char(image->data(image->index(int(a), 0)).toUInt()));
     QCOMPARE(readBack, bytes({1, 2, 3, 0, 5}));
+}
+
+void tst_QenModuleProgram::lateAnswerIsNotTakenForTheNext_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("after");     // answers of the command before the late one
+    QTest::addColumn<bool>("verify");   // the late answer falls into a verify
+
+    QTest::newRow("status at the contact") << 0x16 << 0 << false;
+    QTest::newRow("status after the erase") << 0x16 << 6 << false;
+    QTest::newRow("record of the verify") << 0x2D << 10 << true;
+}
+
+void tst_QenModuleProgram::lateAnswerIsNotTakenForTheNext()
+{
+    // One answer comes after the 250 ms time-out. The operation it belongs
+    // to may fail; the answer must not be taken for that of a later request,
+    // or every later operation on the board would read answers one behind.
+    QFETCH(int, command);
+    QFETCH(int, after);
+    QFETCH(bool, verify);
+    Bench b;
+    b.start();
+    put(b.module->getModel(), 0x100, QByteArray(0x40, char(0x5A)));
+    if (verify)
+        QCOMPARE(b.program(), code(QenM5Ctrl::OperationOK));
+    b.board().setAnswerDelay(uint8_t(command), 400, after, 1);
+    verify ? b.verify() : b.program();
+
+    QCOMPARE(b.program(), code(QenM5Ctrl::OperationOK));
+    QCOMPARE(b.verify(), code(QenM5Ctrl::OperationOK));
+    QCOMPARE(b.chip().flash(0x100, 0x40), usbemu::Bytes(0x40, 0x5A));
+}
+
+void tst_QenModuleProgram::contactWaitsTwentyStatusReads_data()
+{
+    QTest::addColumn<int>("busyReads");
+    QTest::addColumn<quint32>("expected");
+    QTest::addColumn<int>("waitingReads");
+
+    // At most 21 status reads wait for a busy flash; a ready status counts
+    // only within the first 20.
+    QTest::newRow("ready at once") << 0 << code(QenM5Ctrl::OperationOK) << 1;
+    QTest::newRow("ready at the 20th read") << 19 << code(QenM5Ctrl::OperationOK) << 20;
+    QTest::newRow("ready at the 21st read") << 20 << code(QenM5Ctrl::CouldNotContactBoard) << 21;
+    QTest::newRow("never ready") << 100 << code(QenM5Ctrl::CouldNotContactBoard) << 21;
+}
+
+void tst_QenModuleProgram::contactWaitsTwentyStatusReads()
+{
+    QFETCH(int, busyReads);
+    QFETCH(quint32, expected);
+    QFETCH(int, waitingReads);
+    Bench b;
+    b.start();
+    b.module->setMemoryParts(PartMainBlock | PartNoInfopage);
+    b.chip().setBusyFor(busyReads);
+
+    QCOMPARE(b.program(), expected);
+    // The status reads up to the status write that selects the page.
+    const std::vector<uint8_t> commands = b.board().commands();
+    const auto write = std::find(commands.begin(), commands.end(), uint8_t(0x15));
+    QVERIFY(write != commands.end());
+    QCOMPARE(int(std::count(commands.begin(), write, uint8_t(0x16))), waitingReads);
+}
+
+void tst_QenModuleProgram::chipsWithoutInfopage_data()
+{
+    QTest::addColumn<int>("moduleId");
+    QTest::newRow("QenD8") << 2;
+    QTest::newRow("QenW6") << 175;
+    QTest::newRow("QenS3") << 191;
+    QTest::newRow("QenC4") << 184;
+}
+
+void tst_QenModuleProgram::chipsWithoutInfopage()
+{
+    // A chip without an information page is programmed with the default
+    // memory parts: no page step, nothing read or written there.
+    QFETCH(int, moduleId);
+    Bench b;
+    b.start(uchar(moduleId));
+    QVERIFY(!b.module->hasInfopage());
+    put(b.module->getModel(), 0x100, bytes({1, 2, 3}));
+
+    QCOMPARE(b.program(), code(QenM5Ctrl::OperationOK));
+    QCOMPARE(b.chip().flash(0x100, 3), (usbemu::Bytes{1, 2, 3}));
+    QVERIFY(infopageRecords(b.chip()).empty());
+    QCOMPARE(b.board().commandCount(0x2D), 0);
+}
+
+void tst_QenModuleProgram::imageBeyondTheChip_data()
+{
+    QTest::addColumn<int>("moduleId");
+    QTest::addColumn<uint>("address");     // of a run of 4 bytes
+    QTest::addColumn<qint64>("beyond");    // the first byte the chip cannot hold; -1 none
+
+    // QenL3: 16 KiB of flash, NV data at 0x4400-0x47FF.
+    QTest::newRow("QenL3 last flash bytes") << 24 << 0x3FFCu << qint64(-1);
+    QTest::newRow("QenL3 across the flash end") << 24 << 0x3FFEu << qint64(0x4000);
+    QTest::newRow("QenL3 between flash and NV data") << 24 << 0x4200u << qint64(0x4200);
+    QTest::newRow("QenL3 NV data") << 24 << 0x47FCu << qint64(-1);
+    QTest::newRow("QenL3 above 64 KiB") << 24 << 0x10200u << qint64(0x10200);
+    // QenB7: its flash size says 0xFFFF, its read-out ends at 0x10000.
+    QTest::newRow("QenB7 last byte") << 146 << 0xFFFCu << qint64(-1);
+    QTest::newRow("QenB7 above 64 KiB") << 146 << 0x1FFFEu << qint64(0x1FFFE);
+    // QenS1: no flash size, its program section ends at 0x43F4.
+    QTest::newRow("QenS1 program end") << 199 << 0x43F0u << qint64(-1);
+    QTest::newRow("QenS1 past its program") << 199 << 0x43F2u << qint64(0x43F4);
+    // QenD8: three windows, given as image addresses.
+    QTest::newRow("QenD8 bank 2") << 2 << 0x2C000u << qint64(-1);
+    QTest::newRow("QenD8 between its windows") << 2 << 0x10000u << qint64(0x10000);
+    QTest::newRow("QenD8 end of bank 3") << 2 << 0x3D7FCu << qint64(-1);
+    // Nothing is known of a chip the factory does not know.
+    QTest::newRow("unknown chip") << 250 << 0x10200u << qint64(-1);
+}
+
+void tst_QenModuleProgram::imageBeyondTheChip()
+{
+    QFETCH(int, moduleId);
+    QFETCH(uint, address);
+    QFETCH(qint64, beyond);
+    Bench b;
+    b.start(uchar(moduleId));
+    put(b.module->getModel(), 0x10, bytes({9}));
+    put(b.module->getModel(), address, bytes({1, 2, 3, 4}));
+    QCOMPARE(b.module->firstAddressBeyondChip(b.module->getModel()), beyond);
+}
+
+void tst_QenModuleProgram::readbackProtection_data()
+{
+    QTest::addColumn<int>("moduleId");
+    QTest::addColumn<bool>("possible");
+    QTest::addColumn<int>("wanted");    // the page's byte 0x23 afterwards; -1: no page
+
+    QTest::newRow("QenL3") << 24 << true << 0x00;
+    QTest::newRow("QenB2") << 125 << true << 0x00;
+    QTest::newRow("QenU3+") << 36 << true << 0x00;
+    // The QenB7 page always blocks read-back.
+    QTest::newRow("QenB7") << 146 << true << 0x00;
+    // The byte is the chip's own on the QenS1, which never writes its page.
+    QTest::newRow("QenS1") << 199 << false << -1;
+    QTest::newRow("QenS3 (no page)") << 191 << false << -1;
+    QTest::newRow("QenD8 (no page)") << 2 << false << -1;
+}
+
+void tst_QenModuleProgram::readbackProtection()
+{
+    QFETCH(int, moduleId);
+    QFETCH(bool, possible);
+    QFETCH(int, wanted);
+    Bench b;
+    b.start(uchar(moduleId));
+    QCOMPARE(b.module->requestReadbackProtection(), possible);
+    if (wanted >= 0)
+        QCOMPARE(int(b.module->getInfopage()->getValue(uchar(0x23))), wanted);
 }
 
 void tst_QenModuleProgram::secondStartFindsNoPendingOperation()

@@ -111,7 +111,7 @@ void tst_SmallBoards::demoBoardIdWithoutAnswer()
     int id = 0;
     auto board = makeDemoBoard(&id);
     {
-        StdoutCapture quiet;
+        StderrCapture quiet;
         QCOMPARE(int(board->get_current_board_id()), 255);
         QCOMPARE(int(board->get_current_board_id()), 255);
     }
@@ -163,7 +163,7 @@ void tst_SmallBoards::sendFailsWhenNothingSent()
     int id = 0;
     auto board = makeDemoBoard(&id);
     usbemu::setTransferError(id, LIBUSB_ERROR_PIPE);
-    StdoutCapture quiet;
+    StderrCapture quiet;
     QVERIFY(!board->sendMsgToU3p("x", USB_CMD_GET_BOARD_ID));
     QVERIFY(!board->set_new_board_id(7));
     QCOMPARE(int(board->receiveIntFromU3p()), 255);
@@ -195,7 +195,7 @@ void tst_SmallBoards::receiveMessage()
     else
         usbemu::setTransferError(id, LIBUSB_ERROR_TIMEOUT);
     QString received = QStringLiteral("untouched");
-    StdoutCapture quiet;
+    StderrCapture quiet;
     QCOMPARE(board->receiveMsgFromU3p(&received), result);
     QCOMPARE(received, text);
     const auto log = usbemu::transfers(id);

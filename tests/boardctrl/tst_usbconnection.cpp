@@ -105,7 +105,7 @@ void tst_USBConnection::readExactLength()
     DeviceLookup lookup;
     USBConnection usb(lookup.find(id));
     {
-        StdoutCapture quiet;
+        StderrCapture quiet;
         QCOMPARE(usb.read(wanted), expected);
     }
 }
@@ -189,7 +189,7 @@ void tst_USBConnection::readErrorLine()
 
     char buffer[3];
     int result = -1;
-    StdoutCapture capture;
+    StderrCapture capture;
     result = usb.read(buffer, 3);
     const QByteArray output = capture.finish();
 
@@ -206,7 +206,7 @@ void tst_USBConnection::writeErrorLine()
     USBConnection usb(lookup.find(id));
     usbemu::removeDevice(id);
 
-    StdoutCapture capture;
+    StderrCapture capture;
     const int result = usb.write("\x01\x02\x03\x04\x05", 5);
     const QByteArray output = capture.finish();
 
@@ -224,7 +224,7 @@ void tst_USBConnection::closedTransportRefusesTransfers()
     usb.close();
     usbemu::clearTransfers();
 
-    StdoutCapture capture;
+    StderrCapture capture;
     QCOMPARE(usb.write("\x01", 1), 0);
     QVERIFY(usb.read(2).isEmpty());
     const QByteArray output = capture.finish();

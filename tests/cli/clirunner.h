@@ -70,6 +70,26 @@ public:
         return bytes;
     }
 
+    // The commands the chips or the board refused, one text each.
+    QStringList refusals(const QString &serial) const
+    {
+        QStringList out;
+        for (const QString &line : m_boards.value(serial)) {
+            if (line.startsWith(QLatin1String("refused ")))
+                out.append(line.mid(8));
+        }
+        return out;
+    }
+
+    // The same for every board of the run.
+    QStringList refusals() const
+    {
+        QStringList out;
+        for (auto it = m_boards.cbegin(); it != m_boards.cend(); ++it)
+            out += refusals(it.key());
+        return out;
+    }
+
     int count(const QString &serial, const QString &key) const
     {
         bool ok = false;
@@ -157,6 +177,20 @@ struct Result
     }
 };
 
+// The first line of every parameter error.
+inline const QString ParameterError = QStringLiteral("There was an error in the parameters to the application");
+
+// Command bytes of the motherboard, as the report lists them.
+enum Command : int {
+    ResetCommand = 0x01,
+    SetVoltageCommand = 0x08,
+    FlashInitCommand = 0x11,
+    FlashExitCommand = 0x12,
+    ChipEraseCommand = 0x13,
+    WriteRecordCommand = 0x2C,
+    ReadRecordCommand = 0x2D
+};
+
 inline QString programPath()
 {
     return QStringLiteral(QENM5_CLI_PATH);
@@ -179,6 +213,10 @@ public:
     // Whether the child finds the stand-in FTDI D2XX library on the loader's
     // path (off: no FTDI driver is installed).
     void setFtdiDriver(bool present) { m_ftdiDriver = present; }
+
+    // A command a chip refused is a fault of the tool, and fails the test
+    // that ran it, unless the test provokes refusals on purpose.
+    void setRefusalsExpected(bool expected) { m_refusalsExpected = expected; }
 
     // Stores a board number for a board's serial number in the board
     // library's settings, as an earlier run would have left it.
@@ -247,6 +285,12 @@ public:
         QFile report(reportPath);
         if (report.open(QIODevice::ReadOnly | QIODevice::Text))
             result.report.parse(QString::fromUtf8(report.readAll()));
+        const QStringList refused = result.report.refusals();
+        if (!m_refusalsExpected && !refused.isEmpty()) {
+            QTest::qFail(qPrintable(QStringLiteral("the emulated boards refused commands: ")
+                                    + refused.join(QStringLiteral("; "))),
+                         __FILE__, __LINE__);
+        }
         return result;
     }
 
@@ -254,10 +298,12 @@ private:
     QTemporaryDir m_dir;
     QString m_scenario;
     bool m_ftdiDriver = false;
+    bool m_refusalsExpected = false;
 };
 
 // An Intel HEX file of the given runs (address -> bytes): data records of at
-// most 16 bytes, then the end-of-file record.
+// most 16 bytes, an extended linear address record before data above 64 KiB,
+// then the end-of-file record.
 inline QByteArray intelHex(const QMap<uint, QByteArray> &runs)
 {
     QByteArray text;
@@ -274,9 +320,18 @@ inline QByteArray intelHex(const QMap<uint, QByteArray> &runs)
         bytes.append(char(uchar(0x100 - sum)));
         text += ':' + bytes.toHex().toUpper() + '\n';
     };
+    uint upper = 0;
     for (auto it = runs.cbegin(); it != runs.cend(); ++it) {
-        for (int offset = 0; offset < it.value().size(); offset += 16)
-            record(it.key() + uint(offset), 0, it.value().mid(offset, 16));
+        for (int offset = 0; offset < it.value().size(); offset += 16) {
+            const uint address = it.key() + uint(offset);
+            if (address >> 16 != upper) {
+                upper = address >> 16;
+                QByteArray word;
+                word.append(char(upper >> 8)).append(char(upper & 0xFF));
+                record(0, 4, word);
+            }
+            record(address, 0, it.value().mid(offset, 16));
+        }
     }
     record(0, 1, QByteArray());
     return text;
@@ -310,6 +365,50 @@ inline QString factoryInfopageText()
     return hexText(page);
 }
 
+// The scenario lines that put a chip of one family, fresh from the factory,
+// on a connector: its memories, its information page as the factory leaves
+// it, OTP memory and where its page holds the read-back byte.
+//   "QenL3", "QenB2", "QenB7": 64 KiB or 16 KiB of flash, the QenL3-style page
+//   "QenU3+": 32 KiB, a page with only its 5-byte identifier written
+//   "QenD8": OTP memory, no page
+//   "QenS1": its own 8-byte page, read-back byte at 0x03
+//   "QenS3", "none": no page
+inline QString chipLines(int connector, const QString &family)
+{
+    const QString chip = QStringLiteral("chip %1 ").arg(connector);
+    QString lines;
+    if (family == QLatin1String("QenL3") || family == QLatin1String("QenB2")) {
+        // 16 KiB of flash and the NV data area at 0x4400-0x47FF.
+        lines = chip + QStringLiteral("configure 0x4800 0x400 0x200\n");
+        lines += chip + QStringLiteral("infopage 0 %1\n").arg(factoryInfopageText());
+    } else if (family == QLatin1String("QenB7")) {
+        lines = chip + QStringLiteral("configure 0x10000 0x400 0x200\n");
+        lines += chip + QStringLiteral("infopage 0 %1\n").arg(factoryInfopageText());
+    } else if (family == QLatin1String("QenU3+")) {
+        lines = chip + QStringLiteral("configure 0x8000 0x400 0x200\n");
+        lines += chip + QStringLiteral("infopage 0x0b a0a1a2a3a4\n");
+    } else if (family == QLatin1String("QenD8")) {
+        lines = chip + QStringLiteral("configure 0x7800 0x400 0x200\n");
+        lines += chip + QStringLiteral("otp\n") + chip + QStringLiteral("readbackbyte none\n");
+    } else if (family == QLatin1String("QenS1")) {
+        lines = chip + QStringLiteral("configure 0x4400 0x400 0x200\n");
+        lines += chip + QStringLiteral("infopage 0 72a208ffa0a1a2a3\n");
+        lines += chip + QStringLiteral("readbackbyte 0x03\n");
+    } else {
+        lines = chip + QStringLiteral("configure 0x4400 0x400 0x200\n");
+        lines += chip + QStringLiteral("readbackbyte none\n");
+    }
+    return lines;
+}
+
+// A motherboard with the hardware ids given (module socket, extension) and
+// these chip lines.
+inline QString motherboard(const QString &serial, int socketId, int extensionId, const QString &lines)
+{
+    return QStringLiteral("motherboard %1\nids 1 %2 %3\nvoltage 33\n%4\n")
+        .arg(serial).arg(socketId).arg(extensionId).arg(lines);
+}
+
 // A motherboard with a QenL3 ("QenL3 32pin 5x5mm - SMA") in its module
 // socket, fresh from the factory; `extra` adds lines for that board.
 inline QString qenL3Board(const QString &serial, const QString &extra = QString())
@@ -317,7 +416,7 @@ inline QString qenL3Board(const QString &serial, const QString &extra = QString(
     return QStringLiteral("motherboard %1\n"
                           "ids 1 24 0\n"
                           "voltage 33\n"
-                          "chip 0 configure 0x4000 0x400 0x200\n"
+                          "chip 0 configure 0x4800 0x400 0x200\n"
                           "chip 0 infopage 0 %2\n"
                           "%3\n")
         .arg(serial, factoryInfopageText(), extra);

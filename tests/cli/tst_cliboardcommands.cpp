@@ -11,10 +11,6 @@ namespace {
 
 const QString First = QStringLiteral("QENM5-0001");
 const QString Second = QStringLiteral("QENM5-0002");
-const QString ParameterError = QStringLiteral("There was an error in the parameters to the application");
-
-constexpr int ResetCommand = 0x01;
-constexpr int SetVoltageCommand = 0x08;
 
 } // namespace
 
@@ -98,26 +94,32 @@ void TestCliBoardCommands::resetBySerialNumber()
 void TestCliBoardCommands::resetBadBoardNumber_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("fault");     // the line that names the option at fault
 
-    QTest::newRow("no board number") << QStringList{QStringLiteral("-r")};
-    QTest::newRow("not a number") << QStringList{QStringLiteral("-r"), QStringLiteral("x")};
+    QTest::newRow("no board number") << QStringList{QStringLiteral("-r")}
+                                     << QStringLiteral("Option -r: the value is missing");
+    QTest::newRow("not a number") << QStringList{QStringLiteral("-r"), QStringLiteral("x")}
+                                  << QStringLiteral("Option -r: \"x\" is not a decimal number");
     QTest::newRow("not a number, serial number after it")
-        << QStringList{QStringLiteral("-r"), QStringLiteral("x"), QStringLiteral("-snr"), First};
+        << QStringList{QStringLiteral("-r"), QStringLiteral("x"), QStringLiteral("-snr"), First}
+        << QStringLiteral("Option -r: \"x\" is not a decimal number");
     QTest::newRow("serial number option without a value")
-        << QStringList{QStringLiteral("-r"), QStringLiteral("0"), QStringLiteral("-snr")};
+        << QStringList{QStringLiteral("-r"), QStringLiteral("0"), QStringLiteral("-snr")}
+        << QStringLiteral("Option -snr: the value is missing");
 }
 
 void TestCliBoardCommands::resetBadBoardNumber()
 {
     // Board 0 is there: a run that fell back to number 0 would reset it.
     QFETCH(QStringList, arguments);
+    QFETCH(QString, fault);
     m_runner->setScenario(qenL3Board(First));
     m_runner->setKnownBoard(First, 0);
     const Result result = m_runner->run(arguments);
     QVERIFY(result.finished);
     QCOMPARE(result.exitCode, 1);
-    QCOMPARE(result.out, ParameterError + QLatin1Char('\n'));
-    QCOMPARE(result.err, QStringLiteral("ERROR: ") + ParameterError + QLatin1Char('\n'));
+    QCOMPARE(result.out, ParameterError + QLatin1Char('\n') + fault + QLatin1Char('\n'));
+    QCOMPARE(result.err, QStringLiteral("ERROR: %1\nERROR: %2\n").arg(ParameterError, fault));
     QCOMPARE(result.report.count(First, QStringLiteral("resets")), 0);
     QVERIFY(!result.report.commands(First).contains(ResetCommand));
 }

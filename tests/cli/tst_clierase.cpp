@@ -10,10 +10,6 @@ using namespace clitest;
 namespace {
 
 const QString Board = QStringLiteral("QENM5-ERASE");
-const QString ParameterError = QStringLiteral("There was an error in the parameters to the application");
-
-constexpr int ResetCommand = 0x01;
-constexpr int ChipEraseCommand = 0x13;
 
 } // namespace
 
@@ -81,7 +77,7 @@ void TestCliErase::eraseTargets()
     QFETCH(QStringList, options);
     QFETCH(int, connector);
     m_runner->setScenario(qenL3Board(Board, QStringLiteral("chip 0 flash 0x100 0102030405\n"
-                                                           "chip 2 configure 0x4000 0x400 0x200\n"
+                                                           "chip 2 configure 0x4800 0x400 0x200\n"
                                                            "chip 2 flash 0x200 0607\n"
                                                            "chip 2 infopage 0 ")
                                                 + factoryInfopageText()));
@@ -137,22 +133,28 @@ void TestCliErase::eraseFailure()
 void TestCliErase::badBoardNumber_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("no number") << QStringList{QStringLiteral("--erase")};
-    QTest::newRow("not a number") << QStringList{QStringLiteral("--erase"), QStringLiteral("abc")};
-    QTest::newRow("negative") << QStringList{QStringLiteral("--erase"), QStringLiteral("-1")};
+    QTest::addColumn<QString>("fault");     // the line that names the option at fault
+    QTest::newRow("no number") << QStringList{QStringLiteral("--erase")}
+                               << QStringLiteral("Option --erase: the value is missing");
+    QTest::newRow("not a number") << QStringList{QStringLiteral("--erase"), QStringLiteral("abc")}
+                                  << QStringLiteral("Option --erase: \"abc\" is not a decimal number");
+    QTest::newRow("negative") << QStringList{QStringLiteral("--erase"), QStringLiteral("-1")}
+                              << QStringLiteral("Option --erase: \"-1\" is no board number");
     QTest::newRow("value missing at the end")
-        << QStringList{QStringLiteral("-e"), QStringLiteral("0"), QStringLiteral("-t")};
+        << QStringList{QStringLiteral("-e"), QStringLiteral("0"), QStringLiteral("-t")}
+        << QStringLiteral("Option -t: the value is missing");
 }
 
 void TestCliErase::badBoardNumber()
 {
     // Board 0 is there: a run that fell back to number 0 would erase it.
     QFETCH(QStringList, arguments);
+    QFETCH(QString, fault);
     m_runner->setScenario(qenL3Board(Board, QStringLiteral("chip 0 flash 0x100 0102030405")));
     const Result result = m_runner->run(arguments);
     QVERIFY(result.finished);
-    QCOMPARE(result.out, ParameterError + QLatin1Char('\n'));
-    QCOMPARE(result.err, QStringLiteral("ERROR: ") + ParameterError + QLatin1Char('\n'));
+    QCOMPARE(result.out, ParameterError + QLatin1Char('\n') + fault + QLatin1Char('\n'));
+    QCOMPARE(result.err, QStringLiteral("ERROR: %1\nERROR: %2\n").arg(ParameterError, fault));
     QCOMPARE(result.exitCode, 1);
     QVERIFY(!result.report.commands(Board).contains(ChipEraseCommand));
     QCOMPARE(result.report.memory(Board, 0, QStringLiteral("flash"), 0x100, 5),

@@ -63,17 +63,20 @@ void TestCliFtdi::failedStep_data()
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<bool>("driver");
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("line");
 
     const QString cable = QStringLiteral("ftdi %1\nflash\n").arg(Channel);
-    QTest::newRow("no such cable") << QString() << true << QStringLiteral("image.hex") << QStringLiteral("open");
+    QTest::newRow("no such cable") << QString() << true << QStringLiteral("image.hex")
+                                   << QStringLiteral("Failed during open");
+    // Not "Failed during open", which would send the user looking for a cable.
     QTest::newRow("no driver installed") << QString() << false << QStringLiteral("image.hex")
-                                         << QStringLiteral("open");
+                                         << QStringLiteral("The FTDI D2XX library (libftd2xx.so) was not found");
     QTest::newRow("bad cell") << cable + QStringLiteral("defect 0x120 0x00\n") << true
-                              << QStringLiteral("image.hex") << QStringLiteral("verify");
+                              << QStringLiteral("image.hex") << QStringLiteral("Failed during verify");
     // The file is parsed first, before the cable is opened.
-    QTest::newRow("missing file") << cable << true << QStringLiteral("missing.hex") << QStringLiteral("parse");
-    QTest::newRow("no file name") << cable << true << QString() << QStringLiteral("parse");
+    QTest::newRow("missing file") << cable << true << QStringLiteral("missing.hex")
+                                  << QStringLiteral("Failed during parse");
+    QTest::newRow("no file name") << cable << true << QString() << QStringLiteral("Failed during parse");
 }
 
 void TestCliFtdi::failedStep()
@@ -81,13 +84,13 @@ void TestCliFtdi::failedStep()
     QFETCH(QString, scenario);
     QFETCH(bool, driver);
     QFETCH(QString, file);
-    QFETCH(QString, step);
+    QFETCH(QString, line);
     m_runner->setScenario(scenario);
     m_runner->setFtdiDriver(driver);
     const QString path = file.isEmpty() ? QString() : m_runner->workPath(file);
     const Result result = m_runner->run({QStringLiteral("--program"), path, QStringLiteral("-ftdi"), Cable});
     QVERIFY(result.finished);
-    QCOMPARE(result.out, QStringLiteral("Failed during %1\n").arg(step));
+    QCOMPARE(result.out, line + QLatin1Char('\n'));
     QCOMPARE(result.exitCode, 7);
 }
 

@@ -37,7 +37,7 @@ void TestCliNoBoard::everyOperationEnds_data()
     QTest::newRow("program over FTDI")
         << QStringList{QStringLiteral("-p"), QStringLiteral("image.hex"), QStringLiteral("-ftdi"),
                        QStringLiteral("FT1")}
-        << 7 << QString();
+        << 7 << QStringLiteral("The FTDI D2XX library (libftd2xx.so) was not found");
     QTest::newRow("erase") << QStringList{QStringLiteral("-e"), QStringLiteral("0")} << 2 << noBoard;
     QTest::newRow("reset") << QStringList{QStringLiteral("-r"), QStringLiteral("0")} << 2
                            << QStringLiteral("FAILED");

@@ -10,11 +10,7 @@ using namespace clitest;
 namespace {
 
 const QString Board = QStringLiteral("QENM5-PROG");
-const QString ParameterError = QStringLiteral("There was an error in the parameters to the application");
 
-constexpr int ResetCommand = 0x01;
-constexpr int ChipEraseCommand = 0x13;
-constexpr int WriteRecordCommand = 0x2C;
 constexpr uint ImageStart = 0x100;
 constexpr int ImageLength = 0xC0;
 constexpr uint ReadDisableMainblockAddress = 0x23;
@@ -35,6 +31,8 @@ private slots:
     void init();
 
     void programAndVerify();
+    void programAndVerifyShareOneFlashAccess();
+    void runsOnceWhenAnotherBoardLeaves();
     void programBoardChosenByNumberOrSerial_data();
     void programBoardChosenByNumberOrSerial();
     void verifyFailure();
@@ -89,6 +87,40 @@ void TestCliProgram::programAndVerify()
     QCOMPARE(result.report.count(Board, QStringLiteral("resets")), 1);
     QCOMPARE(commands.last(), ResetCommand);
     QVERIFY(commands.contains(ChipEraseCommand));
+}
+
+void TestCliProgram::programAndVerifyShareOneFlashAccess()
+{
+    // The tool keeps the flash access open from the programming into the
+    // verify: one access, opened before the first record and closed after
+    // the last read.
+    const Result result = program({});
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, 0);
+    const QList<int> commands = result.report.commands(Board);
+    QCOMPARE(commands.count(FlashInitCommand), 1);
+    QCOMPARE(commands.count(FlashExitCommand), 1);
+    QVERIFY(commands.indexOf(FlashInitCommand) < commands.indexOf(WriteRecordCommand));
+    QVERIFY(commands.lastIndexOf(ReadRecordCommand) < commands.indexOf(FlashExitCommand));
+    QVERIFY(commands.lastIndexOf(WriteRecordCommand) < commands.indexOf(ReadRecordCommand, commands.lastIndexOf(WriteRecordCommand)));
+}
+
+void TestCliProgram::runsOnceWhenAnotherBoardLeaves()
+{
+    // Another board leaves the bus while board 0 is being programmed: the
+    // board list changes again, and the operation must not start over.
+    const QString other = QStringLiteral("QENM5-OTHER");
+    m_runner->setScenario(qenL3Board(Board, QStringLiteral("after 40 unplug %1").arg(other)) + qenL3Board(other));
+    m_runner->setKnownBoard(other, 1);
+    const Result result = program({});
+    QVERIFY(result.finished);
+    QCOMPARE(result.report.value(other, QStringLiteral("plugged")), QStringLiteral("0"));
+    QCOMPARE(result.out, QStringLiteral("Programming the file %1 DONE\nVerifying DONE\n").arg(m_file));
+    QCOMPARE(result.exitCode, 0);
+    const QList<int> commands = result.report.commands(Board);
+    QCOMPARE(commands.count(FlashInitCommand), 1);
+    QCOMPARE(commands.count(ChipEraseCommand), 1);
+    QCOMPARE(result.report.count(Board, QStringLiteral("resets")), 1);
 }
 
 void TestCliProgram::programBoardChosenByNumberOrSerial_data()
@@ -197,23 +229,35 @@ void TestCliProgram::parseFailure()
 void TestCliProgram::parameterError_data()
 {
     QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("fault");     // the line that names the option at fault
 
-    QTest::newRow("ISP without chip type") << QStringList{QStringLiteral("-t"), QStringLiteral("ISP")};
-    QTest::newRow("unknown target") << QStringList{QStringLiteral("-t"), QStringLiteral("flash")};
-    QTest::newRow("unknown chip type") << QStringList{QStringLiteral("-mt"), QStringLiteral("x")};
-    QTest::newRow("board number not a number") << QStringList{QStringLiteral("-b"), QStringLiteral("one")};
-    QTest::newRow("value missing at the end") << QStringList{QStringLiteral("-b")};
-    QTest::newRow("stray word at the end") << QStringList{QStringLiteral("stray")};
-    QTest::newRow("clock source not a number") << QStringList{QStringLiteral("-cs"), QStringLiteral("x")};
+    QTest::newRow("ISP without chip type") << QStringList{QStringLiteral("-t"), QStringLiteral("ISP")}
+        << QStringLiteral("Option -t ISP: the chip type on the ISP connector (-mt) is missing");
+    QTest::newRow("unknown target") << QStringList{QStringLiteral("-t"), QStringLiteral("flash")}
+        << QStringLiteral("Option -t: \"flash\" is not one of MODULE, ISP, EXT");
+    QTest::newRow("unknown chip type") << QStringList{QStringLiteral("-mt"), QStringLiteral("x")}
+        << QStringLiteral("Option -mt: \"x\" is not one of L3, U3, U3+, B, B7, marlin, D8");
+    QTest::newRow("board number not a number") << QStringList{QStringLiteral("-b"), QStringLiteral("one")}
+        << QStringLiteral("Option -b: \"one\" is not a decimal number");
+    QTest::newRow("value missing at the end") << QStringList{QStringLiteral("-b")}
+        << QStringLiteral("Option -b: the value is missing");
+    QTest::newRow("stray word at the end") << QStringList{QStringLiteral("stray")}
+        << QStringLiteral("\"stray\" at the end of the command line is no option with its value");
+    QTest::newRow("clock source not a number") << QStringList{QStringLiteral("-cs"), QStringLiteral("x")}
+        << QStringLiteral("Option -cs: \"x\" is not a decimal number");
+    QTest::newRow("accuracy not a number") << QStringList{QStringLiteral("-ACC"), QStringLiteral("1.5")}
+        << QStringLiteral("Option -ACC: \"1.5\" is not a decimal number");
 }
 
 void TestCliProgram::parameterError()
 {
+    // The general line, then the option and value at fault.
     QFETCH(QStringList, options);
+    QFETCH(QString, fault);
     const Result result = program(options);
     QVERIFY(result.finished);
-    QCOMPARE(result.out, ParameterError + QLatin1Char('\n'));
-    QCOMPARE(result.err, QStringLiteral("ERROR: ") + ParameterError + QLatin1Char('\n'));
+    QCOMPARE(result.out, ParameterError + QLatin1Char('\n') + fault + QLatin1Char('\n'));
+    QCOMPARE(result.err, QStringLiteral("ERROR: %1\nERROR: %2\n").arg(ParameterError, fault));
     QCOMPARE(result.exitCode, 1);
     QVERIFY(!result.report.commands(Board).contains(WriteRecordCommand));
     QVERIFY(!result.report.commands(Board).contains(ChipEraseCommand));
@@ -244,7 +288,7 @@ void TestCliProgram::noFileName()
 void TestCliProgram::ispConnector()
 {
     // -mt L3 puts a QenL3 on the ISP connector; its chip is programmed.
-    m_runner->setScenario(qenL3Board(Board, QStringLiteral("chip 2 configure 0x4000 0x400 0x200\n"
+    m_runner->setScenario(qenL3Board(Board, QStringLiteral("chip 2 configure 0x4800 0x400 0x200\n"
                                                            "chip 2 infopage 0 ")
                                                 + factoryInfopageText()));
     const Result result = program({QStringLiteral("-t"), QStringLiteral("isp"), QStringLiteral("-mt"),
@@ -262,7 +306,7 @@ void TestCliProgram::otpMemory()
     // OTP memory cannot be erased: the run programs without a chip erase.
     m_runner->setScenario(QStringLiteral("motherboard %1\n"
                                          "ids 1 0 34\n"
-                                         "chip 1 configure 0x4000 0x400 0x200\n"
+                                         "chip 1 configure 0x4800 0x400 0x200\n"
                                          "chip 1 infopage 0 %2\n")
                               .arg(Board, factoryInfopageText()));
     const QStringList extension{QStringLiteral("-t"), QStringLiteral("ext")};

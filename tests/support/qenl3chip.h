@@ -24,10 +24,11 @@ inline usbemu::Bytes factoryInfopage()
 }
 
 // Makes the chip a QenL3 fresh from the factory: 16 KiB of erased flash in
-// 512-byte pages and a 1 KiB information page with the factory's contents.
+// 512-byte pages with the NV data area at 0x4400-0x47FF, and a 1 KiB
+// information page with the factory's contents.
 inline void makeFactoryFresh(usbemu::EmulatedChip &chip)
 {
-    chip.configure(0x4000, 0x400, 0x200);
+    chip.configure(0x4800, 0x400, 0x200);
     chip.loadInfopage(0, factoryInfopage());
 }
 

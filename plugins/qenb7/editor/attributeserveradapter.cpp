@@ -3,6 +3,7 @@
 #include "attributeserver.h"
 #include "serviceadapter.h"
 #include "serviceinstance.h"
+#include "serviceinstantiationwizard.h"
 #include "templatedrag.h"
 
 #include <QMessageBox>
@@ -56,10 +57,16 @@ bool AttributeServerAdapter::canDropMimeData(const QMimeData *data, int column)
     return (column == 1 || column == 3) && TemplateDrag::service(data);
 }
 
-void AttributeServerAdapter::dropMimeData(const QMimeData *data, int)
+void AttributeServerAdapter::dropMimeData(const QMimeData *data, int column)
 {
-    if (!TemplateDrag::service(data))
+    // Only on "Local" or "Remote", and only a template of the library now.
+    if (!canDropMimeData(data, column))
         return;
-    // Placing the dropped template takes the service instantiation wizard,
-    // which is not in this build yet; until then a drop changes nothing.
+    Service *serviceTemplate = TemplateDrag::service(data);
+    ServiceInstantiationWizard wizard;
+    ServiceInstance *placed = wizard.instantiate(serviceTemplate, column == 1);
+    // The profile refuses (and deletes) a second remote instance of a
+    // service with a message of its own.
+    if (placed)
+        m_server->addService(placed);
 }

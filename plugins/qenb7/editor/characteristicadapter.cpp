@@ -3,6 +3,7 @@
 #include "characteristic.h"
 #include "characteristicinstance.h"
 #include "descriptoradapter.h"
+#include "characteristicinstancedialog.h"
 #include "editdeletemenu.h"
 #include "pipecolumns.h"
 #include "profiledescriptor.h"
@@ -71,9 +72,10 @@ void CharacteristicAdapter::numberPipes(int &next)
     next += m_instance->pipes().size();
 }
 
-void CharacteristicAdapter::edit(QWidget *)
+void CharacteristicAdapter::edit(QWidget *parent)
 {
-    // The characteristic instance dialog is not in this build yet.
+    CharacteristicInstanceDialog dialog(parent);
+    dialog.editCharacteristicInstance(m_instance);
 }
 
 int CharacteristicAdapter::showContextMenu(const QPoint &globalPos)

@@ -83,6 +83,9 @@ void ProfileWidget::setupForm()
     ui->currentApplicationWidget->setDeviceSetupWidget(ui->gapSetup);
 
     ui->services->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->addService, &QToolButton::clicked, this, &ProfileWidget::newService);
+    connect(ui->services, &QAbstractItemView::doubleClicked, this, &ProfileWidget::editService);
+    connect(ui->services, &QWidget::customContextMenuRequested, this, &ProfileWidget::showServiceContextMenu);
 
     auto *validator = new IntValidator(ui->setupId);
     validator->isUnsigned = true;
@@ -119,6 +122,8 @@ void ProfileWidget::setupViews()
     // profile has no root row and the tree stays empty.
     profileModel = new AttributeServerModel(dynamic_cast<AttributeServerAdapter *>(profile->adapter()), false);
     ui->profile->setModel(profileModel);
+    // The GAP tab drops the services that left the profile from its choices.
+    ui->gapSetup->connectModel(profileModel);
 
     ui->profile->setAcceptDrops(true);
     ui->profile->viewport()->setAcceptDrops(true);

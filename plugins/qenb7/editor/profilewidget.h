@@ -108,6 +108,12 @@ signals:
     void closeMenu();
 
 private slots:
+    // Service templates: the add button makes a user template through the
+    // service dialog, a double click edits one (a predefined one read-only),
+    // a right click offers Edit and Delete for user templates.
+    void newService();
+    void editService(const QModelIndex &index);
+    void showServiceContextMenu(const QPoint &pos);
     // The profile tree: a double click opens the row's edit dialog, a right
     // click its context menu (the root's on no row).
     void editInstance(const QModelIndex &index);

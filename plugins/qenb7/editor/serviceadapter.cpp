@@ -5,6 +5,7 @@
 #include "editdeletemenu.h"
 #include "includedserviceadapter.h"
 #include "service.h"
+#include "servicedialog.h"
 #include "serviceinstance.h"
 
 ServiceAdapter::ServiceAdapter(ServiceInstance *instance, ItemAdapter *parent, bool leaf)
@@ -72,10 +73,11 @@ void ServiceAdapter::removeChild(ItemAdapter *child)
     }
 }
 
-void ServiceAdapter::edit(QWidget *)
+void ServiceAdapter::edit(QWidget *parent)
 {
-    // The service dialog that edits an instance is not in this build yet;
-    // once it is, an accepted edit emits dataChanged().
+    ServiceDialog dialog(parent);
+    if (dialog.editServiceInstance(m_instance) != 0)
+        emit dataChanged();
 }
 
 int ServiceAdapter::showContextMenu(const QPoint &globalPos)

@@ -17,6 +17,14 @@ template<class T>
 class TemplateListModel : public DragableListModel
 {
 public:
+    // Views reload the whole list; for a template taken out of the library,
+    // which the library does not announce.
+    void resetList()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
         return parent.isValid() ? 0 : templates().size();
@@ -90,11 +98,6 @@ protected:
         QObject::connect(library, &QObject::destroyed, this, &TemplateListModel::resetList);
     }
 
-    void resetList()
-    {
-        beginResetModel();
-        endResetModel();
-    }
 
     int m_listKind;
 };

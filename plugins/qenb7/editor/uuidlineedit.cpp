@@ -50,6 +50,9 @@ UUIDLineEdit::UUIDLineEdit(QWidget *parent)
 
 UUIDLineEdit::~UUIDLineEdit()
 {
+    // Destroying the focused line edit below moves the focus: the focus
+    // handler must not run on an entry that is half gone.
+    disconnect(qApp, &QApplication::focusChanged, this, &UUIDLineEdit::changedFocus);
     // The list lives in the parent widget, which may outlive this entry.
     delete m_popup.data();
     delete m_form;

@@ -62,8 +62,7 @@ void append(QTextStream *log, const QString &text)
 
 void appendCannotOpen(QTextStream *log, const QString &fileName)
 {
-    append(log, QStringLiteral("AttributeServer::load: cannot open file") + fileName
-                    + QStringLiteral("for reading"));
+    append(log, QStringLiteral("AttributeServer::load: cannot open file %1 for reading").arg(fileName));
 }
 
 // Visits the characteristic instances of the services in list order until
@@ -579,6 +578,13 @@ bool AttributeServer::loadGapAndHwSetup(const QString &fileName, int version, QT
     DeviceSettings *gap = gapSettings();
     HardwareSettings *hardware = hwSettings();
     gap->setDefaults();
+    // setDefaults keeps the custom AD types (copies of the settings share
+    // them); a file without them must not take over those of the profile
+    // loaded before.
+    for (QObject *holder : gap->customAdTypes()) {
+        holder->setProperty("adType", QVariant());
+        holder->setProperty("adValue", QVariant());
+    }
     hardware->setDefaults();
 
     bool gapRead = false;

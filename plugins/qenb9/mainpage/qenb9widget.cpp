@@ -350,6 +350,8 @@ void QenB9Widget::reloadForm()
 
     resetHighDriveWarning();
     updateAddPatternButton();
+    if (wizard)
+        wizard->followSources();
     if (ui->tabWidget->currentWidget() == ui->currentConsumptionTab)
         ui->currentApplicationWidget->load();
 }
@@ -445,9 +447,9 @@ void QenB9Widget::startWizard()
         wizard->restart();
         return;
     }
-    wizard = new QenB9Wizard;
-    // A window of its own that goes with the page.
-    wizard->setParent(this, wizard->windowFlags());
+    // A window of its own that goes with the page; its pages copy the
+    // page's editors.
+    wizard = new QenB9Wizard(this);
     wizard->setModal(false);
     wizard->setVisible(true);
 }

@@ -6,6 +6,7 @@ void registerQenB9HelpPages()
 {
     static const bool registered = [] {
         Q_INIT_RESOURCE(qenb9help);
+        Q_INIT_RESOURCE(qenb9wizard);
         return true;
     }();
     Q_UNUSED(registered)

@@ -2,10 +2,234 @@
 
 #include "qenb9helppages.h"
 
+#include <QApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMetaMethod>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QTreeWidget>
+
+namespace {
+
+// The largest size a widget can have.
+constexpr int unlimitedSize = 16777215;
+
+// The wizard's own method with that signature text (normalised first).
+QMetaMethod wizardMethod(const QObject *wizard, const QString &signature)
+{
+    const QByteArray normalised = QMetaObject::normalizedSignature(signature.toLatin1().constData());
+    const QMetaObject *meta = wizard->metaObject();
+    return meta->method(meta->indexOfMethod(normalised.constData()));
+}
+
+} // namespace
+
+QenB9Wizard::QenB9Wizard(QWidget *parent)
+    : QWizard(parent, Qt::WindowFlags())
+{
+    registerQenB9HelpPages();
+    buildPageTable();
+
+    setFixedSize(unlimitedSize, unlimitedSize);
+    setMinimumWidth(780);
+    setMinimumHeight(800);
+
+    pageTree = new QTreeWidget(this);
+    pageTree->setHeaderLabel(tr("Pages"));
+    setSideWidget(pageTree);
+    sideWidget()->setMinimumWidth(150);
+
+    setOption(QWizard::IndependentPages, true);
+    setWizardStyle(QWizard::ModernStyle);
+
+    cloneMethods = {
+        {QStringLiteral("QLineEdit"), QStringLiteral("cloneLineEdit(QWidget *)")},
+        {QStringLiteral("QLabel"), QStringLiteral("cloneLabel(QWidget *)")},
+        {QStringLiteral("SpinBox"), QStringLiteral("cloneSpinBox(QWidget *)")},
+        {QStringLiteral("DoubleSpinBox"), QStringLiteral("cloneDoubleSpinBox(QWidget *)")},
+        {QStringLiteral("QComboBox"), QStringLiteral("cloneComboBox(QWidget *)")},
+        {QStringLiteral("InputPatterns"), QStringLiteral("cloneInputPattern(QWidget *)")},
+        {QStringLiteral("OutputWidget"), QStringLiteral("cloneOutputWidget(QWidget *)")},
+        {QStringLiteral("AlertNotification"), QStringLiteral("cloneAlertNotification(QWidget *)")},
+        {QStringLiteral("QPushButton"), QStringLiteral("clonePushButton(QWidget *)")},
+        {QStringLiteral("ComportSelectorComboBox"), QStringLiteral("cloneComportSelectorComboBox(QWidget *)")},
+        {QStringLiteral("OptionsSelector"), QStringLiteral("cloneOptionSelector(QWidget *)")},
+        {QStringLiteral("QGroupBox"), QStringLiteral("cloneGroupBox(QWidget *)")},
+        {QStringLiteral("ResetValuesWidget"), QStringLiteral("cloneResetValueWidget (QWidget *)")},
+    };
+
+    for (auto it = pageDescriptions.cbegin(); it != pageDescriptions.cend(); ++it) {
+        const int id = it.key();
+        setPage(id, createPage(id));
+        auto *entry = new QTreeWidgetItem(0);
+        entry->setText(0, it.value().title());
+        entry->setData(0, Qt::UserRole, id);
+        // The welcome, getting-started and test-mode pages are reached from
+        // the welcome page only.
+        if (id > 7)
+            pageTree->addTopLevelItem(entry);
+        else
+            delete entry;
+    }
+
+    connect(pageTree, &QTreeWidget::itemActivated, this, &QenB9Wizard::changePage);
+    connect(pageTree, &QTreeWidget::itemClicked, this, &QenB9Wizard::changePage);
+    connect(this, &QWizard::currentIdChanged, this, &QenB9Wizard::idChanged);
+
+    // Through the wizard, which sets its buttons' texts again at every
+    // change of page.
+    setButtonText(QWizard::CancelButton, tr("Close"));
+}
+
+QenB9Wizard::~QenB9Wizard() = default;
+
+QWizardPage *QenB9Wizard::createPage(int id)
+{
+    const WizardPageDescription description = pageDescriptions.value(id, WizardPageDescription());
+    switch (description.kind()) {
+    case WizardPageDescription::BuilderPage:
+        return createPageWithMethod(description);
+    case WizardPageDescription::FactoryPage:
+        return createPageByFactory(description);
+    default:
+        return createFormPage(description);
+    }
+}
+
+QWizardPage *QenB9Wizard::createPageWithMethod(const WizardPageDescription &description)
+{
+    auto *page = new QWizardPage;
+    page->setTitle(description.title());
+    page->setSubTitle(description.subTitle());
+    const QMetaMethod method = wizardMethod(this, description.method());
+    if (!method.isValid())
+        return page;
+    if (method.parameterCount() == 1)
+        method.invoke(this, Qt::DirectConnection, Q_ARG(QWizardPage *, page));
+    else
+        method.invoke(this, Qt::DirectConnection, Q_ARG(QWizardPage *, page),
+                      Q_ARG(WizardPageDescription, description));
+    return page;
+}
+
+QWizardPage *QenB9Wizard::createPageByFactory(const WizardPageDescription &description)
+{
+    const QMetaMethod method = wizardMethod(this, description.method());
+    if (!method.isValid() || method.parameterCount() != 0)
+        return nullptr;
+    QWizardPage *page = nullptr;
+    method.invoke(this, Qt::DirectConnection, Q_RETURN_ARG(QWizardPage *, page));
+    return page;
+}
+
+QWizardPage *QenB9Wizard::createFormPage(const WizardPageDescription &description)
+{
+    auto *page = new QWizardPage;
+    page->setTitle(description.title());
+    page->setSubTitle(description.subTitle());
+    auto *layout = new QFormLayout(page);
+
+    QFont captionFont = QLabel().font();
+    captionFont.setPointSize(10);
+
+    for (const QString &entry : description.widgetNames()) {
+        const QStringList parts = entry.split(QLatin1Char(':'), Qt::KeepEmptyParts);
+        const QString key = parts.first();
+        const QString help = helpSnippet(key);
+        if (!help.isEmpty())
+            layout->addRow(new QLabel);
+
+        QWidget *copy = cloneWidgetByName(key);
+
+        if (!help.isEmpty()) {
+            auto *helpLabel = new QLabel(help);
+            helpLabel->setFont(captionFont);
+            helpLabel->setWordWrap(true);
+            layout->addRow(helpLabel);
+        }
+
+        QWidget *caption = parts.size() > 1 ? new QLabel(parts.at(1))
+                                            : cloneWidgetByName(key + QStringLiteral("_label"));
+        // A caption the form could not give (never a label in practice)
+        // leaves the row without one.
+        if (caption)
+            caption->setFont(captionFont);
+        layout->addRow(caption, copy);
+    }
+    return page;
+}
+
+int QenB9Wizard::nextId() const
+{
+    const int next = QWizard::nextId();
+    for (int i = 0; i < pageTree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *entry = pageTree->topLevelItem(i);
+        if (entry->data(0, Qt::UserRole).toInt() == next - 1) {
+            pageTree->setCurrentItem(entry);
+            break;
+        }
+    }
+    return next;
+}
+
+void QenB9Wizard::idChanged(int id)
+{
+    // Pages 1 and 4 move on by themselves once their board is there: going
+    // back passes over them.
+    if ((id == 4 && previousId == 5) || (id == 1 && previousId == 2))
+        back();
+    previousId = id;
+}
+
+void QenB9Wizard::changePage(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    const int target = item->data(0, Qt::UserRole).toInt();
+    // Each step is an ordinary page change; a step that does not move (no
+    // page there) ends the walk.
+    while (currentId() < target) {
+        const int before = currentId();
+        next();
+        if (currentId() == before)
+            break;
+    }
+    while (currentId() > target) {
+        const int before = currentId();
+        back();
+        if (currentId() == before)
+            break;
+    }
+}
+
+void QenB9Wizard::createScreenShotsOfAllPages()
+{
+    const QString folderPath = QDir::currentPath() + QStringLiteral("/pics/");
+    QDir().mkpath(folderPath);
+    const QDir folder(folderPath);
+
+    int counter = 0;
+    int next = 0;
+    do {
+        next = nextId();
+        const QPixmap picture = grab();
+        const QString title = currentPage() ? currentPage()->title() : QString();
+        const QString name = tr("%1-%2").arg(counter, 2, 10, QLatin1Char('0')).arg(title);
+        qDebug() << name;
+        const QString path = folder.absolutePath() + QLatin1Char('/')
+                             + name.trimmed().remove(QLatin1Char(' ')) + QStringLiteral(".png");
+        qDebug() << path;
+        picture.save(path, "PNG");
+        QWizard::next();
+        ++counter;
+        QApplication::processEvents();
+    } while (next != -1);
+}
 
 QString QenB9Wizard::helpSnippet(const QString &id)
 {

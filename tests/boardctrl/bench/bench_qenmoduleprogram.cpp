@@ -50,7 +50,6 @@ void BM_ProgramFullImage(benchmark::State &state)
     const double kib = ImageSize / 1024.0;
     state.counters["transfers_per_KiB"] = double(transfers) / kib;
     state.counters["KiB_per_s"] = benchmark::Counter(kib, benchmark::Counter::kIsIterationInvariantRate);
-    delete module;
     bench.board.reset();
     libusb_exit(nullptr);
 }

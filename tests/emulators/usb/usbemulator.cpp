@@ -12,6 +12,7 @@
 
 #include <libusb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -95,7 +96,7 @@ public:
     int id() const override { return m_id; }
     DeviceSpec spec() const override { return m_spec; }
     DeviceModel *model() const override { return m_model.get(); }
-    void queueIn(const Bytes &data, uint8_t endpoint) override;
+    void queueIn(const Bytes &data, uint8_t endpoint, int delayMs) override;
     void clearIn() override;
 
     // Guarded by the bus mutex.
@@ -103,7 +104,12 @@ public:
     bool openFails = false;
     int transferError = 0;
     int transfersBeforeUnplug = 0;   // 0: no unplug planned
-    std::map<uint8_t, std::deque<Bytes>> inQueues;
+    struct Packet
+    {
+        Bytes data;
+        std::chrono::steady_clock::time_point arrives;
+    };
+    std::map<uint8_t, std::deque<Packet>> inQueues;
 
 private:
     const int m_id;
@@ -128,6 +134,8 @@ struct Bus
     int nextCallbackHandle = 1;
     uint64_t eventSequence = 0;
     bool hotplugSupported = true;
+    int deviceLists = 0;
+    int hotplugCallbacks = 0;
 };
 
 // Never destroyed: libusb calls may still arrive from threads and static
@@ -148,10 +156,12 @@ void warn(const char *format, ...)
     va_end(args);
 }
 
-void DeviceImpl::queueIn(const Bytes &data, uint8_t endpoint)
+void DeviceImpl::queueIn(const Bytes &data, uint8_t endpoint, int delayMs)
 {
     std::lock_guard<std::mutex> lock(bus().mutex);
-    inQueues[endpoint].push_back(data);
+    inQueues[endpoint].push_back(
+        {data, std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, delayMs))});
+    bus().changed.notify_all();
 }
 
 void DeviceImpl::clearIn()
@@ -251,6 +261,7 @@ int runCallback(std::unique_lock<std::mutex> &lock, libusb_context *ctx,
     lock.unlock();
     const int answer = callback.fn(ctx, object, type, callback.userData);
     lock.lock();
+    ++bus().hotplugCallbacks;
     unrefLocked(object);
     if (answer == 1 && bus().contexts.count(ctx))
         removeCallback(ctx, callback.handle);
@@ -350,6 +361,8 @@ void reset()
     b.log.clear();
     b.lastAddress.clear();
     b.hotplugSupported = true;
+    b.deviceLists = 0;
+    b.hotplugCallbacks = 0;
     lock.unlock();
     for (const DevicePtr &device : removed) {
         if (device->model())
@@ -399,6 +412,18 @@ int initCount()
 {
     std::lock_guard<std::mutex> lock(bus().mutex);
     return bus().initCount;
+}
+
+int deviceListCount()
+{
+    std::lock_guard<std::mutex> lock(bus().mutex);
+    return bus().deviceLists;
+}
+
+int hotplugCallbackCount()
+{
+    std::lock_guard<std::mutex> lock(bus().mutex);
+    return bus().hotplugCallbacks;
 }
 
 bool isEmulator()
@@ -574,6 +599,7 @@ ssize_t LIBUSB_CALL libusb_get_device_list(libusb_context *ctx, libusb_device **
         return LIBUSB_ERROR_INVALID_PARAM;
     auto &b = bus();
     std::lock_guard<std::mutex> lock(b.mutex);
+    ++b.deviceLists;
     libusb_context *context = usbemu::resolveContext(ctx, "libusb_get_device_list");
     if (!context)
         return LIBUSB_ERROR_INVALID_PARAM;
@@ -750,7 +776,8 @@ int LIBUSB_CALL libusb_bulk_transfer(libusb_device_handle *dev_handle, unsigned 
                                      unsigned char *data, int length, int *actual_length,
                                      unsigned int timeout)
 {
-    (void)timeout;   // a transfer that would time out does so at once
+    // An IN transfer that finds nothing queued times out at once (tests stay
+    // fast); one whose answer is on its way waits for it, up to the time-out.
     if (actual_length)
         *actual_length = 0;
     if (!dev_handle || length < 0 || (length > 0 && !data))
@@ -765,6 +792,7 @@ int LIBUSB_CALL libusb_bulk_transfer(libusb_device_handle *dev_handle, unsigned 
     transfer.deviceId = device->id();
     transfer.endpoint = endpoint;
     transfer.requestedLength = length;
+    transfer.timeoutMs = timeout;
     if (!in)
         transfer.data.assign(data, data + length);
 
@@ -794,13 +822,28 @@ int LIBUSB_CALL libusb_bulk_transfer(libusb_device_handle *dev_handle, unsigned 
                 device->model()->handleInRequest(*device, endpoint, length);
                 lock.lock();
             }
+            if (device->plugged && !device->inQueues[endpoint].empty()) {
+                // A late answer: wait for it, or for the end of the time-out
+                // (libusb's 0 means no time-out). The packet stays queued
+                // when it comes too late.
+                using Clock = std::chrono::steady_clock;
+                const Clock::time_point arrives = device->inQueues[endpoint].front().arrives;
+                const Clock::time_point started = Clock::now();
+                const bool inTime = timeout == 0
+                    || arrives <= started + std::chrono::milliseconds(timeout);
+                const Clock::time_point until = inTime ? arrives
+                                                       : started + std::chrono::milliseconds(timeout);
+                b.changed.wait_until(lock, until, [&] { return !device->plugged; });
+                if (device->plugged && !inTime)
+                    result = LIBUSB_ERROR_TIMEOUT;
+            }
             auto &answers = device->inQueues[endpoint];
             if (!device->plugged) {
                 result = LIBUSB_ERROR_NO_DEVICE;
-            } else if (answers.empty()) {
+            } else if (result == LIBUSB_ERROR_TIMEOUT || answers.empty()) {
                 result = LIBUSB_ERROR_TIMEOUT;
             } else {
-                const usbemu::Bytes packet = std::move(answers.front());
+                const usbemu::Bytes packet = std::move(answers.front().data);
                 answers.pop_front();
                 transferred = std::min(length, static_cast<int>(packet.size()));
                 if (transferred > 0)

@@ -62,6 +62,7 @@ struct Transfer
     Bytes data;                 // bytes sent (OUT) or received (IN)
     int requestedLength = 0;
     int result = 0;             // libusb return code of the transfer
+    unsigned int timeoutMs = 0; // the time-out the caller gave
 };
 
 // A handle on one device of the bus, valid while the device is plugged in.
@@ -75,7 +76,11 @@ public:
 
     // Answer bytes for the next IN transfers on `endpoint` (default 0x81).
     // Each call queues one packet; a read takes at most one packet.
-    virtual void queueIn(const Bytes &data, uint8_t endpoint = 0x81) = 0;
+    // A packet with a delay arrives that many milliseconds after it was
+    // queued: an IN transfer whose time-out ends earlier fails with
+    // LIBUSB_ERROR_TIMEOUT after waiting its time-out, and the late packet
+    // stays queued for the next IN transfer, as on a real bus.
+    virtual void queueIn(const Bytes &data, uint8_t endpoint = 0x81, int delayMs = 0) = 0;
     virtual void clearIn() = 0;
 };
 
@@ -97,6 +102,8 @@ std::vector<Transfer> transfers(int deviceId = 0);   // 0: all devices
 void clearTransfers();
 int openHandleCount();          // handles opened and not yet closed
 int initCount();                // libusb_init minus libusb_exit calls
+int deviceListCount();          // libusb_get_device_list calls since reset()
+int hotplugCallbackCount();     // hotplug callbacks run since reset()
 bool isEmulator();              // true: proves the emulator is the one bound
 // Full path of the emulator's shared object as loaded. A test proves that
 // code under test talks to the emulator by comparing it with dladdr() of

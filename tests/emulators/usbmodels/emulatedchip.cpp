@@ -1,6 +1,7 @@
 #include "emulatedchip.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace usbemu {
 
@@ -25,6 +26,18 @@ void EmulatedChip::configure(size_t flashSize, size_t infopageSize, size_t pageS
     m_flash.assign(flashSize, 0xFF);
     m_infopage.assign(infopageSize, 0xFF);
     m_pageSize = pageSize ? pageSize : defaultPageSize;
+}
+
+void EmulatedChip::setOtp(bool otp)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_otp = otp;
+}
+
+void EmulatedChip::setReadbackByteAddress(int address)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_readbackByteAddress = address;
 }
 
 size_t EmulatedChip::flashSize() const
@@ -134,6 +147,11 @@ void EmulatedChip::clear()
     m_failingAddress = -1;
     m_failOn = FailOnWrite;
     m_defectiveAddress = -1;
+    m_otp = false;
+    m_readbackByteAddress = 0x23;
+    m_readbackLatched = false;
+    m_writeEnabled = false;
+    m_refusals.clear();
 }
 
 uint8_t EmulatedChip::statusRegister() const
@@ -197,9 +215,28 @@ int EmulatedChip::runCount() const
     return m_runs;
 }
 
+bool EmulatedChip::isWriteEnabled() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_writeEnabled;
+}
+
+bool EmulatedChip::isReadbackBlocked() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_readbackBlocked || m_readbackLatched;
+}
+
+std::vector<std::string> EmulatedChip::refusals() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_refusals;
+}
+
 void EmulatedChip::clearLog()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_refusals.clear();
     m_chipErases = 0;
     m_infopageErases = 0;
     m_erasedPages.clear();
@@ -212,6 +249,12 @@ void EmulatedChip::setBusyStuck(bool stuck)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_busyStuck = stuck;
+}
+
+void EmulatedChip::setBusyFor(int reads)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_busyLeft = std::max(0, reads);
 }
 
 void EmulatedChip::setInfenFault(InfenFault fault)
@@ -248,6 +291,26 @@ bool EmulatedChip::failsAt(uint32_t address, size_t length, FailOn direction) co
     return failing >= address && failing < address + std::max<size_t>(length, 1);
 }
 
+bool EmulatedChip::busyLocked() const
+{
+    return m_busyStuck || m_busyLeft > 0;
+}
+
+bool EmulatedChip::refusesWriteLocked(const std::string &what)
+{
+    const char *why = !m_writeEnabled ? "flash access closed" : busyLocked() ? "busy" : nullptr;
+    if (!why)
+        return false;
+    m_refusals.push_back(what + ": " + why);
+    return true;
+}
+
+void EmulatedChip::refuse(const std::string &what)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_refusals.push_back(what);
+}
+
 uint8_t EmulatedChip::readStatus()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -265,6 +328,10 @@ uint8_t EmulatedChip::readStatus()
 void EmulatedChip::writeStatus(uint8_t value)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_writeEnabled) {
+        m_refusals.push_back("status write: flash access closed");
+        return;
+    }
     bool infen = value & INFEN;
     if (m_infenFault == InfenFault::CannotEnable)
         infen = false;
@@ -276,25 +343,31 @@ void EmulatedChip::writeStatus(uint8_t value)
 void EmulatedChip::eraseChip()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    std::fill(m_flash.begin(), m_flash.end(), 0xFF);
+    if (refusesWriteLocked("chip erase"))
+        return;
+    ++m_chipErases;
+    // OTP cells cannot be erased.
+    if (!m_otp)
+        std::fill(m_flash.begin(), m_flash.end(), 0xFF);
     if (m_status & INFEN) {
         std::fill(m_infopage.begin(), m_infopage.end(), 0xFF);
         ++m_infopageErases;
     }
-    ++m_chipErases;
     m_busyLeft = m_busyAfterErase;
 }
 
 void EmulatedChip::erasePage(uint8_t page)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (refusesWriteLocked("page erase " + std::to_string(page)))
+        return;
     if (m_status & INFEN) {
         // The information page is one page: any page number erases it.
         std::fill(m_infopage.begin(), m_infopage.end(), 0xFF);
         ++m_infopageErases;
     } else {
         const size_t start = size_t(page) * m_pageSize;
-        for (size_t i = start; i < start + m_pageSize && i < m_flash.size(); ++i)
+        for (size_t i = start; i < start + m_pageSize && i < m_flash.size() && !m_otp; ++i)
             m_flash[i] = 0xFF;
         m_erasedPages.push_back(page);
     }
@@ -304,10 +377,24 @@ void EmulatedChip::erasePage(uint8_t page)
 bool EmulatedChip::writeRecord(uint16_t address, const Bytes &data)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    const bool infopage = m_status & INFEN;
+    char what[64];
+    std::snprintf(what, sizeof what, "%s 0x%04x+%zu", infopage ? "infopage write" : "write",
+                  unsigned(address), data.size());
+    if (refusesWriteLocked(what))
+        return true;    // the firmware cannot tell: the bytes are simply not written
     if (failsAt(address, data.size(), FailOnWrite))
         return false;
-    const bool infopage = m_status & INFEN;
     Bytes &memory = infopage ? m_infopage : m_flash;
+    // Bits to program past the end of the memory: the firmware answers with
+    // an error, and nothing of the record is written. Erased bytes (0xFF,
+    // the closing record) program nothing and pass.
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (size_t(address) + i >= memory.size() && data[i] != 0xFF) {
+            m_refusals.push_back(std::string(what) + ": past the end of the memory");
+            return false;
+        }
+    }
     for (size_t i = 0; i < data.size(); ++i) {
         const size_t at = size_t(address) + i;
         if (at < memory.size())
@@ -325,7 +412,7 @@ bool EmulatedChip::readRecord(uint16_t address, size_t length, Bytes *out)
         return false;
     if (m_status & INFEN) {
         *out = slice(m_infopage, address, length, 0xFF);
-    } else if (m_readbackBlocked) {
+    } else if (m_readbackBlocked || m_readbackLatched) {
         *out = Bytes(length, 0xFF);
     } else {
         *out = slice(m_flash, address, length, 0xFF);
@@ -360,11 +447,21 @@ void EmulatedChip::reset()
     m_running = false;
     m_status = 0;
     m_busyLeft = 0;
+    m_readbackLatched = m_readbackByteAddress >= 0
+        && size_t(m_readbackByteAddress) < m_infopage.size()
+        && m_infopage[size_t(m_readbackByteAddress)] != 0xFF;
+}
+
+void EmulatedChip::beginAccess()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_writeEnabled = true;
 }
 
 void EmulatedChip::endAccess()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_writeEnabled = false;
     m_status = 0;
     m_busyLeft = 0;
 }

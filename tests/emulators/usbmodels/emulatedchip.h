@@ -9,12 +9,29 @@
 // record reads, record writes and page erases reach the information page
 // instead of the main flash, and a chip erase takes both.
 //
+// The chip is as strict as a real one:
+// - it is write-enabled only while the motherboard holds its flash access
+//   open (0x11 ... 0x12); record writes, erases and status writes without
+//   it are refused;
+// - after an erase the flash is busy (RDYN) for a few status reads; record
+//   writes and erases arriving meanwhile are refused;
+// - a record write that would program bits past the end of the selected
+//   memory fails its transfer (the firmware's error answer) and writes
+//   nothing;
+// - the read-back byte of the information page (ReadDisableMainblock), when
+//   not 0xFF at a reset, blocks every main-block read until a reset finds
+//   it erased again: blocked reads answer 0xFF;
+// - an OTP chip's main memory only ever clears bits: erases leave it alone.
+// Every refused command is logged (refusals()): a test that sees an entry
+// there has found a fault of the code that drove the chip.
+//
 // The motherboard model calls the protocol functions; tests preload and
 // inspect the memories and switch on faults. Every function is thread-safe.
 
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace usbemu {
@@ -25,7 +42,7 @@ class EmulatedChip
 {
 public:
     // Bits of the flash status register.
-    static constexpr uint8_t WEN = 0x20;    // write enable (kept, not required)
+    static constexpr uint8_t WEN = 0x20;    // kept as written, not required
     static constexpr uint8_t RDYN = 0x10;   // flash busy
     static constexpr uint8_t INFEN = 0x08;  // information page selected
 
@@ -56,6 +73,11 @@ public:
     // Defaults: 64 KiB flash, 1 KiB information page, 512-byte pages,
     // 64 KiB RAM.
     void configure(size_t flashSize, size_t infopageSize, size_t pageSize);
+    // An OTP chip: erases leave its main memory as it is.
+    void setOtp(bool otp);
+    // Where the information page holds the read-back byte; -1: nowhere (the
+    // chip cannot block read-back). Default 0x23.
+    void setReadbackByteAddress(int address);
     size_t flashSize() const;
     size_t infopageSize() const;
     size_t pageSize() const;
@@ -72,7 +94,7 @@ public:
     uint8_t flashByte(uint32_t address) const;
     uint8_t infopageByte(uint32_t address) const;
     // Erases flash and information page and clears RAM, status, logs,
-    // counters and faults: a fresh chip.
+    // counters and faults: a fresh flash chip.
     void clear();
 
     // ---- state ----------------------------------------------------------------
@@ -88,12 +110,18 @@ public:
     int statusReadCount() const;
     bool isRunning() const;                     // code started in RAM and no reset since
     int runCount() const;
-    void clearLog();                            // records, erases, counters
+    bool isWriteEnabled() const;                // the board holds the flash access open
+    bool isReadbackBlocked() const;             // by the page at the last reset, or the knob
+    // Commands the chip refused, one text each ("write 0x0100+16: busy").
+    std::vector<std::string> refusals() const;
+    void clearLog();                            // records, erases, counters, refusals
 
     // ---- faults ---------------------------------------------------------------
     void setBusyStuck(bool stuck);
+    // The flash answers busy for the next `reads` status reads.
+    void setBusyFor(int reads);
     void setInfenFault(InfenFault fault);
-    // Main flash reads answer 0xFF only (read-back protection).
+    // Main flash reads answer 0xFF only, whatever the page says.
     void setReadbackBlocked(bool blocked);
     // Record transfers whose range covers `address` (main flash or page,
     // whichever is selected) fail; -1 clears.
@@ -107,18 +135,28 @@ public:
     void writeStatus(uint8_t value);
     void eraseChip();
     void erasePage(uint8_t page);
-    // false: the transfer fails (fault knob); nothing is written.
+    // false: the transfer fails (fault knob, or bits past the end of the
+    // memory); nothing is written.
     bool writeRecord(uint16_t address, const Bytes &data);
     bool readRecord(uint16_t address, size_t length, Bytes *out);
     void writeRam(uint16_t address, const Bytes &data);
     Bytes readRam(uint16_t address, size_t length) const;
     void run();
+    // The reset line: the chip restarts and takes its read-back protection
+    // from the information page.
     void reset();
-    // Flash access ends: the status register (INFEN, WEN) clears.
+    // Flash access begins (write-enabled) and ends (the status register
+    // clears: INFEN, WEN).
+    void beginAccess();
     void endAccess();
+    // A command the board could not hand to any chip.
+    void refuse(const std::string &what);
 
 private:
     bool failsAt(uint32_t address, size_t length, FailOn direction) const;
+    bool busyLocked() const;
+    // Logs the refusal when the chip cannot take a write now.
+    bool refusesWriteLocked(const std::string &what);
     static Bytes slice(const Bytes &memory, uint32_t address, size_t length, uint8_t fill);
     static void store(Bytes &memory, uint32_t address, const Bytes &data);
 
@@ -141,6 +179,11 @@ private:
     bool m_busyStuck = false;
     InfenFault m_infenFault = InfenFault::None;
     bool m_readbackBlocked = false;
+    bool m_otp = false;
+    int m_readbackByteAddress = 0x23;
+    bool m_readbackLatched = false;
+    bool m_writeEnabled = false;
+    std::vector<std::string> m_refusals;
     int m_failingAddress = -1;
     FailOn m_failOn = FailOnWrite;
     int m_defectiveAddress = -1;

@@ -1,6 +1,8 @@
 #include "motherboardmodel.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace usbemu {
 
@@ -54,6 +56,26 @@ MotherboardModel::MotherboardModel()
     : m_eeprom(EepromSize, 0xFF)
     , m_moduleEeprom(ModuleEepromSize, 0xFF)
 {
+}
+
+MotherboardModel::~MotherboardModel()
+{
+    if (m_refusalsExpected)
+        return;
+    const std::vector<std::string> refused = refusals();
+    if (refused.empty())
+        return;
+    std::fprintf(stderr, "usbemu: the emulated motherboard refused commands:\n");
+    for (const std::string &what : refused)
+        std::fprintf(stderr, "usbemu:   %s\n", what.c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+void MotherboardModel::setRefusalsExpected(bool expected)
+{
+    Lock lock(m_mutex);
+    m_refusalsExpected = expected;
 }
 
 // ---- the bus -------------------------------------------------------------------
@@ -116,11 +138,20 @@ void MotherboardModel::unplugAfterTransfers(int count)
         setUnplugAfterTransfers(id, count);
 }
 
+void MotherboardModel::afterCommands(int count, std::function<void()> action)
+{
+    Lock lock(m_mutex);
+    m_actionAt = count;
+    m_action = std::move(action);
+}
+
 void MotherboardModel::removed(Device &device)
 {
     Lock lock(m_mutex);
     if (device.id() == m_deviceId)
         m_deviceId = 0;
+    if (EmulatedChip *c = targetChip())
+        c->endAccess();
     m_accessOpen = false;
     m_spiOpen = false;
 }
@@ -370,13 +401,32 @@ void MotherboardModel::clearCommands()
 }
 
 void MotherboardModel::setAnswerFault(uint8_t command, AnswerFault fault, int shortLength,
-                                      int afterAnswers)
+                                      int afterAnswers, int times)
 {
     Lock lock(m_mutex);
     if (fault == AnswerFault::None)
         m_faults.erase(command);
     else
-        m_faults[command] = {fault, std::max(0, shortLength), std::max(0, afterAnswers)};
+        m_faults[command] = {fault, std::max(0, shortLength), std::max(0, afterAnswers), 0,
+                             times > 0 ? times : -1};
+}
+
+void MotherboardModel::setAnswerDelay(uint8_t command, int delayMs, int afterAnswers, int times)
+{
+    Lock lock(m_mutex);
+    m_faults[command] = {AnswerFault::Late, 0, std::max(0, afterAnswers), std::max(0, delayMs),
+                         times > 0 ? times : -1};
+}
+
+std::vector<std::string> MotherboardModel::refusals() const
+{
+    Lock lock(m_mutex);
+    std::vector<std::string> out = m_refusals;
+    for (size_t connector = 0; connector < m_chips.size(); ++connector) {
+        for (const std::string &what : m_chips[connector].refusals())
+            out.push_back("chip " + std::to_string(connector) + ": " + what);
+    }
+    return out;
 }
 
 void MotherboardModel::clearAnswerFaults()
@@ -393,16 +443,23 @@ void MotherboardModel::answer(Device &device, uint8_t command, Bytes data)
     if (it != m_faults.end() && it->second.passLeft > 0) {
         --it->second.passLeft;
         it = m_faults.end();
+    } else if (it != m_faults.end() && it->second.timesLeft == 0) {
+        it = m_faults.end();
+    } else if (it != m_faults.end() && it->second.timesLeft > 0) {
+        --it->second.timesLeft;
     }
     if (it == m_faults.end() && data.empty())
         return;     // nothing asked, nothing answered
+    int delayMs = 0;
     if (it != m_faults.end()) {
         if (it->second.fault == AnswerFault::NoAnswer)
             return;
-        if (data.size() > size_t(it->second.shortLength))
+        if (it->second.fault == AnswerFault::Late)
+            delayMs = it->second.delayMs;
+        else if (data.size() > size_t(it->second.shortLength))
             data.resize(size_t(it->second.shortLength));
     }
-    device.queueIn(data, inEndpoint);
+    device.queueIn(data, inEndpoint, delayMs);
 }
 
 EmulatedChip *MotherboardModel::targetChip()
@@ -412,11 +469,37 @@ EmulatedChip *MotherboardModel::targetChip()
     return &m_chips[size_t(m_target)];
 }
 
+EmulatedChip *MotherboardModel::writeChip(uint8_t command)
+{
+    if (m_target < 0 || m_target >= ConnectorCount) {
+        char what[48];
+        std::snprintf(what, sizeof what, "board: command 0x%02x without a target", command);
+        m_refusals.push_back(what);
+        return nullptr;
+    }
+    return &m_chips[size_t(m_target)];
+}
+
 bool MotherboardModel::handleOut(Device &device, uint8_t endpoint, const Bytes &data)
 {
     if (endpoint != outEndpoint || data.empty())
         return true;
+    const bool handled = handleCommand(device, data);
+    std::function<void()> action;
+    {
+        Lock lock(m_mutex);
+        if (m_action && int(m_commands.size()) >= m_actionAt) {
+            action = std::move(m_action);
+            m_action = nullptr;
+        }
+    }
+    if (action)
+        action();
+    return handled;
+}
 
+bool MotherboardModel::handleCommand(Device &device, const Bytes &data)
+{
     const uint8_t command = data[0];
     if (command == 0x00) {
         {
@@ -499,8 +582,14 @@ bool MotherboardModel::handleOut(Device &device, uint8_t endpoint, const Bytes &
         m_target = byteAt(1);
         break;
     case 0x11:
+        // Opening another connector's access leaves the first one's chip
+        // write-enabled no longer.
+        if (EmulatedChip *c = targetChip())
+            c->endAccess();
         m_target = byteAt(1);
         m_accessOpen = true;
+        if (EmulatedChip *c = targetChip())
+            c->beginAccess();
         break;
     case 0x12:
         if (EmulatedChip *c = targetChip())
@@ -508,23 +597,24 @@ bool MotherboardModel::handleOut(Device &device, uint8_t endpoint, const Bytes &
         m_accessOpen = false;
         break;
     case 0x13:
-        if (chip)
-            chip->eraseChip();
+        if (EmulatedChip *c = writeChip(command))
+            c->eraseChip();
         break;
     case 0x14:
-        if (chip)
-            chip->erasePage(byteAt(1));
+        if (EmulatedChip *c = writeChip(command))
+            c->erasePage(byteAt(1));
         break;
     case 0x15:
-        if (chip)
-            chip->writeStatus(byteAt(1));
+        if (EmulatedChip *c = writeChip(command))
+            c->writeStatus(byteAt(1));
         break;
     case 0x16:
         answer(device, command, {chip ? chip->readStatus() : uint8_t(0xFF)});
         break;
     case 0x2C:  // length, address high, address low, data
-        if (chip && size >= 4) {
-            if (!chip->writeRecord(address16(data, 2), tail(data, 4, data[1])))
+        if (size >= 4) {
+            EmulatedChip *c = writeChip(command);
+            if (c && !c->writeRecord(address16(data, 2), tail(data, 4, data[1])))
                 return false;
         }
         break;

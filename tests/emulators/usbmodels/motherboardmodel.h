@@ -19,6 +19,10 @@
 //
 // Every function is thread-safe: the board thread and the GUI thread of the
 // code under test may send commands while a test inspects the model.
+//
+// A command that a chip or the board refuses (see EmulatedChip) is a fault
+// of the code under test: a model that goes with refusals nobody expected
+// (setRefusalsExpected) prints them and aborts the test program.
 
 #include "emulatedchip.h"
 #include "usbemulator.h"
@@ -27,6 +31,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -53,7 +58,8 @@ public:
     enum class AnswerFault {
         None,
         NoAnswer,   // nothing is queued: the read times out
-        Short       // only the first `shortLength` bytes are queued
+        Short,      // only the first `shortLength` bytes are queued
+        Late        // the answer comes `delayMs` milliseconds after the request
     };
 
     // One frame on the board's SPI master (commands 0x0A and 0x43).
@@ -80,6 +86,7 @@ public:
     };
 
     static std::shared_ptr<MotherboardModel> create();
+    ~MotherboardModel() override;
 
     // ---- the bus ---------------------------------------------------------------
     // Plugs the board in with the maker's vendor id and product 0x001A;
@@ -92,6 +99,9 @@ public:
     void setBootloaderArrives(bool arrives);
     // The board leaves the bus after `count` further transfers (0 clears).
     void unplugAfterTransfers(int count);
+    // Runs `action` once, outside the model's lock, when the board has
+    // received `count` commands (for example: another board leaves then).
+    void afterCommands(int count, std::function<void()> action);
 
     // ---- identity ----------------------------------------------------------------
     // Answer of 0x03: motherboard id, module socket id, extension id.
@@ -148,11 +158,19 @@ public:
     std::vector<uint8_t> commands() const;  // command bytes received, in order
     int commandCount(uint8_t command) const;
     void clearCommands();
-    // The fault hits the answers of `command` from the (afterAnswers+1)-th on;
-    // the ones before go through whole.
+    // The fault hits the answers of `command` from the (afterAnswers+1)-th on,
+    // `times` of them (0: all); the others go through whole.
     void setAnswerFault(uint8_t command, AnswerFault fault, int shortLength = 1,
-                        int afterAnswers = 0);
+                        int afterAnswers = 0, int times = 0);
+    // Answers of `command` from the (afterAnswers+1)-th on, `times` of them
+    // (0: all), come `delayMs` late: past the host's time-out they miss
+    // their request and wait for the next one.
+    void setAnswerDelay(uint8_t command, int delayMs, int afterAnswers = 0, int times = 0);
     void clearAnswerFaults();
+    // Commands refused by the chips or by the board, "chip <n>: <what>".
+    std::vector<std::string> refusals() const;
+    // For tests that provoke refusals on purpose and look at them.
+    void setRefusalsExpected(bool expected);
 
     // ---- DeviceModel -----------------------------------------------------------------
     bool handleOut(Device &device, uint8_t endpoint, const Bytes &data) override;
@@ -160,8 +178,13 @@ public:
 
 private:
     MotherboardModel();
+    bool handleCommand(Device &device, const Bytes &data);
     void answer(Device &device, uint8_t command, Bytes data);
     EmulatedChip *targetChip();
+    // The chip a write command goes to, also with the access closed (the
+    // chip then refuses it); null, after logging, when no chip was ever
+    // selected.
+    EmulatedChip *writeChip(uint8_t command);
     void jumpToBootloader();
 
     mutable std::recursive_mutex m_mutex;
@@ -207,7 +230,11 @@ private:
     int m_runs = 0;
 
     std::vector<uint8_t> m_commands;
-    struct Fault { AnswerFault fault; int shortLength; int passLeft; };
+    int m_actionAt = 0;
+    std::function<void()> m_action;
+    struct Fault { AnswerFault fault; int shortLength; int passLeft; int delayMs; int timesLeft; };
+    std::vector<std::string> m_refusals;
+    bool m_refusalsExpected = false;
     std::map<uint8_t, Fault> m_faults;
 };
 

@@ -29,6 +29,8 @@ struct ScenarioDevice
     uint16_t vendorId = 0;
     uint16_t productId = 0;
     int unplugAfter = 0;                        // motherboards only; 0: stays
+    int otherLeavesAfter = 0;                   // motherboards only: after that many
+    std::string otherThatLeaves;                //   commands this other board leaves
     bool ftdiFlash = false;
     std::vector<std::pair<uint32_t, uint8_t>> ftdiDefects;
 };
@@ -163,6 +165,14 @@ void configureChip(EmulatedChip &chip, const LineReader &line)
         chip.setDefectiveByte(int(line.number(3, 0xFFFFFF)), uint8_t(line.number(4, 255)));
     } else if (what == "readbackblocked") {
         chip.setReadbackBlocked(true);
+    } else if (what == "otp") {
+        chip.setOtp(true);
+    } else if (what == "readbackbyte") {
+        chip.setReadbackByteAddress(line.word(3) == "none" ? -1 : int(line.number(3, 0xFFFF)));
+    } else if (what == "reset") {
+        chip.reset();
+    } else if (what == "busy") {
+        chip.setBusyFor(int(line.number(3, 1000000)));
     } else if (what == "busystuck") {
         chip.setBusyStuck(true);
     } else if (what == "infen") {
@@ -185,6 +195,11 @@ void configureBoard(ScenarioDevice &device, const LineReader &line)
         device.unplugAfter = int(line.number(1, 1000000));
         if (device.unplugAfter == 0)
             line.reject("unplug needs a count above 0");
+    } else if (what == "after") {
+        device.otherLeavesAfter = int(line.number(1, 1000000));
+        if (line.word(2) != "unplug")
+            line.reject("after <commands> unplug <serial>");
+        device.otherThatLeaves = line.word(3);
     } else if (what == "ids") {
         board.setHardwareIds(uint8_t(line.number(1, 255)), uint8_t(line.number(2, 255)),
                              uint8_t(line.number(3, 255)));
@@ -198,11 +213,17 @@ void configureBoard(ScenarioDevice &device, const LineReader &line)
         const std::string &kind = line.word(2);
         if (kind == "noanswer") {
             const int after = line.size() > 3 ? int(line.number(3, 1000000)) : 0;
-            board.setAnswerFault(command, MotherboardModel::AnswerFault::NoAnswer, 1, after);
+            const int times = line.size() > 4 ? int(line.number(4, 1000000)) : 0;
+            board.setAnswerFault(command, MotherboardModel::AnswerFault::NoAnswer, 1, after, times);
         } else if (kind == "short") {
             const int length = int(line.number(3, 64));
             const int after = line.size() > 4 ? int(line.number(4, 1000000)) : 0;
             board.setAnswerFault(command, MotherboardModel::AnswerFault::Short, length, after);
+        } else if (kind == "late") {
+            const int delayMs = int(line.number(3, 60000));
+            const int after = line.size() > 4 ? int(line.number(4, 1000000)) : 0;
+            const int times = line.size() > 5 ? int(line.number(5, 1000000)) : 0;
+            board.setAnswerDelay(command, delayMs, after, times);
         } else {
             line.reject("unknown fault");
         }
@@ -234,6 +255,8 @@ void loadScenario(const char *path)
             ScenarioDevice device;
             device.kind = ScenarioDevice::Motherboard;
             device.board = MotherboardModel::create();
+            // The report carries them; the test that reads it judges.
+            device.board->setRefusalsExpected(true);
             device.serial = line.word(1);
             devices().push_back(device);
         } else if (what == "device") {
@@ -263,6 +286,15 @@ void loadScenario(const char *path)
             device.board->plugIn(device.serial);
             if (device.unplugAfter > 0)
                 device.board->unplugAfterTransfers(device.unplugAfter);
+            if (!device.otherThatLeaves.empty()) {
+                const std::string other = device.otherThatLeaves;
+                device.board->afterCommands(device.otherLeavesAfter, [other] {
+                    for (const ScenarioDevice &candidate : devices()) {
+                        if (candidate.kind == ScenarioDevice::Motherboard && candidate.serial == other)
+                            candidate.board->unplug();
+                    }
+                });
+            }
         } else if (device.kind == ScenarioDevice::Ftdi) {
             ftd2xxemu::Control *control = ftdiControl();
             control->addDevice(device.serial);
@@ -335,6 +367,9 @@ void writeReport()
         out << "voltage " << board.voltage() << '\n';
         out << "resets " << board.resetCount() << '\n';
         out << "boardid " << int(board.boardId()) << '\n';
+        out << "plugged " << (board.deviceId() ? 1 : 0) << '\n';
+        for (const std::string &what : board.refusals())
+            out << "refused " << what << '\n';
         for (int connector = 0; connector < MotherboardModel::ConnectorCount; ++connector) {
             EmulatedChip &chip = board.chip(connector);
             const std::string prefix = "chip " + std::to_string(connector);

@@ -20,8 +20,13 @@
 //     unplug <transfers>                         the board leaves the bus after
 //                                                that many transfers (counted
 //                                                from its arrival)
-//     fault <command> noanswer [<after>]         the command's answers stop
+//     after <commands> unplug <serial>           the board <serial> leaves the
+//                                                bus once this board has
+//                                                received that many commands
+//     fault <command> noanswer [<after> [<times>]]   the command's answers stop
+//                                                (for that many answers only)
 //     fault <command> short <length> [<after>]   ... or come short
+//     fault <command> late <ms> [<after> [<times>]]  ... or come that late
 //     chip <connector> configure <flash size> <infopage size> <page size>
 //     chip <connector> flash <address> <bytes>
 //     chip <connector> infopage <address> <bytes>
@@ -29,6 +34,12 @@
 //     chip <connector> defect <address> <value>   main flash reads answer
 //                                                 <value> there (a bad cell)
 //     chip <connector> readbackblocked
+//     chip <connector> otp                        main memory is OTP: no erase
+//     chip <connector> readbackbyte <address>|none   where the page holds
+//                                                 the read-back byte (0x23)
+//     chip <connector> reset                      a reset before the run: the
+//                                                 page's read-back byte counts
+//     chip <connector> busy <reads>               busy for that many status reads
 //     chip <connector> busystuck
 //     chip <connector> infen cannotenable|cannotdisable
 //   device <vendor id> <product id> [<serial>]   a device without behaviour
@@ -54,6 +65,10 @@
 //   voltage <decivolts>
 //   resets <count of command 0x01>
 //   boardid <id stored in the board>
+//   plugged <1 while on the bus at the end, else 0>
+//   refused <what>                                 one line per command a chip
+//                                                  or the board refused
+//                                                  ("chip 0: write 0x0100+16: busy")
 //   chip <connector> erases <chip erase count>
 //   chip <connector> flash <address> <bytes>       one line per run of bytes
 //   chip <connector> infopage <address> <bytes>    other than 0xFF

@@ -199,15 +199,24 @@ void TestFailureReport::sameSecondReplacesFile()
 {
     QScopedPointer<ProgrammingWidget> page(openPage());
     ModalWatcher watcher;
-    // Two failures in one second: one file, holding the second report.
-    QTime start = QTime::currentTime();
-    while (start.msec() > 700) {
-        QTest::qWait(50);
-        start = QTime::currentTime();
+    // Two failures in one second: one file, holding the second report. A
+    // loaded machine may let a second pass between the two; such a pair
+    // left two files of different seconds and is tried again.
+    QStringList files;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QDir(ProgrammingWidget::failureReportFolder()).removeRecursively();
+        QTime start = QTime::currentTime();
+        while (start.msec() > 700) {
+            QTest::qWait(50);
+            start = QTime::currentTime();
+        }
+        page->operationUpdate(0, quint32(-1));
+        page->operationUpdate(0, quint32(-8));
+        files = reportFiles();
+        if (files.size() != 2)
+            break;
     }
-    page->operationUpdate(0, quint32(-1));
-    page->operationUpdate(0, quint32(-8));
-    QCOMPARE(reportFiles().size(), 1);
+    QCOMPARE(files.size(), 1);
     QFile file(QDir(ProgrammingWidget::failureReportFolder()).absoluteFilePath(reportFiles().first()));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("Error: InfopageInsane"));

@@ -11,6 +11,7 @@
 #include "infopage.h"
 
 #include <QCheckBox>
+#include <QProgressDialog>
 #include <QFileSystemWatcher>
 #include <QSpinBox>
 #include <QRadioButton>
@@ -102,6 +103,8 @@ private slots:
     void programWritesChip();
     void fileChangeWaitsForTheOperation();
     void lowVoltageRefuses();
+    void refusedBeforeAnythingIsSent_data();
+    void refusedBeforeAnythingIsSent();
     void noPrimaryFile();
     void readOut_data();
     void readOut();
@@ -111,11 +114,13 @@ private slots:
     void nvDataChoice_data();
     void nvDataChoice();
     void cyclePower();
+    void pageLeftDuringOperationTakesItsDialog();
     void boardGoneBox();
 
 private:
     ProgrammingWidget *openPage();
-    void enterPrimary(ProgrammingWidget &page);
+    // Enters a primary file (the test's image unless named) as a user does.
+    void enterPrimary(ProgrammingWidget &page, const QString &fileName = QString());
 
     BoardBench bench;
     QTemporaryDir dir;
@@ -165,10 +170,10 @@ ProgrammingWidget *TestProgrammingOperations::openPage()
     return page;
 }
 
-void TestProgrammingOperations::enterPrimary(ProgrammingWidget &page)
+void TestProgrammingOperations::enterPrimary(ProgrammingWidget &page, const QString &fileName)
 {
     QLineEdit *line = child<QLineEdit>(page, "flashFile1");
-    line->setText(primary);
+    line->setText(fileName.isEmpty() ? primary : fileName);
     emit line->editingFinished();
 }
 
@@ -424,9 +429,7 @@ void TestProgrammingOperations::fileChangeWaitsForTheOperation()
     ModalWatcher watcher;
     QScopedPointer<ProgrammingWidget> page(openPage());
     LogRecorder log(page.data());
-    QLineEdit *line = child<QLineEdit>(*page, "flashFile1");
-    line->setText(watched);
-    emit line->editingFinished();
+    enterPrimary(*page, watched);
     QenModule *module = bench.board()->getModule(0);
     HexModel *model = module->getModel();
     QSignalSpy done(module, &QenModule::operationDone);
@@ -481,6 +484,58 @@ void TestProgrammingOperations::lowVoltageRefuses()
         QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 20000);
         QVERIFY(watcher.boxes.isEmpty());
     }
+}
+
+void TestProgrammingOperations::refusedBeforeAnythingIsSent_data()
+{
+    QTest::addColumn<int>("moduleId");          // in the module socket
+    QTest::addColumn<uint>("address");          // where the file's bytes are
+    QTest::addColumn<bool>("blockReadback");
+    QTest::addColumn<QString>("lamp");
+    QTest::addColumn<QString>("text");          // log line and box text; %1 the board id
+
+    // Above 64 KiB the bytes would land on 0x0200 of the chip.
+    QTest::newRow("image above 64 KiB") << int(programfixture::QenL3Id) << 0x10200u << false
+        << "The image does not fit the chip"
+        << "The image ends at 0x1023f, beyond the memory of the chip on board %1. Programming is not started";
+    QTest::newRow("image past the 16 KiB flash") << int(programfixture::QenL3Id) << 0x3FE0u << false
+        << "The image does not fit the chip"
+        << "The image ends at 0x401f, beyond the memory of the chip on board %1. Programming is not started";
+    // A QenS3 has no information page to hold read-back protection.
+    QTest::newRow("read-back protection on a QenS3") << 191 << 0x100u << true << "Read-back cannot be blocked"
+        << "The chip on board %1 cannot block read-back of its main memory. Programming is not started";
+}
+
+void TestProgrammingOperations::refusedBeforeAnythingIsSent()
+{
+    QFETCH(int, moduleId);
+    QFETCH(uint, address);
+    QFETCH(bool, blockReadback);
+    QFETCH(QString, lamp);
+    QFETCH(QString, text);
+    if (moduleId != programfixture::QenL3Id) {
+        bench.unplug();
+        QVERIFY(bench.plugIn(uchar(moduleId)));
+    }
+    const QString fileName = dir.filePath(QStringLiteral("refused.hex"));
+    writeHexFile(fileName, address, image());
+
+    ModalWatcher watcher;
+    QScopedPointer<ProgrammingWidget> page(openPage());
+    LogRecorder log(page.data());
+    enterPrimary(*page, fileName);
+    child<QCheckBox>(*page, "blockReadbackOfMainMemory")->setChecked(blockReadback);
+    bench.model->clearCommands();
+    page->flash();
+
+    const QString message = text.arg(bench.boardId);
+    QCOMPARE(child<StatusWidget>(*page, "overallStatus")->status(), StatusWidget::NOT_OK);
+    QCOMPARE(child<StatusWidget>(*page, "overallStatus")->statusText(), lamp);
+    QCOMPARE(log.shown().last(), QStringLiteral("2 ") + message);
+    QCOMPARE(watcher.boxes.size(), 1);
+    QCOMPARE(describe(watcher.boxes.first()), QStringLiteral("warning: Programming failed / ") + message);
+    // Nothing reached the board, not even the target supply.
+    QCOMPARE(bench.model->commands(), std::vector<uint8_t>());
 }
 
 void TestProgrammingOperations::noPrimaryFile()
@@ -631,6 +686,27 @@ void TestProgrammingOperations::nvDataChoice()
     const int reads = bench.model->commandCount(0x2D);
     const int mainAndInfopage = (0x4000 + 0x200) / 16;
     QCOMPARE(reads > mainAndInfopage + 32, readsNV);
+}
+
+void TestProgrammingOperations::pageLeftDuringOperationTakesItsDialog()
+{
+    // The shell deletes a page that is left (its board went, say) while
+    // its operation runs: nothing would close its modal progress dialog.
+    auto progressDialogs = [] {
+        int count = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            count += qobject_cast<QProgressDialog *>(widget) ? 1 : 0;
+        return count;
+    };
+    ModalWatcher watcher;
+    QScopedPointer<ProgrammingWidget> page(openPage());
+    enterPrimary(*page);
+    QSignalSpy done(bench.board()->getModule(0), &QenModule::operationDone);
+    page->verify();
+    QCOMPARE(progressDialogs(), 1);
+    page.reset();
+    QCOMPARE(progressDialogs(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 20000);
 }
 
 void TestProgrammingOperations::cyclePower()

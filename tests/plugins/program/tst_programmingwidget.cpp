@@ -79,6 +79,9 @@ private slots:
     void watchedFiles();
     void nvEditorSavesUnderNewName();
     void unknownSuffixIsRetried();
+    void fileWithoutData_data();
+    void fileWithoutData();
+    void fileWithoutEndOfFileRecord();
     void emptyNameIsNoFailure();
     void moduleWidgets();
     void ispDeviceType();
@@ -273,6 +276,58 @@ void TestProgrammingWidget::unknownSuffixIsRetried()
     QCOMPARE(lamp->status(), StatusWidget::NOT_OK);
     QCOMPARE(lamp->statusText(), QStringLiteral("Could not read the file %1").arg(binary));
     QVERIFY(!page->allFilesParsed());
+}
+
+void TestProgrammingWidget::fileWithoutData_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("0 bytes") << QByteArray();
+    QTest::newRow("only the end-of-file record") << QByteArray(":00000001FF\n");
+}
+
+void TestProgrammingWidget::fileWithoutData()
+{
+    // Programming such a file would only erase the chip: its lamp says why
+    // it is not taken (after the retries a file being written gets), and
+    // the page does not program.
+    QFETCH(QByteArray, content);
+    const QString fileName = dir.filePath(QStringLiteral("nothing.hex"));
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+    file.close();
+
+    QScopedPointer<ProgrammingWidget> page(openPage(bench.boardId, 0));
+    programfixture::LogRecorder log(page.data());
+    enterFile(*page, "flashFile1", fileName);
+    auto *lamp = child<StatusWidget>(*page, "file1Status");
+    QCOMPARE(lamp->status(), StatusWidget::NOT_OK);
+    QCOMPARE(lamp->statusText(), QStringLiteral("The file %1 holds no data").arg(fileName));
+    QVERIFY(!page->allFilesParsed());
+
+    bench.model->clearCommands();
+    page->flash();
+    QCOMPARE(bench.model->commandCount(0x11), 0);
+    QCOMPARE(log.shown().last(), QStringLiteral("2 Could not parse the file %2. Programming board %1 terminated")
+                                     .arg(bench.boardId).arg(fileName));
+}
+
+void TestProgrammingWidget::fileWithoutEndOfFileRecord()
+{
+    // A file cut short still loads; the log says the record was missing.
+    const QString fileName = dir.filePath(QStringLiteral("cut.hex"));
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(":0401000001020304F1\n");
+    file.close();
+
+    QScopedPointer<ProgrammingWidget> page(openPage(bench.boardId, 0));
+    programfixture::LogRecorder log(page.data());
+    enterFile(*page, "flashFile1", fileName);
+    QCOMPARE(child<StatusWidget>(*page, "file1Status")->status(), StatusWidget::OK);
+    QVERIFY(page->allFilesParsed());
+    QCOMPARE(imageByte(bench.board()->getModule(0), 0x103), uchar(0x04));
+    QVERIFY(log.shown().contains(QStringLiteral("1 The file %1 ends without an end-of-file record").arg(fileName)));
 }
 
 void TestProgrammingWidget::emptyNameIsNoFailure()

@@ -9,6 +9,7 @@
 #include "presentationformat.h"
 
 #include "attributeserveradapter.h"
+#include "attributeservermodel.h"
 #include "characteristicadapter.h"
 #include "descriptoradapter.h"
 #include "includedserviceadapter.h"
@@ -89,6 +90,29 @@ inline void buildProfile(int pipes, int attributes, int remote)
         QVERIFY2(share <= 6, "too many pipes for the attributes");
         addLocalCharacteristic(local, QStringLiteral("C%1").arg(i), share);
     }
+}
+
+// The numbers of the profile's pipes, in the profile's order.
+inline QList<int> pipeNumbers()
+{
+    QList<int> numbers;
+    for (const Pipe &pipe : AttributeServer::instance()->pipes())
+        numbers << pipe.number();
+    return numbers;
+}
+
+// The model's row of the adapter, searched through the whole tree.
+inline QModelIndex indexOfAdapter(AttributeServerModel *model, ItemAdapter *adapter, const QModelIndex &parent = {})
+{
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (model->adapterFor(index) == adapter)
+            return index;
+        const QModelIndex below = indexOfAdapter(model, adapter, index);
+        if (below.isValid())
+            return below;
+    }
+    return {};
 }
 
 // The drag payload of a new user template of the service library.

@@ -35,27 +35,6 @@ struct ErrorRecorder
     QList<int> received;
 };
 
-QList<int> pipeNumbers()
-{
-    QList<int> numbers;
-    for (const Pipe &pipe : AttributeServer::instance()->pipes())
-        numbers << pipe.number();
-    return numbers;
-}
-
-QModelIndex indexOfAdapter(AttributeServerModel *model, ItemAdapter *adapter, const QModelIndex &parent = {})
-{
-    for (int row = 0; row < model->rowCount(parent); ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        if (model->adapterFor(index) == adapter)
-            return index;
-        const QModelIndex below = indexOfAdapter(model, adapter, index);
-        if (below.isValid())
-            return below;
-    }
-    return {};
-}
-
 // A remote service listed before two local ones; pipes on characteristics
 // and descriptors on both sides.
 struct MixedProfile
@@ -437,11 +416,14 @@ void tst_AttributeServerModel::editTellsTheProfile()
     ServiceInstance *sensor = addService("Sensor", "1810", true);
     auto model = profileModel();
     QSignalSpy changes(AttributeServer::instance(), &AttributeServer::dataChanged);
+    // The service dialog that opens is cancelled.
+    DialogCatcher catcher;
     QWidget parent;
     model->edit(model->index(0, 1), &parent);
     QCOMPARE(changes.count(), 1);
     model->edit(QModelIndex(), nullptr);
     QCOMPARE(changes.count(), 2);
+    QCOMPARE(catcher.dialogs.size(), 1);
     QCOMPARE(AttributeServer::instance()->serviceAt(0), sensor);
 }
 

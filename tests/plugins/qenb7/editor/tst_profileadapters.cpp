@@ -350,9 +350,12 @@ void tst_ProfileAdapters::canDropMimeData()
     }
     QCOMPARE(rootAdapter()->canDropMimeData(&data, column), accepted);
     QVERIFY(!rootAdapter()->canDropMimeData(nullptr, column));
-    // A drop places nothing until the service wizard is wired in.
+    // A drop places a service only where one is taken (a template without
+    // characteristics on revision B needs no wizard page).
     rootAdapter()->dropMimeData(&data, column);
-    QCOMPARE(AttributeServer::instance()->serviceCount(), 0);
+    QCOMPARE(AttributeServer::instance()->serviceCount(), accepted ? 1 : 0);
+    if (accepted)
+        QCOMPARE(AttributeServer::instance()->serviceAt(0)->isLocal(), column == 1);
 }
 
 void tst_ProfileAdapters::contextMenus_data()

@@ -15,6 +15,8 @@
 #include "devicesettings.h"
 #include "hardwaresettings.h"
 #include "parametertable.h"
+#include "serviceinstance.h"
+#include "servicelistview.h"
 #include "services.h"
 
 #include <QBuffer>
@@ -80,6 +82,7 @@ private slots:
     void loadingKeepsTheLoadedSettings_data();
     void loadingKeepsTheLoadedSettings();
     void loadFillsTheTabsInOrder();
+    void removedServiceLeavesTheGapChoices();
 
     void showErrorMessage_data();
     void showErrorMessage();
@@ -185,7 +188,8 @@ void tst_ProfileWidget::formInventory()
     QVERIFY(profile->showDropIndicator());
     QVERIFY(profile->alternatingRowColors());
 
-    auto *heading = child<QLabel>(&page, "label_39");
+    // The GAP tab has a label_39 of its own.
+    auto *heading = child<QLabel>(tabs->widget(0), "label_39");
     QCOMPARE(heading->textFormat(), Qt::RichText);
     QCOMPARE(heading->text(), QStringLiteral("<b>Service templates</b>"));
     QCOMPARE(child<QToolButton>(&page, "addService")->text(), QStringLiteral("Add new service"));
@@ -427,6 +431,11 @@ void tst_ProfileWidget::loadFillsTheTabsInOrder()
     bool suspended = true;
     SlotCallRecorder recorder;
     recorder.onSignal = [&](const SlotCallRecorder::Call &call) {
+        // While the file is read the profile's tree is rebuilt, and the GAP
+        // tab reloads its service choices and renders its packet preview
+        // again; the preview's tables show, they are not filled.
+        if (call.className == "AdPacketTableWidget")
+            return;
         auto *sender = qobject_cast<QWidget *>(call.receiver);
         for (int area = 0; sender && area < areas.size(); ++area) {
             if (areas.at(area) != sender && !areas.at(area)->isAncestorOf(sender))
@@ -447,6 +456,22 @@ void tst_ProfileWidget::loadFillsTheTabsInOrder()
     QCOMPARE(order, sorted);
     QVERIFY(suspended);
     QVERIFY(!current->loading);
+}
+
+void tst_ProfileWidget::removedServiceLeavesTheGapChoices()
+{
+    ProfileWidget page;
+    QVERIFY(page.loadProfile(0, QDir(QStringLiteral(QENB7_SETTINGS_FIXTURES))
+                                    .filePath(QStringLiteral("gap-services-d.xml"))));
+    auto *advertised = child<ServiceListView>(&page, "serviceListView");
+    const QList<ServiceInstance *> chosen = advertised->selectedServices();
+    QCOMPARE(chosen.size(), 3);
+    QCOMPARE(DeviceSettings::instance()->servicesToAdvertise, chosen);
+
+    AttributeServer *profile = AttributeServer::instance();
+    QVERIFY(profile->removeServiceAt(profile->indexOfService(chosen.at(0))));
+    QCOMPARE(advertised->selectedServices(), chosen.mid(1));
+    QCOMPARE(DeviceSettings::instance()->servicesToAdvertise, chosen.mid(1));
 }
 
 void tst_ProfileWidget::showErrorMessage_data()

@@ -158,11 +158,14 @@ void tst_ProfileWidgetTree::doubleClickEdits()
     addService("Sensor", "1810", true);
     AttributeServer::instance()->notifyDataChanged();
     QSignalSpy changes(AttributeServer::instance(), &AttributeServer::dataChanged);
+    // The service dialog that opens is cancelled.
+    DialogCatcher catcher;
     const QRect row = view->visualRect(view->model()->index(0, 1));
     QVERIFY(row.isValid());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     QCOMPARE(changes.count(), 1);
+    QCOMPARE(catcher.dialogs.size(), 1);
     QCOMPARE(AttributeServer::instance()->serviceCount(), 1);
 }
 

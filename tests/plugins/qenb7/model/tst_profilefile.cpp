@@ -84,6 +84,7 @@ private slots:
     void loadOutcomes();
     void gapsettingsFoundAnywhere();
     void secondProfileElementStartsAgain();
+    void customAdTypesOfTheProfileBefore();
     void saveFailures_data();
     void saveFailures();
     void failedSaveKeepsTheOldFile();
@@ -327,7 +328,7 @@ void TestProfileFile::loadOutcomes_data()
     QTest::newRow("empty name") << "" << QByteArray() << false << earlier << d << 42u << "Before" << 3 << 111
                                 << "AttributeServer::load: given file name is empty";
     QTest::newRow("file does not open") << "missing.xml" << QByteArray() << false << earlier << d << 42u << "Before" << 3
-                                        << 111 << "AttributeServer::load: cannot open file%1for reading";
+                                        << 111 << "AttributeServer::load: cannot open file %1 for reading";
     QTest::newRow("unknown version") << "profile.xml"
                                      << "<Profile Version=\"2.0\"><SetupId>9</SetupId>" + serviceA + settings
                                             + "</Profile>"
@@ -431,6 +432,30 @@ void TestProfileFile::secondProfileElementStartsAgain()
                                                + gapElement + hardwareElement + "</Profile></Root>"));
     QVERIFY(load(path("profile.xml")).ok);
     QCOMPARE(serviceNames(), QStringList{"Second"});
+}
+
+// Each file brings its own custom AD types, or none: nothing of the
+// profile loaded before is kept, nor written into the next save.
+void TestProfileFile::customAdTypesOfTheProfileBefore()
+{
+    QVERIFY(writeFile(path("custom.xml"),
+                      "<Profile Version=\"1.3\"><Gapsettings><CustomAdTypes><AdType index=\"1\"><Type>ff</Type>"
+                      "<Value>0a0b</Value></AdType></CustomAdTypes></Gapsettings>" + hardwareElement + "</Profile>"));
+    QVERIFY(writeFile(path("plain.xml"), "<Profile Version=\"1.3\">" + gapElement + hardwareElement + "</Profile>"));
+    QVERIFY(load(path("plain.xml")).ok);
+    const QByteArray plain = writtenProfile();
+    QVERIFY(plain.contains("<CustomAdTypes/>"));
+
+    QVERIFY(load(path("custom.xml")).ok);
+    const QVector<QObject *> holders = DeviceSettings::instance()->customAdTypes();
+    QCOMPARE(holders.at(0)->property("adValue"), QVariant("0a0b"));
+    QVERIFY(load(path("plain.xml")).ok);
+    QCOMPARE(DeviceSettings::instance()->customAdTypes(), holders);
+    for (QObject *holder : holders) {
+        QVERIFY(!holder->property("adType").isValid());
+        QVERIFY(!holder->property("adValue").isValid());
+    }
+    QCOMPARE(writtenProfile(), plain);
 }
 
 void TestProfileFile::saveFailures_data()

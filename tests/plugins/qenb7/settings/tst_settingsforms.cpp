@@ -5,9 +5,6 @@
 #include "ui_hardwaresettingswidget.h"
 #include "ui_securitywidget.h"
 
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QSpacerItem>
 #include <QtTest>
 
 #include <memory>
@@ -28,50 +25,6 @@ std::unique_ptr<QWidget> buildForm(const QString &form, const QString &objectNam
         ui.setupUi(page.get());
     }
     return page;
-}
-
-// "name" for a widget or layout, "<width>x<height> <policy>" for a spacer,
-// "-" for an empty cell.
-QString describe(QLayoutItem *item)
-{
-    if (!item)
-        return QStringLiteral("-");
-    if (QWidget *widget = item->widget())
-        return widget->objectName();
-    if (QLayout *layout = item->layout())
-        return layout->objectName();
-    const QSpacerItem *spacer = item->spacerItem();
-    const QSizePolicy policy = spacer->sizePolicy();
-    const bool vertical = policy.verticalPolicy() == QSizePolicy::Expanding;
-    return QStringLiteral("%1x%2 %3")
-        .arg(spacer->sizeHint().width())
-        .arg(spacer->sizeHint().height())
-        .arg(vertical ? QStringLiteral("vertical") : QStringLiteral("horizontal"));
-}
-
-// One entry per row of the grid or form layout: its cells, "|"-joined.
-QStringList layoutRows(QLayout *layout)
-{
-    QStringList rows;
-    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
-        for (int row = 0; row < grid->rowCount(); ++row)
-            rows << describe(grid->itemAtPosition(row, 0)) + QLatin1Char('|')
-                        + describe(grid->itemAtPosition(row, 1));
-    } else if (auto *form = qobject_cast<QFormLayout *>(layout)) {
-        for (int row = 0; row < form->rowCount(); ++row)
-            rows << describe(form->itemAt(row, QFormLayout::LabelRole)) + QLatin1Char('|')
-                        + describe(form->itemAt(row, QFormLayout::FieldRole));
-    }
-    return rows;
-}
-
-QString textOf(QWidget *widget)
-{
-    if (auto *label = qobject_cast<QLabel *>(widget))
-        return label->text();
-    if (auto *button = qobject_cast<QAbstractButton *>(widget))
-        return button->text();
-    return QString();
 }
 
 } // namespace

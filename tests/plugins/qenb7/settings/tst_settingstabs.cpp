@@ -1,7 +1,8 @@
-// The two tabs as the configuration page drives them: the chip revision
-// reaching both by its signature, profiles loaded into the settings and
-// filled into the controls without changing a byte of the profile, and a
-// change of language.
+// The three settings tabs as the configuration page drives them: the chip
+// revision reaching all by its signature, profiles loaded into the settings
+// and filled into the controls without changing a byte of the profile, and
+// a change of language.
+#include "devicesetupwidget.h"
 #include "hardwaresettingswidget.h"
 #include "securitywidget.h"
 #include "settingstestsupport.h"
@@ -34,24 +35,47 @@ signals:
     void chipRevisionSelected(QenB7Globals::Device device);
 };
 
-// Both tabs on the profile's settings, as the configuration page sets them
-// up: the profile reads and writes the very objects the tabs edit.
+// The tabs on the profile's settings, as the configuration page sets them
+// up: the profile reads and writes the very objects the tabs edit, and the
+// page's first revision (its device list at "QenB7 CX/C") reaches them.
 struct Tabs
 {
     Tabs()
-        : security(new SecurityWidget)
+        : gap(new DeviceSetupWidget)
+        , security(new SecurityWidget)
         , hardware(new HardwareSettingsWidget)
     {
         AttributeServer::instance()->deviceSettings = DeviceSettings::instance();
         AttributeServer::instance()->hardwareSettings = HardwareSettings::instance();
+        gap->setHardwareSettingsObject(HardwareSettings::instance());
+        tell(QenB7Globals::QenB7_Cx);
     }
 
     ~Tabs()
     {
         hardware.reset();
         security.reset();
-        delete DeviceSettings::existingInstance();
+        // Destroys the GAP settings.
+        gap.reset();
         delete AttributeServer::existingInstance();
+    }
+
+    void tell(QenB7Globals::Device device)
+    {
+        security->setWidgetsEnabled(device);
+        hardware->setWidgetsEnabled(device);
+        gap->setWidgetsEnabled(device);
+    }
+
+    // The configuration page's device list after a load: "QenB7 DX/D" for
+    // revision D, else "QenB7 CX/C"; a changed choice tells the tabs.
+    void showDevice()
+    {
+        const int index = AttributeServer::instance()->device() == QenB7Globals::QenB7_Dx ? 1 : 0;
+        if (index != shownDevice) {
+            shownDevice = index;
+            tell(index == 1 ? QenB7Globals::QenB7_Dx : QenB7Globals::QenB7_Cx);
+        }
     }
 
     bool load(const QString &path)
@@ -64,25 +88,20 @@ struct Tabs
         return false;
     }
 
-    // Fills both tabs in the configuration page's order.
-    void sync()
+    // The configuration page's steps after a load, in its order.
+    void showAndSync()
     {
+        showDevice();
+        gap->syncGuiToObject();
         security->syncGuiToObject();
         hardware->syncGuiToObject();
     }
 
+    std::unique_ptr<DeviceSetupWidget> gap;
     std::unique_ptr<SecurityWidget> security;
     std::unique_ptr<HardwareSettingsWidget> hardware;
+    int shownDevice = 0;
 };
-
-// The profile document as the profile writer puts it into a file.
-QByteArray profileDocument()
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    AttributeServer::instance()->writeToXML(&buffer);
-    return buffer.data();
-}
 
 // The selections of every list of the page, in child order.
 QList<int> selections(QWidget *page)
@@ -121,23 +140,26 @@ class TestSettingsTabs : public QObject
     Q_OBJECT
 
 private slots:
-    void revisionReachesBothBySignature();
+    void revisionReachesAllBySignature();
     void defaultProfile();
     void loadingChangesNothing_data();
     void loadingChangesNothing();
     void languageChange();
 };
 
-void TestSettingsTabs::revisionReachesBothBySignature()
+void TestSettingsTabs::revisionReachesAllBySignature()
 {
     Tabs tabs;
     RevisionSource page;
+    QVERIFY(QObject::connect(&page, SIGNAL(chipRevisionSelected(QenB7Globals::Device)), tabs.gap.get(),
+                             SLOT(setWidgetsEnabled(QenB7Globals::Device))));
     QVERIFY(QObject::connect(&page, SIGNAL(chipRevisionSelected(QenB7Globals::Device)), tabs.security.get(),
                              SLOT(setWidgetsEnabled(QenB7Globals::Device))));
     QVERIFY(QObject::connect(&page, SIGNAL(chipRevisionSelected(QenB7Globals::Device)), tabs.hardware.get(),
                              SLOT(setWidgetsEnabled(QenB7Globals::Device))));
     auto *bondTimeout = control<QSpinBox>(tabs.security.get(), "bondTimeoutSpinBox");
     auto *windowLimiting = control<QComboBox>(tabs.hardware.get(), "dynamicWindowLimitingComboBox");
+    auto *serviceData = control<QCheckBox>(tabs.gap.get(), "advServiceDataGeneral");
 
     for (QenB7Globals::Device device : {QenB7Globals::QenB7_Cx, QenB7Globals::QenB7_Dx, QenB7Globals::QenB7_Bx}) {
         setProfileDevice(device);
@@ -145,16 +167,17 @@ void TestSettingsTabs::revisionReachesBothBySignature()
         const bool revisionD = device == QenB7Globals::QenB7_Dx;
         QCOMPARE(bondTimeout->isEnabled(), revisionD);
         QCOMPARE(windowLimiting->isEnabled(), revisionD);
+        QCOMPARE(serviceData->isEnabled(), revisionD);
     }
 }
 
 void TestSettingsTabs::defaultProfile()
 {
-    // Both tabs filled from the default profile write it back byte for
+    // The tabs filled from the default profile write it back byte for
     // byte, and the hardware tab shows the profile's RC oscillator.
     Tabs tabs;
     QVERIFY(tabs.load(::defaultProfile()));
-    tabs.sync();
+    tabs.showAndSync();
     QFile file(::defaultProfile());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(profileDocument(), file.readAll());
@@ -187,20 +210,28 @@ void TestSettingsTabs::loadingChangesNothing()
 
     Tabs tabs;
     QVERIFY(tabs.load(previous));
-    tabs.sync();
+    tabs.showAndSync();
     QVERIFY(tabs.load(fixture));
+    // The revision comes first; its rules may clear what the revision does
+    // not offer (a C fixture holds window limiting).
+    tabs.showDevice();
     const QByteArray loaded = profileDocument();
 
+    // Each tab in the configuration page's order.
+    tabs.gap->syncGuiToObject();
+    QCOMPARE(profileDocument(), loaded);
     tabs.security->syncGuiToObject();
     QCOMPARE(profileDocument(), loaded);
     tabs.hardware->syncGuiToObject();
     QCOMPARE(profileDocument(), loaded);
 
     // The controls show what was loaded: filled again, nothing moves.
+    const QList<int> gapShown = selections(tabs.gap.get());
     const QList<int> securityShown = selections(tabs.security.get());
     const QList<int> hardwareShown = selections(tabs.hardware.get());
-    tabs.sync();
+    tabs.showAndSync();
     QCOMPARE(profileDocument(), loaded);
+    QCOMPARE(selections(tabs.gap.get()), gapShown);
     QCOMPARE(selections(tabs.security.get()), securityShown);
     QCOMPARE(selections(tabs.hardware.get()), hardwareShown);
 }
@@ -210,8 +241,9 @@ void TestSettingsTabs::languageChange()
     for (const QString &fixture : fixtures()) {
         Tabs tabs;
         QVERIFY(tabs.load(fixture));
-        tabs.sync();
+        tabs.showAndSync();
         const QByteArray loaded = profileDocument();
+        const QList<int> gapShown = selections(tabs.gap.get());
         const QList<int> securityShown = selections(tabs.security.get());
         const QList<int> hardwareShown = selections(tabs.hardware.get());
         auto *source = control<QComboBox>(tabs.hardware.get(), "sleepClockSource");
@@ -230,12 +262,24 @@ void TestSettingsTabs::languageChange()
         QCOMPARE(levels->currentText(), englishLevel);
         QCOMPARE(selections(tabs.hardware.get()), hardwareShown);
         QCOMPARE(selections(tabs.security.get()), securityShown);
+        QCOMPARE(selections(tabs.gap.get()), gapShown);
         QCOMPARE(profileDocument(), loaded);
+        // The GAP tab's lists are renamed in place, its own tool tips too.
+        auto *localName = control<QComboBox>(tabs.gap.get(), "advLocalNameGeneral");
+        QCOMPARE(localName->itemText(2), MarkingTranslator::marked(QStringLiteral("Use complete")));
+        QCOMPARE(control<QLabel>(tabs.gap.get(), "label_5")->text(),
+                 MarkingTranslator::marked(QStringLiteral("Bluetooth Device Name:")));
+        const bool revisionD = AttributeServer::instance()->device() == QenB7Globals::QenB7_Dx;
+        QCOMPARE(control<QCheckBox>(tabs.gap.get(), "writableDeviceName")->toolTip(),
+                 revisionD ? MarkingTranslator::marked("If you select this, the master can write you device name")
+                           : QenB7Globals::revisionDOnlyText);
 
         QCoreApplication::removeTranslator(&translator);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         QCOMPARE(source->currentText(), englishSource);
         QCOMPARE(selections(tabs.hardware.get()), hardwareShown);
+        QCOMPARE(selections(tabs.gap.get()), gapShown);
+        QCOMPARE(localName->itemText(2), QStringLiteral("Use complete"));
         QCOMPARE(profileDocument(), loaded);
     }
 }

@@ -1,0 +1,3 @@
+#include "adpacketfullexception.h"
+
+AdPacketFullException::~AdPacketFullException() = default;

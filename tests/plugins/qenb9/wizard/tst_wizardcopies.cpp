@@ -1,0 +1,344 @@
+// The wizard's copies of the main page's editors: what each takes over, how
+// copy and editor stay in step, and that edits made in the wizard reach the
+// configuration, also after the page has loaded another file.
+#include "wizardfixture.h"
+
+#include <alertnotification.h>
+#include <inputpatterns.h>
+#include <outputwidget.h>
+#include <resetvalueswidget.h>
+
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+using namespace wizardtest;
+using mainpage::generalData;
+
+namespace {
+
+// The editors inside a compound editor come with it.
+bool partOfCompoundEditor(const QWidget *widget)
+{
+    for (const QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (qobject_cast<const InputPatterns *>(up) || qobject_cast<const AlertNotification *>(up))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class tst_WizardCopies : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void lineEditsBothWays();
+    void spinBoxesTakeTheirSource();
+    void timeLimitsFollowTheMainPage();
+    void comboBoxesTakeItemsAndData();
+    void labelsKeepTheirOwnHiddenState_data();
+    void labelsKeepTheirOwnHiddenState();
+    void uploadButtonStartsTheUpload();
+    void memoryTargetInStepEverywhere();
+    void enabledStates();
+    void editsReachTheFileAfterOpen();
+
+private:
+    std::unique_ptr<WizardBench> bench;
+};
+
+void tst_WizardCopies::init()
+{
+    bench = std::make_unique<WizardBench>();
+}
+
+void tst_WizardCopies::cleanup()
+{
+    bench.reset();
+}
+
+void tst_WizardCopies::cleanupTestCase()
+{
+    stopConnectionManager();
+}
+
+void tst_WizardCopies::lineEditsBothWays()
+{
+    QVERIFY(bench->open());
+    auto *source = child<QLineEdit>(bench->page.get(), "localName");
+    auto *copy = copyOn<QLineEdit>(bench->wizard, 8, "localName");
+    QVERIFY(copy && copy != source);
+    QCOMPARE(copy->text(), source->text());
+    QCOMPARE(copy->maxLength(), source->maxLength());
+    QCOMPARE(copyOn<QLineEdit>(bench->wizard, 8, "deviceApperance")->validator(),
+             child<QLineEdit>(bench->page.get(), "deviceApperance")->validator());
+
+    copy->clear();
+    QTest::keyClicks(copy, "Key fob");
+    QCOMPARE(source->text(), QStringLiteral("Key fob"));
+    // Stored as the main page stores its own edits: when editing ends.
+    QTest::keyClick(copy, Qt::Key_Return);
+    QCOMPARE(generalData()->property("localName").toString(), QStringLiteral("Key fob"));
+
+    QTest::keyClicks(source, "s");
+    QCOMPARE(copy->text(), QStringLiteral("Key fobs"));
+
+    // Texts set from code stay on their side.
+    source->setText(QStringLiteral("From code"));
+    QCOMPARE(copy->text(), QStringLiteral("Key fobs"));
+    copy->setText(QStringLiteral("Copy from code"));
+    QCOMPARE(source->text(), QStringLiteral("From code"));
+}
+
+void tst_WizardCopies::spinBoxesTakeTheirSource()
+{
+    QVERIFY(bench->open());
+    for (const char *name : {"battery80Percent", "battery60Percent", "battery40Percent", "battery20Percent"}) {
+        auto *source = child<QDoubleSpinBox>(bench->page.get(), name);
+        auto *copy = copyOn<QDoubleSpinBox>(bench->wizard, 25, name);
+        QVERIFY(copy);
+        QCOMPARE(source->decimals(), 3);
+        QCOMPARE(copy->decimals(), 3);
+        QCOMPARE(copy->value(), source->value());
+        QCOMPARE(copy->text(), source->text());
+        QCOMPARE(copy->singleStep(), source->singleStep());
+        QCOMPARE(copy->suffix(), source->suffix());
+    }
+
+    auto *source = child<QDoubleSpinBox>(bench->page.get(), "battery40Percent");
+    auto *copy = copyOn<QDoubleSpinBox>(bench->wizard, 25, "battery40Percent");
+    copy->setValue(2.345);
+    QCOMPARE(source->value(), 2.345);
+    source->setValue(2.125);
+    QCOMPARE(copy->value(), 2.125);
+
+    auto *latency = copyOn<QSpinBox>(bench->wizard, 9, "connectedSlaveLatency");
+    auto *latencySource = child<QSpinBox>(bench->page.get(), "connectedSlaveLatency");
+    QCOMPARE(latency->maximum(), latencySource->maximum());
+    latency->setValue(7);
+    QCOMPARE(latencySource->value(), 7);
+}
+
+void tst_WizardCopies::timeLimitsFollowTheMainPage()
+{
+    QVERIFY(bench->open());
+    auto *shortSource = child<QSpinBox>(bench->page.get(), "shortTime");
+    auto *mediumSource = child<QSpinBox>(bench->page.get(), "mediumTime");
+    auto *shortCopy = copyOn<QSpinBox>(bench->wizard, 15, "shortTime");
+    auto *mediumCopy = copyOn<QSpinBox>(bench->wizard, 15, "mediumTime");
+    QVERIFY(shortCopy && mediumCopy);
+    QCOMPARE(shortCopy->maximum(), shortSource->maximum());
+    QCOMPARE(mediumCopy->minimum(), mediumSource->minimum());
+
+    // t1 up to t2: the main page steps t2 up and moves both limits.
+    const int medium = mediumSource->value();
+    shortCopy->setValue(medium);
+    QCOMPARE(shortSource->value(), medium);
+    QVERIFY(mediumSource->value() > medium);
+    QCOMPARE(mediumCopy->value(), mediumSource->value());
+    QCOMPARE(shortCopy->maximum(), shortSource->maximum());
+    QCOMPARE(mediumCopy->minimum(), mediumSource->minimum());
+    QCOMPARE(mediumCopy->minimum(), medium + mediumSource->singleStep());
+}
+
+void tst_WizardCopies::comboBoxesTakeItemsAndData()
+{
+    QVERIFY(bench->open());
+    for (const char *name : {"toMute", "txPower", "immediateAlertHigh"}) {
+        auto *source = child<QComboBox>(bench->page.get(), name);
+        auto *copy = bench->wizard->findChild<QComboBox *>(name);
+        QVERIFY(copy && copy != source);
+        QCOMPARE(copy->count(), source->count());
+        for (int i = 0; i < source->count(); ++i) {
+            QCOMPARE(copy->itemText(i), source->itemText(i));
+            QCOMPARE(copy->itemData(i), source->itemData(i));
+        }
+        QCOMPARE(copy->currentIndex(), source->currentIndex());
+    }
+    auto *copy = copyOn<QComboBox>(bench->wizard, 22, "toMute");
+    copy->setCurrentIndex(3);
+    QCOMPARE(child<QComboBox>(bench->page.get(), "toMute")->currentIndex(), 3);
+    QCOMPARE(generalData()->property("toMute").toInt(), copy->itemData(3).toInt());
+}
+
+void tst_WizardCopies::labelsKeepTheirOwnHiddenState_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("shown");
+
+    // Labels the main page hid stay hidden.
+    QTest::newRow("voltage help") << 10 << "voltageLogLow" << false;
+    QTest::newRow("high drive warning") << 10 << "highDriveWarningLabel" << false;
+    // Labels on tabs that are not on screen, copied while the main page is
+    // hidden, show on their wizard page.
+    QTest::newRow("timing picture") << 15 << "timingGraph" << true;
+    QTest::newRow("t1 caption") << 15 << "shortTime_label" << true;
+    QTest::newRow("battery caption") << 25 << "battery80Percent_label" << true;
+    QTest::newRow("upload header") << 32 << "uploadPageHeaderLabel" << true;
+    QTest::newRow("production header") << 33 << "uploadPageProductionHeaderLabel" << true;
+}
+
+void tst_WizardCopies::labelsKeepTheirOwnHiddenState()
+{
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    QFETCH(bool, shown);
+
+    QVERIFY(!bench->page->isVisible());
+    QVERIFY(bench->open());
+    auto *source = child<QLabel>(bench->page.get(), name.toLatin1().constData());
+    auto *copy = copyOn<QLabel>(bench->wizard, id, name.toLatin1().constData());
+    QVERIFY(copy && copy != source);
+    QCOMPARE(copy->text(), source->text());
+    QCOMPARE(copy->wordWrap(), source->wordWrap());
+    QCOMPARE(copy->pixmap(Qt::ReturnByValue).isNull(), source->pixmap(Qt::ReturnByValue).isNull());
+    bench->walkTo(id);
+    QCOMPARE(copy->isVisible(), shown);
+}
+
+void tst_WizardCopies::uploadButtonStartsTheUpload()
+{
+    QVERIFY(bench->open());
+    auto *source = child<QPushButton>(bench->page.get(), "uploadConfiguration");
+    QSignalSpy clicks(source, &QPushButton::clicked);
+    QCOMPARE(copyOn<QPushButton>(bench->wizard, 32, "uploadConfiguration")->text(), source->text());
+
+    // To OTP, not confirmed: the upload asks and stops with the page's own
+    // messages.
+    child<OptionsSelector>(bench->page.get(), "memoryType")->setSelectedOption(1);
+    QStringList expected;
+    {
+        DialogCatcher fromMainPage;
+        source->click();
+        QTRY_COMPARE(fromMainPage.boxes.size(), 2);
+        QCOMPARE(fromMainPage.boxes.last().title, QStringLiteral("Uploading canceled"));
+        expected = mainpage::boxTexts(fromMainPage);
+    }
+
+    for (int id : {2, 32}) {
+        DialogCatcher fromWizard;
+        copyOn<QPushButton>(bench->wizard, id, "uploadConfiguration")->click();
+        QTRY_COMPARE(mainpage::boxTexts(fromWizard), expected);
+    }
+    QCOMPARE(clicks.size(), 3);
+}
+
+void tst_WizardCopies::memoryTargetInStepEverywhere()
+{
+    QVERIFY(bench->open());
+    auto *source = child<OptionsSelector>(bench->page.get(), "memoryType");
+    QList<OptionsSelector *> copies;
+    for (int id : {2, 32, 33})
+        copies << copyOn<OptionsSelector>(bench->wizard, id, "memoryType");
+    QCOMPARE(copies.size(), 3);
+    for (OptionsSelector *copy : qAsConst(copies)) {
+        QVERIFY(copy && copy != source);
+        QCOMPARE(copy->options().keys(), source->options().keys());
+        QCOMPARE(copy->options().value(1)->text(), source->options().value(1)->text());
+    }
+
+    const auto targets = [&] {
+        QList<int> selected{source->selectedOption()};
+        for (OptionsSelector *copy : qAsConst(copies))
+            selected << copy->selectedOption();
+        return selected;
+    };
+    QCOMPARE(targets(), (QList<int>{0, 0, 0, 0}));
+    copies.at(0)->setSelectedOption(1);
+    QCOMPARE(targets(), (QList<int>{1, 1, 1, 1}));
+    source->setSelectedOption(0);
+    QCOMPARE(targets(), (QList<int>{0, 0, 0, 0}));
+    copies.at(2)->options().value(1)->click();
+    QCOMPARE(targets(), (QList<int>{1, 1, 1, 1}));
+    QCOMPARE(generalData()->property("memoryType").toInt(), 1);
+}
+
+void tst_WizardCopies::enabledStates()
+{
+    // Reset values and option selectors ignore their source's state.
+    child<ResetValuesWidget>(bench->page.get(), "resetPin1")->setEnabled(false);
+    child<OptionsSelector>(bench->page.get(), "memoryType")->setEnabled(false);
+    child<QLineEdit>(bench->page.get(), "deviceModelNumber")->setEnabled(false);
+    QVERIFY(bench->open());
+    QVERIFY(copyOn<ResetValuesWidget>(bench->wizard, 10, "resetPin1")->isEnabled());
+    QVERIFY(copyOn<OptionsSelector>(bench->wizard, 32, "memoryType")->isEnabled());
+    QVERIFY(!copyOn<QLineEdit>(bench->wizard, 8, "deviceModelNumber")->isEnabled());
+
+    auto *reset = copyOn<ResetValuesWidget>(bench->wizard, 10, "resetPin2");
+    reset->setCurrentIndex(3);
+    QCOMPARE(child<ResetValuesWidget>(bench->page.get(), "resetPin2")->currentIndex(), 3);
+}
+
+void tst_WizardCopies::editsReachTheFileAfterOpen()
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("tag.xml"));
+    {
+        DialogCatcher catcher;
+        catcher.fileName = file;
+        QVERIFY(bench->page->saveAs());
+    }
+    QVERIFY(bench->open());
+    {
+        DialogCatcher catcher;
+        catcher.fileName = file;
+        QVERIFY(bench->page->open());
+        QVERIFY(catcher.boxes.isEmpty());
+    }
+
+    // Every data-bound copy works on its editor's object of the file now.
+    int bound = 0;
+    for (QWidget *copy : bench->wizard->findChildren<QWidget *>()) {
+        QObject *copied = nullptr;
+        QObject *sourceObject = nullptr;
+        QWidget *source = bench->page->findChild<QWidget *>(copy->objectName());
+        if (!source || partOfCompoundEditor(copy))
+            continue;
+        if (auto *input = qobject_cast<InputPatterns *>(copy)) {
+            copied = input->dataObject();
+            sourceObject = qobject_cast<InputPatterns *>(source)->dataObject();
+        } else if (auto *output = qobject_cast<OutputWidget *>(copy)) {
+            copied = output->dataObject();
+            sourceObject = qobject_cast<OutputWidget *>(source)->dataObject();
+            QCOMPARE(output->propertyPrefix(), qobject_cast<OutputWidget *>(source)->propertyPrefix());
+        } else if (auto *alert = qobject_cast<AlertNotification *>(copy)) {
+            copied = alert->dataObject();
+            sourceObject = qobject_cast<AlertNotification *>(source)->dataObject();
+        } else {
+            continue;
+        }
+        QVERIFY2(copied && copied == sourceObject, qPrintable(copy->objectName()));
+        ++bound;
+    }
+    QCOMPARE(bound, 2 + 11 + 4);
+
+    auto *name = copyOn<QLineEdit>(bench->wizard, 8, "localName");
+    QCOMPARE(name->text(), QStringLiteral("QenB9"));
+    name->clear();
+    QTest::keyClicks(name, "Wallet");
+    QTest::keyClick(name, Qt::Key_Return);
+    auto *polarity = copyOn<InputPatterns>(bench->wizard, 16, "input1")->findChild<QComboBox *>("polarity");
+    QVERIFY(polarity);
+    polarity->setCurrentIndex(1 - polarity->currentIndex());
+    const int wanted = polarity->currentIndex();
+
+    QVERIFY(bench->page->save());
+    QenB9Data *data = QenB9Data::instance();
+    data->clear();
+    data->setFileName(file);
+    QVERIFY(data->load());
+    QCOMPARE(generalData()->property("localName").toString(), QStringLiteral("Wallet"));
+    QCOMPARE(data->dataObject(QenB9Globals::InputPattern, 0)->property("polarity").toInt(), wanted);
+}
+
+QTEST_MAIN(tst_WizardCopies)
+#include "tst_wizardcopies.moc"
