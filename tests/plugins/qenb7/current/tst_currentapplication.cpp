@@ -209,14 +209,17 @@ void tst_CurrentApplication::keysWrittenPerSetting()
     QCOMPARE(shown, labels);
     QCOMPARE(child<QLabel>(&page, "slaveLatencyLabel")->text(), QStringLiteral("4"));
     QCOMPARE(child<QLabel>(&page, "slave32kHzClockAccuracyPpmLabel")->text(), QStringLiteral("100"));
-    QCOMPARE(child<QLabel>(&page, "advertisingPayloadLabel")->text(), QStringLiteral("0"));
+    // The GAP page's general advertising packet (at least its flags).
+    const int payload = gap.advertisingPacketLength(0);
+    QVERIFY(payload > 0);
+    QCOMPARE(child<QLabel>(&page, "advertisingPayloadLabel")->text(), QString::number(payload));
     QCOMPARE(child<QLineEdit>(&page, "applicationLatencyLineEdit")->text(), QStringLiteral("2"));
     QCOMPARE(resultTexts(&page), allResultLabels(QStringLiteral("Calculating...")));
 
     // Advertising 15 of the 60 percent awake is a quarter of the awake time.
     const QList<QPair<int, double>> written = {{0, 300},   {56, 0.5}, {58, 50},  {141, 2},        {59, 100},
                                                {65, 40},   {66, 25},  {49, 1.0}, {57, 4},         {60, windowKey},
-                                               {50, 0}};
+                                               {50, double(payload)}};
     for (const auto &entry : written)
         QVERIFY2(table->value(entry.first) == entry.second,
                  qPrintable(QStringLiteral("key %1: %2, expected %3")
