@@ -33,13 +33,6 @@
 
 namespace {
 
-// The span slider's range: the shares in hundredths of a percent.
-constexpr int SliderMaximum = 10000;
-
-// The highlight of the years label after a result: 500 ms in steps of 50.
-constexpr int FadeStepMs = 50;
-constexpr int FadeMs = 500;
-
 // The tree model's current-consumption mode.
 constexpr bool CurrentConsumptionMode = true;
 constexpr int PeriodColumn = 2;
@@ -73,21 +66,6 @@ constexpr TxCurrentKeys txCurrentKeys[] = {{11, 12}, {9, 10}, {7, 8}, {5, 6}};
 // The window limits the simulator knows, in ppm.
 constexpr int knownWindowLimits[] = {0, 10, 20, 30, 40, 50, 75, 100};
 
-QString number(double value)
-{
-    return QStringLiteral("%1").arg(value, 0, 'f', 2);
-}
-
-QString microampere(double value)
-{
-    return QStringLiteral("%1 \u00B5A").arg(value, 0, 'f', 2);
-}
-
-QString percent(double value)
-{
-    return QStringLiteral("%1%").arg(value, 0, 'g', 6);
-}
-
 } // namespace
 
 CurrentApplication::CurrentApplication(QWidget *parent)
@@ -97,6 +75,11 @@ CurrentApplication::CurrentApplication(QWidget *parent)
     // The results come queued from the simulator's thread.
     qRegisterMetaType<QVector<double>>("QVector<double>");
     form->setupUi(this);
+    results = {form->totalAverageCurrent,       form->fromRfLabel,         form->fromIdleLabel,
+               form->fromLinkLayerLabel,        form->fromSleepingLabel,   form->fromHostProcessingLabel,
+               form->batteryLifeTimeLabel,      form->batteryLifeTimeYearsLabel};
+    timeSplit = {form->partTimeAdvertising, form->partTimeConnection, form->partTimeSleeping,
+                 form->timedistributionDoubleSlider};
     form->batteryLifeTimeYearsLabel->setAutoFillBackground(true);
     connect(&fadeTimer, &QTimer::timeout, this, &CurrentApplication::fadeoutColorOfUpdatedFields);
     setupWidgets();
@@ -141,9 +124,7 @@ void CurrentApplication::setDeviceSetupWidget(DeviceSetupWidget *widget)
 void CurrentApplication::setupWidgets()
 {
     SpanSlider *slider = form->timedistributionDoubleSlider;
-    slider->setOrientation(Qt::Horizontal);
-    slider->setRange(0, SliderMaximum);
-    slider->setHandleMovementMode(SpanSlider::NoCrossing);
+    timeSplit.setUpSlider();
 
     form->notEnoughConnectionIntervalsLabel->hide();
 
@@ -360,7 +341,7 @@ void CurrentApplication::requestRefreshInputAndRecalculate()
 
 void CurrentApplication::showCalculating()
 {
-    showOnResultLabels(QStringLiteral("Calculating..."));
+    results.showText(QStringLiteral("Calculating..."));
     form->showPlotsButton->setEnabled(false);
 }
 
@@ -440,7 +421,7 @@ void CurrentApplication::updateGuiConsumptionNumbers(QVector<double> result)
         // Set before the box opens: a result that comes while it is open is
         // the same news and opens no second box.
         notEnoughShown = true;
-        showOnResultLabels(QStringLiteral("-"));
+        results.showText(QStringLiteral("-"));
         QPointer<CurrentApplication> self(this);
         QPointer<QMessageBox> box = new QMessageBox(
                 QMessageBox::Information, tr("Not enough connection events"),
@@ -457,15 +438,7 @@ void CurrentApplication::updateGuiConsumptionNumbers(QVector<double> result)
 
     form->notEnoughConnectionIntervalsLabel->hide();
     notEnoughShown = false;
-    const double hours = simulator->batteryLifetimeHours(result.value(5));
-    form->batteryLifeTimeLabel->setText(number(hours));
-    form->batteryLifeTimeYearsLabel->setText(number(hours / 8760));
-    form->totalAverageCurrent->setText(microampere(result.value(5)));
-    form->fromIdleLabel->setText(microampere(result.value(0)));
-    form->fromRfLabel->setText(microampere(result.value(1)));
-    form->fromLinkLayerLabel->setText(microampere(result.value(2)));
-    form->fromHostProcessingLabel->setText(microampere(result.value(3)));
-    form->fromSleepingLabel->setText(microampere(result.value(4)));
+    results.showResult(result, simulator->batteryLifetimeHours(result.value(5)));
     if (plotDialog)
         plotDialog->setTimeline(timeline, timelineOwner);
     emit currentConsumptionModelChanged();
@@ -491,29 +464,19 @@ void CurrentApplication::openShowPlotsDialog()
 
 void CurrentApplication::loadTimeDistribution()
 {
-    const CurrentInput input = *CurrentInput::instance();
-    const double advertising = input.percentOfTimeAdvertising();
-    const double sleeping = input.percentOfTimeSleeping();
-    form->partTimeAdvertising->setText(percent(advertising));
-    form->partTimeConnection->setText(percent(input.percentOfTimeConnected()));
-    form->partTimeSleeping->setText(percent(sleeping));
-
-    // Left of the lower handle advertising, right of the upper one sleeping.
-    form->timedistributionDoubleSlider->setLowerValue(int(advertising / 100 * SliderMaximum));
-    form->timedistributionDoubleSlider->setUpperValue(int(sleeping / 100 * -SliderMaximum + SliderMaximum));
-
+    timeSplit.show(*CurrentInput::instance());
     requestRefreshInputAndRecalculate();
 }
 
 void CurrentApplication::storeNewSleepFromSlider(int position)
 {
-    CurrentInput::instance()->setPercentOfTimeSleeping(double(SliderMaximum - position) / SliderMaximum * 100);
+    CurrentInput::instance()->setPercentOfTimeSleeping(TimeSplitControls::sleepingAt(position));
     loadTimeDistribution();
 }
 
 void CurrentApplication::storeNewAdvertisingFromSlider(int position)
 {
-    CurrentInput::instance()->setPercentOfTimeAdvertising(double(position) / SliderMaximum * 100);
+    CurrentInput::instance()->setPercentOfTimeAdvertising(TimeSplitControls::advertisingAt(position));
     loadTimeDistribution();
 }
 
@@ -529,11 +492,9 @@ void CurrentApplication::storeNewAdvertisingFrromLineEdit()
 
 void CurrentApplication::storeShareFromLineEdit(const QLineEdit *edit, void (CurrentInput::*setShare)(double))
 {
-    // With or without percent signs; a text that is no number changes
-    // nothing and stays as typed.
-    bool ok = false;
-    const double share = QString(edit->text()).remove(QLatin1Char('%')).toDouble(&ok);
-    if (!ok)
+    // A text that is no number changes nothing and stays as typed.
+    double share = 0;
+    if (!TimeSplitControls::typedShare(edit, &share))
         return;
     (CurrentInput::instance()->*setShare)(share);
     loadTimeDistribution();
@@ -542,40 +503,13 @@ void CurrentApplication::storeShareFromLineEdit(const QLineEdit *edit, void (Cur
 void CurrentApplication::startFade()
 {
     fadeTimer.stop();
-    fadeStep = FadeStepMs;
-    fadeRemaining = FadeMs;
-    fadeTimer.setInterval(FadeStepMs);
+    fade.begin();
+    fadeTimer.setInterval(FadeHighlight::StepMs);
     fadeTimer.start();
 }
 
 void CurrentApplication::fadeoutColorOfUpdatedFields()
 {
-    QLabel *label = form->batteryLifeTimeYearsLabel;
-    if (!paletteSaved) {
-        savedPalette = label->palette();
-        paletteSaved = true;
-    }
-    fadeRemaining -= fadeStep;
-    if (fadeRemaining <= 0) {
-        label->setPalette(savedPalette);
+    if (!fade.step(form->batteryLifeTimeYearsLabel))
         fadeTimer.stop();
-        return;
-    }
-    const int alpha = fadeRemaining >= FadeMs ? 255 : 255 * fadeRemaining / FadeMs;
-    QPalette palette = label->palette();
-    palette.setBrush(QPalette::Window, QColor(0, 0, 255, alpha));
-    label->setPalette(palette);
-}
-
-QList<QLabel *> CurrentApplication::resultLabels() const
-{
-    return {form->totalAverageCurrent, form->fromRfLabel,       form->fromIdleLabel,
-            form->fromLinkLayerLabel,  form->fromSleepingLabel, form->fromHostProcessingLabel,
-            form->batteryLifeTimeLabel, form->batteryLifeTimeYearsLabel};
-}
-
-void CurrentApplication::showOnResultLabels(const QString &text)
-{
-    for (QLabel *label : resultLabels())
-        label->setText(text);
 }

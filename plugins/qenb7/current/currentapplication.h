@@ -2,8 +2,11 @@
 
 #include "qenb7globals.h"
 
+#include "fadehighlight.h"
+#include "resultlabels.h"
+#include "timesplitcontrols.h"
+
 #include <QList>
-#include <QPalette>
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
@@ -18,7 +21,6 @@ class CurrentPlotDialog;
 class DeviceSetupWidget;
 class ParameterConfiguration;
 class Pipe;
-class QLabel;
 class QLineEdit;
 class Ui_currentApplicationWidget;
 
@@ -102,11 +104,9 @@ private:
     void runFinished(quint64 run);
     void storeShareFromLineEdit(const QLineEdit *edit, void (CurrentInput::*setShare)(double));
     void installConfiguration(ParameterConfiguration *configuration);
-    QList<QLabel *> resultLabels() const;
-    void showOnResultLabels(const QString &text);
 
-    int fadeStep = 0;
-    int fadeRemaining = 0;
+    // The highlight of the years label after each result.
+    FadeHighlight fade;
     AttributeServerModel *localModel = nullptr;
     AttributeServerModel *remoteModel = nullptr;
     Ui_currentApplicationWidget *form = nullptr;
@@ -131,7 +131,6 @@ private:
     std::shared_ptr<CurrentConsumptionSimulator> timelineOwner;
     // A request came during the run in progress: one more run follows it.
     bool rerunPending = false;
-    // The years label's palette before its first highlight.
-    QPalette savedPalette;
-    bool paletteSaved = false;
+    ResultLabels results;
+    TimeSplitControls timeSplit;
 };
