@@ -7,6 +7,8 @@
 
 #include "namedchild.h"
 
+#include <currentinput.h>
+
 #include <plotwidget.h>
 #include <spanslider.h>
 
@@ -158,5 +160,67 @@ protected:
 private:
     std::function<void()> m_action;
 };
+
+// The columns of a time-split test: the shares stored before, an action,
+// the shares stored after, the three fields' texts and the handles.
+// action: "right" presses the right arrow key on the slider (the lower
+// handle moves first), "drag lower|upper left|right" drags a handle beyond
+// an end, "advertising|sleeping TEXT" types the text into a share field and
+// presses Return; an empty action does nothing.
+inline void addTimeSplitColumns()
+{
+    QTest::addColumn<double>("sleeping");
+    QTest::addColumn<double>("advertising");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<double>("newSleeping");
+    QTest::addColumn<double>("newAdvertising");
+    QTest::addColumn<QStringList>("texts");  // advertising, connection, sleeping
+    QTest::addColumn<int>("lower");
+    QTest::addColumn<int>("upper");
+}
+
+// One row of those columns on a new page of the class, shown and loaded.
+template<class Page>
+void checkTimeSplit()
+{
+    QFETCH(double, sleeping);
+    QFETCH(double, advertising);
+    QFETCH(QString, action);
+    QFETCH(double, newSleeping);
+    QFETCH(double, newAdvertising);
+    QFETCH(QStringList, texts);
+    QFETCH(int, lower);
+    QFETCH(int, upper);
+
+    CurrentInput::instance()->setPercentOfTimeSleeping(sleeping);
+    CurrentInput::instance()->setPercentOfTimeAdvertising(advertising);
+    Page page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    page.load();
+    auto *slider = child<SpanSlider>(&page, "timedistributionDoubleSlider");
+    auto *advertisingField = child<QLineEdit>(&page, "partTimeAdvertising");
+    auto *sleepingField = child<QLineEdit>(&page, "partTimeSleeping");
+
+    const QStringList words = action.split(QLatin1Char(' '));
+    if (action == QLatin1String("right")) {
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Right);
+    } else if (words.first() == QLatin1String("drag")) {
+        const bool lowerHandle = words.at(1) == QLatin1String("lower");
+        dragHandle(slider, lowerHandle ? slider->lowerValue() : slider->upperValue(),
+                   words.at(2) == QLatin1String("right"));
+    } else if (!action.isEmpty()) {
+        typeInto(words.first() == QLatin1String("advertising") ? advertisingField : sleepingField, words.at(1));
+    }
+
+    QCOMPARE(CurrentInput::instance()->percentOfTimeSleeping(), newSleeping);
+    QCOMPARE(CurrentInput::instance()->percentOfTimeAdvertising(), newAdvertising);
+    const QStringList shown{advertisingField->text(), child<QLineEdit>(&page, "partTimeConnection")->text(),
+                            sleepingField->text()};
+    QCOMPARE(shown, texts);
+    QCOMPARE(slider->lowerValue(), lower);
+    QCOMPARE(slider->upperValue(), upper);
+}
 
 } // namespace currentpage

@@ -508,16 +508,7 @@ void tst_CurrentApplication::revisionChosenDuringARunWaitsForTheNextRun()
 
 void tst_CurrentApplication::timeSplit_data()
 {
-    // action: "drag lower|upper left|right" drags a handle beyond an end,
-    // "advertising|sleeping TEXT" types the text into a share field.
-    QTest::addColumn<double>("sleeping");
-    QTest::addColumn<double>("advertising");
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<double>("newSleeping");
-    QTest::addColumn<double>("newAdvertising");
-    QTest::addColumn<QStringList>("texts");  // advertising, connection, sleeping
-    QTest::addColumn<int>("lower");
-    QTest::addColumn<int>("upper");
+    addTimeSplitColumns();
 
     QTest::newRow("defaults") << 10.0 << 10.0 << "" << 10.0 << 10.0 << QStringList{"10%", "80%", "10%"} << 1000
                               << 9000;
@@ -539,41 +530,7 @@ void tst_CurrentApplication::timeSplit_data()
 
 void tst_CurrentApplication::timeSplit()
 {
-    QFETCH(double, sleeping);
-    QFETCH(double, advertising);
-    QFETCH(QString, action);
-    QFETCH(double, newSleeping);
-    QFETCH(double, newAdvertising);
-    QFETCH(QStringList, texts);
-    QFETCH(int, lower);
-    QFETCH(int, upper);
-
-    CurrentInput::instance()->setPercentOfTimeSleeping(sleeping);
-    CurrentInput::instance()->setPercentOfTimeAdvertising(advertising);
-    CurrentApplication page;
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
-    page.load();
-    auto *slider = child<SpanSlider>(&page, "timedistributionDoubleSlider");
-    auto *advertisingField = child<QLineEdit>(&page, "partTimeAdvertising");
-    auto *sleepingField = child<QLineEdit>(&page, "partTimeSleeping");
-
-    const QStringList words = action.split(QLatin1Char(' '));
-    if (words.first() == QLatin1String("drag")) {
-        const bool lowerHandle = words.at(1) == QLatin1String("lower");
-        dragHandle(slider, lowerHandle ? slider->lowerValue() : slider->upperValue(),
-                   words.at(2) == QLatin1String("right"));
-    } else if (!action.isEmpty()) {
-        typeInto(words.first() == QLatin1String("advertising") ? advertisingField : sleepingField, words.at(1));
-    }
-
-    QCOMPARE(CurrentInput::instance()->percentOfTimeSleeping(), newSleeping);
-    QCOMPARE(CurrentInput::instance()->percentOfTimeAdvertising(), newAdvertising);
-    const QStringList shown{advertisingField->text(), child<QLineEdit>(&page, "partTimeConnection")->text(),
-                            sleepingField->text()};
-    QCOMPARE(shown, texts);
-    QCOMPARE(slider->lowerValue(), lower);
-    QCOMPARE(slider->upperValue(), upper);
+    checkTimeSplit<CurrentApplication>();
 }
 
 void tst_CurrentApplication::periodEditsRecalculate()

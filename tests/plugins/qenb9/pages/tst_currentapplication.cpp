@@ -193,18 +193,7 @@ void tst_CurrentApplication::emptyBatteryField()
 
 void tst_CurrentApplication::timeDistribution_data()
 {
-    // action: "right" presses the right arrow key (the lower handle moves
-    // first), "drag lower|upper left|right" drags a handle beyond an end,
-    // "advertising|sleeping TEXT" types the text into a share field and
-    // presses Return.
-    QTest::addColumn<double>("sleeping");
-    QTest::addColumn<double>("advertising");
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<double>("newSleeping");
-    QTest::addColumn<double>("newAdvertising");
-    QTest::addColumn<QStringList>("texts");  // advertising, connection, sleeping
-    QTest::addColumn<int>("lower");
-    QTest::addColumn<int>("upper");
+    addTimeSplitColumns();
 
     QTest::newRow("lower handle to 2500, upper at 7500")
             << 25.0 << 24.99 << "right" << 25.0 << 25.0 << QStringList{"25%", "50%", "25%"} << 2500 << 7500;
@@ -230,46 +219,7 @@ void tst_CurrentApplication::timeDistribution_data()
 
 void tst_CurrentApplication::timeDistribution()
 {
-    QFETCH(double, sleeping);
-    QFETCH(double, advertising);
-    QFETCH(QString, action);
-    QFETCH(double, newSleeping);
-    QFETCH(double, newAdvertising);
-    QFETCH(QStringList, texts);
-    QFETCH(int, lower);
-    QFETCH(int, upper);
-
-    CurrentInput::instance()->setPercentOfTimeSleeping(sleeping);
-    CurrentInput::instance()->setPercentOfTimeAdvertising(advertising);
-    CurrentApplication page;
-    page.show();
-    QVERIFY(QTest::qWaitForWindowActive(&page));
-    page.load();
-    auto *slider = child<SpanSlider>(&page, "timedistributionDoubleSlider");
-    auto *advertisingField = child<QLineEdit>(&page, "partTimeAdvertising");
-    auto *sleepingField = child<QLineEdit>(&page, "partTimeSleeping");
-
-    const QStringList words = action.split(QLatin1Char(' '));
-    if (action == QLatin1String("right")) {
-        slider->setFocus();
-        QTest::keyClick(slider, Qt::Key_Right);
-    } else if (words.first() == QLatin1String("drag")) {
-        const bool lowerHandle = words.at(1) == QLatin1String("lower");
-        dragHandle(slider, lowerHandle ? slider->lowerValue() : slider->upperValue(),
-                   words.at(2) == QLatin1String("right"));
-    } else {
-        typeInto(words.first() == QLatin1String("advertising") ? advertisingField : sleepingField,
-                 words.at(1));
-    }
-
-    QCOMPARE(CurrentInput::instance()->percentOfTimeSleeping(), newSleeping);
-    QCOMPARE(CurrentInput::instance()->percentOfTimeAdvertising(), newAdvertising);
-    const QStringList shown{advertisingField->text(),
-                            child<QLineEdit>(&page, "partTimeConnection")->text(),
-                            sleepingField->text()};
-    QCOMPARE(shown, texts);
-    QCOMPARE(slider->lowerValue(), lower);
-    QCOMPARE(slider->upperValue(), upper);
+    checkTimeSplit<CurrentApplication>();
 }
 
 void tst_CurrentApplication::notEnoughConnectionEvents()
