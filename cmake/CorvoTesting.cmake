@@ -121,7 +121,7 @@ endfunction()
 # with a copy of it beside the executable. One folder never holds two
 # different stand-ins of the same library.
 function(corvo_use_vendor_stand_ins test)
-    set(folder ${CMAKE_BINARY_DIR}/tests/${test})
+    set(folder ${CMAKE_BINARY_DIR}/tests/${test}.run)
     set_target_properties(${test} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
     target_include_directories(${test} PRIVATE
         ${CMAKE_SOURCE_DIR}/tests/emulators/ftd2xx ${CMAKE_SOURCE_DIR}/tests/emulators/jlink)
@@ -155,4 +155,14 @@ function(corvo_add_benchmarks prefix folder)
         set_target_properties(${prefix}_${name} PROPERTIES
             RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
     endforeach()
+endfunction()
+
+# A test that reads the QenB7 plug-in's predefined templates runs from a
+# folder of its own with the templates of the source folder in
+# ".predefined" beside it, as the program has them.
+function(corvo_test_with_predefined_templates test source)
+    set(folder ${CMAKE_BINARY_DIR}/tests/${test}.run)
+    set_target_properties(${test} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
+    corvo_copy_folder(${test}_templates SOURCE ${source} DESTINATION ${folder}/.predefined)
+    add_dependencies(${test} ${test}_templates)
 endfunction()

@@ -2,45 +2,135 @@
 
 #include "qenb7globals.h"
 
+#include "fadehighlight.h"
+#include "resultlabels.h"
+#include "timesplitcontrols.h"
+
+#include <QList>
+#include <QTimer>
+#include <QVector>
 #include <QWidget>
 
+#include <memory>
+
+class AttributeServerModel;
+class CurrentConsumptionSimulator;
+class CurrentInput;
+class CurrentModelEntry;
+class CurrentPlotDialog;
 class DeviceSetupWidget;
 class ParameterConfiguration;
+class Pipe;
+class QLineEdit;
+class Ui_currentApplicationWidget;
 
-// The "Current Consumption" tab of the QenB7 configuration page: the
-// estimate of the profile's average current and battery life. This first
-// cut holds what the configuration page calls: the chip revision selects
-// the simulator's parameter set; the estimate itself is not there yet.
+// The "Current Consumption" tab of the QenB7 configuration page: estimates
+// the average current and battery lifetime of the profile being edited with
+// the current-consumption simulator, on a thread of its own. The user edits
+// the intervals, the master clock accuracy, the application latency, the
+// battery capacity and the split of time between advertising, connection
+// and sleeping (kept in the process-wide CurrentInput, saved with the
+// profile), and in two trees how often each pipe of the profile is used
+// (kept in the profile). The chip settings come from the profile's GAP and
+// hardware settings.
+//
+// Runs start only while `active` and not `loading`. Any number of changes
+// during a run cost exactly one more run, started when the run ends with
+// the inputs as they are then.
 class CurrentApplication : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit CurrentApplication(QWidget *parent = nullptr);
-    // Ends the simulator's parameter table and the current-consumption
-    // input with the page: the next page starts from their defaults.
+    // Aborts a run still going on and waits for it; then ends the
+    // simulator's parameter table and the current-consumption input with the
+    // page: the next page starts from their defaults.
     ~CurrentApplication() override;
 
     // The GAP tab, whose advertising packet length the estimate reads.
     void setDeviceSetupWidget(DeviceSetupWidget *widget);
 
+    // The process kind that simulates the pipe (a ModelKind), -1 for a pipe
+    // no process models (broadcast, or a type the side does not have).
+    static int processKindForPipe(const Pipe &pipe);
+
     // While true (the page's inputs are being filled from the profile), the
-    // page drops its recalculation requests.
+    // page neither stores its inputs nor starts a run.
     bool loading = false;
     // Whether the page's tab is the current tab of the configuration page;
-    // the configuration page writes it. While false the page drops its
-    // recalculation requests.
+    // the configuration page writes it. While false no run starts.
     bool active = false;
 
+signals:
+    // After each result put on display as numbers.
+    void currentConsumptionModelChanged();
+
 public slots:
+    // Expands both trees to the characteristics' pipes.
     void expandTreeView();
-    // Fills the page's inputs from the profile.
+    // Fills the inputs from CurrentInput and the profile's settings, then
+    // recalculates.
     void load();
     // QenB7_Bx and QenB7_Cx take the revision C parameter set, QenB7_Dx the
-    // revision D set.
+    // revision D set; during a run the new set waits for the next run.
     void onSetChipRevision(QenB7Globals::Device revision);
 
+private slots:
+    void storeAllValuesToDataObject();
+    void requestRefreshInputAndRecalculate();
+    void openShowPlotsDialog();
+    void loadTimeDistribution();
+    void storeNewSleepFromSlider(int position);
+    void storeNewAdvertisingFromSlider(int position);
+    void storeNewSleepFromLineEdit();
+    void storeNewAdvertisingFrromLineEdit();
+    void fadeoutColorOfUpdatedFields();
+    void updateGuiConsumptionNumbers(QVector<double> result);
+
 private:
+    bool isDcDcEnabled() const;
+    int windowLimitPpm() const;
+    void addPipeProcesses(CurrentConsumptionSimulator *simulator);
+    void showCalculating();
+    void createSimulator();
+    void writeParametersAndStart();
+    void startFade();
+    void setupWidgets();
+    void setupTreeViews();
+
+    // The end of run `run`: the pending re-run starts once its thread is
+    // gone.
+    void runFinished(quint64 run);
+    void storeShareFromLineEdit(const QLineEdit *edit, void (CurrentInput::*setShare)(double));
+    void installConfiguration(ParameterConfiguration *configuration);
+
+    // The highlight of the years label after each result.
+    FadeHighlight fade;
+    AttributeServerModel *localModel = nullptr;
+    AttributeServerModel *remoteModel = nullptr;
+    Ui_currentApplicationWidget *form = nullptr;
     DeviceSetupWidget *deviceSetupWidget = nullptr;
+    CurrentPlotDialog *plotDialog = nullptr;
+    QTimer fadeTimer;
+    // The parameter set installed in the table, and one chosen during a run
+    // that waits for the next run: the table is never changed while a run
+    // reads it.
     ParameterConfiguration *configuration = nullptr;
+    ParameterConfiguration *pendingConfiguration = nullptr;
+    bool notEnoughShown = false;
+    // The simulator of the current or the last run, a new one for every run.
+    std::shared_ptr<CurrentConsumptionSimulator> simulator;
+    // Counts the runs: a result or an end of a run that a newer one has
+    // replaced is dropped.
+    quint64 runNumber = 0;
+    // The phases of the run whose result is on display, and the simulator
+    // that owns them: it stays while they are shown (here or in the plot
+    // dialog), also after a newer run has replaced `simulator`.
+    QList<CurrentModelEntry *> timeline;
+    std::shared_ptr<CurrentConsumptionSimulator> timelineOwner;
+    // A request came during the run in progress: one more run follows it.
+    bool rerunPending = false;
+    ResultLabels results;
+    TimeSplitControls timeSplit;
 };

@@ -2,6 +2,9 @@
 
 #include "attributeserveradapter.h"
 #include "characteristicadapter.h"
+#include "currentattributeserveradapter.h"
+#include "currentcharacteristicadapter.h"
+#include "currentserviceadapter.h"
 #include "includedserviceadapter.h"
 #include "serviceadapter.h"
 
@@ -10,9 +13,9 @@ QObject *ProfileTreeAdapterFactory::createProfileAdapter(AttributeServer *profil
     return new AttributeServerAdapter(profile);
 }
 
-QObject *ProfileTreeAdapterFactory::createCurrentProfileAdapter(AttributeServer *, int)
+QObject *ProfileTreeAdapterFactory::createCurrentProfileAdapter(AttributeServer *profile, int side)
 {
-    return nullptr;
+    return new CurrentAttributeServerAdapter(profile, side);
 }
 
 QObject *ProfileTreeAdapterFactory::createServiceAdapter(ServiceInstance *service, QObject *parent, bool leaf)
@@ -20,9 +23,9 @@ QObject *ProfileTreeAdapterFactory::createServiceAdapter(ServiceInstance *servic
     return new ServiceAdapter(service, dynamic_cast<ItemAdapter *>(parent), leaf);
 }
 
-QObject *ProfileTreeAdapterFactory::createCurrentServiceAdapter(ServiceInstance *, QObject *)
+QObject *ProfileTreeAdapterFactory::createCurrentServiceAdapter(ServiceInstance *service, QObject *parent)
 {
-    return nullptr;
+    return new CurrentServiceAdapter(service, dynamic_cast<ItemAdapter *>(parent));
 }
 
 QObject *ProfileTreeAdapterFactory::createIncludedServiceAdapter(ServiceInstance *including,
@@ -36,9 +39,10 @@ QObject *ProfileTreeAdapterFactory::createCharacteristicAdapter(QObject *parent,
     return new CharacteristicAdapter(dynamic_cast<ItemAdapter *>(parent), instance);
 }
 
-QObject *ProfileTreeAdapterFactory::createCurrentCharacteristicAdapter(QObject *, CharacteristicInstance *)
+QObject *ProfileTreeAdapterFactory::createCurrentCharacteristicAdapter(QObject *parent,
+                                                                       CharacteristicInstance *instance)
 {
-    return nullptr;
+    return new CurrentCharacteristicAdapter(dynamic_cast<ItemAdapter *>(parent), instance);
 }
 
 void ProfileTreeAdapterFactory::rebuildCharacteristicRows(QObject *characteristicAdapter)
@@ -47,6 +51,8 @@ void ProfileTreeAdapterFactory::rebuildCharacteristicRows(QObject *characteristi
         adapter->createChildAdapters();
 }
 
-void ProfileTreeAdapterFactory::rebuildCurrentCharacteristicRows(QObject *)
+void ProfileTreeAdapterFactory::rebuildCurrentCharacteristicRows(QObject *currentCharacteristicAdapter)
 {
+    if (auto *adapter = qobject_cast<CurrentCharacteristicAdapter *>(currentCharacteristicAdapter))
+        adapter->createChildAdapters();
 }

@@ -2,10 +2,9 @@
 
 #include "profileadapterfactory.h"
 
-// Makes the profile editor's tree adapters for the profile and its
-// instances. The QenB7 plug-in installs one for its whole run. The rows of
-// the current-consumption tree come with the current-consumption page;
-// until then this factory makes none of them.
+// Makes the tree adapters for the profile and its instances: the rows of
+// the profile editor's tree and those of the current-consumption page's
+// two trees. The QenB7 plug-in installs one for its whole run.
 class ProfileTreeAdapterFactory : public ProfileAdapterFactory
 {
 public:

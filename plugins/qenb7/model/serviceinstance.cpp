@@ -221,7 +221,10 @@ QObject *ServiceInstance::currentAdapter()
 {
     ProfileAdapterFactory *factory = ProfileAdapterFactory::installed();
     if (!m_currentAdapter && factory)
-        m_currentAdapter = factory->createCurrentServiceAdapter(this, m_profile ? m_profile->adapter() : nullptr);
+        // Under the current-consumption root of the instance's own side.
+        m_currentAdapter = factory->createCurrentServiceAdapter(
+                this, m_profile ? (isLocal() ? m_profile->localCurrentAdapter() : m_profile->remoteCurrentAdapter())
+                                : nullptr);
     return m_currentAdapter;
 }
 

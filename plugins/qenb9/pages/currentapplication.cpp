@@ -25,13 +25,6 @@ constexpr int WindowLimitPpm = 100;
 // Runs are made with the DC/DC converter off.
 constexpr int SimulationMode = 1;
 
-// The span slider's range: the shares in hundredths of a percent.
-constexpr int SliderMaximum = 10000;
-
-// The highlight of the years label after a result: 500 ms in steps of 50.
-constexpr int FadeStepMs = 50;
-constexpr int FadeMs = 500;
-
 // The simulator's parameter keys that the page writes.
 enum ParameterKey {
     KeyBatteryCharge = 0,
@@ -98,21 +91,6 @@ QString number(int value)
     return QStringLiteral("%1").arg(value);
 }
 
-QString number(double value)
-{
-    return QStringLiteral("%1").arg(value, 0, 'f', 2);
-}
-
-QString microampere(double value)
-{
-    return QStringLiteral("%1 \u00B5A").arg(value, 0, 'f', 2);
-}
-
-QString percent(double value)
-{
-    return QStringLiteral("%1%").arg(value);
-}
-
 } // namespace
 
 CurrentApplication::CurrentApplication(QWidget *parent)
@@ -122,6 +100,11 @@ CurrentApplication::CurrentApplication(QWidget *parent)
     // The results come queued from the simulator's thread.
     qRegisterMetaType<QVector<double>>("QVector<double>");
     m_ui->setupUi(this);
+    m_results = {m_ui->totalAverageCurrent,  m_ui->fromRfLabel,       m_ui->fromIdleLabel,
+                 m_ui->fromLinkLayerLabel,   m_ui->fromSleepingLabel, m_ui->fromHostProcessingLabel,
+                 m_ui->batteryLifeTimeLabel, m_ui->batteryLifeTimeYearsLabel};
+    m_timeSplit = {m_ui->partTimeAdvertising, m_ui->partTimeConnection, m_ui->partTimeSleeping,
+                   m_ui->timedistributionDoubleSlider};
     m_ui->batteryLifeTimeYearsLabel->setAutoFillBackground(true);
     connect(&m_fadeTimer, &QTimer::timeout, this, &CurrentApplication::fadeoutColorOfUpdatedFields);
     setupControls();
@@ -156,9 +139,7 @@ CurrentApplication::~CurrentApplication()
 void CurrentApplication::setupControls()
 {
     SpanSlider *slider = m_ui->timedistributionDoubleSlider;
-    slider->setOrientation(Qt::Horizontal);
-    slider->setRange(0, SliderMaximum);
-    slider->setHandleMovementMode(SpanSlider::NoCrossing);
+    m_timeSplit.setUpSlider();
 
     m_ui->notEnoughConnectionIntervalsLabel->hide();
 
@@ -230,7 +211,7 @@ void CurrentApplication::requestRefreshInputAndRecalculate()
 {
     if (m_loading || !active)
         return;
-    showOnResultLabels(QStringLiteral("Calculating..."));
+    m_results.showText(QStringLiteral("Calculating..."));
     if (m_simulator->isRunning()) {
         // However many requests come during a run, one run follows it.
         m_rerunQueued = true;
@@ -314,31 +295,19 @@ void CurrentApplication::openShowPlotsDialog()
 
 void CurrentApplication::loadTimeDistribution()
 {
-    const CurrentInput input = *CurrentInput::instance();
-    const double advertising = input.percentOfTimeAdvertising();
-    const double sleeping = input.percentOfTimeSleeping();
-    m_ui->partTimeAdvertising->setText(percent(advertising));
-    m_ui->partTimeConnection->setText(percent(100 - sleeping - advertising));
-    m_ui->partTimeSleeping->setText(percent(sleeping));
-
-    // Left of the lower handle advertising, right of the upper one sleeping.
-    m_ui->timedistributionDoubleSlider->setLowerValue(int(advertising / 100 * SliderMaximum));
-    m_ui->timedistributionDoubleSlider->setUpperValue(
-            int(sleeping / 100 * -SliderMaximum + SliderMaximum));
-
+    m_timeSplit.show(*CurrentInput::instance());
     requestRefreshInputAndRecalculate();
 }
 
 void CurrentApplication::storeNewSleepFromSlider(int position)
 {
-    CurrentInput::instance()->setPercentOfTimeSleeping(
-            double(SliderMaximum - position) / SliderMaximum * 100);
+    CurrentInput::instance()->setPercentOfTimeSleeping(TimeSplitControls::sleepingAt(position));
     loadTimeDistribution();
 }
 
 void CurrentApplication::storeNewAdvertisingFromSlider(int position)
 {
-    CurrentInput::instance()->setPercentOfTimeAdvertising(double(position) / SliderMaximum * 100);
+    CurrentInput::instance()->setPercentOfTimeAdvertising(TimeSplitControls::advertisingAt(position));
     loadTimeDistribution();
 }
 
@@ -357,9 +326,8 @@ void CurrentApplication::storeShareFromLineEdit(const QLineEdit *edit,
 {
     // With or without percent signs; a text that is no number changes
     // nothing and stays as typed.
-    bool ok = false;
-    const double share = QString(edit->text()).remove(QLatin1Char('%')).toDouble(&ok);
-    if (!ok)
+    double share = 0;
+    if (!TimeSplitControls::typedShare(edit, &share))
         return;
     (CurrentInput::instance()->*setShare)(share);
     loadTimeDistribution();
@@ -368,29 +336,15 @@ void CurrentApplication::storeShareFromLineEdit(const QLineEdit *edit,
 void CurrentApplication::startFade()
 {
     m_fadeTimer.stop();
-    m_fadeStepMs = FadeStepMs;
-    m_fadeRemainingMs = FadeMs;
-    m_fadeTimer.setInterval(FadeStepMs);
+    m_fade.begin();
+    m_fadeTimer.setInterval(FadeHighlight::StepMs);
     m_fadeTimer.start();
 }
 
 void CurrentApplication::fadeoutColorOfUpdatedFields()
 {
-    QLabel *label = m_ui->batteryLifeTimeYearsLabel;
-    if (!m_yearsPaletteSaved) {
-        m_savedYearsPalette = label->palette();
-        m_yearsPaletteSaved = true;
-    }
-    m_fadeRemainingMs -= m_fadeStepMs;
-    if (m_fadeRemainingMs <= 0) {
-        label->setPalette(m_savedYearsPalette);
+    if (!m_fade.step(m_ui->batteryLifeTimeYearsLabel))
         m_fadeTimer.stop();
-        return;
-    }
-    const int alpha = m_fadeRemainingMs >= FadeMs ? 255 : int(double(m_fadeRemainingMs) / FadeMs * 255);
-    QPalette palette = label->palette();
-    palette.setBrush(QPalette::Window, QColor(0, 0, 255, alpha));
-    label->setPalette(palette);
 }
 
 void CurrentApplication::updateGuiConsumptionNumbers(QVector<double> result)
@@ -410,7 +364,7 @@ void CurrentApplication::updateGuiConsumptionNumbers(QVector<double> result)
         // Set before the box opens: a result that comes while it is open
         // is the same news and shows no second box.
         m_notEnoughEventsReported = true;
-        showOnResultLabels(QStringLiteral("-"));
+        m_results.showText(QStringLiteral("-"));
         m_ui->notEnoughConnectionIntervalsLabel->show();
         QPointer<QMessageBox> box = new QMessageBox(
                 QMessageBox::Information, tr("Not enough connection events"),
@@ -425,29 +379,7 @@ void CurrentApplication::updateGuiConsumptionNumbers(QVector<double> result)
 
     m_ui->notEnoughConnectionIntervalsLabel->hide();
     m_notEnoughEventsReported = false;
-    const double hours = m_simulator->batteryLifetimeHours(result.at(5));
-    m_ui->batteryLifeTimeLabel->setText(number(hours));
-    m_ui->batteryLifeTimeYearsLabel->setText(number(hours / 8760));
-    m_ui->totalAverageCurrent->setText(microampere(result.at(5)));
-    m_ui->fromIdleLabel->setText(microampere(result.at(0)));
-    m_ui->fromRfLabel->setText(microampere(result.at(1)));
-    m_ui->fromLinkLayerLabel->setText(microampere(result.at(2)));
-    m_ui->fromHostProcessingLabel->setText(microampere(result.at(3)));
-    m_ui->fromSleepingLabel->setText(microampere(result.at(4)));
+    m_results.showResult(result, m_simulator->batteryLifetimeHours(result.at(5)));
     emit currentConsumptionModelChanged();
     startFade();
-}
-
-QList<QLabel *> CurrentApplication::resultLabels() const
-{
-    return {m_ui->totalAverageCurrent,     m_ui->fromRfLabel,
-            m_ui->fromIdleLabel,           m_ui->fromLinkLayerLabel,
-            m_ui->fromSleepingLabel,       m_ui->fromHostProcessingLabel,
-            m_ui->batteryLifeTimeLabel,    m_ui->batteryLifeTimeYearsLabel};
-}
-
-void CurrentApplication::showOnResultLabels(const QString &text)
-{
-    for (QLabel *label : resultLabels())
-        label->setText(text);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "fadehighlight.h"
+#include "resultlabels.h"
+#include "timesplitcontrols.h"
+
 #include <QList>
-#include <QPalette>
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
@@ -79,12 +82,8 @@ private:
     void storeShareFromLineEdit(const QLineEdit *edit, void (CurrentInput::*setShare)(double));
     // The run's end: once its thread is gone, the queued re-run starts.
     void runFinished(quint64 run);
-    void showOnResultLabels(const QString &text);
-    QList<QLabel *> resultLabels() const;
     void startFade();
 
-    int m_fadeStepMs = 0;
-    int m_fadeRemainingMs = 0;
     Ui::currentApplicationWidget *m_ui;
     // True while load() fills the editors: nothing is stored or run then.
     bool m_loading = false;
@@ -105,7 +104,8 @@ private:
     std::shared_ptr<CurrentConsumptionSimulator> m_phasesOwner;
     // A re-run is already queued behind the running simulator.
     bool m_rerunQueued = false;
-    // The years label's palette before its first highlight.
-    QPalette m_savedYearsPalette;
-    bool m_yearsPaletteSaved = false;
+    // The highlight of the years label after each result.
+    FadeHighlight m_fade;
+    ResultLabels m_results;
+    TimeSplitControls m_timeSplit;
 };

@@ -3,7 +3,6 @@
 
 #include <currentmodel.h>
 #include <currentmodelfactory.h>
-#include <plotwidget.h>
 #include <simulatorplotclass.h>
 
 #include <QAction>
@@ -19,9 +18,6 @@ enum PlotItem { PlotPipe = 0, PlotEmptyConnectionEvent = 1, PlotAdvertisingEvent
 // Plots show the chip with its DC/DC converter off.
 constexpr int PlotMode = 1;
 
-// Phases by which a key moves or resizes the window of simulated phases.
-constexpr int WindowStep = 5;
-
 } // namespace
 
 CurrentPlotDialog::CurrentPlotDialog(QWidget *parent)
@@ -29,6 +25,7 @@ CurrentPlotDialog::CurrentPlotDialog(QWidget *parent)
     , m_ui(new Ui::CurrentPlotDialog)
 {
     m_ui->setupUi(this);
+    m_plots.setPlace(this, m_ui->graphLayout, m_ui->plotType);
     setWindowTitle(tr("Current Consumption Plot"));
     m_ui->plotType->setText(QString());
 
@@ -86,9 +83,8 @@ void CurrentPlotDialog::plotThingSelectedFromComboBox(int index)
         plotModel(CurrentModelFactory::create(ModelAdvertising));
         break;
     case PlotFromSim:
-        qDebug().noquote() << QStringLiteral("start: %1 endOfPlot: %2").arg(m_windowStart).arg(m_windowEnd);
-        plotModel(new SimulatorPlotClass(
-                m_simulatedPhases.mid(m_windowStart, m_windowEnd - m_windowStart)));
+        qDebug().noquote() << QStringLiteral("start: %1 endOfPlot: %2").arg(m_window.start()).arg(m_window.end());
+        plotModel(new SimulatorPlotClass(m_window.part(m_simulatedPhases)));
         break;
     default:
         break;
@@ -102,37 +98,7 @@ void CurrentPlotDialog::openHelp()
 
 void CurrentPlotDialog::plotModel(CurrentModel *model)
 {
-    for (PlotWidget *widget : qAsConst(m_plotWidgets)) {
-        m_ui->graphLayout->removeWidget(widget);
-        delete widget;
-    }
-    m_plotWidgets.clear();
-
-    const QList<PhaseSpanList> curves = model->plotSegments(PlotMode, true);
-    // The sequence behind each curve: the plotted ones that have phases, as
-    // plotSegments leaves out the others.
-    QList<int> sequenceOfCurve;
-    const QList<ModelSequence> &sequences = model->sequences();
-    for (int i = 0; i < sequences.size(); ++i) {
-        if (sequences.at(i).plotted && !sequences.at(i).phases.isEmpty())
-            sequenceOfCurve.append(i);
-    }
-
-    // One time scale for all plots: up to the latest end of any curve.
-    double end = 0;
-    for (const PhaseSpanList &curve : curves)
-        end = qMax(end, curve.last().offset + curve.last().duration);
-    const int endUs = int(end);
-
-    for (int i = 0; i < curves.size(); ++i) {
-        auto *widget = new PlotWidget(this, PlotMode);
-        connect(widget, &PlotWidget::mouseOverPlotDescription, m_ui->plotType, &QLabel::setText);
-        widget->plotSegments(curves.at(i), false, model->sequenceDescription(sequenceOfCurve.at(i)),
-                             endUs);
-        m_ui->graphLayout->addWidget(widget);
-        m_plotWidgets.append(widget);
-    }
-
+    m_plots.show(*model, PlotMode);
     if (model != m_pipeModel)
         delete model;
 }
@@ -144,32 +110,6 @@ void CurrentPlotDialog::keyPressEvent(QKeyEvent *event)
     if (m_ui->thingToPlotComboBox->currentIndex() != PlotFromSim)
         return;
 
-    switch (event->key()) {
-    case Qt::Key_W:  // later
-        m_windowStart += WindowStep;
-        m_windowEnd += WindowStep;
-        break;
-    case Qt::Key_Q:  // earlier, never before the first phase
-        if (m_windowStart >= WindowStep) {
-            m_windowStart -= WindowStep;
-            m_windowEnd -= WindowStep;
-        }
-        break;
-    case Qt::Key_Plus:  // narrower
-        m_windowStart += WindowStep;
-        m_windowEnd -= WindowStep;
-        break;
-    case Qt::Key_Minus:  // wider
-        m_windowStart -= WindowStep;
-        m_windowEnd += WindowStep;
-        break;
-    default:
-        break;
-    }
-    // At least one phase, none before the first.
-    if (m_windowEnd <= m_windowStart)
-        m_windowEnd = m_windowStart + 1;
-    if (m_windowStart < 0)
-        m_windowStart = 0;
+    m_window.applyKey(event->key());
     plotThingSelectedFromComboBox(PlotFromSim);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "phasewindow.h"
+#include "plotstrip.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -7,7 +10,6 @@
 
 class CurrentModel;
 class CurrentModelEntry;
-class PlotWidget;
 
 namespace Ui {
 class CurrentPlotDialog;
@@ -52,13 +54,11 @@ private:
     void plotModel(CurrentModel *model);
 
     Ui::CurrentPlotDialog *m_ui;
-    QList<PlotWidget *> m_plotWidgets;
+    PlotStrip m_plots;
     // The pipe drawn by the first item; nothing sets one in this plug-in.
     CurrentModel *m_pipeModel = nullptr;
     QList<CurrentModelEntry *> m_simulatedPhases;
     std::shared_ptr<const void> m_phasesOwner;
-    // The window of the phases drawn: from m_windowStart up to, not
-    // including, m_windowEnd.
-    int m_windowStart = 0;
-    int m_windowEnd = 120;
+    // The part of the phases drawn "from sim".
+    PhaseWindow m_window;
 };

@@ -1,8 +1,10 @@
 // The QenB7 plug-in inside the GUI program: the plug-in library in the
 // shell's plug-in host beside the other plug-ins, its items of the feature
 // tree opening its four pages in the main window, its menus, and its help
-// pages among those of the other deliverables.
+// pages among those of the other deliverables; the estimate of a profile
+// with pipes on its current-consumption tab.
 #include "basewidget.h"
+#include "dialogcatcher.h"
 #include "evaluationview.h"
 #include "pluginhelpers.h"
 #include "qenm5.h"
@@ -14,7 +16,9 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QPluginLoader>
+#include <QLabel>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QtTest>
 
 namespace {
@@ -41,6 +45,7 @@ private slots:
     void cleanupTestCase();
     void pagesOfTheFeatureTree();
     void helpPagesBesideTheOthers();
+    void currentTabShowsTheEstimate();
 
 private:
     QenM5 *window = nullptr;
@@ -141,6 +146,40 @@ void tst_Qenb7InShell::helpPagesBesideTheOthers()
         QVERIFY2(page.contains("<html"), qPrintable(url));
         QVERIFY2(!ours.contains(page), qPrintable(url));
     }
+}
+
+void tst_Qenb7InShell::currentTabShowsTheEstimate()
+{
+    auto *features = window->findChild<EvaluationView *>();
+    const QTreeWidgetItem *configuration = features->rootItem(4)->child(0);
+    WidgetSignalBridge::instance()->emitWidgetChange(configuration->data(0, WidgetTypeRole).toInt(), 0, 0);
+    // The plug-in's page base is its own copy of the class: the shell's
+    // cast, not the meta-object's.
+    QWidget *shown = qobject_cast<QScrollArea *>(window->centralWidget())->widget();
+    QVERIFY(shown && shown->inherits("BaseWidget"));
+    auto *page = static_cast<BaseWidget *>(shown);
+
+    // A profile with a local and a remote service and a notify period.
+    DialogCatcher catcher;
+    catcher.fileName = QStringLiteral(QENB7_GOLDEN_DIR "/profile-1.2.xml");
+    QVERIFY(page->open());
+    QCOMPARE(catcher.boxes.size(), 0);
+
+    auto *tabs = page->findChild<QTabWidget *>(QStringLiteral("settingsPages"));
+    QWidget *current = page->findChild<QWidget *>(QStringLiteral("currentApplicationWidget"));
+    QVERIFY(tabs && current);
+    int tab = 0;
+    while (tab < tabs->count() && !tabs->widget(tab)->isAncestorOf(current))
+        ++tab;
+    QVERIFY(tab < tabs->count());
+    tabs->setCurrentIndex(tab);
+
+    auto *total = current->findChild<QLabel *>(QStringLiteral("totalAverageCurrent"));
+    QTRY_VERIFY_WITH_TIMEOUT(total->text().endsWith(QStringLiteral(" \u00B5A")), 120000);
+    bool number = false;
+    total->text().chopped(3).toDouble(&number);
+    QVERIFY2(number, qPrintable(total->text()));
+    QVERIFY(current->findChild<QLabel *>(QStringLiteral("batteryLifeTimeYearsLabel"))->text().toDouble() > 0);
 }
 
 QTEST_MAIN(tst_Qenb7InShell)

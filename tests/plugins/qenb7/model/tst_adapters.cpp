@@ -107,8 +107,10 @@ void TestAdapters::madeOnceAndParented()
     QCOMPARE(service->objectName(), QStringLiteral("service"));
     QCOMPARE(service->parent(), root);
     QCOMPARE(full.includer->adapter(), service);
+    // A current-consumption row hangs below the current root of its side.
     QObject *currentService = full.includer->currentAdapter();
-    QCOMPARE(currentService->parent(), root);
+    QCOMPARE(currentService->parent(),
+             full.includer->isLocal() ? local : full.profile->remoteCurrentAdapter());
     QCOMPARE(full.includer->currentAdapter(), currentService);
 
     const QList<QObject *> includes = full.includer->includedServiceAdapters();

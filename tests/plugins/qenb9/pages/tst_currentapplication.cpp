@@ -28,114 +28,7 @@
 #include <functional>
 #include <utility>
 
-namespace {
-
-// Long enough for a run under a sanitizer on a busy machine.
-constexpr int RunTimeoutMs = 120000;
-
-const QVector<double> NotEnoughEvents{10, 20, 30, 40, 50, -1};
-
-QString microampere(double value)
-{
-    return QStringLiteral("%1 \u00B5A").arg(value, 0, 'f', 2);
-}
-
-QString twoDecimals(double value)
-{
-    return QString::number(value, 'f', 2);
-}
-
-// The eight result labels as the page shows a result.
-QStringList shownResult(const QVector<double> &result, double batteryCharge)
-{
-    const double hours = batteryCharge * 1000 / result.at(5);
-    return {microampere(result.at(5)), microampere(result.at(1)), microampere(result.at(0)),
-            microampere(result.at(2)), microampere(result.at(4)), microampere(result.at(3)),
-            twoDecimals(hours),        twoDecimals(hours / 8760)};
-}
-
-void deliverResult(CurrentApplication *page, const QVector<double> &result)
-{
-    QVERIFY(QMetaObject::invokeMethod(page, "updateGuiConsumptionNumbers", Qt::DirectConnection,
-                                      Q_ARG(QVector<double>, result)));
-}
-
-void openPlotDialog(CurrentApplication *page)
-{
-    QVERIFY(QMetaObject::invokeMethod(page, "openShowPlotsDialog", Qt::DirectConnection));
-}
-
-QPoint handleCentre(SpanSlider *slider, int value)
-{
-    QStyleOptionSlider option;
-    option.initFrom(slider);
-    option.orientation = slider->orientation();
-    option.minimum = slider->minimum();
-    option.maximum = slider->maximum();
-    option.singleStep = slider->singleStep();
-    option.pageStep = slider->pageStep();
-    option.upsideDown = slider->invertedAppearance();
-    option.sliderPosition = value;
-    option.sliderValue = value;
-    return slider->style()
-            ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
-            .center();
-}
-
-// Presses on the handle at from, moves beyond an end of the slider with the
-// button held and lets go there. The events go to the slider itself: the
-// page is wider than the offscreen screen, which would stop the pointer.
-void dragHandle(SpanSlider *slider, int from, bool toTheRight)
-{
-    const QPoint target(toTheRight ? slider->width() + 50 : -50, slider->height() / 2);
-    QTest::mousePress(slider, Qt::LeftButton, {}, handleCentre(slider, from));
-    QMouseEvent move(QEvent::MouseMove, target, slider->mapToGlobal(target), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(slider, &move);
-    QTest::mouseRelease(slider, Qt::LeftButton, {}, target);
-}
-
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
-// The hover text of the first plot of a dialog at its start.
-QString firstPlotText(QDialog *dialog)
-{
-    const QList<PlotWidget *> plots = dialog->findChildren<PlotWidget *>();
-    if (plots.isEmpty())
-        return QString();
-    plots.first()->updateLabel(0);
-    return child<QLabel>(dialog, "plotType")->text();
-}
-
-// Runs an action once, right before the first queued call reaches the
-// watched object (the result of the run going on).
-class BeforeFirstQueuedCall : public QObject
-{
-public:
-    explicit BeforeFirstQueuedCall(std::function<void()> action)
-        : m_action(std::move(action))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (m_action && event->type() == QEvent::MetaCall)
-            std::exchange(m_action, nullptr)();
-        return false;
-    }
-
-private:
-    std::function<void()> m_action;
-};
-
-} // namespace
+using namespace currentpage;
 
 class tst_CurrentApplication : public QObject
 {
@@ -300,18 +193,7 @@ void tst_CurrentApplication::emptyBatteryField()
 
 void tst_CurrentApplication::timeDistribution_data()
 {
-    // action: "right" presses the right arrow key (the lower handle moves
-    // first), "drag lower|upper left|right" drags a handle beyond an end,
-    // "advertising|sleeping TEXT" types the text into a share field and
-    // presses Return.
-    QTest::addColumn<double>("sleeping");
-    QTest::addColumn<double>("advertising");
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<double>("newSleeping");
-    QTest::addColumn<double>("newAdvertising");
-    QTest::addColumn<QStringList>("texts");  // advertising, connection, sleeping
-    QTest::addColumn<int>("lower");
-    QTest::addColumn<int>("upper");
+    addTimeSplitColumns();
 
     QTest::newRow("lower handle to 2500, upper at 7500")
             << 25.0 << 24.99 << "right" << 25.0 << 25.0 << QStringList{"25%", "50%", "25%"} << 2500 << 7500;
@@ -337,46 +219,7 @@ void tst_CurrentApplication::timeDistribution_data()
 
 void tst_CurrentApplication::timeDistribution()
 {
-    QFETCH(double, sleeping);
-    QFETCH(double, advertising);
-    QFETCH(QString, action);
-    QFETCH(double, newSleeping);
-    QFETCH(double, newAdvertising);
-    QFETCH(QStringList, texts);
-    QFETCH(int, lower);
-    QFETCH(int, upper);
-
-    CurrentInput::instance()->setPercentOfTimeSleeping(sleeping);
-    CurrentInput::instance()->setPercentOfTimeAdvertising(advertising);
-    CurrentApplication page;
-    page.show();
-    QVERIFY(QTest::qWaitForWindowActive(&page));
-    page.load();
-    auto *slider = child<SpanSlider>(&page, "timedistributionDoubleSlider");
-    auto *advertisingField = child<QLineEdit>(&page, "partTimeAdvertising");
-    auto *sleepingField = child<QLineEdit>(&page, "partTimeSleeping");
-
-    const QStringList words = action.split(QLatin1Char(' '));
-    if (action == QLatin1String("right")) {
-        slider->setFocus();
-        QTest::keyClick(slider, Qt::Key_Right);
-    } else if (words.first() == QLatin1String("drag")) {
-        const bool lowerHandle = words.at(1) == QLatin1String("lower");
-        dragHandle(slider, lowerHandle ? slider->lowerValue() : slider->upperValue(),
-                   words.at(2) == QLatin1String("right"));
-    } else {
-        typeInto(words.first() == QLatin1String("advertising") ? advertisingField : sleepingField,
-                 words.at(1));
-    }
-
-    QCOMPARE(CurrentInput::instance()->percentOfTimeSleeping(), newSleeping);
-    QCOMPARE(CurrentInput::instance()->percentOfTimeAdvertising(), newAdvertising);
-    const QStringList shown{advertisingField->text(),
-                            child<QLineEdit>(&page, "partTimeConnection")->text(),
-                            sleepingField->text()};
-    QCOMPARE(shown, texts);
-    QCOMPARE(slider->lowerValue(), lower);
-    QCOMPARE(slider->upperValue(), upper);
+    checkTimeSplit<CurrentApplication>();
 }
 
 void tst_CurrentApplication::notEnoughConnectionEvents()

@@ -4,6 +4,7 @@
 // first load, and the translation context of its texts.
 #include "currentapplication.h"
 #include "currentpagefixture.h"
+#include "formchecks.h"
 
 #include <QAbstractSpinBox>
 #include <QDoubleSpinBox>
@@ -18,32 +19,6 @@
 #include <memory>
 
 namespace {
-
-// One text per item of a layout, in order: a widget's or layout's object
-// name, "spacer" for a spacer; a form layout gives one "caption|field"
-// per row.
-QStringList layoutItems(const QLayout *layout)
-{
-    auto name = [](QLayoutItem *item) -> QString {
-        if (!item)
-            return QString();
-        if (item->widget())
-            return item->widget()->objectName();
-        if (item->layout())
-            return item->layout()->objectName();
-        return QStringLiteral("spacer");
-    };
-    QStringList items;
-    if (auto *form = qobject_cast<const QFormLayout *>(layout)) {
-        for (int row = 0; row < form->rowCount(); ++row)
-            items << name(form->itemAt(row, QFormLayout::LabelRole)) + QLatin1Char('|')
-                            + name(form->itemAt(row, QFormLayout::FieldRole));
-        return items;
-    }
-    for (int i = 0; i < layout->count(); ++i)
-        items << name(layout->itemAt(i));
-    return items;
-}
 
 // Prefixes every text of one translation context.
 class MarkingTranslator : public QTranslator
@@ -168,18 +143,7 @@ void tst_CurrentApplicationForm::widgets()
     QFETCH(int, indent);
 
     CurrentApplication page;
-    QWidget *widget = child<QWidget>(&page, QTest::currentDataTag());
-    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
-    QCOMPARE(widget->font().bold(), bold);
-    QCOMPARE(widget->font().weight(), bold ? 75 : 50);
-    if (auto *label = qobject_cast<QLabel *>(widget)) {
-        QCOMPARE(label->text(), text);
-        QCOMPARE(label->indent(), indent);
-    } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
-        QCOMPARE(edit->text(), text);
-    } else if (auto *box = qobject_cast<QGroupBox *>(widget)) {
-        QCOMPARE(box->title(), text);
-    }
+    checkFormWidget(child<QWidget>(&page, QTest::currentDataTag()), className, text, bold, indent);
 }
 
 void tst_CurrentApplicationForm::layoutTree_data()
@@ -242,13 +206,7 @@ void tst_CurrentApplicationForm::layoutTree()
     QFETCH(int, margin);
 
     CurrentApplication page;
-    auto *found = child<QLayout>(&page, qPrintable(layout));
-    QCOMPARE(layoutItems(found), items);
-    QCOMPARE(found->spacing(), spacing);
-    if (margin >= 0)
-        QCOMPARE(found->contentsMargins(), QMargins(margin, margin, margin, margin));
-    if (auto *form = qobject_cast<QFormLayout *>(found); form && layout == "formLayout_2")
-        QCOMPARE(form->fieldGrowthPolicy(), QFormLayout::AllNonFixedFieldsGrow);
+    checkFormLayout(child<QLayout>(&page, qPrintable(layout)), items, spacing, margin);
 }
 
 void tst_CurrentApplicationForm::spinBoxes_data()
@@ -300,13 +258,7 @@ void tst_CurrentApplicationForm::otherSettings()
     QCOMPARE(slider->maximum(), 10000);
     QCOMPARE(slider->property("handleMovementMode").toInt(), 1);
 
-    // The warning is red, gray when disabled.
-    const QPalette warning = child<QLabel>(&page, "notEnoughConnectionIntervalsLabel")->palette();
-    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText}) {
-        QCOMPARE(warning.color(QPalette::Active, role), QColor(255, 0, 0));
-        QCOMPARE(warning.color(QPalette::Inactive, role), QColor(255, 0, 0));
-        QCOMPARE(warning.color(QPalette::Disabled, role), QColor(120, 120, 120));
-    }
+    checkWarningPalette(child<QLabel>(&page, "notEnoughConnectionIntervalsLabel")->palette());
 }
 
 void tst_CurrentApplicationForm::beforeTheFirstLoad()

@@ -4,6 +4,7 @@
 // phases drawn), the hover text, and the phases kept alive by their owner.
 #include "currentpagefixture.h"
 #include "currentplotdialog.h"
+#include "plotdialogtestsupport.h"
 
 #include <configurationdx.h>
 #include <currentmodel.h>
@@ -25,62 +26,7 @@
 
 #include <memory>
 
-namespace {
-
-// Host-processing phases of 100 µs each, named "Phase <n>", and their
-// deletion when the last holder lets go.
-struct Phases
-{
-    explicit Phases(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            CurrentModelEntry *phase = CurrentModelEntryFactory().create(EntryHostProcessing);
-            phase->setDuration(100);
-            phase->setName(QStringLiteral("Phase %1").arg(i));
-            list.append(phase);
-        }
-    }
-    ~Phases() { qDeleteAll(list); }
-
-    QList<CurrentModelEntry *> list;
-};
-
-QList<PlotWidget *> plots(const CurrentPlotDialog &dialog)
-{
-    return dialog.findChildren<PlotWidget *>();
-}
-
-QwtPlot *qwtPlot(const PlotWidget *widget)
-{
-    return widget->findChild<QwtPlot *>();
-}
-
-// The phases a plot draws: its curve has one point more, and two more for
-// the idle stretch when the phases end before the time axis does.
-int curvePoints(const PlotWidget *widget)
-{
-    const QwtPlotItemList curves = qwtPlot(widget)->itemList(QwtPlotItem::Rtti_PlotCurve);
-    return curves.size() == 1 ? int(static_cast<QwtPlotCurve *>(curves.first())->dataSize()) : -1;
-}
-
-QString description(const PlotWidget *widget)
-{
-    const QList<QLabel *> labels = widget->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
-    return labels.size() == 1 ? labels.first()->text() : QStringLiteral("?");
-}
-
-void choose(CurrentPlotDialog &dialog, int item)
-{
-    child<QComboBox>(&dialog, "thingToPlotComboBox")->setCurrentIndex(item);
-}
-
-void expectWindow(int start, int end)
-{
-    QTest::ignoreMessage(QtDebugMsg,
-                         qPrintable(QStringLiteral("start: %1 endOfPlot: %2").arg(start).arg(end)));
-}
-
-} // namespace
+using namespace plotdialog;
 
 class tst_CurrentPlotDialog : public QObject
 {

@@ -1,0 +1,89 @@
+#include "currentcharacteristicadapter.h"
+
+#include "currentpipeadapter.h"
+
+#include "characteristic.h"
+#include "characteristicinstance.h"
+#include "pipe.h"
+
+CurrentCharacteristicAdapter::CurrentCharacteristicAdapter(ItemAdapter *parent, CharacteristicInstance *instance)
+    : ItemAdapter(parent)
+    , m_instance(instance)
+    , m_period(instance->readPeriod)
+{
+    createChildAdapters();
+}
+
+bool CurrentCharacteristicAdapter::isLocal() const
+{
+    return m_instance->local;
+}
+
+QString CurrentCharacteristicAdapter::text(int column, int, int)
+{
+    if (column == 0)
+        return m_instance->characteristic() ? m_instance->characteristic()->name() : QString();
+    if (!isLocal())
+        return QString();
+    if (column == 1)
+        return QStringLiteral("Read %1").arg(Pipe::arrowRight);
+    if (column == 2)
+        return m_period.periodText();
+    return QString();
+}
+
+int CurrentCharacteristicAdapter::childCount()
+{
+    return m_instance->pipes().size();
+}
+
+ItemAdapter *CurrentCharacteristicAdapter::child(int row)
+{
+    return row >= 0 && row < m_children.size() ? m_children.at(row) : nullptr;
+}
+
+int CurrentCharacteristicAdapter::indexOf(ItemAdapter *child)
+{
+    return m_children.indexOf(static_cast<CurrentPipeAdapter *>(child));
+}
+
+QPixmap CurrentCharacteristicAdapter::icon(int column)
+{
+    return column == 0 ? QPixmap(QStringLiteral(":icons/characteristic.png")) : QPixmap();
+}
+
+void CurrentCharacteristicAdapter::edit(QWidget *)
+{
+}
+
+Qt::ItemFlags CurrentCharacteristicAdapter::flags(int column)
+{
+    if (!isLocal())
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags own = m_period.flags(column, ItemAdapter::flags(column));
+    return column == 2 || column == 3 ? own : Qt::NoItemFlags;
+}
+
+bool CurrentCharacteristicAdapter::setData(int column, const QVariant &value, int role)
+{
+    if (!isLocal())
+        return false;
+    return m_period.setData(column, value, role, [this](double period) { m_instance->readPeriod = period; });
+}
+
+QVariant CurrentCharacteristicAdapter::checkState(int column, int role)
+{
+    return isLocal() ? m_period.checkState(column, role) : QVariant();
+}
+
+QVariant CurrentCharacteristicAdapter::editData(int column, int role)
+{
+    return m_period.editData(column, role);
+}
+
+void CurrentCharacteristicAdapter::createChildAdapters()
+{
+    m_children.clear();
+    for (const Pipe &pipe : m_instance->pipes())
+        m_children.append(new CurrentPipeAdapter(this, pipe));
+}

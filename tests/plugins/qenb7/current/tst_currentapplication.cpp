@@ -1,0 +1,619 @@
+// The QenB7 current-consumption page on the fixture profile, with the real
+// simulator: the keys written for a run per setting, the processes added
+// for the pipes and reads, results handed to the page (numbers, the box of
+// "not enough connection events", the highlight), requests during a run, a
+// chip revision chosen during a run, the time split, the plot dialog while
+// runs replace the simulator, and the page going during a run.
+#include "currentapplication.h"
+#include "currentplotdialog.h"
+#include "currenttestsupport.h"
+
+#include "currentpagetestsupport.h"
+#include "dialogcatcher.h"
+
+#include "devicesetupwidget.h"
+
+#include <configurationcx.h>
+#include <configurationdx.h>
+#include <currentconsumptionsimulator.h>
+#include <currentmodel.h>
+#include <currentmodelfactory.h>
+#include <parametertable.h>
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+#include <memory>
+#include <tuple>
+#include <typeinfo>
+
+using namespace currenttest;
+using namespace currentpage;
+
+namespace {
+
+// kind, period in µs, payload in bytes
+using Process = std::tuple<int, int, int>;
+
+int kindOf(const CurrentModel *process)
+{
+    for (int kind = 0; kind < ModelTypeCount; ++kind) {
+        std::unique_ptr<CurrentModel> sample(CurrentModelFactory::create(kind));
+        if (sample && typeid(*sample) == typeid(*process))
+            return kind;
+    }
+    return -1;
+}
+
+// The simulator of the page's latest run.
+CurrentConsumptionSimulator *latestSimulator(const CurrentApplication &page)
+{
+    const QList<CurrentConsumptionSimulator *> simulators = page.findChildren<CurrentConsumptionSimulator *>();
+    return simulators.isEmpty() ? nullptr : simulators.last();
+}
+
+QList<Process> processesOf(const CurrentConsumptionSimulator *simulator)
+{
+    QList<Process> processes;
+    for (const CurrentModel *process : simulator->processes())
+        processes.append(Process(kindOf(process), process->period(), process->payloadSize()));
+    std::sort(processes.begin(), processes.end());
+    return processes;
+}
+
+void setPeriod(CharacteristicInstance *instance, int property, double ms)
+{
+    instance->setPeriodForProperty(property, ms);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Process)
+
+class tst_CurrentApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void keysWrittenPerSetting_data();
+    void keysWrittenPerSetting();
+    void processesAdded_data();
+    void processesAdded();
+    void resultsShown_data();
+    void resultsShown();
+    void oneBoxForTwoNotEnoughResults();
+    void highlightFadesInSteps();
+    void requestsDuringARunGiveOneMoreRun();
+    void noRunWhileInactiveOrLoading();
+    void revisionChosenDuringARunWaitsForTheNextRun();
+    void timeSplit_data();
+    void timeSplit();
+    void periodEditsRecalculate();
+    void plotDialogKeepsItsPhasesWhileRunsReplaceTheSimulator();
+    void pageGoesDuringARun();
+
+private:
+    std::unique_ptr<profiletree::FactoryScope> m_scope;
+    Profile m_profile;
+};
+
+void tst_CurrentApplication::init()
+{
+    m_scope.reset(new profiletree::FactoryScope);
+    m_profile = buildProfile();
+}
+
+void tst_CurrentApplication::cleanup()
+{
+    m_scope.reset();
+}
+
+void tst_CurrentApplication::keysWrittenPerSetting_data()
+{
+    QTest::addColumn<int>("revision");
+    QTest::addColumn<int>("dcDc");
+    QTest::addColumn<int>("txIndex");
+    QTest::addColumn<int>("security");
+    QTest::addColumn<bool>("windowLimiting");
+    QTest::addColumn<int>("clockSource");
+    // Labels: DC/DC, window limiting, TX power, security.
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<double>("windowKey");     // key 60
+    QTest::addColumn<double>("encryptionKey"); // key 67; NaN: left as the set has it
+    QTest::addColumn<int>("dcDcOnSource");     // key 3 copies it; -1 unchanged
+    QTest::addColumn<int>("dcDcOffSource");    // key 4
+    QTest::addColumn<int>("mode");
+
+    const double unchanged = qQNaN();
+    QTest::newRow("defaults, revision C")
+            << int(G::QenB7_Cx) << 0 << 3 << 0 << false << 0
+            << QStringList{"No", "Disabled", "0", "No security"} << -1.0 << 0.0 << 5 << 6 << 1;
+    QTest::newRow("revision D, window limiting on a crystal")
+            << int(G::QenB7_Dx) << 1 << 2 << 1 << true << 0
+            << QStringList{"Yes", "Enabeled (20 ppm)", "-6", "Authentication and encryption"} << 20.0 << 1.0
+            << 7 << 8 << 0;
+    QTest::newRow("revision D, window limiting on the RC oscillator")
+            << int(G::QenB7_Dx) << 0 << 1 << 0 << true << 1
+            << QStringList{"No", "Enabeled (100 ppm)", "-12", "No security"} << 100.0 << 0.0 << 9 << 10 << 1;
+    QTest::newRow("revision C ignores window limiting")
+            << int(G::QenB7_Cx) << 0 << 0 << 0 << true << 0
+            << QStringList{"No", "Disabled", "-18", "No security"} << -1.0 << 0.0 << 11 << 12 << 1;
+    QTest::newRow("revision D, window limiting off")
+            << int(G::QenB7_Dx) << 0 << 3 << 0 << false << 0
+            << QStringList{"No", "Disabled", "0", "No security"} << -1.0 << 0.0 << 5 << 6 << 1;
+    QTest::newRow("unknown security level and TX power index")
+            << int(G::QenB7_Cx) << 0 << 7 << 2 << false << 0
+            << QStringList{"No", "Disabled", "0", "TextLabel"} << -1.0 << unchanged << -1 << -1 << 1;
+}
+
+void tst_CurrentApplication::keysWrittenPerSetting()
+{
+    QFETCH(int, revision);
+    QFETCH(int, dcDc);
+    QFETCH(int, txIndex);
+    QFETCH(int, security);
+    QFETCH(bool, windowLimiting);
+    QFETCH(int, clockSource);
+    QFETCH(QStringList, labels);
+    QFETCH(double, windowKey);
+    QFETCH(double, encryptionKey);
+    QFETCH(int, dcDcOnSource);
+    QFETCH(int, dcDcOffSource);
+    QFETCH(int, mode);
+
+    AttributeServer::instance()->setDevice(revision);
+    HardwareSettings *hardware = HardwareSettings::instance();
+    hardware->dcDcConverter = dcDc;
+    hardware->initialTxPower = txIndex;
+    hardware->dynamicWindowLimitingEnabled = windowLimiting;
+    hardware->clockSource = clockSource;
+    hardware->clockAccuracy = 3;
+    DeviceSettings *device = DeviceSettings::instance();
+    device->securityLevel = security;
+    device->slaveLatency = 4;
+    CurrentInput *input = CurrentInput::instance();
+    input->setBatteryCharge(300);
+    input->setMaster32KhzClockAccuracy(50);
+    input->setApplicationLatency(2);
+    input->setConnectionInterval(500);
+    input->setAdvertisingInterval(1000);
+    input->setPercentOfTimeSleeping(40);
+    input->setPercentOfTimeAdvertising(15);
+
+    DeviceSetupWidget gap;
+    CurrentApplication page;
+    QSignalSpy results(&page, &CurrentApplication::currentConsumptionModelChanged);
+    page.setDeviceSetupWidget(&gap);
+    page.onSetChipRevision(G::Device(revision));
+    ParameterTable *table = ParameterTable::instance();
+    // What the run must not take from a previous one.
+    table->setValue(3, -3);
+    table->setValue(4, -4);
+    const double setEncryption = table->value(67);
+    page.active = true;
+    page.load();
+
+    const QStringList shown{child<QLabel>(&page, "dcDcEnabledLabel")->text(),
+                            child<QLabel>(&page, "windowLimitng")->text(),
+                            child<QLabel>(&page, "txPowerLabel")->text(),
+                            child<QLabel>(&page, "deviceSecurityLabel")->text()};
+    QCOMPARE(shown, labels);
+    QCOMPARE(child<QLabel>(&page, "slaveLatencyLabel")->text(), QStringLiteral("4"));
+    QCOMPARE(child<QLabel>(&page, "slave32kHzClockAccuracyPpmLabel")->text(), QStringLiteral("100"));
+    // The GAP page's general advertising packet (at least its flags).
+    const int payload = gap.advertisingPacketLength(0);
+    QVERIFY(payload > 0);
+    QCOMPARE(child<QLabel>(&page, "advertisingPayloadLabel")->text(), QString::number(payload));
+    QCOMPARE(child<QLineEdit>(&page, "applicationLatencyLineEdit")->text(), QStringLiteral("2"));
+    QCOMPARE(resultTexts(&page), allResultLabels(QStringLiteral("Calculating...")));
+
+    // Advertising 15 of the 60 percent awake is a quarter of the awake time.
+    const QList<QPair<int, double>> written = {{0, 300},   {56, 0.5}, {58, 50},  {141, 2},        {59, 100},
+                                               {65, 40},   {66, 25},  {49, 1.0}, {57, 4},         {60, windowKey},
+                                               {50, double(payload)}};
+    for (const auto &entry : written)
+        QVERIFY2(table->value(entry.first) == entry.second,
+                 qPrintable(QStringLiteral("key %1: %2, expected %3")
+                                    .arg(entry.first)
+                                    .arg(table->value(entry.first))
+                                    .arg(entry.second)));
+    QCOMPARE(table->value(67), qIsNaN(encryptionKey) ? setEncryption : encryptionKey);
+    QCOMPARE(table->value(3), dcDcOnSource < 0 ? -3.0 : table->value(dcDcOnSource));
+    QCOMPARE(table->value(4), dcDcOffSource < 0 ? -4.0 : table->value(dcDcOffSource));
+    if (revision == G::QenB7_Dx)
+        QVERIFY(dynamic_cast<ConfigurationDx *>(table->configuration()));
+    else
+        QVERIFY(dynamic_cast<ConfigurationCx *>(table->configuration()));
+
+    CurrentConsumptionSimulator *simulator = latestSimulator(page);
+    QVERIFY(simulator);
+    QVERIFY(simulator->wait(RunTimeoutMs));
+    QCOMPARE(simulator->mode(), mode);
+}
+
+void tst_CurrentApplication::processesAdded_data()
+{
+    QTest::addColumn<QString>("periods");
+    QTest::addColumn<QList<Process>>("processes");
+
+    QTest::newRow("nothing enabled") << "" << QList<Process>{};
+    QTest::newRow("a read period of 0.5 ms") << "read 0.5" << QList<Process>{{ModelReadLocal, 500, 20}};
+    QTest::newRow("a read period below one microsecond") << "read 0.0009" << QList<Process>{};
+    QTest::newRow("a pipe period below 0.001 ms") << "notify 0.0009" << QList<Process>{};
+    QTest::newRow("a remote read pipe of 100 ms")
+            << "remote read 100" << QList<Process>{{ModelRxReqRemotePipe, 100000, 12}};
+    QTest::newRow("broadcast pipes add none") << "broadcast 50" << QList<Process>{};
+    QTest::newRow("every pipe of both sides")
+            << "all"
+            << QList<Process>{{ModelRxLocalPipe, 30000, 8},          {ModelRxAckLocalPipe, 40000, 4},
+                              {ModelRxAckAutoLocalPipe, 35000, 8},   {ModelSetLocalPipe, 45000, 4},
+                              {ModelTxLocalPipe, 10000, 20},         {ModelTxAckLocalPipe, 20000, 20},
+                              {ModelRxRemotePipe, 70000, 12},        {ModelRxAckRemotePipe, 80000, 12},
+                              {ModelRxReqRemotePipe, 100000, 12},    {ModelTxRemotePipe, 50000, 12},
+                              {ModelTxAckRemotePipe, 60000, 12},     {ModelReadLocal, 1500, 20}};
+}
+
+void tst_CurrentApplication::processesAdded()
+{
+    QFETCH(QString, periods);
+    QFETCH(QList<Process>, processes);
+
+    if (periods == "read 0.5")
+        m_profile.sensor->readPeriod = 0.5;
+    else if (periods == "read 0.0009")
+        m_profile.sensor->readPeriod = 0.0009;
+    else if (periods == "notify 0.0009")
+        setPeriod(m_profile.sensor, G::Notify, 0.0009);
+    else if (periods == "remote read 100")
+        setPeriod(m_profile.peer, G::Read, 100);
+    else if (periods == "broadcast 50")
+        setPeriod(m_profile.control, G::Broadcast, 50);
+    else if (periods == "all") {
+        m_profile.sensor->readPeriod = 1.5;
+        setPeriod(m_profile.sensor, G::Notify, 10);
+        setPeriod(m_profile.sensor, G::Indicate, 20);
+        setPeriod(m_profile.control, G::WriteWithoutResponse, 30);
+        setPeriod(m_profile.control, G::Write, 35);
+        setPeriod(m_profile.control, G::Broadcast, 36);
+        setPeriod(m_profile.config, G::Write, 40);
+        setPeriod(m_profile.config, G::Read, 45);
+        setPeriod(m_profile.peer, G::WriteWithoutResponse, 50);
+        setPeriod(m_profile.peer, G::Write, 60);
+        setPeriod(m_profile.peer, G::Notify, 70);
+        setPeriod(m_profile.peer, G::Indicate, 80);
+        setPeriod(m_profile.peer, G::Read, 100);
+    }
+    // Remote characteristics have no read period.
+    m_profile.peer->readPeriod = 3;
+
+    CurrentApplication page;
+    page.onSetChipRevision(G::QenB7_Dx);
+    page.active = true;
+    page.load();
+    CurrentConsumptionSimulator *simulator = latestSimulator(page);
+    QVERIFY(simulator);
+    std::sort(processes.begin(), processes.end());
+    QCOMPARE(processesOf(simulator), processes);
+    simulator->requestAbort();
+}
+
+void tst_CurrentApplication::resultsShown_data()
+{
+    QTest::addColumn<QVector<double>>("result");
+    QTest::addColumn<int>("battery");
+    QTest::addColumn<QStringList>("shown");
+
+    const QString micro = QStringLiteral(" \u00B5A");
+    QTest::newRow("10 uA on 220 mAh")
+            << QVector<double>{1, 2, 3, 4, 0.5, 10} << 220
+            << QStringList{"10.00" + micro, "2.00" + micro, "1.00" + micro, "3.00" + micro,
+                           "0.50" + micro,  "4.00" + micro, "22000.00",     "2.51"};
+    QTest::newRow("rounded to two decimals")
+            << QVector<double>{0.004, 1.005, 2.333333, 1234.5678, 0, 37.125} << 1000
+            << QStringList{"37.13" + micro, "1.00" + micro, "0.00" + micro, "2.33" + micro,
+                           "0.00" + micro,  "1234.57" + micro, "26936.03",  "3.07"};
+}
+
+void tst_CurrentApplication::resultsShown()
+{
+    QFETCH(QVector<double>, result);
+    QFETCH(int, battery);
+    QFETCH(QStringList, shown);
+
+    CurrentInput::instance()->setBatteryCharge(battery);
+    CurrentApplication page;
+    QSignalSpy results(&page, &CurrentApplication::currentConsumptionModelChanged);
+    auto *button = child<QPushButton>(&page, "showPlotsButton");
+    page.onSetChipRevision(G::QenB7_Cx);
+    page.active = true;
+    page.load();
+    QVERIFY(!button->isEnabled());
+    QVERIFY(latestSimulator(page)->wait(RunTimeoutMs));
+    QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, RunTimeoutMs);
+
+    deliverResult(&page, result);
+    QCOMPARE(resultTexts(&page), shown);
+    QCOMPARE(results.count(), 2);
+    QVERIFY(button->isEnabled());
+    QVERIFY(child<QLabel>(&page, "notEnoughConnectionIntervalsLabel")->isHidden());
+}
+
+void tst_CurrentApplication::oneBoxForTwoNotEnoughResults()
+{
+    CurrentApplication page;
+    QSignalSpy results(&page, &CurrentApplication::currentConsumptionModelChanged);
+    auto *warning = child<QLabel>(&page, "notEnoughConnectionIntervalsLabel");
+    DialogCatcher catcher;
+    catcher.answer = QMessageBox::Ok;
+    // The same outcome again while the first box is open (from its event
+    // loop, as a queued result comes), then the box is closed.
+    bool again = true;
+    catcher.onBox = [&](QMessageBox *box) {
+        if (!std::exchange(again, false))
+            return false;
+        QTimer::singleShot(0, box, [&page, box] {
+            deliverResult(&page, NotEnoughEvents);
+            box->done(QMessageBox::Ok);
+        });
+        return true;
+    };
+
+    deliverResult(&page, NotEnoughEvents);
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.boxes.first().title, QStringLiteral("Not enough connection events"));
+    QCOMPARE(catcher.boxes.first().text,
+             QStringLiteral("There are not enough connection events to process all events with the periods you "
+                            "have entered. Please enter higher periods, or lower connection interval."));
+    QCOMPARE(catcher.boxes.first().icon, QMessageBox::Information);
+    QCOMPARE(resultTexts(&page), allResultLabels(QStringLiteral("-")));
+    QVERIFY(!warning->isHidden());
+
+    // A later identical result leaves "Calculating..." of the next request.
+    page.onSetChipRevision(G::QenB7_Cx);
+    page.active = true;
+    child<QLineEdit>(&page, "batteryChargeLineEdit")->setText(QStringLiteral("221"));
+    deliverResult(&page, NotEnoughEvents);
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(resultTexts(&page), allResultLabels(QStringLiteral("Calculating...")));
+    QVERIFY(!warning->isHidden());
+    QCOMPARE(results.count(), 0);
+    QVERIFY(!child<QPushButton>(&page, "showPlotsButton")->isEnabled());
+
+    // The first numeric result clears the state.
+    QVERIFY(QTest::qWaitFor([&] { return results.count() == 1; }, RunTimeoutMs));
+    QVERIFY(warning->isHidden());
+    QVERIFY(child<QPushButton>(&page, "showPlotsButton")->isEnabled());
+}
+
+void tst_CurrentApplication::highlightFadesInSteps()
+{
+    CurrentApplication page;
+    auto *years = child<QLabel>(&page, "batteryLifeTimeYearsLabel");
+    QVERIFY(years->autoFillBackground());
+    const QColor background = years->palette().color(QPalette::Window);
+    // The timer's steps, taken one by one.
+    auto step = [&] {
+        QVERIFY(QMetaObject::invokeMethod(&page, "fadeoutColorOfUpdatedFields", Qt::DirectConnection));
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        deliverResult(&page, {1, 1, 1, 1, 1, 5});
+        QList<int> alphas;
+        for (int i = 0; i < 9; ++i) {
+            step();
+            const QColor shown = years->palette().color(QPalette::Window);
+            QCOMPARE(shown.rgb(), qRgb(0, 0, 255));
+            alphas.append(shown.alpha());
+        }
+        QCOMPARE(alphas, (QList<int>{229, 204, 178, 153, 127, 102, 76, 51, 25}));
+        step();
+        QCOMPARE(years->palette().color(QPalette::Window), background);
+    }
+
+    // Not after a "not enough" result.
+    DialogCatcher catcher;
+    catcher.answer = QMessageBox::Ok;
+    deliverResult(&page, NotEnoughEvents);
+    QTest::qWait(120);
+    QCOMPARE(years->palette().color(QPalette::Window), background);
+}
+
+void tst_CurrentApplication::requestsDuringARunGiveOneMoreRun()
+{
+    CurrentApplication page;
+    auto *battery = child<QLineEdit>(&page, "batteryChargeLineEdit");
+    // The battery charge each shown result was computed with.
+    QList<double> charges;
+    connect(&page, &CurrentApplication::currentConsumptionModelChanged, this,
+            [&] { charges.append(ParameterTable::instance()->value(0)); });
+    page.onSetChipRevision(G::QenB7_Cx);
+    page.active = true;
+    page.load();
+    for (const char *charge : {"301", "302", "303", "304", "305"})
+        battery->setText(QLatin1String(charge));
+
+    QVERIFY(QTest::qWaitFor([&] { return charges.size() == 2; }, RunTimeoutMs));
+    QTest::qWait(300);
+    QCOMPARE(charges, (QList<double>{220, 305}));
+    QCOMPARE(page.findChildren<CurrentConsumptionSimulator *>().size(), 1);
+    QVERIFY(child<QLabel>(&page, "totalAverageCurrent")->text() != QStringLiteral("Calculating..."));
+}
+
+void tst_CurrentApplication::noRunWhileInactiveOrLoading()
+{
+    CurrentApplication page;
+    page.onSetChipRevision(G::QenB7_Cx);
+    // The constructor's simulator has not run.
+    QVERIFY(!latestSimulator(page)->isRunning());
+    CurrentConsumptionSimulator *idle = latestSimulator(page);
+
+    page.load();
+    child<QLineEdit>(&page, "batteryChargeLineEdit")->setText(QStringLiteral("500"));
+    QCOMPARE(CurrentInput::instance()->batteryCharge(), 500);
+    page.active = true;
+    page.loading = true;
+    child<QLineEdit>(&page, "batteryChargeLineEdit")->setText(QStringLiteral("600"));
+    QCOMPARE(CurrentInput::instance()->batteryCharge(), 500);
+    page.onSetChipRevision(G::QenB7_Dx);
+    QCOMPARE(latestSimulator(page), idle);
+    QCOMPARE(resultTexts(&page), allResultLabels(QStringLiteral("TextLabel")));
+
+    // Showing the tab (active, then load) starts one, with what was stored.
+    page.loading = false;
+    page.load();
+    QVERIFY(latestSimulator(page) != idle);
+    QCOMPARE(ParameterTable::instance()->value(0), 500.0);
+}
+
+void tst_CurrentApplication::revisionChosenDuringARunWaitsForTheNextRun()
+{
+    CurrentApplication page;
+    QSignalSpy results(&page, &CurrentApplication::currentConsumptionModelChanged);
+    page.onSetChipRevision(G::QenB7_Cx);
+    ParameterTable *table = ParameterTable::instance();
+    page.active = true;
+    page.load();
+    CurrentConsumptionSimulator *first = latestSimulator(page);
+    QVERIFY(first->isRunning());
+    ParameterConfiguration *during = table->configuration();
+
+    // While the run reads the table, neither the set nor a value changes.
+    const QList<int> keys = table->keys();
+    QMap<int, double> before;
+    for (int key : keys)
+        before.insert(key, table->value(key));
+    page.onSetChipRevision(G::QenB7_Dx);
+    page.onSetChipRevision(G::QenB7_Cx);
+    page.onSetChipRevision(G::QenB7_Dx);
+    if (first->isRunning()) {
+        QCOMPARE(table->configuration(), during);
+        for (int key : keys)
+            QCOMPARE(table->value(key), before.value(key));
+    }
+
+    // The re-run takes the last choice.
+    QVERIFY(QTest::qWaitFor([&] { return results.count() == 2; }, RunTimeoutMs));
+    QVERIFY(dynamic_cast<ConfigurationDx *>(table->configuration()));
+    QCOMPARE(page.findChildren<CurrentConsumptionSimulator *>().size(), 1);
+}
+
+void tst_CurrentApplication::timeSplit_data()
+{
+    addTimeSplitColumns();
+
+    QTest::newRow("defaults") << 10.0 << 10.0 << "" << 10.0 << 10.0 << QStringList{"10%", "80%", "10%"} << 1000
+                              << 9000;
+    QTest::newRow("a third") << 10.0 << 100.0 / 3 << "" << 10.0 << 100.0 / 3
+                             << QStringList{"33.3333%", "56.6667%", "10%"} << 3333 << 9000;
+    QTest::newRow("upper handle dragged to the end")
+            << 25.0 << 25.0 << "drag upper right" << 0.0 << 25.0 << QStringList{"25%", "75%", "0%"} << 2500 << 10000;
+    QTest::newRow("lower handle stops at the upper one")
+            << 25.0 << 25.0 << "drag lower right" << 25.0 << 75.0 << QStringList{"75%", "0%", "25%"} << 7500 << 7500;
+    QTest::newRow("25% typed") << 10.0 << 10.0 << "advertising 25%" << 10.0 << 25.0
+                               << QStringList{"25%", "65%", "10%"} << 2500 << 9000;
+    QTest::newRow("95 typed while sleeping is 10") << 10.0 << 10.0 << "advertising 95" << 10.0 << 90.0
+                                                   << QStringList{"90%", "0%", "10%"} << 9000 << 9000;
+    QTest::newRow("30 typed for sleeping") << 10.0 << 10.0 << "sleeping 30" << 30.0 << 10.0
+                                           << QStringList{"10%", "60%", "30%"} << 1000 << 7000;
+    QTest::newRow("letters change nothing") << 10.0 << 10.0 << "advertising abc" << 10.0 << 10.0
+                                            << QStringList{"abc", "80%", "10%"} << 1000 << 9000;
+}
+
+void tst_CurrentApplication::timeSplit()
+{
+    checkTimeSplit<CurrentApplication>();
+}
+
+void tst_CurrentApplication::periodEditsRecalculate()
+{
+    CurrentApplication page;
+    page.onSetChipRevision(G::QenB7_Cx);
+    page.active = true;
+    page.load();
+    QVERIFY(latestSimulator(page)->wait(RunTimeoutMs));
+    QTest::qWait(0);
+    CurrentConsumptionSimulator *before = latestSimulator(page);
+
+    // Checking a pipe in the local tree stores its period and runs again
+    // with its process.
+    auto *view = child<QTreeView>(&page, "treeViewLocal");
+    QAbstractItemModel *model = view->model();
+    const QModelIndex sensor = model->index(0, 0, model->index(0, 0));
+    const QModelIndex firstPipe = model->index(0, 3, sensor);
+    QVERIFY(model->setData(firstPipe, Qt::Checked, Qt::CheckStateRole));
+    QVERIFY(latestSimulator(page) != before);
+    QCOMPARE(processesOf(latestSimulator(page)), (QList<Process>{{ModelTxLocalPipe, 60000000, 20}}));
+    // The trees are expanded again after the reset.
+    QVERIFY(view->isExpanded(model->index(0, 0)));
+}
+
+void tst_CurrentApplication::plotDialogKeepsItsPhasesWhileRunsReplaceTheSimulator()
+{
+    CurrentApplication page;
+    QSignalSpy results(&page, &CurrentApplication::currentConsumptionModelChanged);
+    auto *battery = child<QLineEdit>(&page, "batteryChargeLineEdit");
+    page.onSetChipRevision(G::QenB7_Cx);
+    page.active = true;
+    page.load();
+    QVERIFY(QTest::qWaitFor([&] { return results.count() == 1; }, RunTimeoutMs));
+    // A run with a re-run pending behind it, and a revision change.
+    battery->setText(QStringLiteral("300"));
+    battery->setText(QStringLiteral("301"));
+    page.onSetChipRevision(G::QenB7_Dx);
+
+    DialogCatcher catcher;
+    QString before, after;
+    catcher.onDialog = [&](QDialog *dialog) {
+        QVERIFY(qobject_cast<CurrentPlotDialog *>(dialog));
+        child<QComboBox>(dialog, "thingToPlotComboBox")->setCurrentIndex(3);
+        before = firstPlotText(dialog);
+        // Both runs end while the dialog is open, then two more: each
+        // result replots from the phases of its own run.
+        QVERIFY(QTest::qWaitFor([&] { return results.count() == 3; }, RunTimeoutMs));
+        battery->setText(QStringLiteral("302"));
+        battery->setText(QStringLiteral("303"));
+        QVERIFY(QTest::qWaitFor([&] { return results.count() == 5; }, RunTimeoutMs));
+        after = firstPlotText(dialog);
+        dialog->accept();
+    };
+    openPlotDialog(&page);
+
+    QCOMPARE(catcher.dialogs.size(), 1);
+    QCOMPARE(catcher.dialogs.first().title, QStringLiteral("Current Consumption Plot"));
+    QVERIFY(!before.isEmpty());
+    QVERIFY(!after.isEmpty());
+    QVERIFY(page.findChildren<CurrentPlotDialog *>().isEmpty());
+}
+
+void tst_CurrentApplication::pageGoesDuringARun()
+{
+    auto *page = new CurrentApplication;
+    page->onSetChipRevision(G::QenB7_Dx);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    page->active = true;
+    page->load();
+    QVERIFY(latestSimulator(*page)->isRunning());
+    // An edit still open in a share field finishes as the page goes.
+    auto *sleeping = child<QLineEdit>(page, "partTimeSleeping");
+    sleeping->setFocus();
+    QTest::keyClicks(sleeping, QStringLiteral("3"));
+    CurrentInput::instance()->setBatteryCharge(999);
+    delete page;
+
+    // The next user starts from the defaults and an empty table.
+    QCOMPARE(CurrentInput::instance()->batteryCharge(), 220);
+    QVERIFY(ParameterTable::instance()->keys().isEmpty());
+}
+
+QTEST_MAIN(tst_CurrentApplication)
+#include "tst_currentapplication.moc"
