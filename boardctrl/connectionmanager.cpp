@@ -289,12 +289,16 @@ bool ConnectionManager::registerBoard(Connectable *board)
     if (board->getTypeConnected() == Connectable::TypeConnectedAVRBootloader)
         emit bootloaderConnected(true);
 
+    // Wired for removal before anyone can find it: a board listed a moment
+    // early could be jumped into its bootloader (or renewed) with nobody
+    // listening, and with automatic updates off around the jump no later
+    // pass would ever notice the device that replaced it.
+    connect(board, &Connectable::removeMe, this, &ConnectionManager::removeBoard);
+    board->setConnectionStatus(Connectable::ConnectionStatusConnected);
     {
         QWriteLocker locker(&m_boardsLock);
         m_boards.insert(id, board);
     }
-    board->setConnectionStatus(Connectable::ConnectionStatusConnected);
-    connect(board, &Connectable::removeMe, this, &ConnectionManager::removeBoard);
     return true;
 }
 
