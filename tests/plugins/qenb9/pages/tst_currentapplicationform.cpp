@@ -63,76 +63,7 @@ private slots:
 
 void tst_CurrentApplicationForm::widgets_data()
 {
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("bold");
-    QTest::addColumn<int>("indent");  // labels only; -1 for none
-
-    auto label = [](const char *name, const char *text, bool bold = false, int indent = -1) {
-        QTest::newRow(name) << "QLabel" << QString::fromUtf8(text) << bold << indent;
-    };
-    auto widget = [](const char *name, const char *className, const char *text = "") {
-        QTest::newRow(name) << className << QString::fromUtf8(text) << false << -1;
-    };
-    const char *const textLabel = "TextLabel";
-
-    label("inputLabel", "Input", true);
-    label("connectionIntevalLabel", "Connection inteval", false, 9);
-    widget("connectionIntevalDoubleSpinBox", "DoubleSpinBoxWithRounding");
-    label("advertisingIntervalLabel", "Advertising interval", false, 9);
-    widget("advertisingIntervalDoubleSpinBox", "DoubleSpinBoxWithRounding");
-    label("masters32kHzClockAccuracyPpmLabel", "Master clock accuracy (ppm)", false, 9);
-    widget("masters32kHzClockAccuracyPpmLineEdit", "QLineEdit");
-    label("label_3", "Configuration settings", true);
-    label("textlabe_2", "Slave clock accuracy (ppm)", false, 9);
-    label("slave32kHzClockAccuracyPpmLabel", textLabel);
-    label("textlabel_1", "DC/DC enabled ", false, 9);
-    label("dcDcEnabledLabel", textLabel);
-    label("labe_12311", "Slave Latency", false, 9);
-    label("slaveLatencyLabel", textLabel);
-    label("label_563l", "Advertising payload", false, 9);
-    label("advertisingPayloadLabel", textLabel);
-    label("label_7", "Device security", false, 9);
-    label("deviceSecurityLabel", textLabel);
-    label("label_99", "Tx power", false, 9);
-    label("txPowerLabel", textLabel);
-    label("label_9", "Window limiting", false, 9);
-    label("windowLimitng", textLabel);
-
-    label("averageCurrentConsumptionLabel", "Average current consumption:", true);
-    label("totalAverageCurrent", textLabel);
-    label("label905", "From RF", false, 9);
-    label("fromRfLabel", textLabel, false, 9);
-    label("label902", "From link layer", false, 9);
-    label("fromLinkLayerLabel", textLabel, false, 9);
-    label("labe904", "From host processing", false, 9);
-    label("fromHostProcessingLabel", textLabel, false, 9);
-    label("label903", "From idle", false, 9);
-    label("fromIdleLabel", textLabel, false, 9);
-    label("label901", "From sleeping:", false, 9);
-    label("fromSleepingLabel", textLabel, false, 9);
-    label("label_5", "Batter Lifetime", true);
-    label("label_10", "");
-    label("batteryChargeLabel", "Battery capacity (mAh):", false, 9);
-    widget("batteryChargeLineEdit", "QLineEdit");
-    label("batteryLifetimeLabel_2", "Battery lifetime (hours):", false, 9);
-    label("batteryLifeTimeLabel", textLabel);
-    label("label_1", "Battery lifetime (years):", false, 9);
-    label("batteryLifeTimeYearsLabel", textLabel, true);
-
-    label("perCentOfTimeAdvertisingLabel", "Time distribution:", true);
-    widget("groupBox", "QGroupBox");
-    widget("timedistributionDoubleSlider", "SpanSlider");
-    label("label_8", "Advertising:");
-    widget("partTimeAdvertising", "QLineEdit");
-    label("label_6", "Connection:");
-    widget("partTimeConnection", "QLineEdit");
-    label("label_4", "Sleeping:");
-    widget("partTimeSleeping", "QLineEdit");
-    label("notEnoughConnectionIntervalsLabel",
-          "Not enough connection events. Please enter higher periods, or lower connection "
-          "interval",
-          true);
+    addCurrentFormWidgetRows(CurrentForm::QenB9);
 }
 
 void tst_CurrentApplicationForm::widgets()
