@@ -5,6 +5,7 @@
 // results handed straight to the page, the span slider driven with the
 // mouse, typing into a field, and the plot dialog's hover text.
 
+#include "dialogcatcher.h"
 #include "namedchild.h"
 
 #include <currentinput.h>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QObject>
 #include <QString>
@@ -24,9 +26,11 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTimer>
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 // The eight labels that show a result, "Calculating..." or "-".
@@ -84,6 +88,24 @@ inline void deliverResult(QObject *page, const QVector<double> &result)
 {
     QVERIFY(QMetaObject::invokeMethod(page, "updateGuiConsumptionNumbers", Qt::DirectConnection,
                                       Q_ARG(QVector<double>, result)));
+}
+
+// The catcher answers the page's first box Ok, once the same "not enough
+// connection events" result has come again while that box is open (from
+// its event loop, as a queued result comes).
+inline void repeatNotEnoughWhileTheBoxIsOpen(DialogCatcher &catcher, QObject *page)
+{
+    catcher.answer = QMessageBox::Ok;
+    auto again = std::make_shared<bool>(true);
+    catcher.onBox = [again, page](QMessageBox *box) {
+        if (!std::exchange(*again, false))
+            return false;
+        QTimer::singleShot(0, box, [page, box] {
+            deliverResult(page, NotEnoughEvents);
+            box->done(QMessageBox::Ok);
+        });
+        return true;
+    };
 }
 
 inline void openPlotDialog(QObject *page)

@@ -353,19 +353,7 @@ void tst_CurrentApplication::oneBoxForTwoNotEnoughResults()
     QSignalSpy results(&page, &CurrentApplication::currentConsumptionModelChanged);
     auto *warning = child<QLabel>(&page, "notEnoughConnectionIntervalsLabel");
     DialogCatcher catcher;
-    catcher.answer = QMessageBox::Ok;
-    // The same outcome again while the first box is open (from its event
-    // loop, as a queued result comes), then the box is closed.
-    bool again = true;
-    catcher.onBox = [&](QMessageBox *box) {
-        if (!std::exchange(again, false))
-            return false;
-        QTimer::singleShot(0, box, [&page, box] {
-            deliverResult(&page, NotEnoughEvents);
-            box->done(QMessageBox::Ok);
-        });
-        return true;
-    };
+    repeatNotEnoughWhileTheBoxIsOpen(catcher, &page);
 
     deliverResult(&page, NotEnoughEvents);
     QCOMPARE(catcher.boxes.size(), 1);

@@ -276,19 +276,7 @@ void tst_CurrentApplication::notEnoughEventsArrivingDuringTheBox()
 {
     CurrentApplication page;
     DialogCatcher catcher;
-    catcher.answer = QMessageBox::Ok;
-    // The same outcome again while the first box is open (from its event
-    // loop, as a queued result would come), then the box is closed.
-    bool again = true;
-    catcher.onBox = [&](QMessageBox *box) {
-        if (!std::exchange(again, false))
-            return false;
-        QTimer::singleShot(0, box, [&page, box] {
-            deliverResult(&page, NotEnoughEvents);
-            box->done(QMessageBox::Ok);
-        });
-        return true;
-    };
+    repeatNotEnoughWhileTheBoxIsOpen(catcher, &page);
 
     deliverResult(&page, NotEnoughEvents);
     QTest::qWait(50);
