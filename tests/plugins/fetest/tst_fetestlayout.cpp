@@ -1,0 +1,105 @@
+// The front-end test plug-in's pages lay out whole in the main window: each
+// test's page, opened from its feature-tree item on an emulated
+// motherboard, at the window's default size and at 1366 x 768, shows every
+// control at least at its minimum size and every text whole.
+#include "fetestfixture.h"
+#include "layoutcheck.h"
+
+#include "evaluationview.h"
+#include "pluginhelpers.h"
+#include "qenm5.h"
+#include "studiopluginprototype.h"
+#include "widgetfactory.h"
+#include "widgetsignalbridge.h"
+
+#include <QPluginLoader>
+#include <QScrollArea>
+
+using namespace fetestfixture;
+
+class tst_FetestLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void pagesLayOutWhole_data();
+    void pagesLayOutWhole();
+
+private:
+    Motherboard board;
+    QenM5 *window = nullptr;
+};
+
+void tst_FetestLayout::initTestCase()
+{
+    QVERIFY(usbemu::isEmulator());
+    usbemu::reset();
+    QPluginLoader loader(QStringLiteral(FETEST_PLUGIN_PATH));
+    QVERIFY2(loader.load(), qPrintable(loader.errorString()));
+    auto *root = qobject_cast<StudioPluginPrototype *>(loader.instance());
+    QVERIFY(root);
+    root->setSignalBridge(WidgetSignalBridge::instance());
+    WidgetFactory::registerPlugin(root);
+    window = new QenM5(false);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->size(), QSize(1024, 768));
+    QVERIFY(board.plugIn("FE-LAYOUT"));
+}
+
+void tst_FetestLayout::cleanupTestCase()
+{
+    // The window ends the board library with it.
+    delete window;
+}
+
+void tst_FetestLayout::pagesLayOutWhole_data()
+{
+    QTest::addColumn<QString>("test");
+    QTest::addColumn<QSize>("windowSize");
+    for (const char *test : {"TX carrier wave output", "RX constant carrier/LO leakage", "TX/RX channel sweep",
+                             "RX sensitivity"}) {
+        QTest::addRow("%s, default window", test) << test << QSize(1024, 768);
+        QTest::addRow("%s, 1366 x 768", test) << test << QSize(1366, 768);
+    }
+}
+
+void tst_FetestLayout::pagesLayOutWhole()
+{
+    QFETCH(QString, test);
+    QFETCH(QSize, windowSize);
+    MessageBoxes watcher;
+    window->resize(windowSize);
+    QTRY_COMPARE(window->size(), windowSize);
+
+    auto *features = window->findChild<EvaluationView *>();
+    QVERIFY(features);
+    QTreeWidgetItem *tests = nullptr;
+    for (int i = 0; i < features->rootItem(0)->childCount(); ++i) {
+        if (features->rootItem(0)->child(i)->text(0) == QLatin1String("Front-End Tests"))
+            tests = features->rootItem(0)->child(i);
+    }
+    QVERIFY(tests);
+    QTreeWidgetItem *item = nullptr;
+    for (int i = 0; i < tests->childCount(); ++i) {
+        if (tests->child(i)->text(0) == test)
+            item = tests->child(i);
+    }
+    QVERIFY(item);
+    QTRY_VERIFY(item->flags() & Qt::ItemIsEnabled);
+    emit features->itemPressed(item, 0);
+
+    auto *area = qobject_cast<QScrollArea *>(window->centralWidget());
+    QVERIFY(area);
+    QTRY_VERIFY(area->widget() && area->widget()->inherits("TestWidget"));
+    QTRY_VERIFY(window->windowTitle().contains(test));
+    QWidget *page = area->widget();
+    const QStringList faults = layoutFaultsOfEveryTab(page);
+    QVERIFY2(faults.isEmpty(), faultReport(faults));
+    QVERIFY(watcher.boxes.isEmpty());
+}
+
+QTEST_MAIN(tst_FetestLayout)
+#include "tst_fetestlayout.moc"
