@@ -140,6 +140,8 @@ DeviceSetupWidget::DeviceSetupWidget(QWidget *parent)
     connect(ui->advertiserPacketTabWidget, &QTabWidget::currentChanged,
             ui->modeTabWidget, &QTabWidget::setCurrentIndex);
 
+    alignModeTabRows();
+    keepToolBoxPagesWhole();
     buildAdPacket();
 }
 

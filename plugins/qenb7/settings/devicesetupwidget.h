@@ -89,6 +89,7 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void handleModelReset();
@@ -97,6 +98,12 @@ private slots:
     void validatePPCPValues();
 
 private:
+    // Layout (devicesetupwidgetlayout.cpp): the rows of the mode tabs line
+    // up; the tool box is as wide as its pages need.
+    void alignModeTabRows();
+    void keepToolBoxPagesWhole();
+    void fitToolBoxToPages();
+
     // The row words of the 48 AD-field controls.
     enum AdField {
         LocalNameField,
