@@ -5,7 +5,7 @@
 #include "attributeservermodel.h"
 #include "baseuuiddialog.h"
 #include "intvalidator.h"
-#include "pagewidthkeeper.h"
+#include "contentsizekeeper.h"
 #include "servicesmodel.h"
 #include "templatetransfer.h"
 
@@ -36,7 +36,7 @@ ProfileWidget::ProfileWidget(QWidget *parent)
     setupForm();
     // Between 800 and 1200 pixels wide, unless the tabs need more: then the
     // main window scrolls.
-    new PageWidthKeeper(this, 800, 1200);
+    new ContentSizeKeeper(this, QSize(800, 0), 1200);
     setupViews();
 
     connect(ui->settingsPages, &QTabWidget::currentChanged, ui->gapSetup, &DeviceSetupWidget::buildAdPacket);
