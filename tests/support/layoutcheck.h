@@ -5,8 +5,9 @@
 // the width they got), labels, check boxes, radio buttons, buttons and tabs
 // narrower than their text, tabs reaching past their tab bar, widgets that
 // reach out of their parent where no scroll bar can bring them into view,
-// and forms scrolled sideways inside the page (the main window's scroll bar
-// is the one to reach what does not fit). layoutFaultsOfEveryTab() looks at
+// views whose content is larger than they are while their scroll bar is
+// off, and forms scrolled sideways inside the page (the main window's scroll
+// bar is the one to reach what does not fit). layoutFaultsOfEveryTab() looks at
 // every tab of every tab widget and every page of every tool box on the page
 // in turn, nested ones included.
 
@@ -258,6 +259,24 @@ inline QStringList layoutFaults(const QWidget *page)
         }
         if (auto *bar = qobject_cast<QTabBar *>(widget))
             tabFaults(bar, faults);
+        // A scroll area whose scroll bar is switched off cuts what it
+        // cannot show.
+        if (auto *scrolled = qobject_cast<QAbstractScrollArea *>(widget)) {
+            const struct {
+                Qt::ScrollBarPolicy policy;
+                const QScrollBar *bar;
+                const char *side;
+            } bars[] = {{scrolled->horizontalScrollBarPolicy(), scrolled->horizontalScrollBar(), "wide"},
+                        {scrolled->verticalScrollBarPolicy(), scrolled->verticalScrollBar(), "tall"}};
+            for (const auto &bar : bars) {
+                if (bar.policy == Qt::ScrollBarAlwaysOff && bar.bar->maximum() > 0) {
+                    faults << QStringLiteral("%1: its content is %2 pixels too %3, and it has no scroll bar")
+                                  .arg(describe(widget))
+                                  .arg(bar.bar->maximum())
+                                  .arg(QLatin1String(bar.side));
+                }
+            }
+        }
         // A form in a scroll area of the page (a tool box page) is not
         // pushed sideways: the page itself gets the room, and the main
         // window's scroll bar reaches it.
