@@ -10,9 +10,10 @@ class QWidget;
 // content needs more (its layout's minimum, or its minimum size hint when it
 // lays out its children itself, as a tab widget does), and then it gets
 // that much. So neither its own limits nor a layout or the main window's
-// scroll area squeeze what it shows: the scroll area scrolls instead. It
-// follows the content as it changes. A child of the widget, made once the
-// widget has its content.
+// scroll area squeeze what it shows: the scroll area scrolls instead. A tool
+// box gets the width of its widest page, which its own scroll areas would
+// otherwise cut at the side. It follows the content as it changes. A child
+// of the widget, made once the widget has its content.
 class ContentSizeKeeper : public QObject
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QSize neededSize() const;
     void update();
 
     QWidget *m_widget;

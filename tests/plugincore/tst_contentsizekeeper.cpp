@@ -2,7 +2,8 @@
 // the content fits them, the content wins when it needs more, also when it
 // grows or shrinks later; in a scroll area a page is then never squeezed
 // below its content but scrolled. A tab widget, which lays out its pages
-// itself, is kept as large as its pages and tabs need.
+// itself, is kept as large as its pages and tabs need; a tool box as wide as
+// its widest page.
 #include "contentsizekeeper.h"
 #include "tabwidget.h"
 
@@ -10,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBox>
 
 class tst_ContentSizeKeeper : public QObject
 {
@@ -20,6 +22,7 @@ private slots:
     void limitsAgainstContent();
     void followsTheContent();
     void tabWidgetFollowsItsPages();
+    void toolBoxShowsItsPagesWhole();
 };
 
 namespace {
@@ -109,6 +112,37 @@ void tst_ContentSizeKeeper::tabWidgetFollowsItsPages()
     tabs->addTab(large, QStringLiteral("Large"));
     QTRY_VERIFY(tabs->minimumWidth() >= 700 && tabs->minimumHeight() >= 500);
     QTRY_VERIFY(tabs->width() >= 700 && tabs->height() >= 500);
+}
+
+void tst_ContentSizeKeeper::toolBoxShowsItsPagesWhole()
+{
+    // A tool box shows each page in a scroll area of its own, which would
+    // scroll a wide page sideways in a narrow box.
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *box = new QToolBox;
+    layout->addWidget(box);
+    auto *first = new QWidget;
+    auto *firstLayout = new QHBoxLayout(first);
+    auto *wide = new QWidget;
+    wide->setMinimumWidth(400);
+    firstLayout->addWidget(wide);
+    box->addItem(first, QStringLiteral("First"));
+    box->addItem(new QWidget, QStringLiteral("Second"));
+    new ContentSizeKeeper(box, QSize(0, 200), QWIDGETSIZE_MAX);
+    window.resize(100, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *area = qobject_cast<QScrollArea *>(first->parentWidget()->parentWidget());
+    QVERIFY(area);
+    QTRY_COMPARE(area->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(box->width() > 400);
+    QCOMPARE(box->minimumHeight(), 200);
+
+    // The page's content grows: so does the box.
+    wide->setMinimumWidth(700);
+    QTRY_VERIFY(box->width() > 700);
+    QTRY_COMPARE(area->horizontalScrollBar()->maximum(), 0);
 }
 
 QTEST_MAIN(tst_ContentSizeKeeper)

@@ -4,6 +4,7 @@
 #include "attributeserver.h"
 #include "connectionparameteradvice.h"
 #include "connectionunits.h"
+#include "contentsizekeeper.h"
 #include "devicesettings.h"
 #include "localnamemodel.h"
 #include "serviceinstance.h"
@@ -141,7 +142,9 @@ DeviceSetupWidget::DeviceSetupWidget(QWidget *parent)
             ui->modeTabWidget, &QTabWidget::setCurrentIndex);
 
     alignModeTabRows();
-    keepToolBoxPagesWhole();
+    // The tool box as wide as its pages need: its own scroll areas would cut
+    // them at the side.
+    new ContentSizeKeeper(ui->toolBox, ui->toolBox->minimumSize(), QWIDGETSIZE_MAX);
     buildAdPacket();
 }
 

@@ -89,7 +89,6 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void handleModelReset();
@@ -98,11 +97,8 @@ private slots:
     void validatePPCPValues();
 
 private:
-    // Layout (devicesetupwidgetlayout.cpp): the rows of the mode tabs line
-    // up; the tool box is as wide as its pages need.
+    // The rows of the mode tabs line up (devicesetupwidgetlayout.cpp).
     void alignModeTabRows();
-    void keepToolBoxPagesWhole();
-    void fitToolBoxToPages();
 
     // The row words of the 48 AD-field controls.
     enum AdField {

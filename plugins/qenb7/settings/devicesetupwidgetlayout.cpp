@@ -1,12 +1,8 @@
-// The GAP page's layout beyond its form: the rows of the mode tabs line up,
-// and the "Setup" tool box is as wide as its pages need.
+// The GAP page's layout beyond its form: the rows of the mode tabs line up.
 #include "devicesetupwidget.h"
 #include "ui_devicesetupwidget.h"
 
 #include <QBoxLayout>
-#include <QEvent>
-#include <QScrollArea>
-#include <QStyle>
 
 void DeviceSetupWidget::alignModeTabRows()
 {
@@ -38,40 +34,4 @@ void DeviceSetupWidget::alignModeTabRows()
         for (QBoxLayout *column : qAsConst(columns))
             column->addStretch();
     }
-}
-
-void DeviceSetupWidget::keepToolBoxPagesWhole()
-{
-    // The tool box shows its pages in scroll areas, which would let a page
-    // be cut at the side: it follows what its pages need instead.
-    for (int i = 0; i < ui->toolBox->count(); ++i)
-        ui->toolBox->widget(i)->installEventFilter(this);
-    fitToolBoxToPages();
-}
-
-void DeviceSetupWidget::fitToolBoxToPages()
-{
-    int width = 0;
-    for (int i = 0; i < ui->toolBox->count(); ++i) {
-        QWidget *page = ui->toolBox->widget(i);
-        // A page lies in the viewport of its scroll area.
-        QWidget *viewport = page->parentWidget();
-        auto *area = viewport ? qobject_cast<QScrollArea *>(viewport->parentWidget()) : nullptr;
-        width = qMax(width, page->minimumSizeHint().width() + (area ? 2 * area->frameWidth() : 0));
-    }
-    // Room for the scroll bar of a page taller than the box.
-    width += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ui->toolBox) + 2 * ui->toolBox->frameWidth();
-    ui->toolBox->setMinimumWidth(width);
-}
-
-bool DeviceSetupWidget::eventFilter(QObject *watched, QEvent *event)
-{
-    // A tool-box page whose content changes size asks for a new layout.
-    if (event->type() == QEvent::LayoutRequest) {
-        for (int i = 0; i < ui->toolBox->count(); ++i) {
-            if (watched == ui->toolBox->widget(i))
-                fitToolBoxToPages();
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
