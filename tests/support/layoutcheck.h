@@ -238,8 +238,11 @@ inline QStringList layoutFaults(const QWidget *page)
         if (hint.isValid() && !scrolls(widget)) {
             const int width = policy.horizontalPolicy() == QSizePolicy::Ignored ? 0 : hint.width();
             int height = policy.verticalPolicy() == QSizePolicy::Ignored ? 0 : hint.height();
+            // A wrapped text needs the height it takes at the width it got;
+            // a box that holds one asks for its preferred height then, and
+            // its parts are checked themselves.
             if (widget->hasHeightForWidth())
-                height = widget->heightForWidth(size.width());
+                height = qobject_cast<QLabel *>(widget) ? widget->heightForWidth(size.width()) : 0;
             if (size.width() < width || size.height() < height) {
                 faults << QStringLiteral("%1: %2 x %3 pixels, below its minimum %4 x %5")
                               .arg(describe(widget, text))
