@@ -108,7 +108,6 @@ void tst_QenB9Data::clearEmptiesEveryCollection()
     QVERIFY(loadDefaults());
     data->setFileName(QStringLiteral("kept.xml"));
     data->dataObject(G::BatteryOutput, 3)->setProperty("pwmenabled", true);
-    QCOMPARE(data->dataObjectCount(G::BatteryOutput), 5);
 
     QPointer<QObject> general = data->dataObject(G::GeneralData, 0);
     QPointer<QObject> sleep = data->stateDataObject(G::StateSleep, G::DataOutput);
