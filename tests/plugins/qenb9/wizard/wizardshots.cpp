@@ -12,6 +12,7 @@
 #include "wizarddrawings.h"
 
 #include "dialogcatcher.h"
+#include "picturetaker.h"
 
 #include "evaluationview.h"
 #include "qenm5.h"
@@ -23,7 +24,6 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QMenu>
@@ -33,7 +33,6 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QTest>
-#include <QTextStream>
 #include <QWizard>
 
 #include <memory>
@@ -43,22 +42,8 @@ namespace {
 // The widest picture a wizard page shows beside its page tree.
 constexpr int PictureWidth = 640;
 
-QTextStream &err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
-
-bool save(const QImage &picture, const QDir &folder, const QString &name)
-{
-    const QString path = folder.filePath(name);
-    if (picture.isNull() || !picture.save(path, "PNG")) {
-        err() << "Could not write " << path << '\n';
-        return false;
-    }
-    err() << "Wrote " << path << " (" << picture.width() << " x " << picture.height() << ")\n";
-    return true;
-}
+using picturetaker::err;
+using picturetaker::save;
 
 // Loads a plug-in library and hands its root to the shell's plug-in host, as
 // the host does for every library of the program's folder.
@@ -247,17 +232,5 @@ int takePictures(const QDir &output)
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 2) {
-        err() << "usage: " << arguments.value(0) << " OUTPUT_FOLDER\n";
-        return 2;
-    }
-    QDir output(arguments.at(1));
-    if (!output.mkpath(QStringLiteral("."))) {
-        err() << "Cannot make the folder " << arguments.at(1) << '\n';
-        return 1;
-    }
-    output.setPath(output.absolutePath());
-    return takePictures(output);
+    return picturetaker::run(argc, argv, takePictures);
 }
