@@ -175,7 +175,8 @@ void tst_QenB9Upload::init()
         // pseudo-terminal, which has no USB serial number, is found by its.
         emu->addDevice(otherCables.at(0).toStdString(), portNumber(device->portName()) + 1);
         emu->addDevice(kitCable, portNumber(device->portName()));
-        emu->addDevice(otherCables.at(1).toStdString(), 3);
+        // Never the pseudo-terminal's own number, whichever it got.
+        emu->addDevice(otherCables.at(1).toStdString(), portNumber(device->portName()) + 2);
     }
     catcher = std::make_unique<DialogCatcher>();
 }
