@@ -62,7 +62,7 @@ void BaseUUIDs::save() const
 int BaseUUIDs::indexOf(const BaseUUID &entry) const
 {
     for (int i = 0; i < m_list.size(); ++i) {
-        if (m_list.at(i)->name == entry.name && m_list.at(i)->base == entry.base)
+        if (m_list.at(i)->name == entry.name && m_list.at(i)->base.compare(entry.base, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;

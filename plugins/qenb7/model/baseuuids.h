@@ -29,8 +29,8 @@ public:
     // Writes the file; entries named "Bluetooth Base UUID" are left out.
     void save() const;
 
-    // Position of the first entry with the same name and base (both
-    // case-sensitive), -1 when none.
+    // Position of the first entry with the same name (case-sensitive) and
+    // the same base (regardless of case), -1 when none.
     int indexOf(const BaseUUID &entry) const;
     // The first entry with that name, entry 0 when none.
     BaseUUID *findByName(const QString &name) const;

@@ -149,12 +149,18 @@ void TestBaseUUIDs::lookups()
                   << newEntry("Sensor", "A1B2C3D4E5F60718293A4B5C6D7E8F90")
                   << newEntry("Other", "a1b2c3d4e5f60718293a4b5c6d7e8f90");
 
+    // The base regardless of case (the base editor shows it in upper case,
+    // template files keep the text they were written with); the name as
+    // it stands.
     BaseUUID probe;
     probe.name = QStringLiteral("Sensor");
     probe.base = QStringLiteral("A1B2C3D4E5F60718293A4B5C6D7E8F90");
-    QCOMPARE(bases->indexOf(probe), 2);
+    QCOMPARE(bases->indexOf(probe), 1);
     probe.base = QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90");
     QCOMPARE(bases->indexOf(probe), 1);
+    probe.base = QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f91");
+    QCOMPARE(bases->indexOf(probe), -1);
+    probe.base = QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90");
     probe.name = QStringLiteral("sensor");
     QCOMPARE(bases->indexOf(probe), -1);
 
