@@ -62,6 +62,12 @@ int BaseUUIDModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : 2;
 }
 
+void BaseUUIDModel::resetList()
+{
+    beginResetModel();
+    endResetModel();
+}
+
 bool BaseUUIDModel::isValidIndex(const QModelIndex &index) const
 {
     return index.row() >= 0 && index.column() >= 0 && index.model() && index.row() < rowCount();

@@ -36,6 +36,9 @@ public:
     // Removes the one entry at row; refuses row 0.
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
+    // The list was changed outside the model: its views start anew.
+    void resetList();
+
     bool isValidIndex(const QModelIndex &index) const;
     // Null past the last row.
     BaseUUID *baseUUIDAt(const QModelIndex &index) const;
