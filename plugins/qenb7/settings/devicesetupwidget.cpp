@@ -6,6 +6,7 @@
 #include "connectionunits.h"
 #include "devicesettings.h"
 #include "localnamemodel.h"
+#include "profilechangenotice.h"
 #include "serviceinstance.h"
 
 #include <QEvent>
@@ -140,6 +141,7 @@ DeviceSetupWidget::DeviceSetupWidget(QWidget *parent)
     connect(ui->advertiserPacketTabWidget, &QTabWidget::currentChanged,
             ui->modeTabWidget, &QTabWidget::setCurrentIndex);
 
+    profileNotice = new ProfileChangeNotice(this);
     buildAdPacket();
 }
 
@@ -148,6 +150,7 @@ DeviceSetupWidget::~DeviceSetupWidget()
     // The controls go only after this destructor; an interval box that
     // loses the focus then finishes its editing and would still reach the
     // slots, and with them the deleted form and settings.
+    delete profileNotice;
     for (QObject *child : findChildren<QObject *>())
         disconnect(child, nullptr, this, nullptr);
     delete ui;
@@ -650,6 +653,8 @@ void DeviceSetupWidget::syncGuiToObject()
     // Every control below writes back through its slot (and some of those
     // sync again, nested); the values to show come from a copy taken first.
     // The copy shares the custom AD type holders with the live settings.
+    // Showing the settings is no change to tell the profile of.
+    const ProfileChangeNotice::Hold hold(profileNotice);
     DeviceSettings snapshot = *settings;
     const int nameLength = snapshot.deviceName.length();
 
@@ -739,6 +744,9 @@ void DeviceSetupWidget::setHardwareSettingsObject(HardwareSettings *settings)
 void DeviceSetupWidget::setWidgetsEnabled(QenB7Globals::Device device)
 {
     revision = device;
+    // The configuration page tells the profile once the tabs follow the
+    // revision.
+    const ProfileChangeNotice::Hold hold(profileNotice);
     const QString &revisionDOnly = QenB7Globals::revisionDOnlyText;
     if (device < QenB7Globals::QenB7_Dx) {
         // Unchecking and resetting run the slots: the bits go as well.
