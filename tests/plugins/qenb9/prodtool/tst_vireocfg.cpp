@@ -468,8 +468,10 @@ void tst_VireoCfg::endsOnAnyLine()
     // At most 130 bytes read for each of at most five answers.
     QVERIFY2(run.lines.filter(QRegularExpression(QStringLiteral("^RX: 0x"))).size() <= 5 * 130,
              qPrintable(QString::number(run.lines.size())));
-    // The first command only, as often as the line made it go out.
-    QVERIFY(fixture.device.frames() == std::vector<Bytes>(std::size_t(transmissions), first));
+    // The first command only, as often as the line made it go out. The tool
+    // may have ended on an answer the line sent before the device read the
+    // last transmission from its side of the line.
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.device.frames() == std::vector<Bytes>(std::size_t(transmissions), first), 2000);
 }
 
 void tst_VireoCfg::framesOutsideTheBounds_data()
