@@ -23,14 +23,14 @@ CurrentConsumptionResultGenerator::~CurrentConsumptionResultGenerator()
     delete m_idlePhase;
 }
 
-void CurrentConsumptionResultGenerator::addProcess(int kind, int periodUs, int payloadBytes)
+void CurrentConsumptionResultGenerator::addProcess(int kind, qint64 periodUs, int payloadBytes)
 {
     if (kind == ModelAdvertising || kind == ModelSleep) {
         qDebug("process kind %d never runs in a simulation; not added", kind);
         return;
     }
     if (periodUs <= 0) {
-        qDebug("process of kind %d without a period (%d us); not added", kind, periodUs);
+        qDebug("process of kind %d without a period (%lld us); not added", kind, periodUs);
         return;
     }
     CurrentModel *process = CurrentModelFactory::create(kind);
@@ -43,7 +43,7 @@ void CurrentConsumptionResultGenerator::addProcess(int kind, int periodUs, int p
 
 void CurrentConsumptionResultGenerator::holdPeriodsToConnectionInterval()
 {
-    const int interval = connectionIntervalUs();
+    const qint64 interval = connectionIntervalUs();
     for (CurrentModel *process : qAsConst(m_processes)) {
         if (process->period() < interval)
             process->setPeriod(interval);

@@ -25,7 +25,7 @@ public:
     // run as threads (0 advertising, 15 sleep: the result evaluates them
     // anyway) and for a period that is not positive (its transactions would
     // follow each other without time passing).
-    void addProcess(int kind, int periodUs, int payloadBytes);
+    void addProcess(int kind, qint64 periodUs, int payloadBytes);
     // Raises every period shorter than the connection interval (key 56) to
     // it: nothing happens more often than once per connection event, and
     // each interval of a run costs at most one transaction per process.

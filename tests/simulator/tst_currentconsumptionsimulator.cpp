@@ -451,10 +451,10 @@ void tst_CurrentConsumptionSimulator::periodsHeldToTheConnectionInterval()
     simulator.addProcess(ModelReadLocal, 100000, 20);
     simulator.addProcess(ModelRxLocalPipe, 250000, 20);
     simulator.holdPeriodsToConnectionInterval();
-    QList<int> periods;
+    QList<qint64> periods;
     for (const CurrentModel *process : simulator.processes())
         periods.append(process->period());
-    QCOMPARE(periods, (QList<int>{100000, 100000, 100000, 250000}));
+    QCOMPARE(periods, (QList<qint64>{100000, 100000, 100000, 250000}));
 }
 
 // Five processes queue a packet each at 1.5 T; they are resumed newest
@@ -621,7 +621,7 @@ void tst_CurrentConsumptionSimulator::processKindsThatNeverRun()
     simulator.addProcess(kind, periodUs, 8);
     QCOMPARE(simulator.processes().size(), added ? 1 : 0);
     if (added) {
-        QCOMPARE(simulator.processes().first()->period(), periodUs);
+        QCOMPARE(simulator.processes().first()->period(), qint64(periodUs));
         QCOMPARE(simulator.processes().first()->payloadSize(), 8);
     }
     // Runs end either way.

@@ -177,10 +177,10 @@ void tst_SimulationRunner::everyRunHoldsPeriodsToTheInterval()
     prepare(runner, {{ModelSetLocalPipe, 7500}, {ModelReadLocal, 1}, {ModelTxLocalPipe, 300000}});
     QSignalSpy results(&runner, &SimulationRunner::resultReady);
     runner.request();
-    QList<int> periods;
+    QList<qint64> periods;
     for (const CurrentModel *process : runner.simulator()->processes())
         periods.append(process->period());
-    QCOMPARE(periods, (QList<int>{100000, 100000, 300000}));
+    QCOMPARE(periods, (QList<qint64>{100000, 100000, 300000}));
     QVERIFY(results.wait(RunTimeoutMs));
 }
 

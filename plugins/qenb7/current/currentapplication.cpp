@@ -69,6 +69,18 @@ constexpr TxCurrentKeys txCurrentKeys[] = {{11, 12}, {9, 10}, {7, 8}, {5, 6}};
 // The window limits the simulator knows, in ppm.
 constexpr int knownWindowLimits[] = {0, 10, 20, 30, 40, 50, 75, 100};
 
+// A stored period (ms) in whole µs, truncated: 0 for none (not positive,
+// or no number at all). One beyond 2^62 µs (some 146 000 years) is held
+// there: no run comes near it.
+qint64 periodMicroseconds(double ms)
+{
+    constexpr double Longest = double(qint64(1) << 62);
+    const double us = ms * 1000;
+    if (!(us >= 1))
+        return 0;
+    return us >= Longest ? qint64(Longest) : qint64(us);
+}
+
 } // namespace
 
 CurrentApplication::CurrentApplication(QWidget *parent)
@@ -243,12 +255,12 @@ void CurrentApplication::addPipeProcesses(CurrentConsumptionSimulator *target)
         for (const CharacteristicInstance *instance : service->characteristicInstances()) {
             const int payload = instance->characteristic() ? instance->characteristic()->maxDataLength() : 0;
             if (instance->local) {
-                const int periodUs = int(instance->readPeriod * 1000);
+                const qint64 periodUs = periodMicroseconds(instance->readPeriod);
                 if (periodUs >= 1)
                     target->addProcess(ModelReadLocal, periodUs, payload);
             }
             for (const Pipe &pipe : instance->pipes()) {
-                const int periodUs = int(instance->periodForProperty(pipe.property()) * 1000);
+                const qint64 periodUs = periodMicroseconds(instance->periodForProperty(pipe.property()));
                 const int kind = processKindForPipe(pipe);
                 if (periodUs >= 1 && kind >= 0)
                     target->addProcess(kind, periodUs, payload);

@@ -45,7 +45,7 @@ using namespace currentpage;
 namespace {
 
 // kind, period in µs, payload in bytes
-using Process = std::tuple<int, int, int>;
+using Process = std::tuple<int, qint64, int>;
 
 int kindOf(const CurrentModel *process)
 {
@@ -302,6 +302,12 @@ void tst_CurrentApplication::processesAdded_data()
     QTest::newRow("a remote read pipe of 100 ms")
             << "remote read 100" << QList<Process>{{ModelRxReqRemotePipe, 100000, 12}};
     QTest::newRow("broadcast pipes add none") << "broadcast 50" << QList<Process>{};
+    // Beyond the 35 minutes of an int of µs: the spin box goes to an hour.
+    QTest::newRow("a pipe period of an hour")
+            << "notify 3600000" << QList<Process>{{ModelTxLocalPipe, Q_INT64_C(3600000000), 20}};
+    QTest::newRow("a pipe period beyond any run")
+            << "notify 1e300" << QList<Process>{{ModelTxLocalPipe, qint64(1) << 62, 20}};
+    QTest::newRow("a period that is no number adds none") << "notify nan" << QList<Process>{};
     QTest::newRow("every pipe of both sides")
             << "all"
             << QList<Process>{{ModelRxLocalPipe, 30000, 8},          {ModelRxAckLocalPipe, 40000, 4},
@@ -325,6 +331,12 @@ void tst_CurrentApplication::processesAdded()
         m_profile.sensor->readPeriod = 0.0009;
     else if (periods == "notify 0.0009")
         setPeriod(m_profile.sensor, G::Notify, 0.0009);
+    else if (periods == "notify 3600000")
+        setPeriod(m_profile.sensor, G::Notify, 3600000);
+    else if (periods == "notify 1e300")
+        setPeriod(m_profile.sensor, G::Notify, 1e300);
+    else if (periods == "notify nan")
+        setPeriod(m_profile.sensor, G::Notify, qQNaN());
     else if (periods == "remote read 100")
         setPeriod(m_profile.peer, G::Read, 100);
     else if (periods == "broadcast 50")
