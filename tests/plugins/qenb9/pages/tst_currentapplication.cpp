@@ -33,6 +33,24 @@
 
 using namespace currentpage;
 
+namespace {
+
+// The plots of "Plot from sim" in a plot dialog the page opens now.
+int plotsFromSim(QObject *page)
+{
+    DialogCatcher catcher;
+    int plots = -1;
+    catcher.onDialog = [&](QDialog *dialog) {
+        child<QComboBox>(dialog, "thingToPlotComboBox")->setCurrentIndex(3);
+        plots = dialog->findChildren<PlotWidget *>().size();
+        dialog->reject();
+    };
+    openPlotDialog(page);
+    return plots;
+}
+
+} // namespace
+
 class tst_CurrentApplication : public QObject
 {
     Q_OBJECT
@@ -454,15 +472,7 @@ void tst_CurrentApplication::plotDialogKeepsItsPhasesWhileRunsReplaceTheSimulato
 void tst_CurrentApplication::plotDialogBeforeAnyResult()
 {
     CurrentApplication page;
-    DialogCatcher catcher;
-    int plots = -1;
-    catcher.onDialog = [&](QDialog *dialog) {
-        child<QComboBox>(dialog, "thingToPlotComboBox")->setCurrentIndex(3);
-        plots = dialog->findChildren<PlotWidget *>().size();
-        dialog->reject();
-    };
-    openPlotDialog(&page);
-    QCOMPARE(plots, 0);
+    QCOMPARE(plotsFromSim(&page), 0);
 }
 
 // Once the next run starts, the phases of the run shown before are gone: a
@@ -476,15 +486,7 @@ void tst_CurrentApplication::phasesOfTheShownRunGoWithTheNextRun()
     QVERIFY(QTest::qWaitFor([&] { return results.count() == 1; }, RunTimeoutMs));
 
     child<QLineEdit>(&page, "batteryChargeLineEdit")->setText(QStringLiteral("300"));
-    DialogCatcher catcher;
-    int plots = -1;
-    catcher.onDialog = [&](QDialog *dialog) {
-        child<QComboBox>(dialog, "thingToPlotComboBox")->setCurrentIndex(3);
-        plots = dialog->findChildren<PlotWidget *>().size();
-        dialog->reject();
-    };
-    openPlotDialog(&page);
-    QCOMPARE(plots, 0);
+    QCOMPARE(plotsFromSim(&page), 0);
     QVERIFY(QTest::qWaitFor([&] { return results.count() == 2; }, RunTimeoutMs));
 }
 
