@@ -27,6 +27,15 @@
 # corvo_add_qtest does this for VIREO_SETUP_RECORDER; other test programs
 # may call it themselves.
 #
+# corvo_add_picture_taker(<set> <program> FOLDER <source folder>
+#                         SOURCES <files...> LIBS <targets...> [COMMENT <text>])
+#
+# A program that takes a set of pictures for scripts/help-screenshots (its
+# windows drawn offscreen), built into build/tests with tests/support/ on
+# its include path. The target help_screenshots renews every set in its
+# folder of the source tree; the test <set>_help_screenshots takes the set
+# into a folder of the build, so `make test` runs the script too.
+#
 # corvo_add_benchmarks(<prefix> <folder> LIBS <targets...>)
 #
 # Builds every <folder>/bench_*.cpp as a Google Benchmark program named
@@ -138,6 +147,29 @@ function(corvo_use_vendor_stand_ins test)
     endforeach()
     add_custom_target(${test}_stand_ins DEPENDS ${copies})
     add_dependencies(${test} ${test}_stand_ins)
+endfunction()
+
+function(corvo_add_picture_taker set program)
+    cmake_parse_arguments(P "" "FOLDER;COMMENT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${program} ${P_SOURCES})
+    target_link_libraries(${program} PRIVATE ${P_LIBS})
+    target_include_directories(${program} PRIVATE ${CORVO_TEST_SUPPORT_DIR})
+    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set(script ${CMAKE_SOURCE_DIR}/scripts/help-screenshots)
+    if(NOT TARGET help_screenshots)
+        add_custom_target(help_screenshots)
+    endif()
+    add_custom_target(${set}_screenshots
+        COMMAND ${script} ${set} $<TARGET_FILE:${program}> ${CMAKE_SOURCE_DIR}/${P_FOLDER}
+        DEPENDS ${program}
+        COMMENT "${P_COMMENT}"
+        VERBATIM)
+    add_dependencies(help_screenshots ${set}_screenshots)
+    add_test(NAME ${set}_help_screenshots
+        COMMAND ${script} ${set} $<TARGET_FILE:${program}>
+                ${CMAKE_BINARY_DIR}/testhome/${set}_help_screenshots/images)
+    set_tests_properties(${set}_help_screenshots PROPERTIES LABELS ${set} TIMEOUT 300
+        ENVIRONMENT "${CORVO_SANITIZER_ENVIRONMENT}")
 endfunction()
 
 function(corvo_add_benchmarks prefix folder)

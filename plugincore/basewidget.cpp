@@ -247,12 +247,24 @@ QString BaseWidget::getOpenFileName(QWidget *parent, const QString &caption, con
 }
 
 QString BaseWidget::getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                                    const QString &filter, QString *selectedFilter)
+                                    const QString &filter, QString *selectedFilter, const QString &defaultSuffix)
 {
     if (!dir.isEmpty())
         lastFolder = dir;
-    const QString fileName = QFileDialog::getSaveFileName(parent, caption, lastFolder, filter,
-                                                          selectedFilter);
+    // As QFileDialog::getSaveFileName, with the default suffix: the dialog
+    // adds it before it checks whether the file is there already.
+    QFileDialog dialog(parent, caption, lastFolder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    QString fileName;
+    if (dialog.exec() == QDialog::Accepted) {
+        if (selectedFilter)
+            *selectedFilter = dialog.selectedNameFilter();
+        fileName = dialog.selectedFiles().value(0);
+    }
     if (!fileName.isEmpty())
         lastFolder = QFileInfo(fileName).absolutePath();
     return fileName;

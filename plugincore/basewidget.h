@@ -59,8 +59,11 @@ public:
 
     static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
                                    const QString &filter, QString *selectedFilter = nullptr);
+    // defaultSuffix (without the dot) is added to a file name the user gives
+    // without any suffix; the dialog asks before it replaces that file.
     static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                                   const QString &filter, QString *selectedFilter = nullptr);
+                                   const QString &filter, QString *selectedFilter = nullptr,
+                                   const QString &defaultSuffix = QString());
     static void setHeaderFont(QWidget *widget);
     static QLabel *createHeaderLabel(const QString &text);
     // A path completer owned by parent (by the edit when parent is null).

@@ -92,6 +92,16 @@ int ComportSelectorComboBox::firstHighlightedIndex() const
     return -1;
 }
 
+void ComportSelectorComboBox::setPortText(const QString &text)
+{
+    const int index = findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        setCurrentIndex(index);
+    // A typed port, or a typed text over the entry that shows the same.
+    if (currentText() != text)
+        setEditText(text);
+}
+
 void ComportSelectorComboBox::boardUpdate()
 {
     const QList<SerialPortEntry> entries =

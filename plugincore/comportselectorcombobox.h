@@ -36,6 +36,9 @@ public slots:
     // Lists the ports anew, keeping the selection unless a highlighted port
     // appears.
     void boardUpdate();
+    // Selects the entry that shows text, or takes text as a typed port when
+    // no entry shows it.
+    void setPortText(const QString &text);
 
 private:
     QList<QObject *> filterRuleList;

@@ -26,7 +26,7 @@ void ConnectionModel::createSequences()
 void ConnectionModel::run()
 {
     try {
-        const quint64 period = quint64(qMax(0, this->period()));
+        const quint64 period = quint64(qMax<qint64>(0, this->period()));
         m_simulator->scheduleWakeup(startOffset() != 0 ? startOffset() : period, handshake());
         while (!isStopRequested()) {
             const quint64 started = m_simulator->now();

@@ -23,14 +23,14 @@ CurrentConsumptionResultGenerator::~CurrentConsumptionResultGenerator()
     delete m_idlePhase;
 }
 
-void CurrentConsumptionResultGenerator::addProcess(int kind, int periodUs, int payloadBytes)
+void CurrentConsumptionResultGenerator::addProcess(int kind, qint64 periodUs, int payloadBytes)
 {
     if (kind == ModelAdvertising || kind == ModelSleep) {
         qDebug("process kind %d never runs in a simulation; not added", kind);
         return;
     }
     if (periodUs <= 0) {
-        qDebug("process of kind %d without a period (%d us); not added", kind, periodUs);
+        qDebug("process of kind %d without a period (%lld us); not added", kind, periodUs);
         return;
     }
     CurrentModel *process = CurrentModelFactory::create(kind);
@@ -39,6 +39,15 @@ void CurrentConsumptionResultGenerator::addProcess(int kind, int periodUs, int p
     process->setPeriod(periodUs);
     process->setPayloadSize(payloadBytes);
     m_processes.append(process);
+}
+
+void CurrentConsumptionResultGenerator::holdPeriodsToConnectionInterval()
+{
+    const qint64 interval = connectionIntervalUs();
+    for (CurrentModel *process : qAsConst(m_processes)) {
+        if (process->period() < interval)
+            process->setPeriod(interval);
+    }
 }
 
 QList<CurrentModel *> CurrentConsumptionResultGenerator::processes() const
@@ -65,7 +74,12 @@ double CurrentConsumptionResultGenerator::mixSleeping(double awakeCurrent)
 
 double CurrentConsumptionResultGenerator::batteryLifetimeHours(double currentUa) const
 {
-    return m_table->value(0) * 1000.0 / currentUa;
+    const double capacity = m_table->value(0);
+    // No charge lasts no time; without a current drawn there is no
+    // lifetime to give either.
+    if (!(capacity > 0) || !(currentUa > 0))
+        return 0.0;
+    return capacity * 1000.0 / currentUa;
 }
 
 int CurrentConsumptionResultGenerator::connectionIntervalUs() const
@@ -108,5 +122,8 @@ double CurrentConsumptionResultGenerator::modelAverageCurrent(int kind) const
     const double duration = model->totalDuration();
     const double interval = kind == ModelAdvertising ? m_table->value(49) * 1000000.0
                                                      : double(connectionIntervalUs());
+    // No interval fits even an event of no length.
+    if (!(interval > 0))
+        throw NotEnoughIntervalsException();
     return chargeWithIdleGap(charge, interval - duration) / interval * 1000000.0;
 }

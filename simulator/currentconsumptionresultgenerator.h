@@ -25,7 +25,12 @@ public:
     // run as threads (0 advertising, 15 sleep: the result evaluates them
     // anyway) and for a period that is not positive (its transactions would
     // follow each other without time passing).
-    void addProcess(int kind, int periodUs, int payloadBytes);
+    void addProcess(int kind, qint64 periodUs, int payloadBytes);
+    // Raises every period shorter than the connection interval (key 56) to
+    // it: nothing happens more often than once per connection event, and
+    // each interval of a run costs at most one transaction per process.
+    // The pages hold every run they start to this.
+    void holdPeriodsToConnectionInterval();
     QList<CurrentModel *> processes() const;
     int mode() const;
 
@@ -33,7 +38,8 @@ public:
     double mixAdvertising(double connectedCurrent);
     // x × (1 - s/100) + s/100 × the sleep model's average, s = key 65.
     double mixSleeping(double awakeCurrent);
-    // Key 0 (mAh) × 1000 / current (µA), in hours.
+    // Key 0 (mAh) × 1000 / current (µA), in hours; 0 for a capacity or a
+    // current that is not positive.
     double batteryLifetimeHours(double currentUa) const;
 
     int connectionIntervalUs() const;
@@ -47,7 +53,8 @@ public:
     double chargeWithIdleGap(double charge, double gapUs) const;
     // Average current (µA) of one event of kind 0 (advertising, over the
     // advertising interval) or 15 (sleep, over the connection interval) for
-    // the current category.
+    // the current category; throws NotEnoughIntervalsException for an
+    // interval that is not positive.
     double modelAverageCurrent(int kind) const;
 
 protected:

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -186,6 +187,16 @@ QList<CurrentModelEntry *> CurrentConsumptionSimulator::timeline() const
     return m_timelinePhases;
 }
 
+QList<CurrentModelEntry *> CurrentConsumptionSimulator::takeTimeline()
+{
+    if (isRunning()) {
+        qDebug("takeTimeline: a run is going on");
+        return QList<CurrentModelEntry *>();
+    }
+    acknowledgeRunEnd();
+    return std::exchange(m_timelinePhases, QList<CurrentModelEntry *>());
+}
+
 void CurrentConsumptionSimulator::run()
 {
     m_result = runSimulation();
@@ -277,7 +288,17 @@ QVector<double> CurrentConsumptionSimulator::runSimulation()
     sleptEvent.createSequences();
     ApplicationLatencyWakeupEvent wakeupEvent;
 
-    const quint64 interval = quint64(qMax(0, connectionIntervalUs()));
+    const int intervalUs = connectionIntervalUs();
+    if (intervalUs < 1) {
+        // Events with no time between them give no estimate: the run ends
+        // at once, with the mark of "not enough connection events".
+        qDebug("connection interval of %d us: not simulated", intervalUs);
+        QVector<double> refused(6, 0.0);
+        refused[5] = -1.0;
+        emit resultFromSim(refused);
+        return refused;
+    }
+    const quint64 interval = quint64(intervalUs);
     const int slaveLatency = roundedToInt(m_table->value(57));
     const int applicationLatency = roundedToInt(m_table->value(141));
 
@@ -359,7 +380,7 @@ QVector<double> CurrentConsumptionSimulator::runSimulation()
             const double charge = executed->totalCharge(m_mode);
             executed->addChargeByCategory(m_mode, &charges);
             const int duration = executed->totalDuration();
-            m_timelinePhases.append(executed->clonePhases());
+            keepClonesOf(*executed);
             total += charge;
             advanceBy(duration);
             resumeModels(resume);
@@ -386,8 +407,8 @@ QVector<double> CurrentConsumptionSimulator::runSimulation()
                 elapsed += duration;
                 const double phaseCharge = phase->charge(m_mode);
                 charge += phaseCharge;
-                m_timelinePhases.append(phase);
                 charges[phase->category()] += phaseCharge;
+                keepInTimeline(phase);
             }
             advanceBy(elapsed);
             total += charge;
@@ -568,12 +589,31 @@ bool CurrentConsumptionSimulator::advanceTime(double *total, quint64 target,
     const double charge = idleCharge(double(gap));
     *total += charge;
     (*charges)[0] += charge;
-    if (gap != 0) {
+    if (gap != 0 && m_timelinePhases.size() < TimelineCapacity) {
         auto *idle = new Idle;
         idle->setDuration(int(gap));
         m_timelinePhases.append(idle);
     }
     return m_clock >= target;
+}
+
+void CurrentConsumptionSimulator::keepInTimeline(CurrentModelEntry *phase)
+{
+    if (m_timelinePhases.size() < TimelineCapacity)
+        m_timelinePhases.append(phase);
+    else
+        delete phase;
+}
+
+void CurrentConsumptionSimulator::keepClonesOf(const CurrentModel &executed)
+{
+    for (const ModelSequence &sequence : executed.sequences()) {
+        for (const CurrentModelEntry *phase : sequence.phases) {
+            if (m_timelinePhases.size() >= TimelineCapacity)
+                return;
+            m_timelinePhases.append(phase->clone());
+        }
+    }
 }
 
 // Resumes the served processes, then every process waiting in a simulator

@@ -52,9 +52,13 @@ public:
 
     // The last run's result: empty while running and after an abort.
     QVector<double> result() const;
-    // Every phase executed, in order, idle gaps included; the phases stay
+    // The phases executed, in order, idle gaps included, up to
+    // TimelineCapacity of them (the first ones of the run); the phases stay
     // owned by the simulator.
     QList<CurrentModelEntry *> timeline() const;
+    // The same phases, handed over: the caller owns them and the
+    // simulator's timeline is empty afterwards. Only once the run has ended.
+    QList<CurrentModelEntry *> takeTimeline();
 
     // For the processes, on their threads while this thread waits.
     quint64 now() const;
@@ -76,11 +80,18 @@ public:
 
     // Connection intervals in one run.
     static constexpr int IntervalsPerRun = 7500;
+    // Phases a run keeps for its timeline, whatever its inputs: far more
+    // than the plot dialogs' window of 120 phases, moved five at a time, is
+    // ever taken through, and every phase of a run without pipes. The
+    // phases after them are charged like the others but not kept.
+    static constexpr int TimelineCapacity = 250000;
 
 signals:
     // From the run's thread, once per run that was not aborted: elements 0
     // idle, 1 radio, 2 link layer, 3 host, 4 sleep, 5 total (µA; -1 when an
-    // advertising event is longer than the advertising interval).
+    // advertising event is longer than the advertising interval, or when
+    // the connection or advertising interval is not positive: a connection
+    // interval below 1 µs is not simulated at all and gives zeros besides).
     void resultFromSim(QVector<double> result);
 
 protected:
@@ -101,6 +112,11 @@ protected:
     bool advanceBy(qint64 delta);
     bool advanceTowardsWakeup(qint64 delta);
     bool advanceTime(double *total, quint64 target, QVector<double> *charges);
+    // The timeline takes the phase, or deletes it once it is full.
+    void keepInTimeline(CurrentModelEntry *phase);
+    // The timeline takes clones of the phases of the process, as far as it
+    // has room.
+    void keepClonesOf(const CurrentModel &executed);
     void resumeModels(QList<ModelHandshake *> handshakes);
     void postProcess(QVector<double> *out);
 

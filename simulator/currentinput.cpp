@@ -4,6 +4,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -150,6 +151,23 @@ void CurrentInput::writeToXML(QXmlStreamWriter *writer) const
                              numberText(m_advertisingInterval));
 }
 
+void CurrentInput::setRanges(const CurrentInputRanges &ranges)
+{
+    m_ranges = ranges;
+    bringIntoRanges();
+}
+
+void CurrentInput::bringIntoRanges()
+{
+    if (!m_ranges)
+        return;
+    m_connectionInterval = m_ranges->connectionInterval.bounded(m_connectionInterval);
+    m_advertisingInterval = m_ranges->advertisingInterval.bounded(m_advertisingInterval);
+    m_batteryCharge = std::max(0, m_batteryCharge);
+    m_master32KhzClockAccuracy = std::max(0, m_master32KhzClockAccuracy);
+    m_applicationLatency = std::max(0, m_applicationLatency);
+}
+
 bool CurrentInput::readFromXML(QXmlStreamReader *reader, QTextStream *log)
 {
     if (!reader->isStartElement() || reader->name() != QLatin1String(ElementName)) {
@@ -174,6 +192,7 @@ bool CurrentInput::readFromXML(QXmlStreamReader *reader, QTextStream *log)
         if (reader->hasError() || reader->atEnd()) {
             if (log)
                 *log << "CurrentInput::readFromXML: element ends early: " << endReason(*reader);
+            bringIntoRanges();
             return false;
         }
         if (name == QLatin1String("BatteryCharge"))
@@ -194,5 +213,6 @@ bool CurrentInput::readFromXML(QXmlStreamReader *reader, QTextStream *log)
         m_percentOfTimeSleeping = sleepingRead;
         m_percentOfTimeAdvertising = advertisingRead;
     }
+    bringIntoRanges();
     return true;
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "currentinputranges.h"
+
+#include <optional>
+
 class QTextStream;
 class QXmlStreamReader;
 class QXmlStreamWriter;
@@ -12,6 +16,11 @@ class QXmlStreamWriter;
 //
 // Invariant: each percentage is at least 0 and the two together at most 100;
 // the setter (or the reader) of one percentage gives way to the other.
+//
+// A page gives the instance the ranges of its editors (setRanges): the
+// inputs are brought into them then and after every read, so that what a
+// file holds is what the page shows, simulates and writes back. The
+// setters store what they are given.
 class CurrentInput
 {
 public:
@@ -46,15 +55,21 @@ public:
     // no time is left awake.
     double advertisingShareOfAwakeTime() const;
 
+    // Keeps the ranges and brings the inputs into them.
+    void setRanges(const CurrentInputRanges &ranges);
+
     // Writes the six children; the caller writes the start and end tags.
     void writeToXML(QXmlStreamWriter *writer) const;
     // Reads the element the reader stands on, through its end tag. False,
     // with a log line, when the reader does not stand on a "CurrentInput"
     // start element, or when the input ends or breaks before the end tag
-    // (what was read until then stays).
+    // (what was read until then stays). What was read is brought into the
+    // ranges, when there are any.
     bool readFromXML(QXmlStreamReader *reader, QTextStream *log);
 
 private:
+    void bringIntoRanges();
+
     int m_batteryCharge = 220;
     int m_master32KhzClockAccuracy = 10;
     int m_applicationLatency = 0;
@@ -62,4 +77,5 @@ private:
     double m_percentOfTimeSleeping = 10;
     double m_percentOfTimeAdvertising = 10;
     double m_advertisingInterval = 1280;
+    std::optional<CurrentInputRanges> m_ranges;
 };

@@ -33,12 +33,12 @@ void CurrentModel::setPayloadSize(int bytes)
     rebuildSequences();
 }
 
-int CurrentModel::period() const
+qint64 CurrentModel::period() const
 {
     return m_period;
 }
 
-void CurrentModel::setPeriod(int us)
+void CurrentModel::setPeriod(qint64 us)
 {
     m_period = us;
 }

@@ -52,8 +52,10 @@ public:
     // Stores the payload and rebuilds the sequences: phases taken from the
     // old sequences are gone (clonePhases copies stay valid).
     void setPayloadSize(int bytes);
-    int period() const;             // µs between two transactions
-    void setPeriod(int us);
+    // µs between two transactions; 64 bits, as a period may be longer than
+    // the 35 minutes an int holds.
+    qint64 period() const;
+    void setPeriod(qint64 us);
     quint64 startOffset() const;    // µs; 0: one period after the start
     void setStartOffset(quint64 us);
 
@@ -116,7 +118,7 @@ protected:
 
 private:
     int m_payloadBytes = 0;
-    int m_period = 0;
+    qint64 m_period = 0;
     quint64 m_startOffset = 0;
     ModelHandshake *m_handshake;
     CurrentModelEntryFactory m_entryFactory;

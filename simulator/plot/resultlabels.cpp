@@ -1,6 +1,7 @@
 #include "resultlabels.h"
 
 #include <QLabel>
+#include <QPair>
 
 namespace {
 
@@ -25,18 +26,24 @@ QList<QLabel *> ResultLabels::all() const
 
 void ResultLabels::showText(const QString &text) const
 {
-    for (QLabel *label : all())
-        label->setText(text);
+    for (QLabel *label : all()) {
+        if (label)
+            label->setText(text);
+    }
 }
 
 void ResultLabels::showResult(const QVector<double> &result, double hours) const
 {
-    lifetimeHours->setText(number(hours));
-    lifetimeYears->setText(number(hours / HoursPerYear));
-    total->setText(microampere(result.value(5)));
-    fromIdle->setText(microampere(result.value(0)));
-    fromRf->setText(microampere(result.value(1)));
-    fromLinkLayer->setText(microampere(result.value(2)));
-    fromHostProcessing->setText(microampere(result.value(3)));
-    fromSleeping->setText(microampere(result.value(4)));
+    const QList<QPair<QLabel *, QString>> texts{{lifetimeHours, number(hours)},
+                                                {lifetimeYears, number(hours / HoursPerYear)},
+                                                {total, microampere(result.value(5))},
+                                                {fromIdle, microampere(result.value(0))},
+                                                {fromRf, microampere(result.value(1))},
+                                                {fromLinkLayer, microampere(result.value(2))},
+                                                {fromHostProcessing, microampere(result.value(3))},
+                                                {fromSleeping, microampere(result.value(4))}};
+    for (const auto &text : texts) {
+        if (text.first)
+            text.first->setText(text.second);
+    }
 }

@@ -8,6 +8,7 @@ class QString;
 
 // The eight labels of a current-consumption page that show a run's result:
 // the total, its five shares and the battery lifetime in hours and years.
+// A label not given (null) is left out.
 struct ResultLabels
 {
     QLabel *total = nullptr;

@@ -6,6 +6,7 @@
 // that hangs fails the test program.
 #include "currentmodelfactory.h"
 #include "modelhandshake.h"
+#include "notenoughintervalsexception.h"
 #include "simulatorfixture.h"
 #include "simulatorsemaphore.h"
 
@@ -124,7 +125,13 @@ private slots:
     void advertisingAndSleepShares();
     void advertisingEventLongerThanInterval();
     void pipeWithPeriodOffTheInterval();
+    void batteryLifetime_data();
     void batteryLifetime();
+    void connectionIntervalNotPositive_data();
+    void connectionIntervalNotPositive();
+    void standaloneIntervalNotPositive_data();
+    void standaloneIntervalNotPositive();
+    void periodsHeldToTheConnectionInterval();
 
     void threeTransmitsPerEvent();
     void holdMarkerWakesTheChip();
@@ -138,6 +145,7 @@ private slots:
     void eventsLongerThanTheInterval();
     void severalWakeupsInOneStep();
     void oversizedTransferWaitsToTheEnd();
+    void timelineKeepsTheFirstPhases();
 };
 
 void tst_CurrentConsumptionSimulator::init()
@@ -347,12 +355,106 @@ void tst_CurrentConsumptionSimulator::pipeWithPeriodOffTheInterval()
                                            "event rx[0] tx[0] Host processing:200"}));
 }
 
+void tst_CurrentConsumptionSimulator::batteryLifetime_data()
+{
+    QTest::addColumn<double>("capacity"); // key 0, mAh
+    QTest::addColumn<double>("current");  // µA
+    QTest::addColumn<double>("hours");
+
+    QTest::newRow("220 mAh at 15 uA") << 220.0 << 15.0 << 220.0 * 1000 / 15;
+    QTest::newRow("500 mAh at 250 uA") << 500.0 << 250.0 << 2000.0;
+    QTest::newRow("no charge lasts no time") << 0.0 << 15.0 << 0.0;
+    // What cannot be a lifetime gives none.
+    QTest::newRow("negative charge") << -220.0 << 16.154 << 0.0;
+    QTest::newRow("no current") << 220.0 << 0.0 << 0.0;
+    QTest::newRow("the not-enough mark") << 220.0 << -1.0 << 0.0;
+    QTest::newRow("no number for a current") << 220.0 << qQNaN() << 0.0;
+}
+
 void tst_CurrentConsumptionSimulator::batteryLifetime()
 {
+    QFETCH(double, capacity);
+    QFETCH(double, current);
+    QFETCH(double, hours);
+
+    set(0, capacity);
     TestSimulator simulator;
-    QCOMPARE(simulator.batteryLifetimeHours(15), 220.0 * 1000 / 15);
-    set(0, 500);
-    QCOMPARE(simulator.batteryLifetimeHours(250), 2000.0);
+    QCOMPARE(simulator.batteryLifetimeHours(current), hours);
+}
+
+// A connection interval below 1 µs is not simulated: the run starts no
+// process and ends at once with -1 for the total and zeros besides, and
+// signals that once, as any run.
+void tst_CurrentConsumptionSimulator::connectionIntervalNotPositive_data()
+{
+    QTest::addColumn<double>("interval"); // key 56, s
+
+    QTest::newRow("0") << 0.0;
+    QTest::newRow("-20 ms") << -0.02;
+    QTest::newRow("0.4 us") << 0.0000004;
+    QTest::newRow("no number") << qQNaN();
+}
+
+void tst_CurrentConsumptionSimulator::connectionIntervalNotPositive()
+{
+    QFETCH(double, interval);
+
+    set(56, interval);
+    TestSimulator simulator;
+    ResultCatcher catcher(&simulator);
+    simulator.addProcess(ModelSetLocalPipe, 7500, 20);
+    const QVector<double> refused{0, 0, 0, 0, 0, -1};
+    QCOMPARE(simulator.run(), refused);
+    QCOMPARE(static_cast<ConnectionModel *>(simulator.processes().first())->transactionCount(), 0);
+    QVERIFY(simulator.timeline().isEmpty());
+    QTRY_COMPARE(catcher.results, (QList<QVector<double>>{refused}));
+    TestSimulator again;
+    QCOMPARE(again.averageCurrent(0), -1.0);
+}
+
+// The average over an advertising or connection interval that is not
+// positive: the same mark as an event longer than its interval, never a
+// division by zero.
+void tst_CurrentConsumptionSimulator::standaloneIntervalNotPositive_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<double>("interval"); // s
+
+    QTest::newRow("advertising interval 0") << int(ModelAdvertising) << 49 << 0.0;
+    QTest::newRow("advertising interval -1 s") << int(ModelAdvertising) << 49 << -1.0;
+    QTest::newRow("connection interval 0") << int(ModelSleep) << 56 << 0.0;
+    QTest::newRow("connection interval -20 ms") << int(ModelSleep) << 56 << -0.02;
+}
+
+void tst_CurrentConsumptionSimulator::standaloneIntervalNotPositive()
+{
+    QFETCH(int, kind);
+    QFETCH(int, key);
+    QFETCH(double, interval);
+
+    set(key, interval);
+    TestSimulator simulator;
+    for (int category = 0; category < 6; ++category) {
+        simulator.averageCurrent(0, category);
+        QVERIFY_EXCEPTION_THROWN(simulator.modelAverageCurrent(kind), NotEnoughIntervalsException);
+    }
+}
+
+// The pages' rule: no process transacts more often than once per
+// connection interval (T here).
+void tst_CurrentConsumptionSimulator::periodsHeldToTheConnectionInterval()
+{
+    TestSimulator simulator;
+    simulator.addProcess(ModelSetLocalPipe, 7500, 20);
+    simulator.addProcess(ModelTxLocalPipe, 99999, 20);
+    simulator.addProcess(ModelReadLocal, 100000, 20);
+    simulator.addProcess(ModelRxLocalPipe, 250000, 20);
+    simulator.holdPeriodsToConnectionInterval();
+    QList<qint64> periods;
+    for (const CurrentModel *process : simulator.processes())
+        periods.append(process->period());
+    QCOMPARE(periods, (QList<qint64>{100000, 100000, 100000, 250000}));
 }
 
 // Five processes queue a packet each at 1.5 T; they are resumed newest
@@ -519,7 +621,7 @@ void tst_CurrentConsumptionSimulator::processKindsThatNeverRun()
     simulator.addProcess(kind, periodUs, 8);
     QCOMPARE(simulator.processes().size(), added ? 1 : 0);
     if (added) {
-        QCOMPARE(simulator.processes().first()->period(), periodUs);
+        QCOMPARE(simulator.processes().first()->period(), qint64(periodUs));
         QCOMPARE(simulator.processes().first()->payloadSize(), 8);
     }
     // Runs end either way.
@@ -592,6 +694,34 @@ void tst_CurrentConsumptionSimulator::oversizedTransferWaitsToTheEnd()
     QCOMPARE(simulator.run().size(), 6);
     QVERIFY(!returned);
     QVERIFY(statistic(statistics, "numberOfWpiComands") >= Intervals);
+}
+
+// A run of busy pipes executes far more phases than the timeline keeps: it
+// keeps the first ones, as many as its capacity, and hands them over
+// whole; the run itself is the same.
+void tst_CurrentConsumptionSimulator::timelineKeepsTheFirstPhases()
+{
+    QObject statistics;
+    TestSimulator simulator(&statistics);
+    for (int i = 0; i < 20; ++i)
+        simulator.addProcess(ModelRxLocalPipe + i % 12, 100000, 20);
+    QCOMPARE(simulator.run().size(), 6);
+    QCOMPARE(statistic(statistics, "numberOfProcesesEvents"), Intervals);
+
+    QList<CurrentModelEntry *> kept = simulator.timeline();
+    QCOMPARE(kept.size(), int(CurrentConsumptionSimulator::TimelineCapacity));
+    // The run's start: idle up to the first event, which serves no packet.
+    QCOMPARE(phaseToken(kept.first()), QStringLiteral("Idle:100000"));
+    QCOMPARE(timelineSteps(kept.mid(0, 14)), QStringList{"event rx[0] tx[0] Host processing:200"});
+    qint64 keptUs = 0;
+    for (const CurrentModelEntry *phase : qAsConst(kept))
+        keptUs += phase->duration();
+    QVERIFY(keptUs > 0 && keptUs < (Intervals + 1) * qint64(T));
+
+    const QList<CurrentModelEntry *> taken = simulator.takeTimeline();
+    QCOMPARE(taken, kept);
+    QVERIFY(simulator.timeline().isEmpty());
+    qDeleteAll(taken);
 }
 
 QTEST_GUILESS_MAIN(tst_CurrentConsumptionSimulator)

@@ -1,6 +1,7 @@
 // CurrentInput: the process-wide instance, the clamped percentages, the
-// derived shares, and the "CurrentInput" XML element as the profile and the
-// QenB9 file embed it.
+// derived shares, the "CurrentInput" XML element as the profile and the
+// QenB9 file embed it, and the ranges of a page's editors that what is read
+// is brought into.
 #include "currentinput.h"
 #include "hangguard.h"
 
@@ -86,6 +87,9 @@ QVariantList fields(const CurrentInput &input)
             input.advertisingInterval()};
 }
 
+// The ranges of the QenB7 page's editors.
+const CurrentInputRanges PageRanges{{7.5, 4000, 2}, {20, 102400, 3}};
+
 } // namespace
 
 class tst_CurrentInput : public QObject
@@ -114,6 +118,10 @@ private slots:
     void refusesOtherElement();
     void damagedElementEnds_data();
     void damagedElementEnds();
+
+    void readIntoRanges_data();
+    void readIntoRanges();
+    void rangesBringInTheValuesHeld();
 };
 
 void tst_CurrentInput::cleanup()
@@ -490,6 +498,90 @@ void tst_CurrentInput::damagedElementEnds()
     QCOMPARE(input.batteryCharge(), batteryCharge);
     QCOMPARE(input.connectionInterval(), 1000.0);
     QVERIFY(reader.hasError() || reader.atEnd());
+}
+
+void tst_CurrentInput::readIntoRanges_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<QVariantList>("expected"); // fields() after reading
+
+    // The record read into holds the defaults, with application latency 5.
+    QTest::newRow("values inside the ranges stay as read")
+            << element(child("BatteryCharge", "300") + child("Master32KhzClockAccuracy", "50")
+                       + child("ConnectionInterval", "7.5") + child("AdvertisingInterval", "102400"))
+            << true << QVariantList{300, 50, 5, 7.5, 10.0, 10.0, 102400.0};
+    QTest::newRow("connection interval 0") << element(child("ConnectionInterval", "0")) << true
+                                           << QVariantList{220, 10, 5, 7.5, 10.0, 10.0, 1280.0};
+    QTest::newRow("connection interval -20") << element(child("ConnectionInterval", "-20")) << true
+                                             << QVariantList{220, 10, 5, 7.5, 10.0, 10.0, 1280.0};
+    QTest::newRow("connection interval 5000") << element(child("ConnectionInterval", "5000")) << true
+                                              << QVariantList{220, 10, 5, 4000.0, 10.0, 10.0, 1280.0};
+    QTest::newRow("connection interval to its box's two decimals")
+            << element(child("ConnectionInterval", "12.3456")) << true
+            << QVariantList{220, 10, 5, 12.35, 10.0, 10.0, 1280.0};
+    QTest::newRow("connection interval nan and advertising interval inf")
+            << element(child("ConnectionInterval", "nan") + child("AdvertisingInterval", "inf")) << true
+            << QVariantList{220, 10, 5, 7.5, 10.0, 10.0, 102400.0};
+    QTest::newRow("advertising interval 0") << element(child("AdvertisingInterval", "0")) << true
+                                            << QVariantList{220, 10, 5, 1000.0, 10.0, 10.0, 20.0};
+    QTest::newRow("advertising interval to its box's three decimals")
+            << element(child("AdvertisingInterval", "20.0004")) << true
+            << QVariantList{220, 10, 5, 1000.0, 10.0, 10.0, 20.0};
+    QTest::newRow("negative battery charge and clock accuracy")
+            << element(child("BatteryCharge", "-220") + child("Master32KhzClockAccuracy", "-5")) << true
+            << QVariantList{0, 0, 5, 1000.0, 10.0, 10.0, 1280.0};
+    QTest::newRow("text that is no number gives the lowest values")
+            << element(child("BatteryCharge", "lots") + child("ConnectionInterval", "7,5")
+                       + child("AdvertisingInterval", "fast"))
+            << true << QVariantList{0, 10, 5, 7.5, 10.0, 10.0, 20.0};
+    QTest::newRow("what a cut-off element gave")
+            << QStringLiteral("<CurrentInput><ConnectionInterval>0</ConnectionInterval>") << false
+            << QVariantList{220, 10, 5, 7.5, 10.0, 10.0, 1280.0};
+}
+
+void tst_CurrentInput::readIntoRanges()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, complete);
+    QFETCH(QVariantList, expected);
+
+    CurrentInput input;
+    input.setApplicationLatency(5);
+    input.setRanges(PageRanges);
+    QXmlStreamReader reader(body);
+    reader.readNextStartElement();
+    QString log;
+    QTextStream stream(&log);
+    QCOMPARE(input.readFromXML(&reader, &stream), complete);
+    QCOMPARE(fields(input), expected);
+    // Written back as it is held.
+    CurrentInput again;
+    again.setApplicationLatency(5);
+    QVERIFY(readInto(again, writeElement(input)).ok);
+    QCOMPARE(fields(again), expected);
+}
+
+// A page's ranges bring in what the record held before; the setters store
+// what they are given.
+void tst_CurrentInput::rangesBringInTheValuesHeld()
+{
+    CurrentInput input;
+    input.setBatteryCharge(-1);
+    input.setMaster32KhzClockAccuracy(-2);
+    input.setApplicationLatency(-3);
+    input.setConnectionInterval(0);
+    input.setAdvertisingInterval(200000);
+    input.setRanges(PageRanges);
+    QCOMPARE(fields(input), (QVariantList{0, 0, 0, 7.5, 10.0, 10.0, 102400.0}));
+
+    input.setConnectionInterval(-1);
+    QCOMPARE(input.connectionInterval(), -1.0);
+    // A copy keeps the ranges.
+    CurrentInput copy = input;
+    QVERIFY(readInto(copy, element(child("BatteryCharge", "-9"))).ok);
+    QCOMPARE(copy.batteryCharge(), 0);
+    QCOMPARE(copy.connectionInterval(), 7.5);
 }
 
 QTEST_GUILESS_MAIN(tst_CurrentInput)

@@ -2,22 +2,26 @@
 
 // Shared by the tests of the current-consumption pages of both plug-ins and
 // their plot dialogs: the result labels, results as the page shows them,
-// results handed straight to the page, the span slider driven with the
-// mouse, typing into a field, and the plot dialog's hover text.
+// results handed straight to the page, the inputs a file holds, the span
+// slider driven with the mouse, typing into a field, and the plot dialog's
+// hover text.
 
 #include "dialogcatcher.h"
 #include "namedchild.h"
 
 #include <currentinput.h>
+#include <parametertable.h>
 
 #include <plotwidget.h>
 #include <spanslider.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QMap>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QObject>
@@ -27,7 +31,9 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
+#include <QVariantList>
 #include <QVector>
+#include <QXmlStreamReader>
 
 #include <functional>
 #include <memory>
@@ -106,6 +112,46 @@ inline void repeatNotEnoughWhileTheBoxIsOpen(DialogCatcher &catcher, QObject *pa
         });
         return true;
     };
+}
+
+// The four inputs a page's editors can bring out of range, in this order:
+// connection and advertising interval (ms), battery charge and master clock
+// accuracy; as the record holds them, as the page shows them, as a run
+// reads them from the parameter table, and as a document (a profile, a
+// QenB9 configuration) holds them in its CurrentInput element.
+inline QVariantList inputsHeld(const CurrentInput &input)
+{
+    return {input.connectionInterval(), input.advertisingInterval(), input.batteryCharge(),
+            input.master32KhzClockAccuracy()};
+}
+
+inline QVariantList inputsShown(const QObject *page)
+{
+    return {child<QDoubleSpinBox>(page, "connectionIntevalDoubleSpinBox")->value(),
+            child<QDoubleSpinBox>(page, "advertisingIntervalDoubleSpinBox")->value(),
+            child<QLineEdit>(page, "batteryChargeLineEdit")->text().toInt(),
+            child<QLineEdit>(page, "masters32kHzClockAccuracyPpmLineEdit")->text().toInt()};
+}
+
+inline QVariantList inputsSimulated(const ParameterTable &table)
+{
+    return {table.value(56) * 1000, table.value(49) * 1000, int(table.value(0)), int(table.value(58))};
+}
+
+inline QVariantList inputsWritten(const QByteArray &xml)
+{
+    QMap<QString, QString> texts;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement() || reader.name() != QLatin1String("CurrentInput"))
+            continue;
+        while (reader.readNextStartElement())
+            texts.insert(reader.name().toString(), reader.readElementText());
+        break;
+    }
+    return {texts.value("ConnectionInterval").toDouble(), texts.value("AdvertisingInterval").toDouble(),
+            texts.value("BatteryCharge").toInt(), texts.value("Master32KhzClockAccuracy").toInt()};
 }
 
 inline void openPlotDialog(QObject *page)

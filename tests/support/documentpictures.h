@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QPixmap>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
@@ -32,4 +33,17 @@ inline QList<QPair<QString, QImage>> documentPictures(QTextDocument *document)
         }
     }
     return pictures;
+}
+
+// The number of colours of a picture, sampled on every third pixel of every
+// third row, counted up to `enough`: a picture of a window or a drawing has
+// many, a placeholder of a few boxes a handful.
+inline int sampledColours(const QImage &image, int enough = 16)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height() && colours.size() < enough; y += 3) {
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    }
+    return colours.size();
 }

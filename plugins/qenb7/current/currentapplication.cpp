@@ -22,6 +22,9 @@
 #include <currentmodel.h>
 #include <parametertable.h>
 
+#include <intervalboxranges.h>
+#include <simulationrunner.h>
+
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QMessageBox>
@@ -66,24 +69,40 @@ constexpr TxCurrentKeys txCurrentKeys[] = {{11, 12}, {9, 10}, {7, 8}, {5, 6}};
 // The window limits the simulator knows, in ppm.
 constexpr int knownWindowLimits[] = {0, 10, 20, 30, 40, 50, 75, 100};
 
+// A stored period (ms) in whole µs, truncated: 0 for none (not positive,
+// or no number at all). One beyond 2^62 µs (some 146 000 years) is held
+// there: no run comes near it.
+qint64 periodMicroseconds(double ms)
+{
+    constexpr double Longest = double(qint64(1) << 62);
+    const double us = ms * 1000;
+    if (!(us >= 1))
+        return 0;
+    return us >= Longest ? qint64(Longest) : qint64(us);
+}
+
 } // namespace
 
 CurrentApplication::CurrentApplication(QWidget *parent)
     : QWidget(parent)
     , form(new Ui_currentApplicationWidget)
 {
-    // The results come queued from the simulator's thread.
-    qRegisterMetaType<QVector<double>>("QVector<double>");
     form->setupUi(this);
-    results = {form->totalAverageCurrent,       form->fromRfLabel,         form->fromIdleLabel,
-               form->fromLinkLayerLabel,        form->fromSleepingLabel,   form->fromHostProcessingLabel,
-               form->batteryLifeTimeLabel,      form->batteryLifeTimeYearsLabel};
+    runner = new SimulationRunner(this);
+    runner->setResultLabels({form->totalAverageCurrent, form->fromRfLabel, form->fromIdleLabel,
+                             form->fromLinkLayerLabel, form->fromSleepingLabel, form->fromHostProcessingLabel,
+                             form->batteryLifeTimeLabel, form->batteryLifeTimeYearsLabel});
+    runner->setPreparation([this](CurrentConsumptionSimulator *simulator) { return writeParameters(simulator); });
+    connect(runner, &SimulationRunner::resultReady, this, &CurrentApplication::updateGuiConsumptionNumbers);
+    connect(runner, &SimulationRunner::rerunDue, this, &CurrentApplication::requestRefreshInputAndRecalculate);
     timeSplit = {form->partTimeAdvertising, form->partTimeConnection, form->partTimeSleeping,
                  form->timedistributionDoubleSlider};
     form->batteryLifeTimeYearsLabel->setAutoFillBackground(true);
     connect(&fadeTimer, &QTimer::timeout, this, &CurrentApplication::fadeoutColorOfUpdatedFields);
     setupWidgets();
-    createSimulator();
+    // What a file gives is what the boxes can show.
+    CurrentInput::instance()->setRanges(
+            intervalBoxRanges(form->connectionIntevalDoubleSpinBox, form->advertisingIntervalDoubleSpinBox));
 }
 
 CurrentApplication::~CurrentApplication()
@@ -99,13 +118,7 @@ CurrentApplication::~CurrentApplication()
     plotDialog = nullptr;
     // A run still going on reads the parameter table: it is told to stop
     // and waited for before the table goes; its phases go with it.
-    if (simulator) {
-        simulator->requestAbort();
-        simulator->wait();
-    }
-    timeline.clear();
-    timelineOwner.reset();
-    simulator.reset();
+    runner->stop();
 
     delete form;
     delete localModel;
@@ -242,12 +255,12 @@ void CurrentApplication::addPipeProcesses(CurrentConsumptionSimulator *target)
         for (const CharacteristicInstance *instance : service->characteristicInstances()) {
             const int payload = instance->characteristic() ? instance->characteristic()->maxDataLength() : 0;
             if (instance->local) {
-                const int periodUs = int(instance->readPeriod * 1000);
+                const qint64 periodUs = periodMicroseconds(instance->readPeriod);
                 if (periodUs >= 1)
                     target->addProcess(ModelReadLocal, periodUs, payload);
             }
             for (const Pipe &pipe : instance->pipes()) {
-                const int periodUs = int(instance->periodForProperty(pipe.property()) * 1000);
+                const qint64 periodUs = periodMicroseconds(instance->periodForProperty(pipe.property()));
                 const int kind = processKindForPipe(pipe);
                 if (periodUs >= 1 && kind >= 0)
                     target->addProcess(kind, periodUs, payload);
@@ -294,7 +307,7 @@ void CurrentApplication::onSetChipRevision(QenB7Globals::Device revision)
         chosen = new ConfigurationDx;
     else
         chosen = new ConfigurationCx;
-    if (simulator && simulator->isRunning()) {
+    if (runner->isRunning()) {
         // The run reads the table: the new set waits for the next run.
         delete pendingConfiguration;
         pendingConfiguration = chosen;
@@ -328,56 +341,11 @@ void CurrentApplication::requestRefreshInputAndRecalculate()
 {
     if (loading || !active)
         return;
-    showCalculating();
-    if (simulator && simulator->isRunning()) {
-        // However many requests come during a run, one run follows it.
-        rerunPending = true;
-        return;
-    }
-    rerunPending = false;
-    createSimulator();
-    writeParametersAndStart();
-}
-
-void CurrentApplication::showCalculating()
-{
-    results.showText(QStringLiteral("Calculating..."));
     form->showPlotsButton->setEnabled(false);
+    runner->request();
 }
 
-void CurrentApplication::createSimulator()
-{
-    // The previous simulator stays with its phases while they are shown.
-    // Each one is a child of the page until it goes.
-    simulator = std::make_shared<CurrentConsumptionSimulator>();
-    simulator->setParent(this);
-    const quint64 run = ++runNumber;
-    connect(simulator.get(), &CurrentConsumptionSimulator::resultFromSim, this,
-            [this, run](const QVector<double> &result) {
-                // A result of a run that a newer one has replaced is stale.
-                if (run != runNumber)
-                    return;
-                // It comes right before the end of its thread: the phases
-                // are complete once the thread is gone.
-                simulator->wait();
-                timeline = simulator->timeline();
-                timelineOwner = simulator;
-                updateGuiConsumptionNumbers(result);
-            });
-    // Connected before the run starts, so its end is never missed.
-    connect(simulator.get(), &QThread::finished, this, [this, run] { runFinished(run); });
-}
-
-void CurrentApplication::runFinished(quint64 run)
-{
-    if (run != runNumber || !rerunPending)
-        return;
-    // The end may arrive while the thread still counts as running.
-    simulator->wait();
-    requestRefreshInputAndRecalculate();
-}
-
-void CurrentApplication::writeParametersAndStart()
+int CurrentApplication::writeParameters(CurrentConsumptionSimulator *simulator)
 {
     if (pendingConfiguration)
         installConfiguration(std::exchange(pendingConfiguration, nullptr));
@@ -406,8 +374,8 @@ void CurrentApplication::writeParametersAndStart()
         table->selectTxCurrentDcDcOff(txCurrentKeys[txPower].dcDcOff);
     }
 
-    addPipeProcesses(simulator.get());
-    simulator->startSimulation(isDcDcEnabled() ? 0 : 1);
+    addPipeProcesses(simulator);
+    return isDcDcEnabled() ? 0 : 1;
 }
 
 void CurrentApplication::updateGuiConsumptionNumbers(QVector<double> result)
@@ -421,7 +389,7 @@ void CurrentApplication::updateGuiConsumptionNumbers(QVector<double> result)
         // Set before the box opens: a result that comes while it is open is
         // the same news and opens no second box.
         notEnoughShown = true;
-        results.showText(QStringLiteral("-"));
+        runner->showText(QStringLiteral("-"));
         QPointer<CurrentApplication> self(this);
         QPointer<QMessageBox> box = new QMessageBox(
                 QMessageBox::Information, tr("Not enough connection events"),
@@ -438,9 +406,9 @@ void CurrentApplication::updateGuiConsumptionNumbers(QVector<double> result)
 
     form->notEnoughConnectionIntervalsLabel->hide();
     notEnoughShown = false;
-    results.showResult(result, simulator->batteryLifetimeHours(result.value(5)));
+    runner->showResult(result);
     if (plotDialog)
-        plotDialog->setTimeline(timeline, timelineOwner);
+        plotDialog->setTimeline(runner->timeline(), runner->timelineOwner());
     emit currentConsumptionModelChanged();
     form->showPlotsButton->setEnabled(true);
     startFade();
@@ -451,7 +419,7 @@ void CurrentApplication::openShowPlotsDialog()
     QPointer<CurrentApplication> self(this);
     QPointer<CurrentPlotDialog> dialog = new CurrentPlotDialog(this);
     plotDialog = dialog;
-    dialog->setTimeline(timeline, timelineOwner);
+    dialog->setTimeline(runner->timeline(), runner->timelineOwner());
     connect(this, &CurrentApplication::currentConsumptionModelChanged, dialog, &CurrentPlotDialog::replot);
     dialog->replot();
     dialog->exec();

@@ -3,25 +3,21 @@
 #include "qenb7globals.h"
 
 #include "fadehighlight.h"
-#include "resultlabels.h"
 #include "timesplitcontrols.h"
 
-#include <QList>
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
 
-#include <memory>
-
 class AttributeServerModel;
 class CurrentConsumptionSimulator;
 class CurrentInput;
-class CurrentModelEntry;
 class CurrentPlotDialog;
 class DeviceSetupWidget;
 class ParameterConfiguration;
 class Pipe;
 class QLineEdit;
+class SimulationRunner;
 class Ui_currentApplicationWidget;
 
 // The "Current Consumption" tab of the QenB7 configuration page: estimates
@@ -36,14 +32,16 @@ class Ui_currentApplicationWidget;
 //
 // Runs start only while `active` and not `loading`. Any number of changes
 // during a run cost exactly one more run, started when the run ends with
-// the inputs as they are then.
+// the inputs as they are then. Inputs read from a file are brought into
+// the ranges of the page's editors; no pipe or read is simulated more often
+// than once per connection interval.
 class CurrentApplication : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit CurrentApplication(QWidget *parent = nullptr);
-    // Aborts a run still going on and waits for it; then ends the
+    // Stops a run still going on and waits for it; then ends the
     // simulator's parameter table and the current-consumption input with the
     // page: the next page starts from their defaults.
     ~CurrentApplication() override;
@@ -92,16 +90,13 @@ private:
     bool isDcDcEnabled() const;
     int windowLimitPpm() const;
     void addPipeProcesses(CurrentConsumptionSimulator *simulator);
-    void showCalculating();
-    void createSimulator();
-    void writeParametersAndStart();
+    // Writes the parameter table for a run and adds the processes of the
+    // pipes and reads; returns the mode.
+    int writeParameters(CurrentConsumptionSimulator *simulator);
     void startFade();
     void setupWidgets();
     void setupTreeViews();
 
-    // The end of run `run`: the pending re-run starts once its thread is
-    // gone.
-    void runFinished(quint64 run);
     void storeShareFromLineEdit(const QLineEdit *edit, void (CurrentInput::*setShare)(double));
     void installConfiguration(ParameterConfiguration *configuration);
 
@@ -119,18 +114,8 @@ private:
     ParameterConfiguration *configuration = nullptr;
     ParameterConfiguration *pendingConfiguration = nullptr;
     bool notEnoughShown = false;
-    // The simulator of the current or the last run, a new one for every run.
-    std::shared_ptr<CurrentConsumptionSimulator> simulator;
-    // Counts the runs: a result or an end of a run that a newer one has
-    // replaced is dropped.
-    quint64 runNumber = 0;
-    // The phases of the run whose result is on display, and the simulator
-    // that owns them: it stays while they are shown (here or in the plot
-    // dialog), also after a newer run has replaced `simulator`.
-    QList<CurrentModelEntry *> timeline;
-    std::shared_ptr<CurrentConsumptionSimulator> timelineOwner;
-    // A request came during the run in progress: one more run follows it.
-    bool rerunPending = false;
-    ResultLabels results;
+    // The runs, their results on the result labels and the phases of the
+    // run shown last.
+    SimulationRunner *runner = nullptr;
     TimeSplitControls timeSplit;
 };

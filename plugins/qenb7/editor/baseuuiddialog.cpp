@@ -10,6 +10,7 @@
 #include "informationdialog.h"
 #include "lineeditdelegate.h"
 #include "profiledescriptor.h"
+#include "rewriteusertemplates.h"
 #include "service.h"
 #include "services.h"
 #include "ui_baseuuiddialog.h"
@@ -128,14 +129,5 @@ void BaseUUIDDialog::deleteBase(int row)
 {
     if (!m_model->removeRows(row, 1))
         return;
-    // The template files are written anew; a file goes only once every
-    // template is safely written and none writes that file any more.
-    Characteristics *characteristics = Characteristics::instance();
-    Services *services = Services::instance();
-    const bool characteristicsWritten = characteristics->saveAll();
-    const bool servicesWritten = services->saveAll();
-    if (characteristicsWritten && servicesWritten) {
-        characteristics->deleteStaleUserFiles();
-        services->deleteStaleUserFiles();
-    }
+    rewriteUserTemplates();
 }

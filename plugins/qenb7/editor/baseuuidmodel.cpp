@@ -3,6 +3,7 @@
 #include "baseuuid.h"
 #include "baseuuids.h"
 #include "qenb7globals.h"
+#include "rewriteusertemplates.h"
 
 #include <sys/random.h>
 
@@ -15,6 +16,18 @@ BaseUUIDModel *sharedModel = nullptr;
 QList<BaseUUID *> &bases()
 {
     return BaseUUIDs::instance()->list();
+}
+
+// An edited base text names the stored base: equal regardless of case, the
+// stored text taken as it is or with 0000 in the place of the 16-bit value
+// (characters 4 to 7), as the editor shows it.
+bool sameBase(const QString &edited, const QString &stored)
+{
+    QString storedZeroed = stored;
+    if (storedZeroed.size() >= 8)
+        storedZeroed.replace(4, 4, QStringLiteral("0000"));
+    return edited.compare(stored, Qt::CaseInsensitive) == 0
+           || edited.compare(storedZeroed, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -47,6 +60,12 @@ int BaseUUIDModel::rowCount(const QModelIndex &parent) const
 int BaseUUIDModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : 2;
+}
+
+void BaseUUIDModel::resetList()
+{
+    beginResetModel();
+    endResetModel();
 }
 
 bool BaseUUIDModel::isValidIndex(const QModelIndex &index) const
@@ -112,10 +131,22 @@ bool BaseUUIDModel::setData(const QModelIndex &index, const QVariant &value, int
     if (index.row() == rowCount())
         insertRows(index.row(), 1);
     BaseUUID *entry = bases().at(index.row());
-    if (index.column() == 0)
+    if (index.column() == 0) {
+        if (entry->name == value.toString())
+            return true;
         entry->name = value.toString();
-    else
-        entry->setBase(value.toString());
+    } else {
+        BaseUUID edited;
+        edited.setBase(value.toString());
+        // The editor shows the base in upper case with xxxx for the 16-bit
+        // value: committed unchanged, the entry keeps its own text.
+        if (sameBase(edited.base, entry->base))
+            return true;
+        entry->base = edited.base;
+    }
+    // The user templates on the base hold its name and text, and their
+    // file names its text: they follow at once.
+    rewriteUserTemplates();
     emit dataChanged(index, index);
     return true;
 }

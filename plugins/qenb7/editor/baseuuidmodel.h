@@ -27,11 +27,17 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Column 0 the name, column 1 the base ("xxxx" stands for 0000, dashes
     // are dropped); a row equal to the row count appends an entry first.
+    // A base committed as it stands (case aside) is left as it was. After
+    // a change every user template is written anew, so that template files
+    // and their names follow the base.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     // Appends one empty entry, wherever and however many were asked for.
     bool insertRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
     // Removes the one entry at row; refuses row 0.
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+
+    // The list was changed outside the model: its views start anew.
+    void resetList();
 
     bool isValidIndex(const QModelIndex &index) const;
     // Null past the last row.

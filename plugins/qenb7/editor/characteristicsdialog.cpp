@@ -28,18 +28,27 @@ CharacteristicsDialog::CharacteristicsDialog(QWidget *parent)
 
 void CharacteristicsDialog::setReadOnly(bool readOnly)
 {
+    m_readOnly = readOnly;
     m_editor->setEnabled(!readOnly);
+    someCheckableInputChanged();
 }
 
 void CharacteristicsDialog::someCheckableInputChanged()
 {
     m_buttons->button(QDialogButtonBox::Ok)
-        ->setEnabled(m_editor->valueEntry()->hasAcceptableInput() && m_editor->uuidEntry()->isValid());
+        ->setEnabled(!m_readOnly && m_editor->valueEntry()->hasAcceptableInput()
+                     && m_editor->uuidEntry()->isValid());
 }
 
 int CharacteristicsDialog::editCharacteristic(Characteristic *characteristic)
 {
     m_editor->loadCharacteristic(characteristic);
+    if (m_readOnly) {
+        // Shown only: the template is neither changed nor written, also
+        // when the dialog is accepted some other way than through Ok.
+        exec();
+        return QDialog::Rejected;
+    }
     const int result = UuidPrompt::runUntilUuid(this, m_editor->uuidEntry());
     if (result != QDialog::Accepted)
         return result;

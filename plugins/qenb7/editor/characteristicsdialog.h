@@ -10,6 +10,8 @@ class QDialogButtonBox;
 // and edited templates of the characteristic library. Ok is free while the
 // value and the UUID entry are acceptable; an accepted empty UUID is
 // refused with a warning and the dialog runs again as the user left it.
+// A read-only dialog only shows its template: it has no Ok and stores
+// nothing, however it is closed.
 class CharacteristicsDialog : public QDialog
 {
     Q_OBJECT
@@ -19,7 +21,8 @@ public:
 
     // Predefined templates are shown, not edited.
     void setReadOnly(bool readOnly);
-    // 1 when the characteristic was stored, else the dialog's result.
+    // 1 when the characteristic was stored, else the dialog's result (0
+    // for a read-only dialog).
     int editCharacteristic(Characteristic *characteristic);
 
 private slots:
@@ -28,4 +31,5 @@ private slots:
 private:
     CharacteristicWidget *m_editor;
     QDialogButtonBox *m_buttons;
+    bool m_readOnly = false;
 };

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRegularExpressionValidator>
 
 #include <limits>
@@ -141,7 +142,14 @@ void DefaultValueLineEdit::setValueFormat(int formatRow, bool usePresentationFor
         setRule(new IntRangeValidator(false, lower, upper, 0, this), numberMaxLength, QStringLiteral("Integer"),
                 tr("Enter a ingteger. Range: %1 to %2").arg(lower).arg(upper));
     } else if (kind == 2) {
-        setRule(new QDoubleValidator(this), numberMaxLength, QStringLiteral("Float"),
+        // Profile files and the generator take one number format, whatever
+        // the user's locale: a point before the fraction, no group
+        // separators.
+        auto *validator = new QDoubleValidator(this);
+        QLocale numbers = QLocale::c();
+        numbers.setNumberOptions(QLocale::RejectGroupSeparator);
+        validator->setLocale(numbers);
+        setRule(validator, numberMaxLength, QStringLiteral("Float"),
                 tr("Enter a floating point number. Float%1").arg(type.bits));
     } else if (kind == 3 && type.code == utf8sCode) {
         setRule(new Utf8LengthValidator(maxLength, this), maxLength, QStringLiteral("String"),

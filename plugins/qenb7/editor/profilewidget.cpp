@@ -54,9 +54,14 @@ ProfileWidget::ProfileWidget(QWidget *parent)
 
     updateChipRevision(ui->deviceComboBox->currentIndex());
     // After storeSetupFormat: a change reaches the profile first, then the
-    // tabs.
+    // tabs. The profile tells its views once the tabs have followed the
+    // revision (they may have taken the device name's pipe away).
     connect(ui->deviceComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &ProfileWidget::updateChipRevision);
+    connect(ui->deviceComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
+        if (!showingLoadedProfile)
+            profile->notifyDataChanged();
+    });
 
     connect(profileModel, &QAbstractItemModel::modelReset, ui->profile, &ProfileView::modelReset);
     connect(profileModel, &AttributeServerModel::errorMessage, this, &ProfileWidget::showErrorMessage);
@@ -259,7 +264,6 @@ void ProfileWidget::storeSetupFormat(int index)
     if (showingLoadedProfile || (index != 0 && index != 1))
         return;
     profile->setDevice(index == 0 ? QenB7Globals::QenB7_Cx : QenB7Globals::QenB7_Dx);
-    profile->notifyDataChanged();
 }
 
 void ProfileWidget::updateChipRevision(int index)

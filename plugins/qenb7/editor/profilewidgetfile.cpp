@@ -147,7 +147,10 @@ bool ProfileWidget::save()
 
 bool ProfileWidget::saveAs()
 {
-    const QString name = getSaveFileName(this, tr("Save Profile"), xmlFile, tr("Profiles (*.xml)"));
+    // A name without a suffix gets ".xml": the Open dialog lists profiles
+    // by it.
+    const QString name = getSaveFileName(this, tr("Save Profile"), xmlFile, tr("Profiles (*.xml)"), nullptr,
+                                         QStringLiteral("xml"));
     if (name.isEmpty())
         return false;
     if (!profile->save(name)) {

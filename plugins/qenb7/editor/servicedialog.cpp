@@ -79,6 +79,7 @@ ServiceDialog::~ServiceDialog()
 
 void ServiceDialog::setReadOnly(bool readOnly)
 {
+    m_readOnly = readOnly;
     m_form->name->setEnabled(!readOnly);
     m_form->uuid->setEnabled(!readOnly);
     m_form->buttonBox->setEnabled(!readOnly);
@@ -110,6 +111,11 @@ int ServiceDialog::editServiceInstance(ServiceInstance *instance)
 
 int ServiceDialog::runAcceptLoop()
 {
+    if (m_readOnly) {
+        // A shipped template is shown, never changed or written.
+        exec();
+        return QDialog::Rejected;
+    }
     const int result = UuidPrompt::runUntilUuid(this, m_form->uuid);
     if (result != QDialog::Accepted)
         return result;

@@ -30,9 +30,11 @@ public:
     explicit ServiceDialog(QWidget *parent);
     ~ServiceDialog() override;
 
-    // Name, UUID, Ok, Cancel and the add button; the lists stay free.
+    // Name, UUID, Ok, Cancel and the add button; the lists stay free. A
+    // read-only dialog stores nothing, however it is closed.
     void setReadOnly(bool readOnly);
-    // 1 when the service was stored, else the dialog's result.
+    // 1 when the service was stored, else the dialog's result (0 for a
+    // read-only dialog).
     int editService(Service *service);
     int editServiceInstance(ServiceInstance *instance);
 
@@ -61,4 +63,5 @@ private:
     CharacteristicsModel *m_available;
     Service *m_editedService = nullptr;
     ServiceInstance *m_editedInstance = nullptr;
+    bool m_readOnly = false;
 };

@@ -1,5 +1,6 @@
 #include "templatetransfer.h"
 
+#include "baseuuidmodel.h"
 #include "baseuuids.h"
 #include "characteristic.h"
 #include "export.h"
@@ -10,6 +11,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -94,7 +96,16 @@ bool TemplateTransfer::importBaseUUIDs(const QString &folder)
         target.cancelWriting();
         return false;
     }
-    return target.commit();
+    if (!target.commit())
+        return false;
+
+    // The list in memory takes the imported bases too: the base editor
+    // writes the list back when it closes, and must not write the import
+    // away. What the user had stays in the list.
+    QXmlStreamReader reader(bytes);
+    if (BaseUUIDs::instance()->mergeFromXML(&reader))
+        BaseUUIDModel::instance()->resetList();
+    return true;
 }
 
 void TemplateTransfer::exportFiles()

@@ -30,7 +30,8 @@ public:
     // is there already (those before it stay). True also when the source
     // has no such sub-folder.
     bool importTemplateFolder(const QString &folder, const QString &subFolderName);
-    // Replaces the user's base UUID file by the one in folder; false, with
+    // Replaces the user's base UUID file by the one in folder and adds its
+    // bases to the list in memory (and so to the base editor); false, with
     // the user's file untouched, when there is none or it cannot be read.
     bool importBaseUUIDs(const QString &folder);
 

@@ -62,7 +62,7 @@ void BaseUUIDs::save() const
 int BaseUUIDs::indexOf(const BaseUUID &entry) const
 {
     for (int i = 0; i < m_list.size(); ++i) {
-        if (m_list.at(i)->name == entry.name && m_list.at(i)->base == entry.base)
+        if (m_list.at(i)->name == entry.name && m_list.at(i)->base.compare(entry.base, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -79,6 +79,34 @@ BaseUUID *BaseUUIDs::findByName(const QString &name) const
 
 bool BaseUUIDs::readFromXML(QXmlStreamReader *reader)
 {
+    QList<BaseUUID *> entries;
+    if (!readEntries(reader, &entries))
+        return false;
+    m_list.append(entries);
+    return true;
+}
+
+bool BaseUUIDs::mergeFromXML(QXmlStreamReader *reader)
+{
+    while (!reader->atEnd() && !reader->isStartElement())
+        reader->readNext();
+    // Takes what a start would take from the same file: the entries before
+    // an XML error too.
+    QList<BaseUUID *> entries;
+    if (!readEntries(reader, &entries))
+        return false;
+    for (BaseUUID *entry : qAsConst(entries)) {
+        // The Bluetooth base is the list's own first entry.
+        if (entry->name == QLatin1String(bluetoothBaseName) || indexOf(*entry) >= 0)
+            delete entry;
+        else
+            m_list.append(entry);
+    }
+    return true;
+}
+
+bool BaseUUIDs::readEntries(QXmlStreamReader *reader, QList<BaseUUID *> *entries)
+{
     if (!reader->isStartElement() || reader->name() != QLatin1String("BaseUUIDs")) {
         qWarning("BaseUUIDs: Error: Malformed XML, skipping.");
         return false;
@@ -88,7 +116,7 @@ bool BaseUUIDs::readFromXML(QXmlStreamReader *reader)
         if (reader->isStartElement() && reader->name() == QLatin1String("BaseUUID")) {
             auto *entry = new BaseUUID;
             entry->readFromXML(reader);
-            m_list.append(entry);
+            entries->append(entry);
         }
     }
     return true;

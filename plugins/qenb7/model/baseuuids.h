@@ -29,11 +29,17 @@ public:
     // Writes the file; entries named "Bluetooth Base UUID" are left out.
     void save() const;
 
-    // Position of the first entry with the same name and base (both
-    // case-sensitive), -1 when none.
+    // Position of the first entry with the same name (case-sensitive) and
+    // the same base (regardless of case), -1 when none.
     int indexOf(const BaseUUID &entry) const;
     // The first entry with that name, entry 0 when none.
     BaseUUID *findByName(const QString &name) const;
+
+    // Reads a base UUID document (as written by save) and appends the
+    // entries the list does not hold yet (see indexOf), in document order:
+    // what a start would read from that file. False, with the list
+    // unchanged, when the document's root is not BaseUUIDs.
+    bool mergeFromXML(QXmlStreamReader *reader);
 
     bool readFromXML(QXmlStreamReader *reader) override;
     bool writeToXML(QXmlStreamWriter *writer) const override;
@@ -41,6 +47,10 @@ public:
     QString folderName() const override;
 
 private:
+    // The BaseUUID entries of the document whose root the reader stands on;
+    // false when the root is not BaseUUIDs.
+    static bool readEntries(QXmlStreamReader *reader, QList<BaseUUID *> *entries);
+
     QList<BaseUUID *> m_list;
 };
 

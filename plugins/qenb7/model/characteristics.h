@@ -46,12 +46,14 @@ public:
     // template writes any more.
     void deleteStaleUserFiles();
 
-    // Takes the template; writes its file unless alreadySaved.
+    // Takes the template; writes its file unless alreadySaved (never for a
+    // predefined one).
     void addCharacteristic(Characteristic *characteristic, bool alreadySaved);
     // The first template with that UUID; predefined ones come first.
     Characteristic *characteristicByUuid(const UUIDVireo &uuid) const;
     // After the user edited a template: writes its file, removing the file
-    // of the previous UUID when the UUID changed (then true).
+    // of the previous UUID when the UUID changed (then true). Predefined
+    // templates are never written: false, nothing done.
     bool updateCharacteristic(Characteristic *characteristic, const UUIDVireo &previousUuid);
     // Takes a user template out of the library and removes its file; the
     // caller deletes it. Refused, with a box, while the profile uses it or

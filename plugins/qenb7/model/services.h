@@ -49,12 +49,14 @@ public:
     // template writes any more.
     void deleteStaleUserFiles();
 
-    // Takes the template; writes its file unless alreadySaved.
+    // Takes the template; writes its file unless alreadySaved (never for a
+    // predefined one).
     void addService(Service *service, bool alreadySaved);
     // The first template with that UUID; predefined ones come first.
     Service *serviceByUuid(const UUIDVireo &uuid) const;
     // After the user edited a template: writes its file, removing the file
-    // of the previous UUID when the UUID changed (then true).
+    // of the previous UUID when the UUID changed (then true). Predefined
+    // templates are never written: false, nothing done.
     bool updateService(Service *service, const UUIDVireo &previousUuid);
     // Takes a user template out of the library, removes its file and
     // deletes it. A profile service that still refers to the template

@@ -18,10 +18,11 @@ public:
     TemplateStore(const TemplateStore &) = delete;
     TemplateStore &operator=(const TemplateStore &) = delete;
 
-    // Takes the template; writes its file unless alreadySaved.
+    // Takes the template; writes its file unless alreadySaved. A predefined
+    // template is never written into the user's folder.
     void add(T *object, bool alreadySaved)
     {
-        if (!alreadySaved)
+        if (!alreadySaved && !object->isPredefined())
             write(object);
         all.append(object);
         (object->isPredefined() ? predefined : user).append(object);
@@ -46,9 +47,12 @@ public:
     }
 
     // Writes the template's file; when its UUID changed, removes the file
-    // of the previous one first (then true).
+    // of the previous one first (then true). A predefined template has no
+    // file in the user's folder: nothing is written or removed for it.
     bool update(T *object, const UUIDVireo &previousUuid)
     {
+        if (object->isPredefined())
+            return false;
         const bool moved = !(object->uuid() == previousUuid);
         if (moved)
             removeFileOf(previousUuid);

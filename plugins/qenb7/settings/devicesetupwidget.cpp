@@ -7,6 +7,7 @@
 #include "contentsizekeeper.h"
 #include "devicesettings.h"
 #include "localnamemodel.h"
+#include "profilechangenotice.h"
 #include "serviceinstance.h"
 
 #include <QEvent>
@@ -32,6 +33,39 @@ int shownIndex(int mode, int part)
     return mode * partCount + part;
 }
 
+// The bytes a name takes on air: its UTF-8 form.
+int utf8Length(const QString &text)
+{
+    return DeviceSettings::toUtf8(text).size();
+}
+
+// Bytes of the first characters of the name, as the shortened name sends
+// them.
+int utf8LengthOfFirst(const QString &name, int characters)
+{
+    return utf8Length(name.left(qMax(0, characters)));
+}
+
+// The characters whose UTF-8 form comes nearest to bytes without parting
+// a character: the fewest that take at least bytes (upwards), or the most
+// that take at most bytes.
+int charactersForBytes(const QString &name, int bytes, bool upwards)
+{
+    int below = 0;
+    for (int characters = 0; characters <= name.size(); ++characters) {
+        // Never between the two halves of a surrogate pair.
+        if (characters < name.size() && name.at(characters).isLowSurrogate())
+            continue;
+        const int length = utf8LengthOfFirst(name, characters);
+        if (length == bytes || (upwards && length > bytes))
+            return characters;
+        if (length > bytes)
+            return below;
+        below = characters;
+    }
+    return below;
+}
+
 } // namespace
 
 DeviceSetupWidget::DeviceSetupWidget(QWidget *parent)
@@ -45,7 +79,7 @@ DeviceSetupWidget::DeviceSetupWidget(QWidget *parent)
     // Set before the connections: the settings keep their own name until
     // the next sync or edit.
     ui->deviceName->setText(QStringLiteral("My device"));
-    ui->deviceNameShortLength->setMaximum(ui->deviceName->text().length());
+    ui->deviceNameShortLength->setMaximum(utf8Length(ui->deviceName->text()));
     ui->deviceNameShortLength->setValue(6);
     ui->appearance->setText(QStringLiteral("0000"));
 
@@ -145,6 +179,7 @@ DeviceSetupWidget::DeviceSetupWidget(QWidget *parent)
     // The tool box as wide as its pages need: its own scroll areas would cut
     // them at the side.
     new ContentSizeKeeper(ui->toolBox, ui->toolBox->minimumSize(), QWIDGETSIZE_MAX);
+    profileNotice = new ProfileChangeNotice(this);
     buildAdPacket();
 }
 
@@ -153,6 +188,7 @@ DeviceSetupWidget::~DeviceSetupWidget()
     // The controls go only after this destructor; an interval box that
     // loses the focus then finishes its editing and would still reach the
     // slots, and with them the deleted form and settings.
+    delete profileNotice;
     for (QObject *child : findChildren<QObject *>())
         disconnect(child, nullptr, this, nullptr);
     delete ui;
@@ -187,10 +223,18 @@ void DeviceSetupWidget::changeEvent(QEvent *event)
 void DeviceSetupWidget::setDeviceName(const QString &name)
 {
     settings->deviceName = name;
-    // Lowers a longer short length, which its box then stores.
-    ui->deviceNameShortLength->setMaximum(name.length());
+    // The shortened name keeps its characters, as many as the name still
+    // has; its box counts their bytes, up to those of the whole name.
+    const int characters = charactersForBytes(
+        name, utf8LengthOfFirst(name, qMin(settings->deviceNameShortLength, name.size())), false);
+    settings->deviceNameShortLength = characters;
+    {
+        const QSignalBlocker blocker(ui->deviceNameShortLength);
+        ui->deviceNameShortLength->setMaximum(utf8Length(name));
+        ui->deviceNameShortLength->setValue(utf8LengthOfFirst(name, characters));
+    }
     if (settings->deviceNameWriteLength() > 0)
-        ui->maxDeviceNameSize->setMinimum(name.length());
+        ui->maxDeviceNameSize->setMinimum(utf8Length(name));
     updateWriteLengthVisibility();
     buildAdPacket();
 }
@@ -202,7 +246,7 @@ void DeviceSetupWidget::enableWritableDeviceName(bool writable)
         ui->deviceNameShortLength->setEnabled(false);
         ui->deviceNameShortLength->setToolTip(QenB7Globals::shortLengthDisabledText);
         localNameModel->setShortNameAllowed(false);
-        const int nameLength = ui->deviceName->text().length();
+        const int nameLength = utf8Length(ui->deviceName->text());
         const int boxLength = ui->maxDeviceNameSize->value();
         setDeviceNameWriteLenth(nameLength < boxLength ? boxLength : nameLength);
     } else {
@@ -232,7 +276,18 @@ void DeviceSetupWidget::setLocalPipeOnDeviceName(bool on)
 
 void DeviceSetupWidget::setDeviceNameShortLength(int length)
 {
-    settings->deviceNameShortLength = length;
+    // The box counts bytes, the settings keep whole characters: a count
+    // that would part a character moves on to the next whole one, in the
+    // direction the box went.
+    const QString &name = settings->deviceName;
+    const bool upwards = length > utf8LengthOfFirst(name, settings->deviceNameShortLength);
+    const int characters = charactersForBytes(name, length, upwards);
+    settings->deviceNameShortLength = characters;
+    const int bytes = utf8LengthOfFirst(name, characters);
+    if (bytes != length) {
+        const QSignalBlocker blocker(ui->deviceNameShortLength);
+        ui->deviceNameShortLength->setValue(bytes);
+    }
     buildAdPacket();
 }
 
@@ -655,18 +710,24 @@ void DeviceSetupWidget::syncGuiToObject()
     // Every control below writes back through its slot (and some of those
     // sync again, nested); the values to show come from a copy taken first.
     // The copy shares the custom AD type holders with the live settings.
+    // Showing the settings is no change to tell the profile of.
+    const ProfileChangeNotice::Hold hold(profileNotice);
     DeviceSettings snapshot = *settings;
-    const int nameLength = snapshot.deviceName.length();
+    const int nameLength = utf8Length(snapshot.deviceName);
 
     {
         const QSignalBlocker blocker(ui->deviceName);
         ui->deviceName->setText(snapshot.deviceName);
     }
-    // The range follows the loaded name before the loaded length is set, so
-    // the box keeps the length; one above the name (only a hand-made file
-    // has that) stays until the name is edited.
-    ui->deviceNameShortLength->setMaximum(qMax(nameLength, snapshot.deviceNameShortLength));
-    ui->deviceNameShortLength->setValue(snapshot.deviceNameShortLength);
+    {
+        // The box shows the bytes of the loaded short length; the settings
+        // keep the length itself, also one above the name (only a
+        // hand-made file has that), until the name is edited.
+        const QSignalBlocker blocker(ui->deviceNameShortLength);
+        ui->deviceNameShortLength->setMaximum(nameLength);
+        ui->deviceNameShortLength->setValue(
+            utf8LengthOfFirst(snapshot.deviceName, snapshot.deviceNameShortLength));
+    }
     ui->appearance->setText(snapshot.appearance.value());
 
     if (snapshot.deviceNameWriteLength() <= 0) {
@@ -744,6 +805,9 @@ void DeviceSetupWidget::setHardwareSettingsObject(HardwareSettings *settings)
 void DeviceSetupWidget::setWidgetsEnabled(QenB7Globals::Device device)
 {
     revision = device;
+    // The configuration page tells the profile once the tabs follow the
+    // revision.
+    const ProfileChangeNotice::Hold hold(profileNotice);
     const QString &revisionDOnly = QenB7Globals::revisionDOnlyText;
     if (device < QenB7Globals::QenB7_Dx) {
         // Unchecking and resetting run the slots: the bits go as well.

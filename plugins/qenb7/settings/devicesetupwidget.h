@@ -9,6 +9,7 @@
 class DeviceSettings;
 class HardwareSettings;
 class LocalNameModel;
+class ProfileChangeNotice;
 class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
@@ -148,6 +149,8 @@ private:
     HardwareSettings *hardwareSettings = nullptr;
     int advertisingPacketLengths[3] = {0, 0, 0};
     LocalNameModel *localNameModel = nullptr;
+    // Tells the profile about every change of the controls; a child.
+    ProfileChangeNotice *profileNotice = nullptr;
     // The revision last given to setWidgetsEnabled, -1 before; its tool
     // tips are set again after a change of language.
     int revision = -1;

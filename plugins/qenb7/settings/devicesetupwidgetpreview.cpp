@@ -123,19 +123,21 @@ void DeviceSetupWidget::buildAdPacketColumn(int mode, int part)
             appendUuid128(service);
     }
 
+    // Names go on air as UTF-8: lengths and rows count its bytes.
     if (has(fields, DeviceSettings::AdFieldShortenedLocalName)) {
-        append(lengthText(ui->deviceNameShortLength->value() + 1));
+        const QByteArray shortName = settings->shortName();
+        append(lengthText(shortName.size() + 1));
         append(QStringLiteral("AD type = Shortened local name"));
-        for (char byte : settings->shortName())
+        for (char byte : shortName)
             append(nameByteText(byte));
     } else if (has(fields, DeviceSettings::AdFieldCompleteLocalName)) {
-        const int characters = ui->deviceName->text().length();
-        append(lengthText(characters + 1));
+        const QByteArray name = DeviceSettings::toUtf8(settings->deviceName);
+        append(lengthText(name.size() + 1));
         append(QStringLiteral("AD type = Complete local name"));
-        for (char byte : DeviceSettings::toUtf8(settings->deviceName))
+        for (char byte : name)
             append(nameByteText(byte));
         // The room a peer may fill when it writes a longer name.
-        for (int i = characters; i < settings->deviceNameWriteLength(); ++i)
+        for (int i = name.size(); i < settings->deviceNameWriteLength(); ++i)
             append(QStringLiteral("'?'"));
     }
 

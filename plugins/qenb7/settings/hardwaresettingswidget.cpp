@@ -2,6 +2,7 @@
 #include "ui_hardwaresettingswidget.h"
 
 #include "hardwaresettings.h"
+#include "profilechangenotice.h"
 
 #include <QEvent>
 
@@ -36,6 +37,7 @@ HardwareSettingsWidget::HardwareSettingsWidget(QWidget *parent)
 
     syncGuiToObject();
     setDynamicWindowLimiting();
+    profileNotice = new ProfileChangeNotice(this);
 }
 
 HardwareSettingsWidget::~HardwareSettingsWidget()
@@ -43,6 +45,7 @@ HardwareSettingsWidget::~HardwareSettingsWidget()
     // The controls go only after this destructor; a time box that loses the
     // focus then finishes its editing and would still reach the slots.
     ui->activeTimeDoubleSpinBox->disconnect(this);
+    delete profileNotice;
     delete ui;
     // Clears the process-wide pointer: the next instance() starts afresh.
     delete settings;
@@ -51,7 +54,9 @@ HardwareSettingsWidget::~HardwareSettingsWidget()
 void HardwareSettingsWidget::syncGuiToObject()
 {
     // Every control writes back through its slot, so the values come from a
-    // copy taken before the first one is set.
+    // copy taken before the first one is set. Showing the settings is no
+    // change to tell the profile of.
+    const ProfileChangeNotice::Hold hold(profileNotice);
     const HardwareSettings snapshot = *settings;
 
     ui->initTxPower->setCurrentIndex(snapshot.initialTxPower);
@@ -75,6 +80,9 @@ void HardwareSettingsWidget::syncGuiToObject()
 
 void HardwareSettingsWidget::setWidgetsEnabled(QenB7Globals::Device device)
 {
+    // The configuration page tells the profile once the tabs follow the
+    // revision.
+    const ProfileChangeNotice::Hold hold(profileNotice);
     if (device == QenB7Globals::QenB7_Dx) {
         ui->dynamicWindowLimitingComboBox->setEnabled(true);
         ui->dynamicWindowLimitingComboBox->setToolTip(QString());

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class HardwareSettings;
+class ProfileChangeNotice;
 class Ui_HardwareSettingsWidget;
 
 // The "Hardware Settings" tab of the QenB7 configuration page: the 32 kHz
@@ -51,6 +52,8 @@ private slots:
 private:
     Ui_HardwareSettingsWidget *ui = nullptr;
     HardwareSettings *settings = nullptr;
+    // Tells the profile about every change of the controls; a child.
+    ProfileChangeNotice *profileNotice = nullptr;
     // Lead time of the active signal per step of the stored distance, in ms.
     float activeSignalTimeStep = 0.3125f;
 };

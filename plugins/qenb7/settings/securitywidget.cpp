@@ -3,6 +3,7 @@
 
 #include "attributeserver.h"
 #include "devicesettings.h"
+#include "profilechangenotice.h"
 
 namespace {
 
@@ -37,10 +38,12 @@ SecurityWidget::SecurityWidget(QWidget *parent)
 
     // Replaces the form's placeholder text and visibility.
     updateInconsistentSetupWarning();
+    profileNotice = new ProfileChangeNotice(this);
 }
 
 SecurityWidget::~SecurityWidget()
 {
+    delete profileNotice;
     delete ui;
 }
 
@@ -48,7 +51,9 @@ void SecurityWidget::syncGuiToObject()
 {
     // The security box runs the level-of-security rule and the minimum key
     // size the key-size coupling; both write into the settings, so the
-    // values they touch come from a copy taken before.
+    // values they touch come from a copy taken before. Showing the settings
+    // is no change to tell the profile of.
+    const ProfileChangeNotice::Hold hold(profileNotice);
     const DeviceSettings snapshot = *settings;
 
     ui->deviceSecurity->setCurrentIndex(snapshot.securityLevel);
@@ -101,6 +106,9 @@ void SecurityWidget::setBondTimeOut(int seconds)
 
 void SecurityWidget::setWidgetsEnabled(QenB7Globals::Device device)
 {
+    // The configuration page tells the profile once the tabs follow the
+    // revision.
+    const ProfileChangeNotice::Hold hold(profileNotice);
     const bool revisionD = device == QenB7Globals::QenB7_Dx;
     const QString toolTip = revisionD ? QenB7Globals::pressF1Text : QenB7Globals::revisionDOnlyText;
     // Disabled controls keep their values, on screen and in the settings.

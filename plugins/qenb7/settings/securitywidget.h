@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class DeviceSettings;
+class ProfileChangeNotice;
 class Ui_SecurityWidget;
 
 // The "Security" tab of the QenB7 configuration page: whether the device
@@ -45,4 +46,6 @@ private:
 
     DeviceSettings *settings = nullptr;
     Ui_SecurityWidget *ui = nullptr;
+    // Tells the profile about every change of the controls; a child.
+    ProfileChangeNotice *profileNotice = nullptr;
 };

@@ -421,8 +421,10 @@ bool DispatcherWidget::saveAs()
 
 bool DispatcherWidget::askSaveFileName()
 {
+    // A name without a suffix gets ".h", as the Open dialog's first filter
+    // lists headers.
     const QString fileName = getSaveFileName(this, tr("Dispatcher header file"), headerFile,
-                                             tr("Header file (*.h);;Any file (*.*)"));
+                                             tr("Header file (*.h);;Any file (*.*)"), nullptr, QStringLiteral("h"));
     if (fileName.isEmpty())
         return false;
     setFileName(fileName);

@@ -5,6 +5,7 @@
 #include "qenb9data.h"
 
 #include <QDebug>
+#include <QThread>
 
 namespace {
 
@@ -21,7 +22,13 @@ GenerateConfiguration::GenerateConfiguration(const QString &portName, int flags,
 {
 }
 
-GenerateConfiguration::~GenerateConfiguration() = default;
+GenerateConfiguration::~GenerateConfiguration()
+{
+    // The library ends the transfer within its bounds; its result goes
+    // nowhere now.
+    if (m_streamThread)
+        m_streamThread->wait();
+}
 
 void GenerateConfiguration::setReporter(GenerationReporter *reporter)
 {
@@ -104,9 +111,53 @@ bool GenerateConfiguration::generate(QenB9Data *data)
     qDebug() << "sizeof(VIREO_SETUP_CFG_PIN_PWMOUT)"
              << int(sizeof(vireo_setup_cfg_osig_pin_t::pin));
     m_report = QLatin1String(reportTemplate);
-    if (runSteps(data))
-        return true;
+    return conclude(runSteps(data) && generateCommands(data->dataObject(QenB9Globals::GeneralData, 0)));
+}
 
+bool GenerateConfiguration::start(QenB9Data *data)
+{
+    if (!data || m_streamThread) {
+        qWarning() << "GenerateConfiguration::start: no configuration, or already running";
+        return false;
+    }
+    m_report = QLatin1String(reportTemplate);
+    if (!runSteps(data))
+        return conclude(false);
+    m_streamRequest = streamRequest(data->dataObject(QenB9Globals::GeneralData, 0));
+    // The thread works on its own copies: nothing of this object is touched
+    // there.
+    auto result = std::make_shared<StreamResult>();
+    const StreamRequest request = m_streamRequest;
+    m_streamResult = result;
+    m_streamThread.reset(QThread::create([request, result] { *result = runStream(request); }));
+    connect(m_streamThread.get(), &QThread::finished, this, &GenerateConfiguration::streamDone,
+            Qt::QueuedConnection);
+    m_streamThread->start();
+    return true;
+}
+
+bool GenerateConfiguration::isRunning() const
+{
+    return bool(m_streamThread);
+}
+
+void GenerateConfiguration::streamDone()
+{
+    if (!m_streamThread)
+        return;
+    m_streamThread->wait();
+    m_streamThread.reset();
+    const std::shared_ptr<StreamResult> result = std::move(m_streamResult);
+    emit finished(conclude(finishStream(m_streamRequest, *result)));
+}
+
+bool GenerateConfiguration::conclude(bool ok)
+{
+    if (ok) {
+        qDebug().noquote() << "GENERATE COMMANDS";
+        qDebug().noquote() << m_log;
+        return true;
+    }
     qDebug() << m_report;
     ErrorDialogReporter dialog;
     (m_reporter ? m_reporter : &dialog)->generationFailed(m_report, m_log);
@@ -185,31 +236,45 @@ bool GenerateConfiguration::runSteps(QenB9Data *data)
     }
 
     qDebug().noquote() << m_log;
-    if (!done(generateCommands(general), QStringLiteral("GENERATE COMMANDS")))
-        return false;
-    qDebug().noquote() << m_log;
     return true;
 }
 
 bool GenerateConfiguration::generateCommands(QObject *general)
 {
-    const int storage = general->property("memoryType").toInt() == 1 ? 2 : 1;
-    quint16 length = BufferSize;
-    const QByteArray portText = m_portName.toLocal8Bit();
-    QByteArray buffer(BufferSize, '\0');
+    const StreamRequest request = streamRequest(general);
+    return finishStream(request, runStream(request));
+}
 
-    const int status
-        = vireo_setup_cfg_gen_cmds(storage, &length, reinterpret_cast<uint8_t *>(buffer.data()),
-                                   m_portName.isEmpty() ? nullptr : portText.constData());
+GenerateConfiguration::StreamRequest GenerateConfiguration::streamRequest(QObject *general) const
+{
+    StreamRequest request;
+    request.storage = general->property("memoryType").toInt() == 1 ? 2 : 1;
+    request.port = m_portName.toLocal8Bit();
+    return request;
+}
+
+GenerateConfiguration::StreamResult GenerateConfiguration::runStream(const StreamRequest &request)
+{
+    StreamResult result;
+    result.length = BufferSize;
+    result.bytes = QByteArray(BufferSize, '\0');
+    result.status = vireo_setup_cfg_gen_cmds(request.storage, &result.length,
+                                             reinterpret_cast<uint8_t *>(result.bytes.data()),
+                                             request.port.isEmpty() ? nullptr : request.port.constData());
+    return result;
+}
+
+bool GenerateConfiguration::finishStream(const StreamRequest &request, const StreamResult &result)
+{
     // A length beyond the buffer cannot be taken as it stands: the stream did
     // not fit.
-    const bool tooLong = status == 0 && length > BufferSize;
+    const bool tooLong = result.status == 0 && result.length > BufferSize;
     const QString parameters
         = fill(QStringLiteral("Data storage: %1\nSize: %2 (Max: 8000)\nCom port: %3"),
-               {QString::number(storage), QString::number(length),
-                m_portName.isEmpty() ? QString() : QString::fromLocal8Bit(portText)});
-    if (!finishStep(QStringLiteral("gen_cmds"), tooLong ? 3 : status, parameters))
+               {QString::number(request.storage), QString::number(result.length),
+                QString::fromLocal8Bit(request.port)});
+    if (!finishStep(QStringLiteral("gen_cmds"), tooLong ? 3 : result.status, parameters))
         return false;
-    m_configurationBytes = buffer.left(length);
+    m_configurationBytes = result.bytes.left(result.length);
     return true;
 }

@@ -11,6 +11,7 @@
 
 class GenerationReporter;
 class QAbstractItemModel;
+class QThread;
 class QenB9Data;
 
 // Turns the QenB9 configuration into the chip's command stream through the
@@ -47,6 +48,18 @@ public:
     // Runs every step on data; false after the first failing step, which has
     // been reported.
     bool generate(QenB9Data *data);
+    // As generate(), but the last step, the command stream with its transfer
+    // to the port, runs on a thread of its own: the calling thread goes on
+    // with its events however long the device on the port takes. False when
+    // an earlier step failed (it has been reported; nothing follows).
+    // Otherwise finished() follows on this object's thread once the stream
+    // step has ended, after a failure of it has been reported. The library
+    // holds one configuration for the whole process: no other generation may
+    // run until then. Destroying the object meanwhile waits for the step,
+    // which the library ends within its bounds on any port.
+    bool start(QenB9Data *data);
+    // From a start() that went on to the stream step until its finished().
+    bool isRunning() const;
     // The command stream of the last successful generation; empty before.
     QByteArray configuration() const;
     // The reports of every step so far, each followed by its separator and
@@ -101,12 +114,39 @@ public:
     // Writes a signal to the debug output.
     void outputSignalText(const QString &name, const OutputSignal *signal);
 
+signals:
+    // The end of the stream step that start() began: true when it succeeded.
+    void finished(bool ok);
+
 private:
+    // What the stream step hands to the library, and what it gets back.
+    struct StreamRequest
+    {
+        int storage = 1;
+        QByteArray port; // local 8-bit text; empty: only the stream is built
+    };
+    struct StreamResult
+    {
+        int status = 0;
+        quint16 length = 0;
+        QByteArray bytes;
+    };
+
     // Writes the step's report and details to the log; on a failure the
     // report becomes the failing one. True for status 0.
     bool finishStep(const QString &function, int status, const QString &parameters,
                     const QString &detail = QString());
+    // Every step before the stream's; false at the first failing one.
     bool runSteps(QenB9Data *data);
+    StreamRequest streamRequest(QObject *general) const;
+    // The library call of the stream step; touches no object of Qt.
+    static StreamResult runStream(const StreamRequest &request);
+    // The stream step's report and result.
+    bool finishStream(const StreamRequest &request, const StreamResult &result);
+    // The end of a generation: the log to the debug output after a success,
+    // the failing report and the log to the reporter after a failure. ok.
+    bool conclude(bool ok);
+    void streamDone();
     // text with %1, %2, ... replaced by values in one pass, so a value
     // that holds a placeholder itself stays as it is.
     static QString fill(const QString &text, const QStringList &values);
@@ -117,4 +157,8 @@ private:
     QString m_log;
     QByteArray m_configurationBytes;
     GenerationReporter *m_reporter = nullptr;
+    // The stream step begun by start(), while it runs.
+    std::unique_ptr<QThread> m_streamThread;
+    StreamRequest m_streamRequest;
+    std::shared_ptr<StreamResult> m_streamResult;
 };

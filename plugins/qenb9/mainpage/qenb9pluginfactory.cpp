@@ -49,6 +49,11 @@ QenB9PluginFactory::QenB9PluginFactory(QObject *parent)
     : QObject(parent)
     , connectionManager(ConnectionManager::Instance())
 {
+    // The wizard waits for the master dongle, a board on an FTDI cable: the
+    // board library lists such boards only while asked to. Set before the
+    // shell's first board enumeration, which follows the loading of the
+    // plug-ins.
+    connectionManager->setFTDISupport(true);
     registerQenB9HelpPages();
 }
 

@@ -13,7 +13,8 @@ class QenB9Widget;
 // tutorial menus, the plug-in's help pages, its setting "showWizard" and the
 // close check. The one page, the QenB9 configuration page, is made on first
 // need and kept; requests for it switch the main window to it through the
-// host's signal bridge.
+// host's signal bridge. Loading the plug-in has the board library look for
+// boards on FTDI cables, among them the master dongle the wizard waits for.
 class QenB9PluginFactory : public QObject, public StudioPluginPrototype
 {
     Q_OBJECT

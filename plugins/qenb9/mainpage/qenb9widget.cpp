@@ -4,11 +4,13 @@
 #include "connectionparameteradvice.h"
 #include "contentsizekeeper.h"
 
+#include <generateconfiguration.h>
 #include <outputpatternmodel.h>
 #include <qenb9data.h>
 #include <qenb9globals.h>
 #include <qenb9wizard.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDebug>
 #include <QDir>
@@ -132,6 +134,13 @@ QenB9Widget::QenB9Widget(QWidget *parent)
 
 QenB9Widget::~QenB9Widget()
 {
+    if (upload) {
+        // Waits for the transfer, which ends within the library's bounds.
+        delete upload;
+        upload = nullptr;
+        FtdiPortReset::drive(uploadPort, FtdiPortReset::Release);
+        QApplication::restoreOverrideCursor();
+    }
     delete ui;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "basewidget.h"
+#include "ftdiportreset.h"
 
 #include <QItemSelection>
 #include <QModelIndex>
 #include <QPointer>
 
+class GenerateConfiguration;
 class QComboBox;
 class QenB9Wizard;
 
@@ -109,12 +111,24 @@ private:
     bool confirmMemoryTarget(const QString &text, const QString &canceledTitle,
                              const QString &canceledText);
     bool otpSelected() const;
+    // From the start of an upload until its result is shown. The transfer
+    // runs beside the window, which goes on painting and taking input; the
+    // wait cursor shows, and nothing that generates a configuration can be
+    // started meanwhile.
+    bool isUploading() const;
+    // The end of an upload: the reset line released, the page back from busy,
+    // and the success box when ok.
+    void finishUpload(bool ok);
+    void setUploading(bool uploading);
 
     Ui::QenB9widget *ui;
     QString lastConfigurationFile;
     QString lastSourceFolder;
     QPointer<QenB9Wizard> wizard;
     QObject *highlightRule = nullptr;
+    // The upload under way and the port whose reset line it pulsed.
+    GenerateConfiguration *upload = nullptr;
+    FtdiPortReset::PortIdentity uploadPort;
     bool adjustingTimeLimits = false;
 
     static bool s_showWizardOnLoad;

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
@@ -56,6 +57,11 @@ void traceMemoryTarget(int target)
 
 } // namespace
 
+bool QenB9Widget::isUploading() const
+{
+    return upload != nullptr;
+}
+
 bool QenB9Widget::otpSelected() const
 {
     return ui->memoryType->selectedOption() == QenB9Globals::UploadToOTP;
@@ -78,6 +84,9 @@ bool QenB9Widget::confirmMemoryTarget(const QString &text, const QString &cancel
 
 void QenB9Widget::startUpload()
 {
+    // The wizard's copy of the button reaches here too.
+    if (isUploading())
+        return;
     if (!confirmMemoryTarget(tr("You have now chosen to upload the configuration to OTP on the device.\n\n"
                                 "This will result in a device that you can not modify afterwards, so you "
                                 "should be completly sure that this is what you want to do."),
@@ -93,20 +102,38 @@ void QenB9Widget::startUpload()
         return;
     }
 
-    bool ok = false;
-    {
-        WaitCursor waiting;
-        const FtdiPortReset::PortIdentity port = FtdiPortReset::identify(portName);
-        FtdiPortReset::drive(port, FtdiPortReset::Pulse);
-        GenerateConfiguration generation(serialPortDevicePath(portName), 0);
-        ok = generation.generate(QenB9Data::instance());
-        FtdiPortReset::drive(port, FtdiPortReset::Release);
-    }
+    upload = new GenerateConfiguration(serialPortDevicePath(portName), 0, this);
+    setUploading(true);
+    uploadPort = FtdiPortReset::identify(portName);
+    FtdiPortReset::drive(uploadPort, FtdiPortReset::Pulse);
+    // The transfer waits on the device, as long as it takes within the
+    // library's bounds: it runs beside the window.
+    connect(upload, &GenerateConfiguration::finished, this, &QenB9Widget::finishUpload);
+    if (!upload->start(QenB9Data::instance()))
+        finishUpload(false);
+}
+
+void QenB9Widget::finishUpload(bool ok)
+{
+    FtdiPortReset::drive(uploadPort, FtdiPortReset::Release);
+    upload->deleteLater();
+    upload = nullptr;
+    setUploading(false);
     if (ok) {
         QMessageBox::information(this, tr("Upload successfull"),
                                  tr("Configuration uploaded successfully to the device."),
                                  QMessageBox::Ok);
     }
+}
+
+void QenB9Widget::setUploading(bool uploading)
+{
+    if (uploading)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    for (QPushButton *generating : {ui->uploadConfiguration, ui->storeConfiguration, ui->uploadProdutionTool})
+        generating->setEnabled(!uploading);
 }
 
 bool QenB9Widget::generateConfiguration(QByteArray *bytes)
@@ -136,6 +163,9 @@ bool QenB9Widget::writeConfigurationFile(const QString &fileName)
 
 void QenB9Widget::storeConfiguration()
 {
+    // The library holds the configuration an upload is sending.
+    if (isUploading())
+        return;
     if (!confirmMemoryTarget(tr("You have now chosen to save the configuration to a file with the OTP option "
                                 "enabled.\n\nThis will result in a device that you can not modify after you "
                                 "have used the production tool to upload configuration to it, so you should be "
@@ -153,6 +183,8 @@ void QenB9Widget::storeConfiguration()
 
 void QenB9Widget::uploadProductionTool()
 {
+    if (isUploading())
+        return;
     if (!confirmMemoryTarget(tr("You have now chosen to upload the configuration to OTP on the device.\n\n"
                                 "This will result in a device that you can not modify afterwards, so you "
                                 "should be completly sure that this is what you want to do."),

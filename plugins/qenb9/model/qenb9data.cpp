@@ -99,12 +99,13 @@ void QenB9Data::clear()
 {
     drop(m_stateObjects);
     m_patternModel->removeRows(0, m_patternModel->rowCount());
+    // Battery outputs too: a file without them must not take over the
+    // settings of the configuration it replaces.
     for (QenB9Globals::DataType type :
          {QenB9Globals::AlertNotification, QenB9Globals::InputPattern, QenB9Globals::AlertOutput,
-          QenB9Globals::LinkLossOutput, QenB9Globals::ImmediateAlert})
+          QenB9Globals::LinkLossOutput, QenB9Globals::ImmediateAlert, QenB9Globals::BatteryOutput})
         drop(m_collections[type]);
-    m_droppedObjects.append(m_generalData);
-    m_generalData = new QObject;
+    replaceGeneralData(new QObject);
 }
 
 bool QenB9Data::save()
@@ -166,15 +167,24 @@ QObject *QenB9Data::objectOf(QMap<int, QObject *> &map, int key)
     return it.value();
 }
 
+// A dropped object goes once control is back in the event loop, so the
+// caller that drops it may still rebind what holds it.
 void QenB9Data::store(QMap<int, QObject *> &map, int key, QObject *object)
 {
     if (QObject *replaced = map.value(key))
-        m_droppedObjects.append(replaced);
+        replaced->deleteLater();
     map.insert(key, object);
 }
 
 void QenB9Data::drop(QMap<int, QObject *> &map)
 {
-    m_droppedObjects.append(map.values());
+    for (QObject *object : qAsConst(map))
+        object->deleteLater();
     map.clear();
+}
+
+void QenB9Data::replaceGeneralData(QObject *object)
+{
+    m_generalData->deleteLater();
+    m_generalData = object;
 }

@@ -20,9 +20,11 @@ class QXmlStreamWriter;
 //
 // A data object is a plain parentless QObject whose settings are dynamic
 // properties named like the XML elements that store them; after a load every
-// value is a text, editors store typed values, readers convert. Data objects
-// are never deleted: one that clear() or a load drops stays alive, as a page
-// may still hold it until it binds again.
+// value is a text, editors store typed values, readers convert. An object
+// that clear() or a load drops is deleted once control is back in the event
+// loop: the page that loads a configuration binds its editors to the new
+// objects before that, and every editor holds its object through a guarded
+// pointer.
 class QenB9Data : public QObject
 {
     Q_OBJECT
@@ -51,9 +53,8 @@ public:
     QObject *stateDataObject(QenB9Globals::QenB9State state, QenB9Globals::DataObjectType type);
     int stateDataObjectCount(QenB9Globals::QenB9State state, QenB9Globals::DataObjectType type) const;
 
-    // Drops the state objects, the patterns, the alert notifications, input
-    // patterns, alert, link-loss and immediate-alert objects, and starts a new
-    // empty general-data object. Battery outputs and the file name stay.
+    // Drops the state objects, the patterns and every collection, and starts
+    // a new empty general-data object. The file name stays.
     void clear();
 
     // The whole configuration as an XML document into an open device, which
@@ -90,6 +91,8 @@ private:
     QObject *objectOf(QMap<int, QObject *> &map, int key);
     void store(QMap<int, QObject *> &map, int key, QObject *object);
     void drop(QMap<int, QObject *> &map);
+    // Puts a new general-data object in place of the current one.
+    void replaceGeneralData(QObject *object);
 
     void writeDataObject(QXmlStreamWriter *writer, const QString &elementName, const QObject *object,
                          const char *indexProperty, const QString &attributeName,
@@ -107,8 +110,6 @@ private:
     QMap<int, QObject *> m_collections[typeCount];
     QObject *m_generalData;
     OutputPatternModel *m_patternModel = nullptr;
-    // Objects dropped by clear() or a load, kept alive for the pages.
-    QList<QObject *> m_droppedObjects;
 
     static const Section keyedSections[];
     static QenB9Data *s_instance;

@@ -195,8 +195,7 @@ void QenB9Data::readGeneralData(QXmlStreamReader *reader)
         }
         auto *object = new QObject;
         readDataObject(reader, object, nullptr, nullptr);
-        m_droppedObjects.append(m_generalData);
-        m_generalData = object;
+        replaceGeneralData(object);
     }
 }
 

@@ -28,11 +28,16 @@ AlertNotification::~AlertNotification()
 void AlertNotification::setDataObject(QObject *notification)
 {
     m_dataObject = notification;
-    // A new list for each binding; the earlier ones stay children of the
-    // editor.
+    // A new list for each binding, which the view shows from scratch; the
+    // list and selection it showed before go.
+    QListView *view = ui->listViewAlertNotification;
+    QAbstractItemModel *previous = view->model();
+    QItemSelectionModel *previousSelection = view->selectionModel();
     auto *categories = new AlertLevelModel(this);
     categories->setDataObject(notification);
-    ui->listViewAlertNotification->setModel(categories);
+    view->setModel(categories);
+    delete previousSelection;
+    delete previous;
     ui->outputSelection->setDataObject(notification, QString());
 
     bool isNumber = false;

@@ -9,7 +9,9 @@
 #include <configurationdx.h>
 #include <currentconsumptionsimulator.h>
 #include <currentinput.h>
+#include <intervalboxranges.h>
 #include <parametertable.h>
+#include <simulationrunner.h>
 
 #include <QIntValidator>
 #include <QMessageBox>
@@ -97,21 +99,29 @@ CurrentApplication::CurrentApplication(QWidget *parent)
     : QWidget(parent)
     , m_ui(new Ui::currentApplicationWidget)
 {
-    // The results come queued from the simulator's thread.
-    qRegisterMetaType<QVector<double>>("QVector<double>");
     m_ui->setupUi(this);
-    m_results = {m_ui->totalAverageCurrent,  m_ui->fromRfLabel,       m_ui->fromIdleLabel,
-                 m_ui->fromLinkLayerLabel,   m_ui->fromSleepingLabel, m_ui->fromHostProcessingLabel,
-                 m_ui->batteryLifeTimeLabel, m_ui->batteryLifeTimeYearsLabel};
+    m_runner = new SimulationRunner(this);
+    m_runner->setResultLabels({m_ui->totalAverageCurrent, m_ui->fromRfLabel, m_ui->fromIdleLabel,
+                               m_ui->fromLinkLayerLabel, m_ui->fromSleepingLabel,
+                               m_ui->fromHostProcessingLabel, m_ui->batteryLifeTimeLabel,
+                               m_ui->batteryLifeTimeYearsLabel});
+    m_runner->setPreparation(
+            [this](CurrentConsumptionSimulator *simulator) { return writeInput(simulator); });
+    connect(m_runner, &SimulationRunner::resultReady, this,
+            &CurrentApplication::updateGuiConsumptionNumbers);
+    connect(m_runner, &SimulationRunner::rerunDue, this,
+            &CurrentApplication::requestRefreshInputAndRecalculate);
     m_timeSplit = {m_ui->partTimeAdvertising, m_ui->partTimeConnection, m_ui->partTimeSleeping,
                    m_ui->timedistributionDoubleSlider};
     m_ui->batteryLifeTimeYearsLabel->setAutoFillBackground(true);
     connect(&m_fadeTimer, &QTimer::timeout, this, &CurrentApplication::fadeoutColorOfUpdatedFields);
     setupControls();
+    // What a file gives is what the boxes can show.
+    CurrentInput::instance()->setRanges(intervalBoxRanges(m_ui->connectionIntevalDoubleSpinBox,
+                                                          m_ui->advertisingIntervalDoubleSpinBox));
 
     m_parameterSet = new ConfigurationDx;
     ParameterTable::instance()->setConfiguration(m_parameterSet);
-    recreateSimulator();
 }
 
 CurrentApplication::~CurrentApplication()
@@ -124,11 +134,9 @@ CurrentApplication::~CurrentApplication()
 
     delete m_plotDialog;
     m_plotDialog = nullptr;
-    // Deleting the simulators stops a run still going on and waits for its
-    // threads, which read the parameter table.
-    m_simulatedPhases.clear();
-    m_phasesOwner.reset();
-    m_simulator.reset();
+    // A run still going on reads the parameter table: it is told to stop
+    // and waited for before the table goes.
+    m_runner->stop();
     delete m_ui;
 
     delete CurrentInput::instance();
@@ -211,45 +219,10 @@ void CurrentApplication::requestRefreshInputAndRecalculate()
 {
     if (m_loading || !active)
         return;
-    m_results.showText(QStringLiteral("Calculating..."));
-    if (m_simulator->isRunning()) {
-        // However many requests come during a run, one run follows it.
-        m_rerunQueued = true;
-        return;
-    }
-    m_rerunQueued = false;
-    recreateSimulator();
-    writeInputAndStartSimulation();
+    m_runner->request();
 }
 
-void CurrentApplication::recreateSimulator()
-{
-    // The simulator whose phases are on display stays with them.
-    m_simulator = std::make_shared<CurrentConsumptionSimulator>();
-    const quint64 run = ++m_run;
-    connect(m_simulator.get(), &CurrentConsumptionSimulator::resultFromSim, this,
-            [this, run](const QVector<double> &result) {
-                // A result of a run that a newer one has replaced is stale.
-                if (run != m_run)
-                    return;
-                // It comes right before the end of its thread.
-                m_simulator->wait();
-                updateGuiConsumptionNumbers(result);
-            });
-    // Connected before the run starts, so its end is never missed.
-    connect(m_simulator.get(), &QThread::finished, this, [this, run] { runFinished(run); });
-}
-
-void CurrentApplication::runFinished(quint64 run)
-{
-    if (run != m_run || !m_rerunQueued)
-        return;
-    // The end may arrive while the thread still counts as running.
-    m_simulator->wait();
-    requestRefreshInputAndRecalculate();
-}
-
-void CurrentApplication::writeInputAndStartSimulation()
+int CurrentApplication::writeInput(CurrentConsumptionSimulator *)
 {
     const CurrentInput input = *CurrentInput::instance();
     const QObject *general = generalData();
@@ -272,8 +245,7 @@ void CurrentApplication::writeInputAndStartSimulation()
     const TxPowerSetting txPower = txPowerSetting(general);
     table->selectTxCurrentDcDcOff(txPower.dcDcOffSourceKey);
     table->selectTxCurrentDcDcOn(txPower.dcDcOnSourceKey);
-
-    m_simulator->startSimulation(SimulationMode);
+    return SimulationMode;
 }
 
 void CurrentApplication::openShowPlotsDialog()
@@ -281,7 +253,7 @@ void CurrentApplication::openShowPlotsDialog()
     QPointer<CurrentApplication> self(this);
     QPointer<CurrentPlotDialog> dialog = new CurrentPlotDialog(this);
     m_plotDialog = dialog;
-    dialog->setSimulatedPhases(m_simulatedPhases, m_phasesOwner);
+    dialog->setSimulatedPhases(m_runner->timeline(), m_runner->timelineOwner());
     connect(this, &CurrentApplication::currentConsumptionModelChanged, dialog,
             &CurrentPlotDialog::replot);
     dialog->replot();
@@ -349,12 +321,6 @@ void CurrentApplication::fadeoutColorOfUpdatedFields()
 
 void CurrentApplication::updateGuiConsumptionNumbers(QVector<double> result)
 {
-    // The phases of the run that ended; a running simulator's are not
-    // complete (and are being written), so they wait for its own result.
-    if (!m_simulator->isRunning()) {
-        m_simulatedPhases = m_simulator->timeline();
-        m_phasesOwner = m_simulator;
-    }
     if (result.size() < 6)
         return;
 
@@ -364,7 +330,7 @@ void CurrentApplication::updateGuiConsumptionNumbers(QVector<double> result)
         // Set before the box opens: a result that comes while it is open
         // is the same news and shows no second box.
         m_notEnoughEventsReported = true;
-        m_results.showText(QStringLiteral("-"));
+        m_runner->showText(QStringLiteral("-"));
         m_ui->notEnoughConnectionIntervalsLabel->show();
         QPointer<QMessageBox> box = new QMessageBox(
                 QMessageBox::Information, tr("Not enough connection events"),
@@ -379,7 +345,7 @@ void CurrentApplication::updateGuiConsumptionNumbers(QVector<double> result)
 
     m_ui->notEnoughConnectionIntervalsLabel->hide();
     m_notEnoughEventsReported = false;
-    m_results.showResult(result, m_simulator->batteryLifetimeHours(result.at(5)));
+    m_runner->showResult(result);
     emit currentConsumptionModelChanged();
     startFade();
 }

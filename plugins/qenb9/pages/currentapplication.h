@@ -1,23 +1,18 @@
 #pragma once
 
 #include "fadehighlight.h"
-#include "resultlabels.h"
 #include "timesplitcontrols.h"
 
-#include <QList>
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
 
-#include <memory>
-
 class ConfigurationDx;
 class CurrentConsumptionSimulator;
 class CurrentInput;
-class CurrentModelEntry;
 class CurrentPlotDialog;
-class QLabel;
 class QLineEdit;
+class SimulationRunner;
 
 namespace Ui {
 class currentApplicationWidget;
@@ -35,7 +30,8 @@ class currentApplicationWidget;
 //
 // The page simulates only while `active` (its tab is the current one). A
 // change during a run costs exactly one more run, started when the run ends,
-// with the inputs as they are then.
+// with the inputs as they are then. Inputs read from a file are brought into
+// the ranges of the page's editors.
 class CurrentApplication : public QWidget
 {
     Q_OBJECT
@@ -76,12 +72,10 @@ private slots:
 
 private:
     void setupControls();
-    void recreateSimulator();
-    void writeInputAndStartSimulation();
+    // Writes the parameter table for a run; returns the mode.
+    int writeInput(CurrentConsumptionSimulator *simulator);
     // Sets a share from the text of its field.
     void storeShareFromLineEdit(const QLineEdit *edit, void (CurrentInput::*setShare)(double));
-    // The run's end: once its thread is gone, the queued re-run starts.
-    void runFinished(quint64 run);
     void startFade();
 
     Ui::currentApplicationWidget *m_ui;
@@ -92,20 +86,10 @@ private:
     ConfigurationDx *m_parameterSet;
     // The last result was "not enough connection events" and was reported.
     bool m_notEnoughEventsReported = false;
-    // The simulator of the running or last run, a new one for every run.
-    std::shared_ptr<CurrentConsumptionSimulator> m_simulator;
-    // Counts the runs: a result or end of a run that is no longer the
-    // current one is dropped.
-    quint64 m_run = 0;
-    // The phases of the run whose result is on display, and the simulator
-    // that owns them; it stays until the next result, also when a new run
-    // has replaced m_simulator meanwhile.
-    QList<CurrentModelEntry *> m_simulatedPhases;
-    std::shared_ptr<CurrentConsumptionSimulator> m_phasesOwner;
-    // A re-run is already queued behind the running simulator.
-    bool m_rerunQueued = false;
+    // The runs, their results on the result labels and the phases of the
+    // run shown last.
+    SimulationRunner *m_runner;
     // The highlight of the years label after each result.
     FadeHighlight m_fade;
-    ResultLabels m_results;
     TimeSplitControls m_timeSplit;
 };

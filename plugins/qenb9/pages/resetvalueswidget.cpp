@@ -32,6 +32,11 @@ void ResetValuesWidget::setHighDriveVisible(bool visible)
     ui->highDrive->setVisible(visible);
 }
 
+bool ResetValuesWidget::highDriveVisible() const
+{
+    return m_highDriveVisible;
+}
+
 void ResetValuesWidget::setCurrentIndex(int value)
 {
     if (value == m_value)

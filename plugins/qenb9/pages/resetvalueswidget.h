@@ -23,6 +23,9 @@ public:
     int currentIndex() const;
     // Shows or hides the high-drive choice; while hidden it does not count.
     void setHighDriveVisible(bool visible);
+    // Whether the high-drive choice is offered (not hidden with
+    // setHighDriveVisible).
+    bool highDriveVisible() const;
 
 signals:
     // Each change of the value; an intermediate value may come first when

@@ -20,8 +20,10 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -33,6 +35,26 @@ void linkBothWays(Widget *copy, Widget *source, Signal signal, Slot slot)
 {
     QObject::connect(copy, signal, source, slot);
     QObject::connect(source, signal, copy, slot);
+}
+
+// Keeps two serial-port choosers on one port: each takes over the text the
+// other shows, a listed port's entry or a typed device path. Linked by text,
+// not by index: both list the ports anew on every change of boards, one
+// after the other, and an index of one list may stand for another port in
+// the other. The port the other one then shows is not sent back.
+void linkPortChoosers(ComportSelectorComboBox *copy, ComportSelectorComboBox *source)
+{
+    auto following = std::make_shared<bool>(false);
+    const auto follow = [following](ComportSelectorComboBox *from, ComportSelectorComboBox *to) {
+        QObject::connect(from, &QComboBox::currentTextChanged, to, [following, to](const QString &text) {
+            if (*following)
+                return;
+            const QScopedValueRollback<bool> guard(*following, true);
+            to->setPortText(text);
+        });
+    };
+    follow(copy, source);
+    follow(source, copy);
 }
 
 // The source as a Widget and a new Widget of the wizard, or nulls when the
@@ -237,8 +259,10 @@ QWidget *QenB9Wizard::cloneComportSelectorComboBox(QWidget *widget)
     copy->setCurrentIndex(source->currentIndex());
     copy->setEnabled(source->isEnabled());
     copy->setHighlightRules(source->highlightRules());
-    linkBothWays<QComboBox>(copy, source, QOverload<int>::of(&QComboBox::currentIndexChanged),
-                            &QComboBox::setCurrentIndex);
+    // The port the main page holds, also a typed one; the upload and the
+    // production tool take the main page's.
+    copy->setPortText(source->currentText());
+    linkPortChoosers(copy, source);
     return copy;
 }
 
@@ -278,6 +302,9 @@ QWidget *QenB9Wizard::cloneResetValueWidget(QWidget *widget)
     const auto [source, copy] = sourceAndCopy<ResetValuesWidget>(widget, this);
     if (!copy)
         return nullptr;
+    // Offers high drive only where the main page does (not on the PWM
+    // output, whose value never holds it).
+    copy->setHighDriveVisible(source->highDriveVisible());
     copy->setCurrentIndex(source->currentIndex());
     linkBothWays(copy, source, &ResetValuesWidget::currentIndexChanged, &ResetValuesWidget::setCurrentIndex);
     return copy;

@@ -22,5 +22,9 @@ PseudoTerminal PseudoTerminal::open()
         ::tcsetattr(pty.slave, TCSANOW, &raw);
     }
     ::fcntl(pty.master, F_SETFL, ::fcntl(pty.master, F_GETFL) | O_NONBLOCK);
+    // A program the test starts must not hold the line open: the peer alone
+    // decides when it goes.
+    for (int fd : {pty.master, pty.slave})
+        ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
     return pty;
 }

@@ -2,7 +2,8 @@
 
 // A pseudo-terminal pair for a serial peer of a test: the slave end raw, so
 // no byte is echoed or changed before the code under test sets the line up,
-// and the master end non-blocking. The peer owns both descriptors.
+// and the master end non-blocking. The peer owns both descriptors; programs
+// the test starts do not inherit them.
 
 #include <QString>
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
+#include <thread>
 #include <unistd.h>
 
 QenB9Responder::QenB9Responder()
@@ -65,6 +66,12 @@ void QenB9Responder::setExtraEnds(int count)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_extraEnds = count;
+}
+
+void QenB9Responder::setLine(Line line)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_line = line;
 }
 
 std::vector<std::vector<uint8_t>> QenB9Responder::frames() const
@@ -145,19 +152,67 @@ std::vector<std::vector<uint8_t>> QenB9Responder::splitFrames(const std::vector<
 void QenB9Responder::run()
 {
     for (;;) {
+        bool misbehaving;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_stop)
                 return;
+            misbehaving = m_line != Line::Answering && m_firstSeqno >= 0;
         }
+        if (misbehaving && !misbehave())
+            return;
         pollfd master{m_master, POLLIN, 0};
-        if (poll(&master, 1, 20) <= 0 || !(master.revents & POLLIN))
+        if (poll(&master, 1, misbehaving ? 1 : 20) <= 0 || !(master.revents & POLLIN))
             continue;
         uint8_t bytes[256];
         const ssize_t got = read(m_master, bytes, sizeof(bytes));
         for (ssize_t i = 0; i < got; ++i)
             take(bytes[i]);
     }
+}
+
+bool QenB9Responder::misbehave()
+{
+    Line line;
+    uint8_t seqno;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        line = m_line;
+        seqno = uint8_t(m_firstSeqno);
+    }
+    std::vector<uint8_t> bytes;
+    switch (line) {
+    case Line::Noise:
+        bytes.assign(64, 0x55);
+        break;
+    case Line::Garbage:
+        for (int i = 0; i < 64; ++i) {
+            m_garbageState = m_garbageState * 1664525u + 1013904223u;
+            bytes.push_back(uint8_t(m_garbageState >> 24));
+        }
+        break;
+    case Line::Trickle:
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        bytes.push_back(0x55);
+        break;
+    case Line::Vanish:
+        send({End, 6, seqno});
+        // The bytes are read before the line goes (a hang-up drops unread ones).
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        close(m_master);
+        close(m_slave);
+        m_master = m_slave = -1;
+        return false;
+    case Line::Answering:
+        break;
+    }
+    // Never more than the line takes at once: the reader must keep up.
+    const ssize_t written = write(m_master, bytes.data(), bytes.size());
+    if (written > 0) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sent.insert(m_sent.end(), bytes.begin(), bytes.begin() + written);
+    }
+    return true;
 }
 
 void QenB9Responder::take(uint8_t byte)
@@ -194,6 +249,11 @@ void QenB9Responder::answer(const std::vector<uint8_t> &frame)
         const auto it = m_answers.find(number);
         knob = it != m_answers.end() ? it->second : m_defaultAnswer;
         extraEnds = m_extraEnds;
+        if (m_line != Line::Answering) {
+            if (m_firstSeqno < 0)
+                m_firstSeqno = frame.size() >= 2 ? frame[1] : 0;
+            return;
+        }
     }
     if (knob.fault == Fault::Silent)
         return;

@@ -54,6 +54,15 @@ public:
         Raw             // bytes in place of the answer, SLIP-coded
     };
 
+    // What the line does from the first frame on, in place of answering.
+    enum class Line {
+        Answering, // the answers above
+        Noise,     // 0x55 without a pause, never an END byte
+        Garbage,   // pseudo-random bytes without a pause, END and ESC among them
+        Trickle,   // one 0x55 every 200 ms, never an END byte
+        Vanish     // the first three bytes of an answer, then the line is gone
+    };
+
     struct Answer
     {
         Fault fault = Fault::None;
@@ -78,6 +87,8 @@ public:
     void setDefaultAnswer(const Answer &answer);
     // END bytes sent before and after every answer besides its own two.
     void setExtraEnds(int count);
+    // Set before the program under test sends its first frame.
+    void setLine(Line line);
 
     // The frames received, decoded, in order.
     std::vector<std::vector<uint8_t>> frames() const;
@@ -98,6 +109,8 @@ public:
 
 private:
     void run();
+    // One step of a line that does not answer; false once the line is gone.
+    bool misbehave();
     void take(uint8_t byte);
     void answer(const std::vector<uint8_t> &frame);
     void send(const std::vector<uint8_t> &bytes);
@@ -114,6 +127,10 @@ private:
     std::map<int, Answer> m_answers;
     Answer m_defaultAnswer;
     int m_extraEnds = 0;
+    Line m_line = Line::Answering;
+    // The sequence number of the first frame, once it has come.
+    int m_firstSeqno = -1;
+    uint32_t m_garbageState = 0x12345678u;
     std::vector<uint8_t> m_frame;
     bool m_escaped = false;
     std::vector<std::vector<uint8_t>> m_frames;

@@ -6,6 +6,7 @@
 //
 // Writes board.png, programming.png, more.png, qen_isp.png and
 // nvdataedit.png into OUTPUT_FOLDER; exits 1 when a picture cannot be made.
+#include "picturetaker.h"
 #include "programfixture.h"
 
 #include "boardwidget.h"
@@ -19,9 +20,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTextStream>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -30,11 +29,7 @@ namespace {
 // ask for less get what they ask for.
 constexpr int PageWidth = 760;
 
-QTextStream &err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
+using picturetaker::err;
 
 // The bytes of the example files.
 QByteArray pattern(int size, int seed)
@@ -55,14 +50,7 @@ bool save(QWidget *widget, const QDir &folder, const QString &name, int height =
                    height > 0 ? height : qMax(200, hint.height()));
     widget->show();
     QCoreApplication::processEvents();
-    const QImage picture = widget->grab().toImage();
-    const QString path = folder.filePath(name);
-    if (picture.isNull() || !picture.save(path, "PNG")) {
-        err() << "Could not write " << path << '\n';
-        return false;
-    }
-    err() << "Wrote " << path << " (" << picture.width() << " x " << picture.height() << ")\n";
-    return true;
+    return picturetaker::save(widget->grab().toImage(), folder, name);
 }
 
 void enterFile(ProgrammingWidget &page, const char *edit, const QString &fileName)
@@ -148,20 +136,9 @@ int takePictures(const QDir &output)
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 2) {
-        err() << "usage: " << arguments.value(0) << " OUTPUT_FOLDER\n";
-        return 2;
-    }
-    QDir output(arguments.at(1));
-    if (!output.mkpath(QStringLiteral("."))) {
-        err() << "Cannot make the folder " << arguments.at(1) << '\n';
-        return 1;
-    }
-    // Absolute: the pictures are taken in a working folder of their own.
-    output.setPath(output.absolutePath());
-    const int result = takePictures(output);
-    programfixture::stopManager();
-    return result;
+    return picturetaker::run(argc, argv, [](const QDir &output) {
+        const int result = takePictures(output);
+        programfixture::stopManager();
+        return result;
+    });
 }

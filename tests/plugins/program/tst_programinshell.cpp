@@ -245,12 +245,7 @@ void TestProgramInShell::helpPicturesAreShown()
             // A picture of a page, not a placeholder: of some size and
             // more than a handful of colours.
             QVERIFY2(image.width() >= 300 && image.height() >= 100, qPrintable(where));
-            QSet<QRgb> colours;
-            for (int y = 0; y < image.height() && colours.size() < 16; y += 3) {
-                for (int x = 0; x < image.width(); x += 3)
-                    colours.insert(image.pixel(x, y));
-            }
-            QVERIFY2(colours.size() >= 16, qPrintable(where));
+            QVERIFY2(sampledColours(image) >= 16, qPrintable(where));
             pictures << name;
         }
     }

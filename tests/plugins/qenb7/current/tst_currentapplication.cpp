@@ -1,9 +1,10 @@
 // The QenB7 current-consumption page on the fixture profile, with the real
 // simulator: the keys written for a run per setting, the processes added
-// for the pipes and reads, results handed to the page (numbers, the box of
-// "not enough connection events", the highlight), requests during a run, a
-// chip revision chosen during a run, the time split, the plot dialog while
-// runs replace the simulator, and the page going during a run.
+// for the pipes and reads, inputs and periods from a profile file, results
+// handed to the page (numbers, the box of "not enough connection events",
+// the highlight), requests during a run, a chip revision chosen during a
+// run, the time split, the plot dialog while runs replace the simulator,
+// and the page going during a run.
 #include "currentapplication.h"
 #include "currentplotdialog.h"
 #include "currenttestsupport.h"
@@ -20,10 +21,15 @@
 #include <currentmodelfactory.h>
 #include <parametertable.h>
 
+#include <simulationrunner.h>
+
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -39,7 +45,7 @@ using namespace currentpage;
 namespace {
 
 // kind, period in µs, payload in bytes
-using Process = std::tuple<int, int, int>;
+using Process = std::tuple<int, qint64, int>;
 
 int kindOf(const CurrentModel *process)
 {
@@ -72,6 +78,41 @@ void setPeriod(CharacteristicInstance *instance, int property, double ms)
     instance->setPeriodForProperty(property, ms);
 }
 
+// The profile saved to the file, with the children of its CurrentInput
+// element replaced when some are given, and loaded again.
+bool saveAndLoad(const QString &fileName, const QByteArray &currentInputChildren = QByteArray())
+{
+    if (!AttributeServer::instance()->save(fileName))
+        return false;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray xml = file.readAll();
+    file.close();
+    if (!currentInputChildren.isEmpty()) {
+        const QByteArray endTag("</CurrentInput>");
+        const int start = xml.indexOf("<CurrentInput>");
+        const int end = xml.indexOf(endTag) + endTag.size();
+        xml.replace(start, end - start, "<CurrentInput>" + currentInputChildren + endTag);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(xml) != xml.size())
+            return false;
+        file.close();
+    }
+    QString log;
+    QTextStream stream(&log);
+    if (!AttributeServer::instance()->load(fileName, &stream))
+        return false;
+    // As the profile editor's tree does after a load.
+    AttributeServer::instance()->numberPipes();
+    return true;
+}
+
+QByteArray fileContent(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Process)
@@ -88,6 +129,10 @@ private slots:
     void keysWrittenPerSetting();
     void processesAdded_data();
     void processesAdded();
+    void fileInputsAsTheBoxesShowThem_data();
+    void fileInputsAsTheBoxesShowThem();
+    void shortPeriodsRunOncePerInterval_data();
+    void shortPeriodsRunOncePerInterval();
     void resultsShown_data();
     void resultsShown();
     void oneBoxForTwoNotEnoughResults();
@@ -99,6 +144,7 @@ private slots:
     void timeSplit();
     void periodEditsRecalculate();
     void plotDialogKeepsItsPhasesWhileRunsReplaceTheSimulator();
+    void phasesOfTheShownRunGoWithTheNextRun();
     void pageGoesDuringARun();
 
 private:
@@ -245,13 +291,23 @@ void tst_CurrentApplication::processesAdded_data()
     QTest::addColumn<QString>("periods");
     QTest::addColumn<QList<Process>>("processes");
 
+    // At a connection interval of 7.5 ms, nothing runs more often than
+    // every 7500 µs.
     QTest::newRow("nothing enabled") << "" << QList<Process>{};
-    QTest::newRow("a read period of 0.5 ms") << "read 0.5" << QList<Process>{{ModelReadLocal, 500, 20}};
+    QTest::newRow("a read period of 0.5 ms runs once per interval")
+            << "read 0.5" << QList<Process>{{ModelReadLocal, 7500, 20}};
+    QTest::newRow("a read period of 12.5 ms") << "read 12.5" << QList<Process>{{ModelReadLocal, 12500, 20}};
     QTest::newRow("a read period below one microsecond") << "read 0.0009" << QList<Process>{};
     QTest::newRow("a pipe period below 0.001 ms") << "notify 0.0009" << QList<Process>{};
     QTest::newRow("a remote read pipe of 100 ms")
             << "remote read 100" << QList<Process>{{ModelRxReqRemotePipe, 100000, 12}};
     QTest::newRow("broadcast pipes add none") << "broadcast 50" << QList<Process>{};
+    // Beyond the 35 minutes of an int of µs: the spin box goes to an hour.
+    QTest::newRow("a pipe period of an hour")
+            << "notify 3600000" << QList<Process>{{ModelTxLocalPipe, Q_INT64_C(3600000000), 20}};
+    QTest::newRow("a pipe period beyond any run")
+            << "notify 1e300" << QList<Process>{{ModelTxLocalPipe, qint64(1) << 62, 20}};
+    QTest::newRow("a period that is no number adds none") << "notify nan" << QList<Process>{};
     QTest::newRow("every pipe of both sides")
             << "all"
             << QList<Process>{{ModelRxLocalPipe, 30000, 8},          {ModelRxAckLocalPipe, 40000, 4},
@@ -259,7 +315,7 @@ void tst_CurrentApplication::processesAdded_data()
                               {ModelTxLocalPipe, 10000, 20},         {ModelTxAckLocalPipe, 20000, 20},
                               {ModelRxRemotePipe, 70000, 12},        {ModelRxAckRemotePipe, 80000, 12},
                               {ModelRxReqRemotePipe, 100000, 12},    {ModelTxRemotePipe, 50000, 12},
-                              {ModelTxAckRemotePipe, 60000, 12},     {ModelReadLocal, 1500, 20}};
+                              {ModelTxAckRemotePipe, 60000, 12},     {ModelReadLocal, 7500, 20}};
 }
 
 void tst_CurrentApplication::processesAdded()
@@ -269,10 +325,18 @@ void tst_CurrentApplication::processesAdded()
 
     if (periods == "read 0.5")
         m_profile.sensor->readPeriod = 0.5;
+    else if (periods == "read 12.5")
+        m_profile.sensor->readPeriod = 12.5;
     else if (periods == "read 0.0009")
         m_profile.sensor->readPeriod = 0.0009;
     else if (periods == "notify 0.0009")
         setPeriod(m_profile.sensor, G::Notify, 0.0009);
+    else if (periods == "notify 3600000")
+        setPeriod(m_profile.sensor, G::Notify, 3600000);
+    else if (periods == "notify 1e300")
+        setPeriod(m_profile.sensor, G::Notify, 1e300);
+    else if (periods == "notify nan")
+        setPeriod(m_profile.sensor, G::Notify, qQNaN());
     else if (periods == "remote read 100")
         setPeriod(m_profile.peer, G::Read, 100);
     else if (periods == "broadcast 50")
@@ -294,6 +358,7 @@ void tst_CurrentApplication::processesAdded()
     }
     // Remote characteristics have no read period.
     m_profile.peer->readPeriod = 3;
+    CurrentInput::instance()->setConnectionInterval(7.5);
 
     CurrentApplication page;
     page.onSetChipRevision(G::QenB7_Dx);
@@ -304,6 +369,100 @@ void tst_CurrentApplication::processesAdded()
     std::sort(processes.begin(), processes.end());
     QCOMPARE(processesOf(simulator), processes);
     simulator->requestAbort();
+}
+
+// What a profile file holds outside the ranges of the page's editors is
+// what the page shows, simulates and writes back: brought into them as the
+// file is read. Columns of "held": connection and advertising interval,
+// battery charge, master clock accuracy.
+void tst_CurrentApplication::fileInputsAsTheBoxesShowThem_data()
+{
+    QTest::addColumn<QByteArray>("children");
+    QTest::addColumn<QVariantList>("held");
+
+    QTest::newRow("connection interval 0")
+            << QByteArray("<ConnectionInterval>0</ConnectionInterval>") << QVariantList{7.5, 1280.0, 220, 10};
+    QTest::newRow("connection interval -20")
+            << QByteArray("<ConnectionInterval>-20</ConnectionInterval>") << QVariantList{7.5, 1280.0, 220, 10};
+    QTest::newRow("connection interval 5000")
+            << QByteArray("<ConnectionInterval>5000</ConnectionInterval>") << QVariantList{4000.0, 1280.0, 220, 10};
+    QTest::newRow("advertising interval 0")
+            << QByteArray("<AdvertisingInterval>0</AdvertisingInterval>") << QVariantList{1000.0, 20.0, 220, 10};
+    QTest::newRow("negative battery charge and clock accuracy")
+            << QByteArray("<BatteryCharge>-220</BatteryCharge><Master32KhzClockAccuracy>-5</Master32KhzClockAccuracy>")
+            << QVariantList{1000.0, 1280.0, 0, 0};
+    QTest::newRow("inside the ranges")
+            << QByteArray("<BatteryCharge>1000</BatteryCharge><Master32KhzClockAccuracy>50</Master32KhzClockAccuracy>"
+                          "<ConnectionInterval>37.5</ConnectionInterval><AdvertisingInterval>100</AdvertisingInterval>")
+            << QVariantList{37.5, 100.0, 1000, 50};
+}
+
+void tst_CurrentApplication::fileInputsAsTheBoxesShowThem()
+{
+    QFETCH(QByteArray, children);
+    QFETCH(QVariantList, held);
+
+    DialogCatcher catcher;
+    catcher.answer = QMessageBox::Ok;
+    CurrentApplication page;
+    QSignalSpy results(&page, &CurrentApplication::currentConsumptionModelChanged);
+    page.onSetChipRevision(G::QenB7_Cx);
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("profile.xml"));
+    QVERIFY(saveAndLoad(fileName, children));
+    page.active = true;
+    page.load();
+
+    QCOMPARE(inputsHeld(*CurrentInput::instance()), held);
+    QCOMPARE(inputsShown(&page), held);
+    QCOMPARE(inputsSimulated(*ParameterTable::instance()), held);
+
+    QVERIFY(AttributeServer::instance()->save(fileName));
+    QCOMPARE(inputsWritten(fileContent(fileName)), held);
+
+    // A result in numbers.
+    QVERIFY(QTest::qWaitFor([&] { return results.count() == 1; }, RunTimeoutMs));
+    QVERIFY(catcher.boxes.isEmpty());
+    const QString shown = resultTexts(&page).join(QLatin1Char(' '));
+    QVERIFY2(!shown.contains("nan") && !shown.contains("inf") && !shown.contains('-'), qPrintable(shown));
+}
+
+// A SET pipe every 7.5 ms at a connection interval of 4000 ms, from a file
+// or from an interval raised after the period was set: the run transacts
+// once per interval, and ends in a moment.
+void tst_CurrentApplication::shortPeriodsRunOncePerInterval_data()
+{
+    QTest::addColumn<bool>("fromFile");
+
+    QTest::newRow("from a file") << true;
+    QTest::newRow("interval raised afterwards") << false;
+}
+
+void tst_CurrentApplication::shortPeriodsRunOncePerInterval()
+{
+    QFETCH(bool, fromFile);
+
+    setPeriod(m_profile.config, G::Read, 7.5);
+    CurrentInput::instance()->setConnectionInterval(fromFile ? 4000 : 7.5);
+    CurrentApplication page;
+    QSignalSpy results(&page, &CurrentApplication::currentConsumptionModelChanged);
+    page.onSetChipRevision(G::QenB7_Cx);
+    QTemporaryDir folder;
+    if (fromFile)
+        QVERIFY(saveAndLoad(folder.filePath(QStringLiteral("profile.xml"))));
+    page.active = true;
+    page.load();
+    if (!fromFile) {
+        // At 7.5 ms the period is one interval.
+        QCOMPARE(processesOf(latestSimulator(page)), (QList<Process>{{ModelSetLocalPipe, 7500, 4}}));
+        const QPointer<CurrentConsumptionSimulator> first = latestSimulator(page);
+        child<QDoubleSpinBox>(&page, "connectionIntevalDoubleSpinBox")->setValue(4000);
+        QVERIFY(QTest::qWaitFor([&] { return first.isNull(); }, RunTimeoutMs));
+    }
+
+    QCOMPARE(processesOf(latestSimulator(page)), (QList<Process>{{ModelSetLocalPipe, 4000000, 4}}));
+    QCOMPARE(ParameterTable::instance()->value(56), 4.0);
+    QVERIFY(QTest::qWaitFor([&] { return results.count() == (fromFile ? 1 : 2); }, RunTimeoutMs));
 }
 
 void tst_CurrentApplication::resultsShown_data()
@@ -553,17 +712,21 @@ void tst_CurrentApplication::plotDialogKeepsItsPhasesWhileRunsReplaceTheSimulato
     page.active = true;
     page.load();
     QVERIFY(QTest::qWaitFor([&] { return results.count() == 1; }, RunTimeoutMs));
-    // A run with a re-run pending behind it, and a revision change.
-    battery->setText(QStringLiteral("300"));
-    battery->setText(QStringLiteral("301"));
-    page.onSetChipRevision(G::QenB7_Dx);
 
     DialogCatcher catcher;
-    QString before, after;
+    QString before, during, after;
     catcher.onDialog = [&](QDialog *dialog) {
         QVERIFY(qobject_cast<CurrentPlotDialog *>(dialog));
         child<QComboBox>(dialog, "thingToPlotComboBox")->setCurrentIndex(3);
         before = firstPlotText(dialog);
+        // A run with a re-run pending behind it, and a revision change: the
+        // page lets the phases go, the dialog still draws its own.
+        battery->setText(QStringLiteral("300"));
+        battery->setText(QStringLiteral("301"));
+        page.onSetChipRevision(G::QenB7_Dx);
+        QTest::keyClick(dialog, Qt::Key_W);
+        QTest::keyClick(dialog, Qt::Key_Q);
+        during = firstPlotText(dialog);
         // Both runs end while the dialog is open, then two more: each
         // result replots from the phases of its own run.
         QVERIFY(QTest::qWaitFor([&] { return results.count() == 3; }, RunTimeoutMs));
@@ -578,8 +741,32 @@ void tst_CurrentApplication::plotDialogKeepsItsPhasesWhileRunsReplaceTheSimulato
     QCOMPARE(catcher.dialogs.size(), 1);
     QCOMPARE(catcher.dialogs.first().title, QStringLiteral("Current Consumption Plot"));
     QVERIFY(!before.isEmpty());
+    QCOMPARE(during, before);
     QVERIFY(!after.isEmpty());
     QVERIFY(page.findChildren<CurrentPlotDialog *>().isEmpty());
+}
+
+// Once the next run starts, the phases of the run shown before are gone,
+// with its simulator.
+void tst_CurrentApplication::phasesOfTheShownRunGoWithTheNextRun()
+{
+    CurrentApplication page;
+    QSignalSpy results(&page, &CurrentApplication::currentConsumptionModelChanged);
+    page.onSetChipRevision(G::QenB7_Cx);
+    page.active = true;
+    page.load();
+    QVERIFY(QTest::qWaitFor([&] { return results.count() == 1; }, RunTimeoutMs));
+    const QPointer<CurrentConsumptionSimulator> shown = latestSimulator(page);
+    auto *runner = page.findChild<SimulationRunner *>();
+    QVERIFY(runner);
+    QVERIFY(!runner->timeline().isEmpty());
+
+    child<QLineEdit>(&page, "batteryChargeLineEdit")->setText(QStringLiteral("300"));
+    QVERIFY(shown.isNull());
+    QVERIFY(runner->timeline().isEmpty());
+    QVERIFY(!runner->timelineOwner());
+    QVERIFY(QTest::qWaitFor([&] { return results.count() == 2; }, RunTimeoutMs));
+    QVERIFY(!runner->timeline().isEmpty());
 }
 
 void tst_CurrentApplication::pageGoesDuringARun()

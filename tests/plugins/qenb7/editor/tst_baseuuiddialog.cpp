@@ -122,6 +122,8 @@ private slots:
     void deleteBase();
     void deletionWritesTemplatesFirst_data();
     void deletionWritesTemplatesFirst();
+    void baseEditsReachTheTemplates_data();
+    void baseEditsReachTheTemplates();
 
 private:
     std::unique_ptr<FactoryScope> m_scope;
@@ -344,8 +346,9 @@ void tst_BaseUUIDDialog::deletionWritesTemplatesFirst_data()
 }
 
 // A template whose base digits were edited goes to a file of its new name
-// when a base is deleted; its old file goes only when every template was
-// written, so a failed write loses nothing.
+// (when the base is edited, and again when a base is deleted); its old file
+// goes only when every template was written, so a failed write loses
+// nothing.
 void tst_BaseUUIDDialog::deletionWritesTemplatesFirst()
 {
     QFETCH(bool, writeFails);
@@ -370,12 +373,105 @@ void tst_BaseUUIDDialog::deletionWritesTemplatesFirst()
     QCOMPARE(BaseUUIDs::instance()->list().size(), 2);
     QCOMPARE(userFileNames("characteristics"), QStringList{"2a05.xml"});
     if (writeFails) {
-        QCOMPARE(boxes.titles(), QStringList{"Write to Xml"});
+        // Once for the edited base, once for the deletion.
+        QCOMPARE(boxes.titles(), (QStringList{"Write to Xml", "Write to Xml"}));
         QCOMPARE(userFileNames("services"), QStringList{oldName});
     } else {
         QVERIFY(boxes.boxes.isEmpty());
         QCOMPARE(userFileNames("services"), QStringList{newName});
     }
+}
+
+void tst_BaseUUIDDialog::baseEditsReachTheTemplates_data()
+{
+    // The edit made in the editor (column, committed text; "enter" opens
+    // the cell and commits it unchanged; "capitals" is a base file written
+    // in capitals before, beside templates in small letters), then the
+    // base's name and text at the next start.
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("base");
+
+    const QString base = "a3110000b5a3f393e0a9e50e24dcca9e";
+    QTest::newRow("renamed") << "set" << 0 << "Renamed base" << "Renamed base" << base;
+    QTest::newRow("digits edited") << "set" << 1 << "abcdxxxx-1111-2222-3333-444455556666" << "Custom base 1"
+                                   << "abcd0000111122223333444455556666";
+    QTest::newRow("opened, Enter, no change") << "enter" << 1 << "" << "Custom base 1" << base;
+    QTest::newRow("renamed to the same name") << "set" << 0 << "Custom base 1" << "Custom base 1" << base;
+    QTest::newRow("base file in capitals from before")
+        << "capitals" << 1 << "" << "Custom base 1" << "A3110000B5A3F393E0A9E50E24DCCA9E";
+}
+
+// The user templates on a base follow every edit of it, in their files and
+// their file names: at the next start each template is back on its base,
+// no base comes twice, and the template can be deleted.
+void tst_BaseUUIDDialog::baseEditsReachTheTemplates()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+    QFETCH(QString, base);
+
+    BaseUUID *custom = profiletest::addVendorBase("Custom base 1", "a3110000b5a3f393e0a9e50e24dcca9e");
+    Characteristic *data = profiletest::newCharacteristic("Custom Data", uuid("1235", custom));
+    Characteristics::instance()->addCharacteristic(data, false);
+    Service *service = profiletest::newService("Custom Service", uuid("1234", custom));
+    service->setMandatoryCharacteristics({data});
+    Services::instance()->addService(service, false);
+    BaseUUIDs::instance()->save();
+    const int row = BaseUUIDs::instance()->list().indexOf(custom);
+
+    ModelNotifierRecorder boxes;
+    if (edit == "capitals") {
+        custom->base = custom->base.toUpper();
+        BaseUUIDs::instance()->save();
+    } else {
+        DialogCatcher catcher;
+        runEditor(catcher, [&](BaseUUIDDialog *editor) {
+            QTableView *table = tableOf(editor);
+            const QModelIndex index = table->model()->index(row, column);
+            if (edit == "set") {
+                QVERIFY(table->model()->setData(index, text));
+            } else {
+                table->edit(index);
+                auto *line = table->findChild<QLineEdit *>();
+                QVERIFY(line);
+                QTest::keyClick(line, Qt::Key_Return);
+            }
+        });
+    }
+    QVERIFY(boxes.boxes.isEmpty());
+
+    // The next start.
+    m_scope.reset();
+    delete BaseUUIDs::instance();
+    m_scope = std::make_unique<FactoryScope>();
+    Services *services = Services::instance();
+    const QList<BaseUUID *> bases = BaseUUIDs::instance()->list();
+    QStringList names;
+    for (const BaseUUID *entry : bases)
+        names << entry->name;
+    QCOMPARE(names, (QStringList{"Bluetooth Base UUID", "Vendor", name}));
+    BaseUUID *edited = bases.last();
+    QCOMPARE(edited->base, base);
+    QCOMPARE(services->userServices().size(), 1);
+    Service *restarted = services->userServices().first();
+    QCOMPARE(restarted->uuid().base, edited);
+    QCOMPARE(restarted->mandatoryCharacteristics().size(), 1);
+    QCOMPARE(restarted->mandatoryCharacteristics().first()->uuid().base, edited);
+    QCOMPARE(userFileNames("services"), QStringList{"1234_" + base + ".xml"});
+    QCOMPARE(userFileNames("characteristics"), QStringList{"1235_" + base + ".xml"});
+
+    // Deleted, the template goes for good.
+    services->removeService(restarted);
+    QVERIFY(boxes.boxes.isEmpty());
+    QVERIFY(userFileNames("services").isEmpty());
+    m_scope.reset();
+    m_scope = std::make_unique<FactoryScope>();
+    QVERIFY(Services::instance()->userServices().isEmpty());
 }
 
 QTEST_MAIN(tst_BaseUUIDDialog)

@@ -1,13 +1,17 @@
 // The value entry: its input rule per presentation format, maximum length
 // in bytes, label, tool tip, colour and validity signal, driven by typing.
 
+#include "codegenerationhelper.h"
 #include "defaultvaluelineedit.h"
 #include "qenb7globals.h"
 
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTextStream>
 #include <QtTest>
 
 namespace {
@@ -74,6 +78,8 @@ private slots:
     void textSetPastTheRuleIsJudged();
     void changedRuleKeepsAndRecoloursText();
     void labelBesideTheEntry();
+    void floatsTakeTheGeneratorsFormat_data();
+    void floatsTakeTheGeneratorsFormat();
 };
 
 void tst_DefaultValueLineEdit::typedInput_data()
@@ -279,6 +285,52 @@ void tst_DefaultValueLineEdit::labelBesideTheEntry()
     QVERIFY(edit.setProperty("text", QStringLiteral("12")));
     QCOMPARE(entryOf(&edit)->text(), QStringLiteral("12"));
     QCOMPARE(edit.property("text").toString(), QStringLiteral("12"));
+}
+
+void tst_DefaultValueLineEdit::floatsTakeTheGeneratorsFormat_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("acceptable");
+
+    for (const int row : {int(Float32), int(Float64)}) {
+        const QByteArray format = row == Float32 ? "float32" : "float64";
+        QTest::addRow("%s, point", format.constData()) << row << "1.5" << true;
+        QTest::addRow("%s, exponent", format.constData()) << row << "-2.5e3" << true;
+        QTest::addRow("%s, whole number", format.constData()) << row << "42" << true;
+        QTest::addRow("%s, comma", format.constData()) << row << "1,5" << false;
+        QTest::addRow("%s, group separator", format.constData()) << row << "1,000.5" << false;
+        QTest::addRow("%s, German groups", format.constData()) << row << "1.000,5" << false;
+    }
+}
+
+// Profile files hold one number format whatever the user's locale, the
+// one the generator reads: under a locale with a decimal comma the entry
+// takes what the generator takes, and nothing else.
+void tst_DefaultValueLineEdit::floatsTakeTheGeneratorsFormat()
+{
+    QFETCH(int, row);
+    QFETCH(QString, text);
+    QFETCH(bool, acceptable);
+
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+    QCOMPARE(QLocale().decimalPoint(), QLatin1Char(','));
+
+    DefaultValueLineEdit edit;
+    edit.setValueFormat(row, true, 8);
+    edit.setText(text);
+    QCOMPARE(edit.hasAcceptableInput(), acceptable);
+    QCOMPARE(entryColour(&edit), acceptable ? white : QenB7Globals::warningColor);
+
+    QString log;
+    QTextStream logStream(&log);
+    CodeGenerationHelper generator(&logStream, {});
+    uchar bytes[8] = {};
+    int length = 0;
+    const bool refused = generator.valueToBytes(true, row, text, bytes, sizeof bytes, &length);
+    QCOMPARE(!refused, acceptable);
 }
 
 QTEST_MAIN(tst_DefaultValueLineEdit)

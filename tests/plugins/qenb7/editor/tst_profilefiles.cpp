@@ -52,6 +52,8 @@ private slots:
     void dialogsStartWhereTheLastFileWas();
     void newProfileStartsOver();
     void saveFailures();
+    void saveAsAddsTheSuffix_data();
+    void saveAsAddsTheSuffix();
     void generationFolderDialogCancelled();
 
     void settings_data();
@@ -381,6 +383,48 @@ void tst_ProfileFiles::saveFailures()
     catcher.fileName.clear();
     QVERIFY(!page.saveAs());
     QCOMPARE(ProfileWidget::xmlFile, file);
+}
+
+void tst_ProfileFiles::saveAsAddsTheSuffix_data()
+{
+    // The name given in the dialog, a file of the name the profile goes to
+    // there before, and that name.
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<QString>("saved");
+
+    QTest::newRow("no suffix") << "mine" << false << "mine.xml";
+    QTest::newRow("with .xml") << "mine.xml" << false << "mine.xml";
+    QTest::newRow("another suffix") << "mine.profile" << false << "mine.profile";
+    QTest::newRow("no suffix, the .xml file there already: asked and replaced") << "mine" << true << "mine.xml";
+}
+
+// The Open dialog lists profiles by ".xml": Save As adds it to a name
+// without a suffix, and asks before it replaces the file of that name.
+void tst_ProfileFiles::saveAsAddsTheSuffix()
+{
+    QFETCH(QString, given);
+    QFETCH(bool, existing);
+    QFETCH(QString, saved);
+
+    ProfileWidget page;
+    QFile::remove(path(given));
+    QFile::remove(path(saved));
+    if (existing)
+        QVERIFY(editortest::writeFile(path(saved), "an older profile"));
+    DialogCatcher catcher;
+    catcher.answer = QMessageBox::Yes;
+    catcher.fileName = path(given);
+    QVERIFY(page.saveAs());
+
+    QCOMPARE(ProfileWidget::xmlFile, path(saved));
+    QCOMPARE(editortest::readFile(path(saved)), writtenProfile());
+    if (given != saved)
+        QVERIFY(!QFile::exists(path(given)));
+    // The question of the file dialog, before it replaced the older file.
+    QCOMPARE(catcher.boxes.size(), existing ? 1 : 0);
+    if (existing)
+        QVERIFY(catcher.boxes.first().text.contains(QStringLiteral("mine.xml")));
 }
 
 void tst_ProfileFiles::generationFolderDialogCancelled()

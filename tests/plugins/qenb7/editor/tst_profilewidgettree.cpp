@@ -8,17 +8,25 @@
 
 #include "attributeservermodel.h"
 #include "baseuuiddialog.h"
+#include "codegenerator.h"
 #include "dialogcatcher.h"
 #include "profilewidget.h"
 #include "profileview.h"
 
 #include "userdatafolder.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
+
+#include <functional>
 
 using namespace profiletree;
 using editortest::child;
@@ -49,7 +57,19 @@ int hintWidth()
     return metrics.horizontalAdvance(QStringLiteral("mmmm...")) + metrics.horizontalAdvance(QChar(0x2192)) + 10;
 }
 
+// The share of the setup memory the profile as it is now fills.
+int estimate()
+{
+    AttributeServer *profile = AttributeServer::instance();
+    CodeGenerator generator(profile->usedVendorBases());
+    return generator.estimateSetupSize(profile, DeviceSettings::instance(), HardwareSettings::instance());
+}
+
+using PageStep = std::function<void(ProfileWidget *)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(PageStep)
 
 class tst_ProfileWidgetTree : public QObject
 {
@@ -67,6 +87,8 @@ private slots:
     void columnFloor_data();
     void columnFloor();
     void baseUuidEditor();
+    void settingsTabsTellTheProfile_data();
+    void settingsTabsTellTheProfile();
 
 private:
     std::unique_ptr<FactoryScope> m_scope;
@@ -277,6 +299,81 @@ void tst_ProfileWidgetTree::baseUuidEditor()
     QCOMPARE(parentSeen, &page);
     QCOMPARE(BaseUUIDs::instance()->list().size(), 2);
     QVERIFY(editortest::readFile(userDataFolder() + "baseUUIDs.xml").contains("Custom base 1"));
+}
+
+void tst_ProfileWidgetTree::settingsTabsTellTheProfile_data()
+{
+    // What the user does on the tabs, and the pipes of the characteristic
+    // in the tree afterwards.
+    QTest::addColumn<PageStep>("step");
+    QTest::addColumn<QString>("pipes");
+
+    const auto tick = [](const char *name, bool on) {
+        return [=](ProfileWidget *page) { child<QCheckBox>(page, name)->setChecked(on); };
+    };
+    const PageStep pipeOnName = [=](ProfileWidget *page) {
+        tick("writableDeviceName", true)(page);
+        tick("setLocalPipeOnDeviceNameCheckBox", true)(page);
+    };
+    const QString first = QStringLiteral("(1) \u2028(2) ");
+    const QString second = QStringLiteral("(2) \u2028(3) ");
+    QTest::newRow("GAP: a pipe on the device name") << pipeOnName << second;
+    QTest::newRow("GAP: the name no longer writable")
+        << PageStep([=](ProfileWidget *page) {
+               pipeOnName(page);
+               tick("writableDeviceName", false)(page);
+           })
+        << first;
+    QTest::newRow("revision C: no writable name, no pipe on it")
+        << PageStep([=](ProfileWidget *page) {
+               pipeOnName(page);
+               child<QComboBox>(page, "deviceComboBox")->setCurrentIndex(0);
+           })
+        << first;
+    QTest::newRow("GAP: a longer name, writable to 20 bytes")
+        << PageStep([=](ProfileWidget *page) {
+               child<QLineEdit>(page, "deviceName")->setText(QStringLiteral("A much longer name"));
+               tick("writableDeviceName", true)(page);
+               child<QSpinBox>(page, "maxDeviceNameSize")->setValue(20);
+           })
+        << first;
+    QTest::newRow("security: required")
+        << PageStep([](ProfileWidget *page) { child<QComboBox>(page, "deviceSecurity")->setCurrentIndex(1); })
+        << first;
+    QTest::newRow("hardware: initial TX power")
+        << PageStep([](ProfileWidget *page) { child<QComboBox>(page, "initTxPower")->setCurrentIndex(0); })
+        << first;
+}
+
+// The settings tabs write into the GAP and hardware settings, which the
+// profile reads: each change reaches the tree (the device name's pipe
+// comes first) and the setup-memory bar at once.
+void tst_ProfileWidgetTree::settingsTabsTellTheProfile()
+{
+    QFETCH(PageStep, step);
+    QFETCH(QString, pipes);
+
+    ProfileWidget page;
+    child<QComboBox>(&page, "deviceComboBox")->setCurrentIndex(1);
+    ServiceInstance *service = addService("Sensor", "1810", true);
+    addLocalCharacteristic(service, "Level", 2);
+    AttributeServer::instance()->notifyDataChanged();
+    AttributeServerModel *model = modelOf(&page);
+    auto *bar = child<QProgressBar>(&page, "dataBaseFilled");
+    QCOMPARE(model->index(0, 0, model->index(0, 0)).data(ItemAdapter::PipeNumbersRole).toString(),
+             QStringLiteral("(1) \u2028(2) "));
+    const int before = estimate();
+    QCOMPARE(bar->value(), before);
+
+    // What each telling shows: the profile as it is then.
+    QList<int> told;
+    connect(AttributeServer::instance(), &AttributeServer::dataChanged, &page, [&] { told << estimate(); });
+    step(&page);
+
+    QVERIFY(!told.isEmpty());
+    QCOMPARE(told.last(), estimate());
+    QCOMPARE(bar->value(), estimate());
+    QCOMPARE(model->index(0, 0, model->index(0, 0)).data(ItemAdapter::PipeNumbersRole).toString(), pipes);
 }
 
 QTEST_MAIN(tst_ProfileWidgetTree)

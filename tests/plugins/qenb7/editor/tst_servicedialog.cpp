@@ -74,6 +74,7 @@ private slots:
     void deleteFromAvailable();
     void deleteRefusedWhileUsed();
     void newAndEditedCharacteristics();
+    void predefinedTemplatesAreOnlyShown();
 
 private:
     // A dialog on the sensor template, shown but not run.
@@ -394,6 +395,37 @@ void tst_ServiceDialog::newAndEditedCharacteristics()
     catcher.onDialog = [](QDialog *shown) { shown->reject(); };
     child<QToolButton>(dialog.get(), "add")->click();
     QCOMPARE(Characteristics::instance()->characteristics().size(), 5);
+}
+
+// A shipped template opens for reading: no Ok, and a dialog accepted some
+// other way changes and writes nothing, so the user's folder never gets a
+// second template of the shipped UUID.
+void tst_ServiceDialog::predefinedTemplatesAreOnlyShown()
+{
+    Service *shipped = templatetest::libraryService("Shipped", "1a20", true);
+    shipped->setMandatoryCharacteristics({m_fixed});
+    auto dialog = shownDialog();
+    DialogCatcher catcher;
+    QList<bool> okEnabled;
+    catcher.onDialog = [&](QDialog *shown) {
+        auto *buttons = shown->findChild<QDialogButtonBox *>();
+        okEnabled << buttons->button(QDialogButtonBox::Ok)->isEnabled();
+        child<QLineEdit>(shown, "name")->setText("Changed");
+        shown->accept();
+    };
+    auto *available = child<QListView>(dialog.get(), "available");
+    emit available->doubleClicked(available->model()->index(0, 0));
+    QCOMPARE(okEnabled, QList<bool>{false});
+    QCOMPARE(m_fixed->name(), QStringLiteral("Fixed"));
+    QVERIFY(!QFile::exists(characteristicFile("2a00")));
+
+    ServiceDialog serviceDialog(nullptr);
+    serviceDialog.setReadOnly(true);
+    QCOMPARE(serviceDialog.editService(shipped), int(QDialog::Rejected));
+    QCOMPARE(okEnabled, (QList<bool>{false, false}));
+    QCOMPARE(shipped->name(), QStringLiteral("Shipped"));
+    QCOMPARE(shipped->mandatoryCharacteristics(), QList<Characteristic *>{m_fixed});
+    QVERIFY(!QFile::exists(userTemplateFile("services", "1a20")));
 }
 
 QTEST_MAIN(tst_ServiceDialog)

@@ -1,6 +1,8 @@
 // Template import and export between the per-user data folder (under the
 // test's own HOME) and a folder the user chooses.
 
+#include "baseuuiddialog.h"
+#include "baseuuidmodel.h"
 #include "dialogcatcher.h"
 #include "export.h"
 #include "templatetestsupport.h"
@@ -56,6 +58,7 @@ private slots:
     void importWithoutATargetFolder();
     void importBaseUuids_data();
     void importBaseUuids();
+    void importedBasesOutliveTheBaseEditor();
     void importAsksForTheFolder_data();
     void importAsksForTheFolder();
 
@@ -234,6 +237,38 @@ void tst_TemplateTransfer::importBaseUuids()
     // Byte for byte, carriage returns too, and no temporary file left.
     QCOMPARE(readFile(data() + "baseUUIDs.xml"), result ? source.toUtf8() : old);
     QCOMPARE(filesIn(data()), QStringList{"baseUUIDs.xml"});
+}
+
+// The list in memory takes the imported bases at once: the base editor,
+// closed before the next start, writes them back with the user's own.
+void tst_TemplateTransfer::importedBasesOutliveTheBaseEditor()
+{
+    profiletest::addVendorBase("Mine", "11112222333344445555666677778888");
+    BaseUUIDs::instance()->save();
+    QVERIFY(writeFile(exchange->filePath("baseUUIDs.xml"),
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE baseUUIDs>\n"
+                      "<BaseUUIDs version=\"1.0\">\n    <BaseUUID>\n        <Name>Imported</Name>\n"
+                      "        <Base>AAAA0000BBBBCCCCDDDDEEEEFFFF0000</Base>\n    </BaseUUID>\n</BaseUUIDs>\n"));
+    {
+        auto modelTester = tester(BaseUUIDModel::instance());
+        QVERIFY(transfer->importBaseUUIDs(exchange->path()));
+        QCOMPARE(BaseUUIDModel::instance()->rowCount(), 3);
+        QCOMPARE(BaseUUIDModel::instance()->index(2, 0).data().toString(), QStringLiteral("Imported"));
+    }
+    {
+        DialogCatcher catcher;
+        BaseUUIDDialog editor(&page);
+        QCOMPARE(catcher.dialogs.size(), 1);
+    }
+
+    // The next start.
+    delete BaseUUIDs::instance();
+    QStringList names;
+    for (const BaseUUID *entry : BaseUUIDs::instance()->list())
+        names << entry->name + '=' + entry->base;
+    QCOMPARE(names, (QStringList{"Bluetooth Base UUID=0000000000001000800000805F9B34FB",
+                                 "Mine=11112222333344445555666677778888",
+                                 "Imported=AAAA0000BBBBCCCCDDDDEEEEFFFF0000"}));
 }
 
 void tst_TemplateTransfer::importAsksForTheFolder_data()

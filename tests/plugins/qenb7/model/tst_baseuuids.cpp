@@ -61,6 +61,8 @@ private slots:
     void readBaseFile_data();
     void readBaseFile();
     void unreadableFileKeepsEntryZero();
+    void mergeBaseFile_data();
+    void mergeBaseFile();
 };
 
 void TestBaseUUIDs::init()
@@ -149,12 +151,18 @@ void TestBaseUUIDs::lookups()
                   << newEntry("Sensor", "A1B2C3D4E5F60718293A4B5C6D7E8F90")
                   << newEntry("Other", "a1b2c3d4e5f60718293a4b5c6d7e8f90");
 
+    // The base regardless of case (the base editor shows it in upper case,
+    // template files keep the text they were written with); the name as
+    // it stands.
     BaseUUID probe;
     probe.name = QStringLiteral("Sensor");
     probe.base = QStringLiteral("A1B2C3D4E5F60718293A4B5C6D7E8F90");
-    QCOMPARE(bases->indexOf(probe), 2);
+    QCOMPARE(bases->indexOf(probe), 1);
     probe.base = QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90");
     QCOMPARE(bases->indexOf(probe), 1);
+    probe.base = QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f91");
+    QCOMPARE(bases->indexOf(probe), -1);
+    probe.base = QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90");
     probe.name = QStringLiteral("sensor");
     QCOMPARE(bases->indexOf(probe), -1);
 
@@ -235,6 +243,51 @@ void TestBaseUUIDs::unreadableFileKeepsEntryZero()
     }
     QCOMPARE(boxes.titles(), QStringList("Read from Xml"));
     QVERIFY(boxes.boxes.first().text.startsWith(QStringLiteral("Cannot read file baseUUIDs.xml:\n")));
+}
+
+void TestBaseUUIDs::mergeBaseFile_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("vendorEntries");
+
+    const QStringList own{"Mine=a1b2c3d4e5f60718293a4b5c6d7e8f90"};
+    QTest::newRow("new bases appended")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE baseUUIDs>\n<BaseUUIDs version=\"1.0\"><BaseUUID>"
+                      "<Name>Theirs</Name><Base>0123456789ABCDEF0123456789ABCDEF</Base></BaseUUID></BaseUUIDs>")
+        << true << own + QStringList{"Theirs=0123456789ABCDEF0123456789ABCDEF"};
+    QTest::newRow("the same base in other letters, and the Bluetooth base, are there already")
+        << QByteArray("<BaseUUIDs><BaseUUID><Name>Mine</Name><Base>A1B2C3D4E5F60718293A4B5C6D7E8F90</Base>"
+                      "</BaseUUID><BaseUUID><Name>Bluetooth Base UUID</Name><Base>0000000000001000800000805F9B34FB"
+                      "</Base></BaseUUID></BaseUUIDs>")
+        << true << own;
+    QTest::newRow("same digits, another name")
+        << QByteArray("<BaseUUIDs><BaseUUID><Name>Alias</Name><Base>a1b2c3d4e5f60718293a4b5c6d7e8f90</Base>"
+                      "</BaseUUID></BaseUUIDs>")
+        << true << own + QStringList{"Alias=a1b2c3d4e5f60718293a4b5c6d7e8f90"};
+    QTest::newRow("cut off: what a start would read")
+        << QByteArray("<BaseUUIDs><BaseUUID><Name>Kept</Name><Base>2</Base></BaseUUID><BaseUUID><Name>Cut</Name>")
+        << true << own + QStringList{"Kept=2", "Cut="};
+    QTest::newRow("not a base UUID file")
+        << QByteArray("<Service><BaseUUID><Name>No</Name></BaseUUID></Service>") << false << own;
+}
+
+// An imported base UUID file joins the list in memory.
+void TestBaseUUIDs::mergeBaseFile()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(bool, result);
+    QFETCH(QStringList, vendorEntries);
+
+    BaseUUIDs *bases = BaseUUIDs::instance();
+    bases->list() << newEntry("Mine", "a1b2c3d4e5f60718293a4b5c6d7e8f90");
+    if (!result)
+        QTest::ignoreMessage(QtWarningMsg, "BaseUUIDs: Error: Malformed XML, skipping.");
+    QXmlStreamReader reader(document);
+    QCOMPARE(bases->mergeFromXML(&reader), result);
+    QStringList entries = describe(bases->list());
+    QCOMPARE(entries.takeFirst(), QStringLiteral("Bluetooth Base UUID=") + QString::fromLatin1(bluetoothBase));
+    QCOMPARE(entries, vendorEntries);
 }
 
 QTEST_GUILESS_MAIN(TestBaseUUIDs)

@@ -67,6 +67,8 @@ private slots:
     void predefinedTemplateWinsLookup();
     void updateTemplate_data();
     void updateTemplate();
+    void predefinedTemplatesAreNeverWritten_data();
+    void predefinedTemplatesAreNeverWritten();
     void removeCharacteristic_data();
     void removeCharacteristic();
     void removeServiceTemplate();
@@ -275,6 +277,59 @@ void TestTemplateLibraries::updateTemplate()
     QCOMPARE(update(UUIDVireo(oldUuid)), moved);
     QCOMPARE(userFileNames(folder), QStringList{newUuid + ".xml"});
     QCOMPARE(readFile(userPath(folder, newUuid + ".xml")), storedDocument(*object));
+}
+
+void TestTemplateLibraries::predefinedTemplatesAreNeverWritten_data()
+{
+    QTest::addColumn<bool>("service");
+    QTest::addColumn<QString>("newUuid");
+
+    QTest::newRow("service, same uuid") << true << "180f";
+    QTest::newRow("service, new uuid") << true << "1999";
+    QTest::newRow("characteristic, same uuid") << false << "2a19";
+    QTest::newRow("characteristic, new uuid") << false << "2b99";
+}
+
+// A shipped template handed to the library as if the user had edited or
+// made it writes nothing: no second template of its UUID in the user's
+// folder, and a user file of that UUID stays the user's.
+void TestTemplateLibraries::predefinedTemplatesAreNeverWritten()
+{
+    QFETCH(bool, service);
+    QFETCH(QString, newUuid);
+    const QString folder = service ? QStringLiteral("services") : QStringLiteral("characteristics");
+    const QString shippedUuid = service ? QStringLiteral("180f") : QStringLiteral("2a19");
+    QVERIFY(writeFile(userPath(folder, shippedUuid + ".xml"),
+                      service ? serviceFile("Mine", shippedUuid, "2a19") : characteristicFile("Mine", shippedUuid)));
+    Services *services = restart();
+    Characteristics *characteristics = Characteristics::instance();
+    const QStringList before = userFileNames(folder);
+    QCOMPARE(before, QStringList{shippedUuid + ".xml"});
+
+    if (service) {
+        Service *shipped = services->serviceByUuid(UUIDVireo(shippedUuid));
+        QVERIFY(shipped && shipped->isPredefined());
+        shipped->setName("Edited");
+        shipped->setUuid(UUIDVireo(newUuid));
+        QVERIFY(!services->updateService(shipped, UUIDVireo(shippedUuid)));
+        services->addService(newService("Shipped too", UUIDVireo("1998"), true), false);
+    } else {
+        Characteristic *shipped = characteristics->characteristicByUuid(UUIDVireo(shippedUuid));
+        QVERIFY(shipped && shipped->isPredefined());
+        shipped->setName("Edited");
+        shipped->setUuid(UUIDVireo(newUuid));
+        QVERIFY(!characteristics->updateCharacteristic(shipped, UUIDVireo(shippedUuid)));
+        characteristics->addCharacteristic(newCharacteristic("Shipped too", UUIDVireo("2b98"), true), false);
+    }
+    QCOMPARE(userFileNames(folder), before);
+
+    // Next start: the user's own template, and no more.
+    services = restart();
+    characteristics = Characteristics::instance();
+    if (service)
+        QCOMPARE(namesOf(services->userServices()), QStringList{"Mine"});
+    else
+        QCOMPARE(namesOf(characteristics->userCharacteristics()), QStringList{"Mine"});
 }
 
 void TestTemplateLibraries::removeCharacteristic_data()

@@ -252,9 +252,11 @@ void TestUUIDVireo::readElement_data()
     QTest::newRow("template text of a listed base")
         << QByteArray("<Uuid BaseUUID=\"0123xxxx89ABCDEF0123456789ABCDEF\" BaseUUIDName=\"Other\">2a00</Uuid>")
         << "2a00" << 3 << "" << 1; // 0123 0000 ... is not Other's base
+    // The base editor shows bases in capitals: the digits name the base
+    // in either case.
     QTest::newRow("base in another case")
         << QByteArray("<Uuid BaseUUID=\"A1B2C3D4E5F60718293A4B5C6D7E8F90\" BaseUUIDName=\"Vendor\">2a00</Uuid>")
-        << "2a00" << 3 << "" << 1;
+        << "2a00" << 1 << "" << 0;
     QTest::newRow("same base, other name")
         << QByteArray("<Uuid BaseUUID=\"a1b2c3d4e5f60718293a4b5c6d7e8f90\" BaseUUIDName=\"Renamed\">2a00</Uuid>")
         << "2a00" << 3 << "" << 1;

@@ -150,6 +150,50 @@ void TestAdPacketPreview::rows_data()
         << QStringList({"Length: 10", "AD type = Complete local name"}) + nameBytes("My device")
                + repeated("'?'", 3)
         << 17;
+    // Names go on air as UTF-8: every length counts bytes.
+    const auto typedName = [](const QString &name, int localName) {
+        return [=](GapPage &p) {
+            p.find<QLineEdit>("deviceName")->setText(name);
+            p.localName(0, 0)->setCurrentIndex(localName);
+        };
+    };
+    QTest::newRow("complete name, two-byte letters")
+        << Setup(typedName(QStringLiteral("Gr\u00f6\u00dfe"), LocalNameModel::UseComplete)) << 0 << 0 << 3
+        << QStringList({"Length: 8", "AD type = Complete local name"}) + nameBytes(QStringLiteral("Gr\u00f6\u00dfe"))
+        << 12;
+    QTest::newRow("complete name, three-byte letters")
+        << Setup(typedName(QStringLiteral("\u6771\u4eac\u90fd"), LocalNameModel::UseComplete)) << 0 << 0 << 3
+        << QStringList({"Length: 10", "AD type = Complete local name"})
+               + nameBytes(QStringLiteral("\u6771\u4eac\u90fd"))
+        << 14;
+    // Down from all seven bytes to three: the third would part the "ö".
+    QTest::newRow("shortened name, three bytes asked for: the letter is not parted")
+        << Setup([=](GapPage &p) {
+               typedName(QStringLiteral("Gr\u00f6\u00dfe"), LocalNameModel::UseShortened)(p);
+               p.find<QSpinBox>("deviceNameShortLength")->setValue(3);
+           })
+        << 0 << 0 << 3
+        << QStringList({"Length: 3", "AD type = Shortened local name"}) + nameBytes(QStringLiteral("Gr")) << 7;
+    QTest::newRow("shortened name, two-byte letters")
+        << Setup([=](GapPage &p) {
+               typedName(QStringLiteral("Gr\u00f6\u00dfe"), LocalNameModel::UseShortened)(p);
+               p.find<QSpinBox>("deviceNameShortLength")->setValue(6);
+           })
+        << 0 << 0 << 3
+        << QStringList({"Length: 7", "AD type = Shortened local name"})
+               + nameBytes(QStringLiteral("Gr\u00f6\u00df"))
+        << 11;
+    QTest::newRow("writable name, two-byte letters, room for a longer one")
+        << Setup([=](GapPage &p) {
+               p.find<QLineEdit>("deviceName")->setText(QStringLiteral("Gr\u00f6\u00dfe"));
+               p.find<QCheckBox>("writableDeviceName")->setChecked(true);
+               p.find<QSpinBox>("maxDeviceNameSize")->setValue(9);
+               p.localName(0, 0)->setCurrentIndex(LocalNameModel::UseComplete);
+           })
+        << 0 << 0 << 3
+        << QStringList({"Length: 8", "AD type = Complete local name"}) + nameBytes(QStringLiteral("Gr\u00f6\u00dfe"))
+               + repeated("'?'", 2)
+        << 14;
     QTest::newRow("two of three 16-bit services")
         << Setup([](GapPage &p) {
                const auto services = addServices({uuid("180d"), uuid("180a"), uuid("180f")}, true);

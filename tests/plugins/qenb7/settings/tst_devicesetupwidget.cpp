@@ -97,6 +97,8 @@ private slots:
     void connectionParameterAdvice_data();
     void connectionParameterAdvice();
     void shortLengthFollowsTheName();
+    void nameLengthsCountBytes_data();
+    void nameLengthsCountBytes();
     void writableNameOnRevisionD();
     void writableNameRefusedOnBAndC_data();
     void writableNameRefusedOnBAndC();
@@ -408,6 +410,66 @@ void TestDeviceSetupWidget::shortLengthFollowsTheName()
     QCOMPARE(p.settings->appearance.value(), QStringLiteral("0c41"));
     p.find<QSpinBox>("customTxPower")->setValue(-20);
     QCOMPARE(int(p.settings->txPowerLevelOffset()), -20);
+}
+
+void TestDeviceSetupWidget::nameLengthsCountBytes_data()
+{
+    // The name typed; then each step on the "Bytes in shortened name" box
+    // ("up", "down" as its arrows, or a value set) with the box's value
+    // and the characters kept in the settings afterwards ("bytes/characters",
+    // the first entry before any step); then the write length a writable
+    // name gets.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<int>("writeLength");
+
+    QTest::newRow("ASCII") << "Tag" << QStringList{"2", "up"} << QStringList{"3/3", "2/2", "3/3"} << 3;
+    QTest::newRow("two-byte letters") << QStringLiteral("Gr\u00f6\u00dfe")
+                                      << QStringList{"3", "up", "up", "up", "down", "down"}
+                                      << QStringList{"7/5", "2/2", "4/3", "6/4", "7/5", "6/4", "4/3"} << 7;
+    QTest::newRow("three-byte letters") << QStringLiteral("\u6771\u4eac\u90fd")
+                                        << QStringList{"down", "down", "up", "4"}
+                                        << QStringList{"9/3", "6/2", "3/1", "6/2", "3/1"} << 9;
+    // One character of two UTF-16 units and four bytes.
+    QTest::newRow("beyond the basic plane") << QStringLiteral("a\U0001F600b") << QStringList{"down", "down", "up"}
+                                            << QStringList{"6/4", "5/3", "1/1", "5/3"} << 6;
+}
+
+// The shortened name and a writable name go on air as UTF-8: the boxes
+// count its bytes, and the shortened name never parts a character.
+void TestDeviceSetupWidget::nameLengthsCountBytes()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, shown);
+    QFETCH(int, writeLength);
+
+    GapPage p;
+    auto *shortLength = p.find<QSpinBox>("deviceNameShortLength");
+    const auto state = [&] {
+        return QStringLiteral("%1/%2").arg(shortLength->value()).arg(p.settings->deviceNameShortLength);
+    };
+    p.find<QLineEdit>("deviceName")->setText(name);
+    QCOMPARE(shortLength->maximum(), name.toUtf8().size());
+    QStringList seen{state()};
+    for (const QString &step : steps) {
+        if (step == "up")
+            shortLength->stepUp();
+        else if (step == "down")
+            shortLength->stepDown();
+        else
+            shortLength->setValue(step.toInt());
+        seen << state();
+    }
+    QCOMPARE(seen, shown);
+    QCOMPARE(QString::fromUtf8(p.settings->shortName()),
+             name.left(p.settings->deviceNameShortLength));
+
+    auto *writeLengthBox = p.find<QSpinBox>("maxDeviceNameSize");
+    p.find<QCheckBox>("writableDeviceName")->setChecked(true);
+    QCOMPARE(p.settings->deviceNameWriteLength(), writeLength);
+    QCOMPARE(writeLengthBox->minimum(), writeLength);
 }
 
 void TestDeviceSetupWidget::writableNameOnRevisionD()

@@ -110,6 +110,8 @@ private slots:
     void unwritableTarget_data();
     void unwritableTarget();
     void saveAsWithoutName();
+    void saveAsAddsTheSuffix_data();
+    void saveAsAddsTheSuffix();
     void loadFailuresKeepTheTable();
     void malformedHeaders_data();
     void malformedHeaders();
@@ -455,6 +457,33 @@ void tst_DispatcherWidget::saveAsWithoutName()
     QCOMPARE(m_catcher->fileDialogs, 1);
     QCOMPARE(log.shown(), QStringList{"2 Did not get a location to save the file."});
     QCOMPARE(m_page->title(), QStringLiteral("Dispatcher - Not saved"));
+}
+
+void tst_DispatcherWidget::saveAsAddsTheSuffix_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("saved");
+
+    // A name of its own per row: the folder is the test's.
+    QTest::newRow("no suffix") << "plain" << "plain.h";
+    QTest::newRow("with .h") << "named.h" << "named.h";
+    QTest::newRow("another suffix") << "notes.txt" << "notes.txt";
+}
+
+// The Open dialog lists headers by ".h": Save As adds it to a name without
+// a suffix.
+void tst_DispatcherWidget::saveAsAddsTheSuffix()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, saved);
+
+    QVERIFY(saveUnder(m_page.get(), m_dir.filePath(given)));
+    QCOMPARE(DispatcherWidget::headerFile, m_dir.filePath(saved));
+    QFile file(m_dir.filePath(saved));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), written(m_page.get()));
+    if (given != saved)
+        QVERIFY(!QFile::exists(m_dir.filePath(given)));
 }
 
 void tst_DispatcherWidget::loadFailuresKeepTheTable()

@@ -52,17 +52,12 @@ inline QVariantMap outputGroup(const QString &enabled, const QList<int> &polarit
 }
 
 // An empty configuration: no patterns, input patterns or notifications, and
-// no settings on any object (battery outputs, which clear() keeps, too).
+// no settings on any object.
 inline void clearConfiguration()
 {
     QenB9Data *data = QenB9Data::instance();
     data->clear();
     data->setFileName(QString());
-    for (int level = 0; level < data->dataObjectCount(QenB9Globals::BatteryOutput); ++level) {
-        QObject *battery = data->dataObject(QenB9Globals::BatteryOutput, level);
-        for (const QByteArray &name : battery->dynamicPropertyNames())
-            battery->setProperty(name.constData(), QVariant());
-    }
 }
 
 // Appends a pattern and sets its fields in an order that lets every limit

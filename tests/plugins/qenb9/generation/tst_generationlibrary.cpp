@@ -5,6 +5,7 @@
 #include "generationfixture.h"
 #include "qenb9responder.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using G = QenB9Globals;
@@ -28,6 +29,8 @@ private slots:
     void uploadToADevice();
     void uploadFailures_data();
     void uploadFailures();
+    void startSendsBesideTheCaller_data();
+    void startSendsBesideTheCaller();
 };
 
 void tst_GenerationLibrary::defaultsGiveValidFrames()
@@ -135,6 +138,63 @@ void tst_GenerationLibrary::uploadFailures()
                                                   + status + QStringLiteral("\n")),
              qPrintable(reporter.reports.value(0)));
     QVERIFY(generation.configuration().isEmpty());
+}
+
+void tst_GenerationLibrary::startSendsBesideTheCaller_data()
+{
+    QTest::addColumn<QString>("refuse");   // a general-data property set to 9, or none
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<QString>("failedStep"); // empty: success
+
+    QTest::newRow("accepted") << QString() << true << QString();
+    QTest::newRow("refused before the stream") << "txPower" << false << "gap_set_tx_power";
+    // The device takes nothing: the stream step fails on its thread.
+    QTest::newRow("refused by the device") << "busy" << true << "gen_cmds";
+}
+
+void tst_GenerationLibrary::startSendsBesideTheCaller()
+{
+    QFETCH(QString, refuse);
+    QFETCH(bool, started);
+    QFETCH(QString, failedStep);
+
+    QVERIFY(loadDefaults());
+    QenB9Responder device;
+    QVERIFY2(device.isOpen(), qPrintable(device.errorText()));
+    if (refuse == QLatin1String("busy")) {
+        QenB9Responder::Answer busy;
+        busy.fault = QenB9Responder::Fault::Status;
+        busy.status = 0x85;
+        device.setDefaultAnswer(busy);
+    } else if (!refuse.isEmpty()) {
+        QenB9Data::instance()->dataObject(G::GeneralData, 0)->setProperty(refuse.toLatin1().constData(), 9);
+    }
+
+    RecordingReporter reporter;
+    GenerateConfiguration generation(device.portName(), 0);
+    generation.setReporter(&reporter);
+    QSignalSpy finished(&generation, &GenerateConfiguration::finished);
+    QCOMPARE(generation.start(QenB9Data::instance()), started);
+    QCOMPARE(generation.isRunning(), started);
+    // Nothing is reported before the caller's events run again.
+    QCOMPARE(finished.size(), 0);
+    if (started)
+        QVERIFY(finished.wait(10000));
+    QVERIFY(!generation.isRunning());
+
+    if (failedStep.isEmpty()) {
+        QCOMPARE(finished.takeFirst(), QVariantList{true});
+        QVERIFY(reporter.reports.isEmpty());
+        QVERIFY(device.frames() == QenB9Responder::splitFrames(bytesOf(generation.configuration())));
+    } else {
+        QCOMPARE(finished.size(), started ? 1 : 0);
+        if (started)
+            QCOMPARE(finished.takeFirst(), QVariantList{false});
+        QCOMPARE(reporter.reports.size(), 1);
+        QVERIFY2(reporter.reports.first().startsWith(QStringLiteral("Function: ") + failedStep),
+                 qPrintable(reporter.reports.first()));
+        QVERIFY(generation.configuration().isEmpty());
+    }
 }
 
 QTEST_MAIN(tst_GenerationLibrary)

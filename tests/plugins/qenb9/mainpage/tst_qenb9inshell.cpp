@@ -1,7 +1,9 @@
 // The qenb9 plug-in inside the GUI program: the plug-in library in the
 // shell's plug-in host and main window, its feature-tree item and menu
-// actions showing the configuration page, the close check of the window and
-// the plug-in's help pages in the shell's help browser.
+// actions showing the configuration page, the close check of the window,
+// the plug-in's help pages in the shell's help browser, and the wizard's
+// master-dongle page on what the program sets up (the stand-in FTDI driver
+// beside the test, motherboards on the emulated USB bus).
 #include "dialogcatcher.h"
 
 #include "basewidget.h"
@@ -13,6 +15,10 @@
 #include "widgetfactory.h"
 #include "widgetsignalbridge.h"
 
+#include "connectable.h"
+#include "connectionmanager.h"
+#include "ftd2xxemulator.h"
+#include "motherboardmodel.h"
 #include "usbemulator.h"
 
 #include <QAction>
@@ -22,6 +28,7 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
+#include <QWizard>
 #include <QtTest>
 
 namespace {
@@ -58,6 +65,22 @@ QAction *menuAction(QMainWindow *window, const QString &menu, const QString &sub
     return nullptr;
 }
 
+ftd2xxemu::Control *ftdiDriver()
+{
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/libftd2xx.so");
+    return ftd2xxemu::attach(QFile::encodeName(path).toStdString());
+}
+
+bool hasFtdiBoard()
+{
+    auto boards = ConnectionManager::Instance()->getBoardIterator();
+    while (boards.hasNext()) {
+        if (boards.next().value()->getTypeConnected() == Connectable::TypeConnectedFTDIBoard)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class tst_QenB9InShell : public QObject
@@ -72,9 +95,11 @@ private slots:
     void menuActionsShowThePage();
     void closingAsksAboutChanges();
     void helpPagesInTheHelpBrowser();
+    void wizardWaitsForTheMasterDongle();
 
 private:
     QWidget *shownPage() const;
+    QWizard *openWizard();
 
     QenM5 *window = nullptr;
 };
@@ -99,6 +124,18 @@ void tst_QenB9InShell::initTestCase()
     window = new QenM5(false);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+QWizard *tst_QenB9InShell::openWizard()
+{
+    QAction *action = menuAction(window, QStringLiteral("&View"), QStringLiteral("&Open tutorial ..."),
+                                 QStringLiteral("&QenB9"));
+    if (!action)
+        return nullptr;
+    action->trigger();
+    const QList<QWizard *> wizards = window->findChildren<QWizard *>();
+    QWizard *wizard = wizards.size() == 1 ? wizards.first() : nullptr;
+    return wizard && QTest::qWaitForWindowExposed(wizard) ? wizard : nullptr;
 }
 
 void tst_QenB9InShell::cleanupTestCase()
@@ -186,6 +223,52 @@ void tst_QenB9InShell::helpPagesInTheHelpBrowser()
         browser.setSource(QUrl(url));
         QVERIFY2(!browser.toPlainText().trimmed().isEmpty(), qPrintable(url));
     }
+}
+
+void tst_QenB9InShell::wizardWaitsForTheMasterDongle()
+{
+    ftd2xxemu::Control *driver = ftdiDriver();
+    QVERIFY(driver);
+    driver->reset();
+    ConnectionManager *manager = ConnectionManager::Instance();
+    QWizard *wizard = openWizard();
+    QVERIFY(wizard);
+    while (wizard->currentId() < 4)
+        wizard->next();
+    wizard->currentPage()->repaint();
+    QCOMPARE(wizard->currentId(), 4);
+
+    // A motherboard is no dongle.
+    auto motherboard = usbemu::MotherboardModel::create();
+    motherboard->plugIn("QENM5-WIZARD");
+    manager->update();
+    QTRY_VERIFY(manager->getBoardBySerialNumber("QENM5-WIZARD"));
+    QTest::qWait(100);
+    wizard->currentPage()->repaint();
+    QCOMPARE(wizard->currentId(), 4);
+
+    // The dongle on its FTDI cable: on to page 5 at the board list's update.
+    driver->addDevice("QX1WIZA");
+    manager->update();
+    QTRY_COMPARE(wizard->currentId(), 5);
+    QVERIFY(hasFtdiBoard());
+
+    // Back from 5 passes over page 4; a board-list update on page 3 does not
+    // move the wizard.
+    wizard->back();
+    QCOMPARE(wizard->currentId(), 3);
+    driver->addDevice("QX1WIZB");
+    manager->update();
+    QTest::qWait(200);
+    QCOMPARE(wizard->currentId(), 3);
+
+    // With the dongle already there, page 4 is passed at its first paint.
+    wizard->next();
+    QTRY_COMPARE(wizard->currentId(), 5);
+
+    wizard->close();
+    motherboard->unplug();
+    driver->reset();
 }
 
 QTEST_MAIN(tst_QenB9InShell)

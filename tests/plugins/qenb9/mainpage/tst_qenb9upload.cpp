@@ -1,8 +1,8 @@
 // The upload of the configuration to a QenB9 on a serial port, end to end:
 // the reset pulse on the FTDI chip behind the port (the stand-in D2XX
 // driver), the generation with our vireo_setup_cfg stand-in sending the
-// command stream to a QenB9 responder on a pseudo-terminal, and the boxes
-// the user sees.
+// command stream to a QenB9 responder on a pseudo-terminal, the boxes the
+// user sees, and the window going on meanwhile, whatever the line does.
 //
 // One source, two test programs (see CMakeLists.txt): CORVO_FTD2XX_STAND_IN
 // is "full" when the stand-in driver lies beside the program, "nolibrary"
@@ -15,8 +15,10 @@
 #include <comportselectorcombobox.h>
 
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace mainpage;
 
@@ -68,6 +70,61 @@ std::vector<std::vector<uint8_t>> framesOf(const QByteArray &stream)
     return QenB9Responder::splitFrames(std::vector<uint8_t>(stream.begin(), stream.end()));
 }
 
+const char *const generatingButtons[] = {"uploadConfiguration", "storeConfiguration", "uploadProdutionTool"};
+
+// Whether the page shows that it is uploading: the wait cursor, and no
+// button that generates a configuration can be pressed.
+bool showsBusy(const QWidget *page)
+{
+    bool busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    for (const char *button : generatingButtons)
+        busy = busy && !child<QPushButton>(page, button)->isEnabled();
+    return busy;
+}
+
+// Waits, with the events going on, until the page's upload has ended: the
+// normal cursor, and every button that generates can be pressed.
+bool uploadEnds(const QWidget *page, int timeoutMs = 10000)
+{
+    return QTest::qWaitFor(
+        [page] {
+            bool done = !QApplication::overrideCursor();
+            for (const char *button : generatingButtons)
+                done = done && child<QPushButton>(page, button)->isEnabled();
+            return done;
+        },
+        timeoutMs);
+}
+
+// The longest time between two ticks of a timer of the GUI thread, and
+// between the start and the first tick, until stop().
+class TickGaps : public QObject
+{
+public:
+    TickGaps()
+    {
+        connect(&timer, &QTimer::timeout, this, [this] { tick(); });
+        clock.start();
+        timer.start(20);
+    }
+    qint64 stop()
+    {
+        tick();
+        timer.stop();
+        return longest;
+    }
+
+private:
+    void tick()
+    {
+        longest = qMax(longest, clock.restart());
+    }
+
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 longest = 0;
+};
+
 } // namespace
 
 class tst_QenB9Upload : public QObject
@@ -85,6 +142,8 @@ private slots:
     void otpNotConfirmed();
     void failedGenerationReleasesThePins();
     void noPortSelected();
+    void endsOnAnyLine_data();
+    void endsOnAnyLine();
 
 private:
     // Answers the OTP question with otpAnswer and every other box with Ok.
@@ -116,7 +175,8 @@ void tst_QenB9Upload::init()
         // pseudo-terminal, which has no USB serial number, is found by its.
         emu->addDevice(otherCables.at(0).toStdString(), portNumber(device->portName()) + 1);
         emu->addDevice(kitCable, portNumber(device->portName()));
-        emu->addDevice(otherCables.at(1).toStdString(), 3);
+        // Never the pseudo-terminal's own number, whichever it got.
+        emu->addDevice(otherCables.at(1).toStdString(), portNumber(device->portName()) + 2);
     }
     catcher = std::make_unique<DialogCatcher>();
 }
@@ -173,6 +233,7 @@ void tst_QenB9Upload::upload()
     answerBoxes(QMessageBox::Ok);
 
     click(page.get(), "uploadConfiguration");
+    QVERIFY(uploadEnds(page.get()));
 
     // The device got the whole stream, for the memory chosen.
     const auto frames = device->frames();
@@ -261,6 +322,73 @@ void tst_QenB9Upload::noPortSelected()
     QVERIFY(bitModes(kitCable).isEmpty());
     if (ftd2xxemu::Control *emu = emulator())
         QVERIFY(emu->calls().empty());
+}
+
+void tst_QenB9Upload::endsOnAnyLine_data()
+{
+    QTest::addColumn<int>("line");    // -1: no answer at all
+    QTest::addColumn<int>("boundMs"); // from the click to the end
+    QTest::addColumn<int>("transmissions");
+
+    // Waiting for an answer that does not start takes 5 s, for one that
+    // does not end 5568 ms; everything else is over at once.
+    QTest::newRow("silent") << -1 << 7000 << 1;
+    QTest::newRow("noise without an END byte") << int(QenB9Responder::Line::Noise) << 3000 << 5;
+    QTest::newRow("garbage") << int(QenB9Responder::Line::Garbage) << 3000 << 5;
+    QTest::newRow("a byte every 200 ms, never an END byte") << int(QenB9Responder::Line::Trickle) << 7500 << 1;
+    QTest::newRow("gone in the middle of an answer") << int(QenB9Responder::Line::Vanish) << 3000 << 1;
+}
+
+void tst_QenB9Upload::endsOnAnyLine()
+{
+    QFETCH(int, line);
+    QFETCH(int, boundMs);
+    QFETCH(int, transmissions);
+    if (line < 0) {
+        QenB9Responder::Answer silent;
+        silent.fault = QenB9Responder::Fault::Silent;
+        device->setDefaultAnswer(silent);
+    } else {
+        device->setLine(QenB9Responder::Line(line));
+    }
+    const std::vector<uint8_t> first = framesOf(generatedConfiguration()).front();
+    answerBoxes(QMessageBox::Ok);
+    auto *upload = child<QPushButton>(page.get(), "uploadConfiguration");
+
+    QElapsedTimer clock;
+    clock.start();
+    upload->click();
+    // The click is back while the transfer goes on (the reset pulse is all
+    // it waits for), and the page shows that it is busy.
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    QVERIFY(showsBusy(page.get()));
+    // A second start, as the wizard's copy of the button makes it, and the
+    // other actions that generate, are refused meanwhile.
+    TickGaps gaps;
+    emit upload->clicked();
+    emit child<QPushButton>(page.get(), "storeConfiguration")->clicked();
+
+    QVERIFY(uploadEnds(page.get(), boundMs + 5000));
+    const qint64 elapsed = clock.elapsed();
+    const qint64 longestGap = gaps.stop();
+    QVERIFY2(elapsed < boundMs, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    QVERIFY2(longestGap < 500, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longestGap)));
+
+    // The failure, as the generation reports it; no success.
+    QCOMPARE(catcher->dialogs.size(), 1);
+    QCOMPARE(catcher->dialogs.first().title, QStringLiteral("Generation failed"));
+    QVERIFY2(catcher->dialogs.first().informative.startsWith(
+                 QStringLiteral("Function: gen_cmds\nError code: Unknown failure in API\n")),
+             qPrintable(catcher->dialogs.first().informative));
+    QVERIFY(catcher->boxes.isEmpty());
+    QCOMPARE(catcher->fileDialogs, 0);
+    // One transfer, of the first command only.
+    QVERIFY(device->frames() == std::vector<std::vector<uint8_t>>(std::size_t(transmissions), first));
+    // The page is back: pins released, cursor and buttons restored.
+    QCOMPARE(bitModes(kitCable), driverBeside() ? pulseAndRelease : QStringList());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    for (const char *button : generatingButtons)
+        QVERIFY2(child<QPushButton>(page.get(), button)->isEnabled(), button);
 }
 
 QTEST_MAIN(tst_QenB9Upload)

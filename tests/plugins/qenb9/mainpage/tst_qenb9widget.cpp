@@ -2,6 +2,7 @@
 // editors, the wizard, the current-consumption tab, and New, Open, Save,
 // Save As and the unsaved-change question around the configuration file.
 #include "mainpagefixture.h"
+#include "objectcounter.h"
 
 #include <currentapplication.h>
 #include <outputpatternmodel.h>
@@ -77,6 +78,7 @@ private slots:
     void wizardOnLoad();
     void saveAndReopen();
     void openCancelledChangesNothing();
+    void newAndOpenLeaveNoObjectsBehind();
     void unreadableFileKeepsTheConfiguration_data();
     void unreadableFileKeepsTheConfiguration();
     void unsavedChangesAreAskedFirst_data();
@@ -461,6 +463,30 @@ void tst_QenB9Widget::openCancelledChangesNothing()
     QCOMPARE(QenB9Data::instance()->fileName(), file);
     QCOMPARE(generalData()->property("localName").toString(), QStringLiteral("Edited"));
     QCOMPARE(child<QLineEdit>(page.get(), "localName")->text(), QStringLiteral("Edited"));
+}
+
+void tst_QenB9Widget::newAndOpenLeaveNoObjectsBehind()
+{
+    // Every New and Open binds the page and the wizard's copies to new data
+    // objects; what they were bound to before goes, with every model made
+    // for it.
+    const QString file = folder->filePath(QStringLiteral("cycled.xml"));
+    QenB9Data::instance()->setFileName(file);
+    QVERIFY(QenB9Data::instance()->save());
+    page->startWizard();
+    wizards(page.get()).first()->hide();
+    DialogCatcher catcher;
+    catcher.fileName = file;
+    const auto cycle = [this] { return page->newConfiguration() && page->open(); };
+    QVERIFY(cycle());
+
+    ObjectCounter objects;
+    const long before = objects.alive();
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(cycle());
+    QCOMPARE(objects.alive(), before);
+    QCOMPARE(catcher.fileDialogs, 101);
+    QVERIFY(catcher.boxes.isEmpty());
 }
 
 void tst_QenB9Widget::unreadableFileKeepsTheConfiguration_data()

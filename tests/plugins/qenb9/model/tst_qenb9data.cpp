@@ -3,6 +3,7 @@
 #include "outputpatternmodel.h"
 #include "qenb9data.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTest>
 
@@ -17,7 +18,7 @@ private slots:
     void getOrCreate_data();
     void getOrCreate();
     void stateObjects();
-    void clearKeepsBatteryOutputs();
+    void clearEmptiesEveryCollection();
     void addOutputPatternStopsAtSixteen();
 };
 
@@ -101,40 +102,40 @@ void tst_QenB9Data::stateObjects()
     QCOMPARE(data->stateDataObjectCount(G::StateSleep, G::DataObjectType(1)), 0);
 }
 
-void tst_QenB9Data::clearKeepsBatteryOutputs()
+void tst_QenB9Data::clearEmptiesEveryCollection()
 {
     QenB9Data *data = QenB9Data::instance();
     QVERIFY(loadDefaults());
     data->setFileName(QStringLiteral("kept.xml"));
     data->dataObject(G::BatteryOutput, 3)->setProperty("pwmenabled", true);
 
-    const int batteryCount = data->dataObjectCount(G::BatteryOutput);
-    QList<QObject *> batteries;
-    for (int level = 0; level < 5; ++level)
-        batteries << data->dataObject(G::BatteryOutput, level);
     QPointer<QObject> general = data->dataObject(G::GeneralData, 0);
     QPointer<QObject> sleep = data->stateDataObject(G::StateSleep, G::DataOutput);
     QPointer<QObject> notification = data->dataObject(G::AlertNotification, 0);
+    QPointer<QObject> battery = data->dataObject(G::BatteryOutput, 3);
     QVERIFY(general->property("localName").isValid());
 
     data->clear();
 
-    QCOMPARE(data->dataObjectCount(G::BatteryOutput), batteryCount);
-    for (int level = 0; level < 5; ++level)
-        QCOMPARE(data->dataObject(G::BatteryOutput, level), batteries.at(level));
-    QCOMPARE(batteries.at(3)->property("pwmenabled"), QVariant(true));
+    // Battery outputs too: the next configuration does not inherit them.
     for (G::DataType type : {G::AlertNotification, G::InputPattern, G::AlertOutput, G::LinkLossOutput,
-                             G::ImmediateAlert})
+                             G::ImmediateAlert, G::BatteryOutput})
         QCOMPARE(data->dataObjectCount(type), 0);
+    QVERIFY(data->dataObject(G::BatteryOutput, 3) != battery);
+    QVERIFY(data->dataObject(G::BatteryOutput, 3)->dynamicPropertyNames().isEmpty());
     QCOMPARE(data->stateDataObjectCount(G::StateSleep, G::DataOutput), 0);
     QCOMPARE(data->outputPatternCount(), 0);
     QCOMPARE(data->dataObjectCount(G::GeneralData), 1);
     QVERIFY(data->dataObject(G::GeneralData, 0) != general);
     QVERIFY(data->dataObject(G::GeneralData, 0)->dynamicPropertyNames().isEmpty());
     QCOMPARE(data->fileName(), QStringLiteral("kept.xml"));
-    // Pages may still hold the dropped objects.
-    QVERIFY(general && sleep && notification);
+
+    // The dropped objects live on until the event loop runs, so a page can
+    // bind its editors to the new ones first; then they are freed.
+    QVERIFY(general && sleep && notification && battery);
     QCOMPARE(general->property("localName"), QVariant("QenB9"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!general && !sleep && !notification && !battery);
 }
 
 void tst_QenB9Data::addOutputPatternStopsAtSixteen()

@@ -87,6 +87,7 @@ private slots:
     void init();
     void defaultsRoundTrip();
     void tenSectionsAlways();
+    void fileWithoutBatteryOutputs();
     void readAndWriteBack_data();
     void readAndWriteBack();
     void indexProperties();
@@ -156,8 +157,26 @@ void tst_QenB9File::tenSectionsAlways()
     QCOMPARE(sectionNames(empty), sections);
     QCOMPARE(sectionOf(empty, "GeneralData"), QByteArray("    <GeneralData>\n        <Data/>\n    </GeneralData>\n"));
     for (const char *section : {"OutputPatternList", "InputPatterns", "OutputSettings", "AlertOutputs",
-                                "LinkLossOutputs", "ImmediateAlerts", "AlertNotifications"})
+                                "LinkLossOutputs", "ImmediateAlerts", "AlertNotifications", "BatteryOutputs"})
         QCOMPARE(sectionOf(empty, section), "    <" + QByteArray(section) + "/>\n");
+}
+
+void tst_QenB9File::fileWithoutBatteryOutputs()
+{
+    // Open after a configuration with battery settings: the file's
+    // configuration comes alone, and is saved so.
+    data->dataObject(G::BatteryOutput, G::Battery40Percent)->setProperty("pin2enabled", true);
+    const QString path = folder->filePath(QStringLiteral("nobattery.xml"));
+    QVERIFY(writeFile(path, configurationDocument("<GeneralData><Data><localName>Tag</localName></Data></GeneralData>\n")));
+
+    data->clear();
+    data->setFileName(path);
+    QVERIFY(data->load());
+
+    QCOMPARE(data->dataObjectCount(G::BatteryOutput), 0);
+    QVERIFY(!data->dataObject(G::BatteryOutput, G::Battery40Percent)->property("pin2enabled").isValid());
+    const QByteArray saved = writtenConfiguration();
+    QVERIFY(!sectionOf(saved, "BatteryOutputs").contains("enabled"));
 }
 
 void tst_QenB9File::readAndWriteBack_data()
@@ -344,8 +363,12 @@ void tst_QenB9File::readReplacesKeyByKey()
     QCOMPARE(data->dataObject(G::AlertOutput, G::Mild)->dynamicPropertyNames(), QList<QByteArray>{"pin3enabled"});
     QCOMPARE(data->dataObject(G::GeneralData, 0), general.data());
     QCOMPARE(data->stateDataObjectCount(G::NoState, G::DataOutput), 4);
-    // Pages may still hold the objects that were replaced.
+    // Pages may still hold the objects that were replaced until the event
+    // loop runs; then they are freed, and only they.
     QVERIFY(alertMild && input);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!alertMild && !input);
+    QVERIFY(alertOff && general);
 }
 
 void tst_QenB9File::seventeenPatterns()

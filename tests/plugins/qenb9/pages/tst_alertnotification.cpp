@@ -42,6 +42,7 @@ private slots:
     void checkStatesCanBeToldApart();
     void unboundEditorWritesNothing();
     void outputsWithoutPrefix();
+    void rebindingLeavesNothingBehind();
 };
 
 void tst_AlertNotification::initTestCase()
@@ -171,6 +172,27 @@ void tst_AlertNotification::outputsWithoutPrefix()
     outputs->findChild<QCheckBox *>("pin1Enabled")->click();
     QCOMPARE(notification.property("pin1enabled"), QVariant(true));
     QCOMPARE(notification.property("pwmenabled"), QVariant(true));
+}
+
+void tst_AlertNotification::rebindingLeavesNothingBehind()
+{
+    // The page binds its editors again after every New and Open.
+    QObject first;
+    first.setProperty("flags", 8);
+    QObject second;
+    second.setProperty("flags", 1);
+    AlertNotification editor;
+    editor.setDataObject(&first);
+    auto *list = editor.findChild<QListView *>("listViewAlertNotification");
+    const int objects = editor.findChildren<QObject *>().size();
+
+    for (int i = 0; i < 20; ++i)
+        editor.setDataObject(i % 2 ? &first : &second);
+
+    QCOMPARE(editor.findChildren<QObject *>().size(), objects);
+    QCOMPARE(list->selectionModel()->model(), list->model());
+    QCOMPARE(list->model()->index(3, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(list->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
 }
 
 QTEST_MAIN(tst_AlertNotification)

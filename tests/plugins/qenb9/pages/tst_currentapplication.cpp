@@ -1,8 +1,9 @@
 // The QenB9 current-consumption page with the real simulator, offscreen:
-// the keys it writes before a run and what it shows of the result, the
-// time-distribution slider and the share fields, the not-enough-events
-// outcome, the one re-run after edits during a run, the plot dialog while
-// later runs replace the simulator, and the page going while a run goes on.
+// the keys it writes before a run and what it shows of the result, inputs
+// from a configuration file, the time-distribution slider and the share
+// fields, the not-enough-events outcome, the one re-run after edits during
+// a run, the plot dialog while later runs replace the simulator, and the
+// page going while a run goes on.
 #include "currentapplication.h"
 #include "currentpagefixture.h"
 #include "currentplotdialog.h"
@@ -13,8 +14,10 @@
 #include <currentinput.h>
 #include <parametertable.h>
 #include <plotwidget.h>
+#include <simulationrunner.h>
 #include <spanslider.h>
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -30,6 +33,24 @@
 
 using namespace currentpage;
 
+namespace {
+
+// The plots of "Plot from sim" in a plot dialog the page opens now.
+int plotsFromSim(QObject *page)
+{
+    DialogCatcher catcher;
+    int plots = -1;
+    catcher.onDialog = [&](QDialog *dialog) {
+        child<QComboBox>(dialog, "thingToPlotComboBox")->setCurrentIndex(3);
+        plots = dialog->findChildren<PlotWidget *>().size();
+        dialog->reject();
+    };
+    openPlotDialog(page);
+    return plots;
+}
+
+} // namespace
+
 class tst_CurrentApplication : public QObject
 {
     Q_OBJECT
@@ -42,6 +63,8 @@ private slots:
     void keysWrittenBeforeRun();
     void resultOfAModeOneRunOnTheRevisionDSet();
     void emptyBatteryField();
+    void fileInputsAsTheBoxesShowThem_data();
+    void fileInputsAsTheBoxesShowThem();
     void timeDistribution_data();
     void timeDistribution();
     void notEnoughConnectionEvents();
@@ -50,6 +73,7 @@ private slots:
     void resultOfAReplacedRunIsDropped();
     void plotDialogKeepsItsPhasesWhileRunsReplaceTheSimulator();
     void plotDialogBeforeAnyResult();
+    void phasesOfTheShownRunGoWithTheNextRun();
     void pageGoesDuringARun();
 };
 
@@ -191,6 +215,77 @@ void tst_CurrentApplication::emptyBatteryField()
     QCOMPARE(child<QLabel>(&page, "batteryLifeTimeYearsLabel")->text(), QStringLiteral("0.00"));
 }
 
+// What a configuration file holds outside the ranges of the page's editors
+// is what the page shows, simulates and writes back: brought into them as
+// the file is read. Columns of "held": connection and advertising
+// interval, battery charge, master clock accuracy.
+void tst_CurrentApplication::fileInputsAsTheBoxesShowThem_data()
+{
+    QTest::addColumn<QByteArray>("children");
+    QTest::addColumn<QVariantList>("held");
+    // The advertising event with its calibration outlasts 20 ms.
+    QTest::addColumn<bool>("notEnoughEvents");
+
+    QTest::newRow("connection interval 0") << QByteArray("<ConnectionInterval>0</ConnectionInterval>")
+                                           << QVariantList{80.0, 1280.0, 220, 10} << false;
+    QTest::newRow("connection interval -20") << QByteArray("<ConnectionInterval>-20</ConnectionInterval>")
+                                             << QVariantList{80.0, 1280.0, 220, 10} << false;
+    QTest::newRow("connection interval 5000") << QByteArray("<ConnectionInterval>5000</ConnectionInterval>")
+                                              << QVariantList{2000.0, 1280.0, 220, 10} << false;
+    QTest::newRow("advertising interval 0") << QByteArray("<AdvertisingInterval>0</AdvertisingInterval>")
+                                            << QVariantList{1000.0, 20.0, 220, 10} << true;
+    QTest::newRow("negative battery charge and clock accuracy")
+            << QByteArray("<BatteryCharge>-220</BatteryCharge>"
+                          "<Master32KhzClockAccuracy>-5</Master32KhzClockAccuracy>")
+            << QVariantList{1000.0, 1280.0, 0, 0} << false;
+    QTest::newRow("inside the ranges")
+            << QByteArray("<BatteryCharge>1000</BatteryCharge>"
+                          "<Master32KhzClockAccuracy>50</Master32KhzClockAccuracy>"
+                          "<ConnectionInterval>81</ConnectionInterval>"
+                          "<AdvertisingInterval>100</AdvertisingInterval>")
+            << QVariantList{81.0, 100.0, 1000, 50} << false;
+}
+
+void tst_CurrentApplication::fileInputsAsTheBoxesShowThem()
+{
+    QFETCH(QByteArray, children);
+    QFETCH(QVariantList, held);
+    QFETCH(bool, notEnoughEvents);
+
+    DialogCatcher catcher;
+    catcher.answer = QMessageBox::Ok;
+    CurrentApplication page;
+    QSignalSpy results(&page, &CurrentApplication::currentConsumptionModelChanged);
+    QByteArray file = "<QenB9Configuration><CurrentInput>" + children
+            + "</CurrentInput></QenB9Configuration>";
+    QBuffer input(&file);
+    QVERIFY(input.open(QIODevice::ReadOnly));
+    QVERIFY(QenB9Data::instance()->readXml(&input));
+    page.active = true;
+    page.load();
+
+    QCOMPARE(inputsHeld(*CurrentInput::instance()), held);
+    QCOMPARE(inputsShown(&page), held);
+    QCOMPARE(inputsSimulated(*ParameterTable::instance()), held);
+
+    QByteArray saved;
+    QBuffer output(&saved);
+    QVERIFY(output.open(QIODevice::WriteOnly));
+    QVERIFY(QenB9Data::instance()->writeXml(&output));
+    QCOMPARE(inputsWritten(saved), held);
+
+    if (notEnoughEvents) {
+        QVERIFY(QTest::qWaitFor([&] { return catcher.boxes.size() == 1; }, RunTimeoutMs));
+        QCOMPARE(resultTexts(&page), allResultLabels(QStringLiteral("-")));
+        return;
+    }
+    // A result in numbers.
+    QVERIFY(QTest::qWaitFor([&] { return results.count() == 1; }, RunTimeoutMs));
+    QVERIFY(catcher.boxes.isEmpty());
+    const QString shown = resultTexts(&page).join(QLatin1Char(' '));
+    QVERIFY2(!shown.contains("nan") && !shown.contains("inf") && !shown.contains('-'), qPrintable(shown));
+}
+
 void tst_CurrentApplication::timeDistribution_data()
 {
     addTimeSplitColumns();
@@ -319,7 +414,10 @@ void tst_CurrentApplication::resultOfAReplacedRunIsDropped()
         QThread::msleep(1000);
         battery->setText(QStringLiteral("305"));
     });
-    page.installEventFilter(&edit);
+    // The runner takes the results for the page.
+    auto *runner = page.findChild<SimulationRunner *>();
+    QVERIFY(runner);
+    runner->installEventFilter(&edit);
 
     QVERIFY(QTest::qWaitFor([&] { return charges.size() == 1; }, RunTimeoutMs));
     QTest::qWait(500);
@@ -335,18 +433,21 @@ void tst_CurrentApplication::plotDialogKeepsItsPhasesWhileRunsReplaceTheSimulato
     page.active = true;
     page.load();
     QVERIFY(QTest::qWaitFor([&] { return results.count() == 1; }, RunTimeoutMs));
-    // A run with a re-run queued behind it; the dialog opens on the phases
-    // of the first run.
-    battery->setText(QStringLiteral("300"));
-    battery->setText(QStringLiteral("301"));
 
     DialogCatcher catcher;
-    QString before, after;
+    QString before, during, after;
     int plotsAfter = -1;
     catcher.onDialog = [&](QDialog *dialog) {
         QVERIFY(qobject_cast<CurrentPlotDialog *>(dialog));
         child<QComboBox>(dialog, "thingToPlotComboBox")->setCurrentIndex(3);
         before = firstPlotText(dialog);
+        // A run with a re-run queued behind it: the page lets the phases
+        // go, the dialog still draws its own.
+        battery->setText(QStringLiteral("300"));
+        battery->setText(QStringLiteral("301"));
+        QTest::keyClick(dialog, Qt::Key_W);
+        QTest::keyClick(dialog, Qt::Key_Q);
+        during = firstPlotText(dialog);
         // Both runs end while the dialog is open, then two more: each
         // result replots the first run's phases.
         QVERIFY(QTest::qWaitFor([&] { return results.count() == 3; }, RunTimeoutMs));
@@ -362,6 +463,7 @@ void tst_CurrentApplication::plotDialogKeepsItsPhasesWhileRunsReplaceTheSimulato
     QCOMPARE(catcher.dialogs.size(), 1);
     QCOMPARE(catcher.dialogs.first().title, QStringLiteral("Current Consumption Plot"));
     QVERIFY(!before.isEmpty());
+    QCOMPARE(during, before);
     QCOMPARE(after, before);
     QCOMPARE(plotsAfter, 1);
     QVERIFY(page.findChildren<CurrentPlotDialog *>().isEmpty());
@@ -370,15 +472,22 @@ void tst_CurrentApplication::plotDialogKeepsItsPhasesWhileRunsReplaceTheSimulato
 void tst_CurrentApplication::plotDialogBeforeAnyResult()
 {
     CurrentApplication page;
-    DialogCatcher catcher;
-    int plots = -1;
-    catcher.onDialog = [&](QDialog *dialog) {
-        child<QComboBox>(dialog, "thingToPlotComboBox")->setCurrentIndex(3);
-        plots = dialog->findChildren<PlotWidget *>().size();
-        dialog->reject();
-    };
-    openPlotDialog(&page);
-    QCOMPARE(plots, 0);
+    QCOMPARE(plotsFromSim(&page), 0);
+}
+
+// Once the next run starts, the phases of the run shown before are gone: a
+// plot dialog opened during the run has none to draw.
+void tst_CurrentApplication::phasesOfTheShownRunGoWithTheNextRun()
+{
+    CurrentApplication page;
+    QSignalSpy results(&page, &CurrentApplication::currentConsumptionModelChanged);
+    page.active = true;
+    page.load();
+    QVERIFY(QTest::qWaitFor([&] { return results.count() == 1; }, RunTimeoutMs));
+
+    child<QLineEdit>(&page, "batteryChargeLineEdit")->setText(QStringLiteral("300"));
+    QCOMPARE(plotsFromSim(&page), 0);
+    QVERIFY(QTest::qWaitFor([&] { return results.count() == 2; }, RunTimeoutMs));
 }
 
 void tst_CurrentApplication::pageGoesDuringARun()

@@ -1,8 +1,10 @@
 // The production upload tool vireo_cfg: its command line and refusals, and
 // the transfer to a QenB9 responder on a pseudo-terminal with the wire
-// bytes, retransmissions, time-out and report.
+// bytes, retransmissions, time-out and report, and its end on lines that
+// never answer as a QenB9 does.
 #include "qenb9responder.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -19,13 +21,20 @@ struct Run
     QStringList lines;
 };
 
-Run runTool(const QStringList &arguments)
+// The tool's run; one that has not ended within timeoutMs is killed and has
+// no exit code.
+Run runTool(const QStringList &arguments, int timeoutMs = 60000)
 {
     QProcess tool;
     tool.setProcessChannelMode(QProcess::MergedChannels);
     tool.start(QStringLiteral(VIREO_CFG), arguments);
     Run run;
-    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit)
+    if (!tool.waitForFinished(timeoutMs)) {
+        tool.kill();
+        tool.waitForFinished();
+        return run;
+    }
+    if (tool.exitStatus() != QProcess::NormalExit)
         return run;
     run.exitCode = tool.exitCode();
     run.lines = QString::fromLatin1(tool.readAll()).split(QLatin1Char('\n'));
@@ -89,7 +98,10 @@ public:
         return path;
     }
 
-    Run upload(const Bytes &bytes) { return runTool({port(), file(bytes)}); }
+    Run upload(const Bytes &bytes, int timeoutMs = 60000)
+    {
+        return runTool({port(), file(bytes)}, timeoutMs);
+    }
     QString port() const { return device.portName(); }
 
     QTemporaryDir folder;
@@ -126,7 +138,8 @@ private slots:
     void retransmissionReasons();
     void abortAfterFiveAnswers_data();
     void abortAfterFiveAnswers();
-    void silence();
+    void endsOnAnyLine_data();
+    void endsOnAnyLine();
     void framesOutsideTheBounds_data();
     void framesOutsideTheBounds();
 };
@@ -396,19 +409,69 @@ void tst_VireoCfg::abortAfterFiveAnswers()
     QVERIFY(fixture.device.frames() == std::vector<Bytes>(5, first));
 }
 
-void tst_VireoCfg::silence()
+void tst_VireoCfg::endsOnAnyLine_data()
 {
-    // The one test that waits out the 5 s time-out.
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("boundMs");     // from the start of the program to its end
+    QTest::addColumn<QStringList>("lines"); // the report's last lines, in this order
+    QTest::addColumn<int>("transmissions");
+
+    // Rows that wait for the deadline (5 s without a byte, 5568 ms for an
+    // answer that never ends) are the slow ones.
+    QTest::newRow("silent") << -1 << 7000
+                            << QStringList{"RX: none", "sf_send_cmd: failed to receive frame", "CFG FAILED"}
+                            << 1;
+    QTest::newRow("noise without an END byte")
+        << int(QenB9Responder::Line::Noise) << 3000
+        << QStringList{"sf_send_cmd: size mismatch, retransmission",
+                       "sf_send_cmd: too many retransmissions, aborting", "CFG FAILED"}
+        << 5;
+    QTest::newRow("garbage") << int(QenB9Responder::Line::Garbage) << 3000
+                             << QStringList{"sf_send_cmd: too many retransmissions, aborting", "CFG FAILED"}
+                             << 5;
+    QTest::newRow("a byte every 200 ms, never an END byte")
+        << int(QenB9Responder::Line::Trickle) << 7500
+        << QStringList{"RX: 0x55", "RX: none", "sf_send_cmd: failed to receive frame", "CFG FAILED"} << 1;
+    QTest::newRow("gone in the middle of an answer")
+        << int(QenB9Responder::Line::Vanish) << 3000
+        << QStringList{"RX: 0x06", "read failed: Input/output error", "sf_send_cmd: failed to receive frame",
+                       "CFG FAILED"}
+        << 1;
+}
+
+void tst_VireoCfg::endsOnAnyLine()
+{
+    QFETCH(int, line);
+    QFETCH(int, boundMs);
+    QFETCH(QStringList, lines);
+    QFETCH(int, transmissions);
+
     Fixture fixture;
-    QenB9Responder::Answer silent;
-    silent.fault = Fault::Silent;
-    fixture.device.setAnswer(0, silent);
+    if (line < 0) {
+        QenB9Responder::Answer silent;
+        silent.fault = Fault::Silent;
+        fixture.device.setDefaultAnswer(silent);
+    } else {
+        fixture.device.setLine(QenB9Responder::Line(line));
+    }
     const Bytes first = frame(0, {0x05, 0x00});
-    const Run run = fixture.upload(join({first, frame(1, {0x1F, 0x00, 0x01})}));
+    QElapsedTimer clock;
+    clock.start();
+    const Run run = fixture.upload(join({first, frame(1, {0x1F, 0x00, 0x01})}), boundMs + 5000);
+    const qint64 elapsed = clock.elapsed();
+
     QCOMPARE(run.exitCode, 1);
-    QVERIFY(holdsInOrder(run.lines,
-                         {"RX: none", "sf_send_cmd: failed to receive frame", "CFG FAILED"}));
-    QVERIFY(fixture.device.frames() == std::vector<Bytes>({first}));
+    QVERIFY2(elapsed < boundMs, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    QVERIFY(holdsInOrder(run.lines, lines));
+    QCOMPARE(run.lines.count(QStringLiteral("CFG FAILED")), 1);
+    QVERIFY(!run.lines.contains(QStringLiteral("CFG OK")));
+    // At most 130 bytes read for each of at most five answers.
+    QVERIFY2(run.lines.filter(QRegularExpression(QStringLiteral("^RX: 0x"))).size() <= 5 * 130,
+             qPrintable(QString::number(run.lines.size())));
+    // The first command only, as often as the line made it go out. The tool
+    // may have ended on an answer the line sent before the device read the
+    // last transmission from its side of the line.
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.device.frames() == std::vector<Bytes>(std::size_t(transmissions), first), 2000);
 }
 
 void tst_VireoCfg::framesOutsideTheBounds_data()

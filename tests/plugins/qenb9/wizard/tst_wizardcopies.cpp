@@ -4,10 +4,13 @@
 #include "wizardfixture.h"
 
 #include <alertnotification.h>
+#include <comportselectorcombobox.h>
+#include <connectionmanager.h>
 #include <inputpatterns.h>
 #include <outputwidget.h>
 #include <resetvalueswidget.h>
 
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +33,12 @@ bool partOfCompoundEditor(const QWidget *widget)
     return false;
 }
 
+// One port on the main page and on both copies.
+QStringList everywhere(const QString &port)
+{
+    return {port, port, port};
+}
+
 } // namespace
 
 class tst_WizardCopies : public QObject
@@ -48,12 +57,30 @@ private slots:
     void labelsKeepTheirOwnHiddenState();
     void uploadButtonStartsTheUpload();
     void memoryTargetInStepEverywhere();
+    void portTypedInEitherPlace();
+    void typedPortOutlivesAListRefresh();
+    void highDriveWhereThePageOffersIt_data();
+    void highDriveWhereThePageOffersIt();
     void enabledStates();
     void editsReachTheFileAfterOpen();
 
 private:
+    // The port of the main page's chooser, then of its copies on pages 2 and
+    // 32 (the port name the upload and the production tool take).
+    QStringList chosenPorts() const;
+
     std::unique_ptr<WizardBench> bench;
 };
+
+QStringList tst_WizardCopies::chosenPorts() const
+{
+    QStringList ports{child<ComportSelectorComboBox>(bench->page.get(), "comPortListing")->portName()};
+    for (int id : {2, 32}) {
+        const auto *copy = copyOn<ComportSelectorComboBox>(bench->wizard, id, "comPortListing");
+        ports << (copy ? copy->portName() : QStringLiteral("no copy"));
+    }
+    return ports;
+}
 
 void tst_WizardCopies::init()
 {
@@ -260,6 +287,78 @@ void tst_WizardCopies::memoryTargetInStepEverywhere()
     copies.at(2)->options().value(1)->click();
     QCOMPARE(targets(), (QList<int>{1, 1, 1, 1}));
     QCOMPARE(generalData()->property("memoryType").toInt(), 1);
+}
+
+void tst_WizardCopies::portTypedInEitherPlace()
+{
+    QVERIFY(bench->open());
+    auto *source = child<ComportSelectorComboBox>(bench->page.get(), "comPortListing");
+    const QString listed = source->portName();
+    QCOMPARE(chosenPorts(), everywhere(listed));
+
+    // Typed in the wizard: the port the page's upload takes.
+    bench->walkTo(32);
+    auto *copy = copyOn<ComportSelectorComboBox>(bench->wizard, 32, "comPortListing");
+    copy->lineEdit()->selectAll();
+    QTest::keyClicks(copy->lineEdit(), "/dev/pts/41");
+    QCOMPARE(chosenPorts(), everywhere(QStringLiteral("/dev/pts/41")));
+
+    // Typed on the page: shown in the wizard.
+    source->lineEdit()->selectAll();
+    QTest::keyClicks(source->lineEdit(), "/dev/serial/by-id/usb-QenB9");
+    QCOMPARE(chosenPorts(), everywhere(QStringLiteral("/dev/serial/by-id/usb-QenB9")));
+
+    // A listed port chosen again everywhere.
+    copy->setCurrentIndex(0);
+    QCOMPARE(chosenPorts(), everywhere(copy->itemData(0).toString()));
+}
+
+void tst_WizardCopies::typedPortOutlivesAListRefresh()
+{
+    mainpage::choosePort(bench->page.get(), QStringLiteral("/dev/pts/42"));
+    QVERIFY(bench->open());
+    // The board library reports a change of boards: every chooser lists the
+    // ports anew, the main page's first, then the copies.
+    emit ConnectionManager::Instance()->updated();
+    QCoreApplication::processEvents();
+    QCOMPARE(chosenPorts(), everywhere(QStringLiteral("/dev/pts/42")));
+
+    copyOn<ComportSelectorComboBox>(bench->wizard, 2, "comPortListing")->setEditText(QStringLiteral("/dev/pts/43"));
+    emit ConnectionManager::Instance()->updated();
+    QCoreApplication::processEvents();
+    QCOMPARE(chosenPorts(), everywhere(QStringLiteral("/dev/pts/43")));
+}
+
+void tst_WizardCopies::highDriveWhereThePageOffersIt_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("offered");
+
+    QTest::newRow("pin 1") << "resetPin1" << true;
+    QTest::newRow("pin 3") << "resetPin3" << true;
+    // The page hides it on the PWM output, whose value never holds it.
+    QTest::newRow("PWM") << "resetPWM" << false;
+}
+
+void tst_WizardCopies::highDriveWhereThePageOffersIt()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, offered);
+
+    QVERIFY(bench->open());
+    bench->walkTo(10);
+    auto *source = child<ResetValuesWidget>(bench->page.get(), name.toLatin1().constData());
+    auto *copy = copyOn<ResetValuesWidget>(bench->wizard, 10, name.toLatin1().constData());
+    QVERIFY(copy);
+    auto *highDrive = child<QCheckBox>(copy, "highDrive");
+    QCOMPARE(highDrive->isVisible(), offered);
+    QCOMPARE(copy->highDriveVisible(), source->highDriveVisible());
+
+    // The level chosen in the wizard, with high drive where it is offered.
+    copy->setCurrentIndex(3);
+    QCOMPARE(source->currentIndex(), offered ? 3 : 1);
+    QCOMPARE(copy->currentIndex(), source->currentIndex());
+    QCOMPARE(generalData()->property(name.toLatin1().constData()).toInt(), source->currentIndex());
 }
 
 void tst_WizardCopies::enabledStates()

@@ -1,17 +1,14 @@
 // The wizard's pages of their own: the buttons each leaves at paint, the
-// pages that wait for their board (the QenB9 board's serial port, the master
-// dongle on the stand-in FTDI driver), the services help, the Direct Test
-// Mode page and the output-pattern list.
+// page that waits for the QenB9 board's serial port, the services help, the
+// Direct Test Mode page and the output-pattern list. The master-dongle page
+// waits for a board the program's board library lists only once the plug-in
+// is loaded: its test runs in the shell (tst_qenb9inshell).
 #include "wizardfixture.h"
 
 #include <outputpaternswizardpage.h>
 #include <outputpatternmodel.h>
 
-#include "ftd2xxemulator.h"
-#include "motherboardmodel.h"
-
 #include <comportselectorcombobox.h>
-#include <connectable.h>
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -23,12 +20,6 @@
 using namespace wizardtest;
 
 namespace {
-
-ftd2xxemu::Control *ftdiDriver()
-{
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/libftd2xx.so");
-    return ftd2xxemu::attach(QFile::encodeName(path).toStdString());
-}
 
 // The wizard buttons on screen, in the order Next, Back, Cancel, Finish.
 QString shownButtons(const QWizard *wizard)
@@ -44,16 +35,6 @@ QString shownButtons(const QWizard *wizard)
     return shown;
 }
 
-bool hasFtdiBoard()
-{
-    auto boards = ConnectionManager::Instance()->getBoardIterator();
-    while (boards.hasNext()) {
-        if (boards.next().value()->getTypeConnected() == Connectable::TypeConnectedFTDIBoard)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 class tst_WizardPages : public QObject
@@ -61,32 +42,13 @@ class tst_WizardPages : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanup();
     void cleanupTestCase();
     void buttonsAtPaint_data();
     void buttonsAtPaint();
     void boardPageWaitsForItsPort();
-    void dongleAdvancesPageFour();
-    void dongleAlreadyThere();
     void servicesList();
     void patternList();
-
-private:
-    ftd2xxemu::Control *driver = nullptr;
 };
-
-void tst_WizardPages::initTestCase()
-{
-    driver = ftdiDriver();
-    QVERIFY(driver);
-}
-
-void tst_WizardPages::cleanup()
-{
-    driver->reset();
-    ConnectionManager::Instance()->setFTDISupport(false);
-}
 
 void tst_WizardPages::cleanupTestCase()
 {
@@ -143,57 +105,6 @@ void tst_WizardPages::boardPageWaitsForItsPort()
     }
     QCOMPARE(bench.wizard->currentId(), 1);
     QCOMPARE(shownButtons(bench.wizard), QStringLiteral("BC"));
-}
-
-void tst_WizardPages::dongleAdvancesPageFour()
-{
-    ConnectionManager *manager = ConnectionManager::Instance();
-    manager->setFTDISupport(true);
-    WizardBench bench;
-    QVERIFY(bench.open());
-    bench.walkTo(4);
-    bench.paint();
-    QCOMPARE(bench.wizard->currentId(), 4);
-
-    // A motherboard is no dongle.
-    auto motherboard = usbemu::MotherboardModel::create();
-    motherboard->plugIn("QENM5-WIZARD");
-    manager->update();
-    QTRY_VERIFY(ConnectionManager::Instance()->getBoardBySerialNumber("QENM5-WIZARD"));
-    QTest::qWait(100);
-    bench.paint();
-    QCOMPARE(bench.wizard->currentId(), 4);
-
-    // The dongle on its FTDI cable: on to page 5 at the board list's update.
-    driver->addDevice("QX1WIZA");
-    manager->update();
-    QTRY_COMPARE(bench.wizard->currentId(), 5);
-    QVERIFY(hasFtdiBoard());
-
-    // Back from 5 passes over page 4; a board-list update on page 3 does not
-    // move the wizard.
-    bench.wizard->back();
-    QCOMPARE(bench.wizard->currentId(), 3);
-    driver->addDevice("QX1WIZB");
-    manager->update();
-    QTest::qWait(200);
-    QCOMPARE(bench.wizard->currentId(), 3);
-    motherboard->unplug();
-}
-
-void tst_WizardPages::dongleAlreadyThere()
-{
-    ConnectionManager *manager = ConnectionManager::Instance();
-    manager->setFTDISupport(true);
-    driver->addDevice("QX1WIZC");
-    manager->update();
-    QTRY_VERIFY(hasFtdiBoard());
-
-    WizardBench bench;
-    QVERIFY(bench.open());
-    bench.walkTo(4);
-    // Passed at its first paint.
-    QTRY_COMPARE(bench.wizard->currentId(), 5);
 }
 
 void tst_WizardPages::servicesList()

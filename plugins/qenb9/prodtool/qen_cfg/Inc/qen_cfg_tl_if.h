@@ -16,10 +16,22 @@ extern "C" {
  * ESC, and an END byte. Returns length, or 0 when a byte could not be sent. */
 uint16_t qen_cfg_tl_frame_tx(const uint8_t *bytes, uint16_t length);
 
-/* Receives one frame into buffer: END bytes before the first byte are
- * passed over, ESC sequences are decoded, bytes beyond size are read but
- * not kept. Returns the number of bytes kept, or 0 when a byte could not be
- * read (whatever was kept is dropped). */
+/* The most bytes the line may carry for one frame of size bytes: every byte
+ * ESC-coded, and an END byte before and after it. */
+#define QEN_CFG_TL_FRAME_RX_LIMIT(size) (2u * (size) + 2u)
+
+/* What qen_cfg_tl_frame_rx returns for a frame it gave up: one whose end did
+ * not come within QEN_CFG_TL_FRAME_RX_LIMIT(size) bytes, so it is longer
+ * than any frame the buffer holds. No count of kept bytes can be this. */
+#define QEN_CFG_TL_FRAME_TOO_LONG 0xFFFFu
+
+/* Receives one frame into buffer (size at most 0xFFFE): END bytes before
+ * the first byte are passed over, ESC sequences are decoded, bytes beyond
+ * size are read but not kept. Returns the number of bytes kept, 0 when a
+ * byte could not be read (whatever was kept is dropped), or
+ * QEN_CFG_TL_FRAME_TOO_LONG once QEN_CFG_TL_FRAME_RX_LIMIT(size) bytes came
+ * without the frame's end (END bytes before it included): a line that
+ * keeps sending never holds the reader longer than that. */
 uint16_t qen_cfg_tl_frame_rx(uint8_t *buffer, uint16_t size);
 
 /* Supplied by the program: send one byte, or read one byte into *octet.

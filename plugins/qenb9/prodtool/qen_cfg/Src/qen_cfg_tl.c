@@ -30,13 +30,25 @@ uint16_t qen_cfg_tl_frame_tx(const uint8_t *bytes, uint16_t length)
     return length;
 }
 
+/* One byte more of the frame, counted against the line's limit; 0 when the
+ * byte could not be read. */
+static int octet_rx_counted(uint8_t *octet, uint32_t *count)
+{
+    ++*count;
+    return qen_cfg_tl_octet_rx(octet);
+}
+
 uint16_t qen_cfg_tl_frame_rx(uint8_t *buffer, uint16_t size)
 {
+    const uint32_t limit = QEN_CFG_TL_FRAME_RX_LIMIT((uint32_t)size);
+    uint32_t count = 0;
     uint16_t kept = 0;
     uint8_t octet;
 
     for (;;) {
-        if (!qen_cfg_tl_octet_rx(&octet))
+        if (count >= limit)
+            return QEN_CFG_TL_FRAME_TOO_LONG;
+        if (!octet_rx_counted(&octet, &count))
             return 0;
         if (octet == QEN_CFG_TL_SLIP_END) {
             /* Leading END bytes and empty frames carry nothing. */
@@ -45,7 +57,9 @@ uint16_t qen_cfg_tl_frame_rx(uint8_t *buffer, uint16_t size)
             continue;
         }
         if (octet == QEN_CFG_TL_SLIP_ESC) {
-            if (!qen_cfg_tl_octet_rx(&octet))
+            if (count >= limit)
+                return QEN_CFG_TL_FRAME_TOO_LONG;
+            if (!octet_rx_counted(&octet, &count))
                 return 0;
             if (octet == QEN_CFG_TL_SLIP_ESC_END)
                 octet = QEN_CFG_TL_SLIP_END;

@@ -31,7 +31,15 @@ typedef enum
 
 /* Sends the command frames data[0 .. length - 1] over the serial port,
  * writing the report to stream (to the file VIREO_CFG_LOG_FILE when stream
- * is null). A port name without '/' is a device of /dev ("ttyUSB0"). */
+ * is null). A port name without '/' is a device of /dev ("ttyUSB0").
+ *
+ * It ends on any line. A command goes out at most five times, each byte
+ * waiting at most 60 ms to be written; each answer is read for at most 130
+ * bytes (the longest answer, every byte escaped, between two END bytes) and
+ * must end within 5568 ms of the command. A line that is silent, that keeps
+ * sending, that sends garbage or that goes away thus fails the first
+ * command within five transmissions of it, and each accepted command
+ * takes at most as long. */
 vireo_setup_status_t vireo_setup_qenb9_cfg_send(FILE *stream, const char *port, uint16_t length,
                                                 const uint8_t *data);
 

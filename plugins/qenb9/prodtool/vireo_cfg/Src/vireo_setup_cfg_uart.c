@@ -28,6 +28,22 @@
 /* The longest wait for a write of count bytes. */
 #define CFG_WRITE_TIMEOUT_MS(count) (50 + 10 * (count))
 
+/* The line runs at 19200 baud; a byte takes 10 bits on it (start bit, 8
+ * data bits, stop bit). */
+#define CFG_BAUD 19200
+#define CFG_LINE_MS(bytes) (((bytes) * 10 * 1000 + CFG_BAUD - 1) / CFG_BAUD)
+/* The longest answer the reader takes, on the line: 64 bytes, every one
+ * escaped, with an END byte before and after (130 bytes, 68 ms). */
+#define CFG_ANSWER_LINE_BYTES QEN_CFG_TL_FRAME_RX_LIMIT(QEN_CFG_MAX_PACKET_SIZE)
+/* Room for the USB serial adapter's latency and for the scheduler. */
+#define CFG_ANSWER_LATENCY_MS 500
+/* An answer ends within this of the command having gone out: the device's
+ * time to start answering (the longest wait for a byte), the longest answer's
+ * time on the line and the room above, 5568 ms in all. A line that sends
+ * slowly and never ends a frame is given up then as a silent one. */
+#define CFG_ANSWER_DEADLINE_MS \
+    (CFG_READ_TIMEOUT_MS + CFG_LINE_MS(CFG_ANSWER_LINE_BYTES) + CFG_ANSWER_LATENCY_MS)
+
 typedef struct
 {
     unsigned long bytes_tx;
@@ -37,10 +53,12 @@ typedef struct
     unsigned long retransmissions;
 } cfg_counters_t;
 
-/* One transfer at a time: the report stream, the port and the counters. */
+/* One transfer at a time: the report stream, the port, the counters and
+ * the time by which the answer awaited must have ended. */
 static FILE *s_report;
 static int s_port = -1;
 static cfg_counters_t s_counters;
+static unsigned long s_answer_deadline;
 
 /* One line of the report, flushed at once. */
 static void report(const char *format, ...)
@@ -144,15 +162,28 @@ int qen_cfg_tl_octet_tx(uint8_t octet)
     return 1;
 }
 
+/* How long the next byte of the answer may take: the longest wait for a
+ * byte, less when the answer's deadline comes sooner. */
+static int answer_wait_ms(void)
+{
+    const unsigned long now = tick_ms();
+    const unsigned long left = now < s_answer_deadline ? s_answer_deadline - now : 0;
+
+    return left < CFG_READ_TIMEOUT_MS ? (int)left : CFG_READ_TIMEOUT_MS;
+}
+
 int qen_cfg_tl_octet_rx(uint8_t *octet)
 {
     struct pollfd port = {s_port, POLLIN, 0};
     ssize_t got;
     int ready;
 
-    do
-        ready = poll(&port, 1, CFG_READ_TIMEOUT_MS);
-    while (ready < 0 && errno == EINTR);
+    do {
+        const int wait = answer_wait_ms();
+
+        /* Past the deadline even a byte at hand comes too late. */
+        ready = wait > 0 ? poll(&port, 1, wait) : 0;
+    } while (ready < 0 && errno == EINTR);
     if (ready == 0) {
         report("RX: none");
         return 0;
@@ -262,6 +293,7 @@ static vireo_setup_status_t sf_send_cmd(const uint8_t *cmd)
 
         /* An answer shorter than its record reads no bytes of an earlier one. */
         memset(rsp, 0, sizeof(rsp));
+        s_answer_deadline = tick_ms() + CFG_ANSWER_DEADLINE_MS;
         received = qen_cfg_tl_frame_rx(rsp, sizeof(rsp));
         if (received == 0) {
             report("sf_send_cmd: failed to receive frame");
@@ -269,16 +301,21 @@ static vireo_setup_status_t sf_send_cmd(const uint8_t *cmd)
         }
         ++s_counters.frames_rx;
 
-        if (received < sizeof(qen_cfg_rsp_t) || rsp[0] + 1u != received)
+        if (received == QEN_CFG_TL_FRAME_TOO_LONG) {
+            /* Longer than any answer: the rest of it, and whatever the line
+             * sent meanwhile, is no answer to the next transmission. */
+            tcflush(s_port, TCIFLUSH);
             report("sf_send_cmd: size mismatch, retransmission");
-        else if (rsp[1] != cmd[1])
+        } else if (received < sizeof(qen_cfg_rsp_t) || rsp[0] + 1u != received) {
+            report("sf_send_cmd: size mismatch, retransmission");
+        } else if (rsp[1] != cmd[1]) {
             report("sf_send_cmd: seqno mismatch, retransmission");
-        else if (QUILLON_LE16(rsp[3], rsp[4]) != cmd_crc)
+        } else if (QUILLON_LE16(rsp[3], rsp[4]) != cmd_crc) {
             report("sf_send_cmd: crc mismatch, retransmission");
-        else if (rsp[2] != QEN_CFG_STATUS_TRANSACTION_CONTINUE
-                 && rsp[2] != QEN_CFG_STATUS_TRANSACTION_COMPLETE)
+        } else if (rsp[2] != QEN_CFG_STATUS_TRANSACTION_CONTINUE
+                   && rsp[2] != QEN_CFG_STATUS_TRANSACTION_COMPLETE) {
             report("sf_send_cmd: status = 0x%02X, retransmission", rsp[2]);
-        else {
+        } else {
             cfg_log_frame(s_report, NULL, (const qen_cfg_rsp_t *)rsp);
             s_counters.retransmissions += attempt;
             return vireo_setup_status_success;
