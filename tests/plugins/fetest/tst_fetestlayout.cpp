@@ -4,16 +4,9 @@
 // control at least at its minimum size and every text whole.
 #include "fetestfixture.h"
 #include "layoutcheck.h"
+#include "shellwindow.h"
 
 #include "evaluationview.h"
-#include "pluginhelpers.h"
-#include "qenm5.h"
-#include "studiopluginprototype.h"
-#include "widgetfactory.h"
-#include "widgetsignalbridge.h"
-
-#include <QPluginLoader>
-#include <QScrollArea>
 
 using namespace fetestfixture;
 
@@ -36,15 +29,10 @@ void tst_FetestLayout::initTestCase()
 {
     QVERIFY(usbemu::isEmulator());
     usbemu::reset();
-    QPluginLoader loader(QStringLiteral(FETEST_PLUGIN_PATH));
-    QVERIFY2(loader.load(), qPrintable(loader.errorString()));
-    auto *root = qobject_cast<StudioPluginPrototype *>(loader.instance());
-    QVERIFY(root);
-    root->setSignalBridge(WidgetSignalBridge::instance());
-    WidgetFactory::registerPlugin(root);
-    window = new QenM5(false);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QString loadFailure = shellwindow::loadPlugin(QStringLiteral(FETEST_PLUGIN_PATH));
+    QVERIFY2(loadFailure.isEmpty(), qPrintable(loadFailure));
+    window = shellwindow::showMainWindow();
+    QVERIFY(window);
     QCOMPARE(window->size(), QSize(1024, 768));
     QVERIFY(board.plugIn("FE-LAYOUT"));
 }
@@ -91,11 +79,9 @@ void tst_FetestLayout::pagesLayOutWhole()
     QTRY_VERIFY(item->flags() & Qt::ItemIsEnabled);
     emit features->itemPressed(item, 0);
 
-    auto *area = qobject_cast<QScrollArea *>(window->centralWidget());
-    QVERIFY(area);
-    QTRY_VERIFY(area->widget() && area->widget()->inherits("TestWidget"));
+    QTRY_VERIFY(shellwindow::shownPage(window) && shellwindow::shownPage(window)->inherits("TestWidget"));
     QTRY_VERIFY(window->windowTitle().contains(test));
-    QWidget *page = area->widget();
+    QWidget *page = shellwindow::shownPage(window);
     const QStringList faults = layoutFaultsOfEveryTab(page);
     QVERIFY2(faults.isEmpty(), faultReport(faults));
     QVERIFY(watcher.boxes.isEmpty());

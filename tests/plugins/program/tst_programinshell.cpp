@@ -11,6 +11,7 @@
 #include "labelgrid.h"
 #include "layoutcheck.h"
 #include "pluginhelpers.h"
+#include "shellwindow.h"
 #include "studiopluginprototype.h"
 #include "qenm5.h"
 #include "widgetfactory.h"
@@ -258,9 +259,8 @@ void TestProgramInShell::helpPicturesAreShown()
 QenM5 *TestProgramInShell::mainWindow(const QSize &size)
 {
     if (!window) {
-        window = new QenM5(false);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window))
+        window = shellwindow::showMainWindow();
+        if (!window)
             return nullptr;
         // Its size when the user has not chosen one.
         if (window->size() != QSize(1024, 768))
@@ -305,9 +305,9 @@ void TestProgramInShell::motherboardPagesLayOutWhole()
     }
     for (const Address &address : qAsConst(addresses)) {
         WidgetSignalBridge::instance()->emitWidgetChange(address.widgetType, address.boardId, address.subId);
-        auto *area = qobject_cast<QScrollArea *>(window->centralWidget());
-        QVERIFY(area && area->widget());
-        const QStringList faults = layoutFaultsOfEveryTab(area->widget());
+        QWidget *page = shellwindow::shownPage(window);
+        QVERIFY(page);
+        const QStringList faults = layoutFaultsOfEveryTab(page);
         QVERIFY2(faults.isEmpty(), address.text.toUtf8() + ": " + faultReport(faults));
     }
     QVERIFY(watcher.boxes.isEmpty());

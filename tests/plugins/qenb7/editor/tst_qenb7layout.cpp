@@ -10,13 +10,7 @@
 #include "layoutcheck.h"
 #include "modetabrows.h"
 #include "pluginhelpers.h"
-#include "qenm5.h"
-#include "studiopluginprototype.h"
-#include "widgetfactory.h"
-#include "widgetsignalbridge.h"
-
-#include <QPluginLoader>
-#include <QScrollArea>
+#include "shellwindow.h"
 #include <QTabWidget>
 #include <QTreeView>
 #include <QtTest>
@@ -42,15 +36,10 @@ private:
 
 void tst_Qenb7Layout::initTestCase()
 {
-    QPluginLoader loader(QStringLiteral(QENB7_PLUGIN_PATH));
-    QVERIFY2(loader.load(), qPrintable(loader.errorString()));
-    auto *root = qobject_cast<StudioPluginPrototype *>(loader.instance());
-    QVERIFY(root);
-    root->setSignalBridge(WidgetSignalBridge::instance());
-    WidgetFactory::registerPlugin(root);
-    window = new QenM5(false);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QString loadFailure = shellwindow::loadPlugin(QStringLiteral(QENB7_PLUGIN_PATH));
+    QVERIFY2(loadFailure.isEmpty(), qPrintable(loadFailure));
+    window = shellwindow::showMainWindow();
+    QVERIFY(window);
     QCOMPARE(window->size(), QSize(1024, 768));
 
     // A profile with local and remote services and their pipes. The
@@ -80,8 +69,7 @@ QWidget *tst_Qenb7Layout::showPage(const QString &item)
             WidgetSignalBridge::instance()->emitWidgetChange(child->data(0, WidgetTypeRole).toInt(),
                                                              child->data(0, BoardIdRole).toInt(),
                                                              child->data(0, SubIdRole).toInt());
-            auto *area = qobject_cast<QScrollArea *>(window->centralWidget());
-            return area ? area->widget() : nullptr;
+            return shellwindow::shownPage(window);
         }
     }
     return nullptr;

@@ -4,18 +4,13 @@
 // target of the upload among them; so does every page of its wizard.
 #include "dialogcatcher.h"
 #include "layoutcheck.h"
+#include "shellwindow.h"
 
 #include "evaluationview.h"
-#include "qenm5.h"
-#include "studiopluginprototype.h"
-#include "widgetfactory.h"
-#include "widgetsignalbridge.h"
 
 #include "usbemulator.h"
 
-#include <QPluginLoader>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QSettings>
 #include <QtTest>
 #include <QWizard>
@@ -42,20 +37,15 @@ void tst_QenB9Layout::initTestCase()
 {
     QVERIFY(usbemu::isEmulator());
     usbemu::reset();
-    QPluginLoader loader(QStringLiteral(QENB9_PLUGIN_PATH));
-    QVERIFY2(loader.load(), qPrintable(loader.errorString()));
-    auto *root = qobject_cast<StudioPluginPrototype *>(loader.instance());
-    QVERIFY(root);
-    root->setSignalBridge(WidgetSignalBridge::instance());
-    WidgetFactory::registerPlugin(root);
+    const QString loadFailure = shellwindow::loadPlugin(QStringLiteral(QENB9_PLUGIN_PATH));
+    QVERIFY2(loadFailure.isEmpty(), qPrintable(loadFailure));
     {
         QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillon Devices"),
                            QStringLiteral("Corvo Studio"));
         settings.setValue(QStringLiteral("QenB9/showWizard"), false);
     }
-    window = new QenM5(false);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window = shellwindow::showMainWindow();
+    QVERIFY(window);
     QCOMPARE(window->size(), QSize(1024, 768));
 }
 
@@ -74,8 +64,7 @@ QWidget *tst_QenB9Layout::showPage()
         if (bluetooth->child(i)->text(0) == QLatin1String("QenB9"))
             emit features->itemPressed(bluetooth->child(i), 0);
     }
-    auto *area = qobject_cast<QScrollArea *>(window->centralWidget());
-    QWidget *page = area ? area->widget() : nullptr;
+    QWidget *page = shellwindow::shownPage(window);
     return page && page->inherits("QenB9Widget") ? page : nullptr;
 }
 
