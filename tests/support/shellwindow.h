@@ -1,14 +1,16 @@
 #pragma once
 
 // The GUI program around a plug-in as its tests need it: the plug-in
-// library loaded and registered as the plug-in host does, and the main
-// window shown with the page it shows.
+// library loaded and registered as the plug-in host does, the main window
+// shown with the page it shows, and the window sizes the layout tests lay
+// pages out at.
 
 #include "qenm5.h"
 #include "studiopluginprototype.h"
 #include "widgetfactory.h"
 #include "widgetsignalbridge.h"
 
+#include <QPair>
 #include <QPluginLoader>
 #include <QScrollArea>
 #include <QTest>
@@ -49,6 +51,35 @@ inline QWidget *shownPage(const QenM5 *window)
 {
     auto *area = qobject_cast<QScrollArea *>(window->centralWidget());
     return area ? area->widget() : nullptr;
+}
+
+// The main window's size when the user has chosen none, and a common
+// laptop screen's, each with the name of its test rows.
+inline QList<QPair<QByteArray, QSize>> layoutWindowSizes()
+{
+    return {{"default window", QSize(1024, 768)}, {"1366 x 768", QSize(1366, 768)}};
+}
+
+// The rows of a layout test's table with the columns "item" (a page's
+// name) and "windowSize": every item at every window size, or the window
+// sizes alone without items.
+inline void addWindowSizeRows(const QStringList &items = {})
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QSize>("windowSize");
+    for (const auto &size : layoutWindowSizes()) {
+        if (items.isEmpty())
+            QTest::newRow(size.first.constData()) << QString() << size.second;
+        for (const QString &item : items)
+            QTest::addRow("%s, %s", qPrintable(item), size.first.constData()) << item << size.second;
+    }
+}
+
+// The main window at that size, once it has taken it.
+inline bool resizeMainWindow(QenM5 *window, const QSize &size)
+{
+    window->resize(size);
+    return QTest::qWaitFor([&] { return window->size() == size; });
 }
 
 } // namespace shellwindow

@@ -45,22 +45,16 @@ void tst_FetestLayout::cleanupTestCase()
 
 void tst_FetestLayout::pagesLayOutWhole_data()
 {
-    QTest::addColumn<QString>("test");
-    QTest::addColumn<QSize>("windowSize");
-    for (const char *test : {"TX carrier wave output", "RX constant carrier/LO leakage", "TX/RX channel sweep",
-                             "RX sensitivity"}) {
-        QTest::addRow("%s, default window", test) << test << QSize(1024, 768);
-        QTest::addRow("%s, 1366 x 768", test) << test << QSize(1366, 768);
-    }
+    shellwindow::addWindowSizeRows({"TX carrier wave output", "RX constant carrier/LO leakage",
+                                    "TX/RX channel sweep", "RX sensitivity"});
 }
 
 void tst_FetestLayout::pagesLayOutWhole()
 {
-    QFETCH(QString, test);
+    QFETCH(QString, item);
     QFETCH(QSize, windowSize);
     MessageBoxes watcher;
-    window->resize(windowSize);
-    QTRY_COMPARE(window->size(), windowSize);
+    QVERIFY(shellwindow::resizeMainWindow(window, windowSize));
 
     auto *features = window->findChild<EvaluationView *>();
     QVERIFY(features);
@@ -70,17 +64,17 @@ void tst_FetestLayout::pagesLayOutWhole()
             tests = features->rootItem(0)->child(i);
     }
     QVERIFY(tests);
-    QTreeWidgetItem *item = nullptr;
+    QTreeWidgetItem *test = nullptr;
     for (int i = 0; i < tests->childCount(); ++i) {
-        if (tests->child(i)->text(0) == test)
-            item = tests->child(i);
+        if (tests->child(i)->text(0) == item)
+            test = tests->child(i);
     }
-    QVERIFY(item);
-    QTRY_VERIFY(item->flags() & Qt::ItemIsEnabled);
-    emit features->itemPressed(item, 0);
+    QVERIFY(test);
+    QTRY_VERIFY(test->flags() & Qt::ItemIsEnabled);
+    emit features->itemPressed(test, 0);
 
     QTRY_VERIFY(shellwindow::shownPage(window) && shellwindow::shownPage(window)->inherits("TestWidget"));
-    QTRY_VERIFY(window->windowTitle().contains(test));
+    QTRY_VERIFY(window->windowTitle().contains(item));
     QWidget *page = shellwindow::shownPage(window);
     const QStringList faults = layoutFaultsOfEveryTab(page);
     QVERIFY2(faults.isEmpty(), faultReport(faults));

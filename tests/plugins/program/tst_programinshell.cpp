@@ -266,15 +266,12 @@ QenM5 *TestProgramInShell::mainWindow(const QSize &size)
         if (window->size() != QSize(1024, 768))
             return nullptr;
     }
-    window->resize(size);
-    return QTest::qWaitFor([&] { return window->size() == size; }) ? window : nullptr;
+    return shellwindow::resizeMainWindow(window, size) ? window : nullptr;
 }
 
 void TestProgramInShell::motherboardPagesLayOutWhole_data()
 {
-    QTest::addColumn<QSize>("windowSize");
-    QTest::newRow("default window") << QSize(1024, 768);
-    QTest::newRow("1366 x 768") << QSize(1366, 768);
+    shellwindow::addWindowSizeRows();
 }
 
 void TestProgramInShell::motherboardPagesLayOutWhole()
@@ -321,11 +318,11 @@ void TestProgramInShell::qenc4PagesFitTheWindow_data()
     QTest::addColumn<bool>("evaluationBoard");
     QTest::addColumn<bool>("chipAnswers");
     QTest::addColumn<QSize>("windowSize");
-    for (const QSize size : {QSize(1024, 768), QSize(1366, 768)}) {
-        const QByteArray window = size.width() == 1024 ? "default window" : "1366 x 768";
-        QTest::addRow("evaluation board probe, %s", window.constData()) << true << true << size;
-        QTest::addRow("probe of the list, %s", window.constData()) << false << true << size;
-        QTest::addRow("no device answers, %s", window.constData()) << false << false << size;
+    for (const auto &size : shellwindow::layoutWindowSizes()) {
+        const char *window = size.first.constData();
+        QTest::addRow("evaluation board probe, %s", window) << true << true << size.second;
+        QTest::addRow("probe of the list, %s", window) << false << true << size.second;
+        QTest::addRow("no device answers, %s", window) << false << false << size.second;
     }
 }
 

@@ -77,12 +77,7 @@ QWidget *tst_Qenb7Layout::showPage(const QString &item)
 
 void tst_Qenb7Layout::pagesLayOutWhole_data()
 {
-    QTest::addColumn<QString>("item");
-    QTest::addColumn<QSize>("windowSize");
-    for (const char *item : {"QenB7 Configuration", "Dispatcher", "Trace Translator", "Direct Test Mode"}) {
-        QTest::addRow("%s, default window", item) << item << QSize(1024, 768);
-        QTest::addRow("%s, 1366 x 768", item) << item << QSize(1366, 768);
-    }
+    shellwindow::addWindowSizeRows({"QenB7 Configuration", "Dispatcher", "Trace Translator", "Direct Test Mode"});
 }
 
 void tst_Qenb7Layout::pagesLayOutWhole()
@@ -90,8 +85,7 @@ void tst_Qenb7Layout::pagesLayOutWhole()
     QFETCH(QString, item);
     QFETCH(QSize, windowSize);
     DialogCatcher catcher;
-    window->resize(windowSize);
-    QTRY_COMPARE(window->size(), windowSize);
+    QVERIFY(shellwindow::resizeMainWindow(window, windowSize));
     QWidget *page = showPage(item);
     QVERIFY(page);
     const QStringList faults = layoutFaultsOfEveryTab(page);
@@ -109,8 +103,7 @@ void tst_Qenb7Layout::gapRowsLineUp_data()
 void tst_Qenb7Layout::gapRowsLineUp()
 {
     QFETCH(QSize, windowSize);
-    window->resize(windowSize);
-    QTRY_COMPARE(window->size(), windowSize);
+    QVERIFY(shellwindow::resizeMainWindow(window, windowSize));
     QWidget *page = showPage(QStringLiteral("QenB7 Configuration"));
     QVERIFY(page);
     auto *tabs = page->findChild<QTabWidget *>(QStringLiteral("settingsPages"));
@@ -124,7 +117,7 @@ void tst_Qenb7Layout::gapRowsLineUp()
 
 void tst_Qenb7Layout::pipeColumnsShowWholeNames()
 {
-    window->resize(1366, 768);
+    QVERIFY(shellwindow::resizeMainWindow(window, QSize(1366, 768)));
     QWidget *page = showPage(QStringLiteral("QenB7 Configuration"));
     QVERIFY(page);
     auto *tabs = page->findChild<QTabWidget *>(QStringLiteral("settingsPages"));

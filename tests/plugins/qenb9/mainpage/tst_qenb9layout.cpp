@@ -70,19 +70,16 @@ QWidget *tst_QenB9Layout::showPage()
 
 void tst_QenB9Layout::everyTabLaysOutWhole_data()
 {
-    QTest::addColumn<QSize>("windowSize");
-    QTest::newRow("default window") << QSize(1024, 768);
-    QTest::newRow("1366 x 768") << QSize(1366, 768);
+    shellwindow::addWindowSizeRows();
 }
 
 void tst_QenB9Layout::everyTabLaysOutWhole()
 {
     QFETCH(QSize, windowSize);
     DialogCatcher catcher;
-    window->resize(windowSize);
+    QVERIFY(shellwindow::resizeMainWindow(window, windowSize));
     QWidget *page = showPage();
     QVERIFY(page);
-    QTRY_COMPARE(window->size(), windowSize);
     const QStringList faults = layoutFaultsOfEveryTab(page);
     QVERIFY2(faults.isEmpty(), faultReport(faults));
     QVERIFY(catcher.dialogs.isEmpty());
