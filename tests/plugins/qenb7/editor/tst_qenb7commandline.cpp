@@ -209,7 +209,7 @@ void tst_Qenb7CommandLine::failures_data()
                                                        << QByteArray("ERROR: There is at least one secondary "
                                                                      "service which is not included by anyone.");
     QTest::newRow("name that makes no C identifier")
-        << temp.filePath(QStringLiteral("hyphen.xml")) << "out-failures" << 3
+        << temp.filePath(QStringLiteral("hyphen.xml")) << "out-names" << 3
         << QByteArray("ERROR: The name of service \"Local-One\" cannot be part of a C name: its character \"-\" "
                       "(U+002D) is neither a letter, a digit, a blank nor \"_\".\n");
     QTest::newRow("setup step fails") << temp.filePath(QStringLiteral("intervals.xml")) << "out-failures" << 4

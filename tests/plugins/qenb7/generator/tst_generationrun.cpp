@@ -290,9 +290,9 @@ void tst_GenerationRun::namesThatMakeOneIdentifierRefused_data()
            "characteristic \"Rate 1\" both make the C name services_send_heart_rate_rate_1: rename one of them.";
     QTest::newRow("instance suffix, defines only") << suffixed << 1 << QString();
     QTest::newRow("device-name pipe") << Builder([] {
+        AttributeServer *profile = newProfile();
         DeviceSettings::instance()->setLocalPipeOnDeviceName(true);
-        addCharacteristic(addService(newProfile(), "Gap", uuid("1800"), true), "Device name", uuid("2a00"), G::Read,
-                          true);
+        addCharacteristic(addService(profile, "Gap", uuid("1800"), true), "Device name", uuid("2a00"), G::Read, true);
     }) << 1
         << "The pipes of service \"Gap\" characteristic \"Device name\" and of service \"Gap\" characteristic "
            "\"Device name\" both make the C name PIPE_GAP_DEVICE_NAME_SET: rename one of them.";
