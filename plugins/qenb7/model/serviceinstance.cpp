@@ -304,6 +304,7 @@ bool ServiceInstance::readFromXML(QXmlStreamReader *reader, int version, QTextSt
     if (version == QenB7Globals::ProfileXMLVersion1_3)
         setService(new Service(false), true);
 
+    bool uuidRead = false;
     while (!reader->atEnd()) {
         reader->readNext();
         if (reader->isEndElement() && reader->name() == QLatin1String("Service"))
@@ -315,6 +316,7 @@ bool ServiceInstance::readFromXML(QXmlStreamReader *reader, int version, QTextSt
             UUIDVireo uuid;
             if (!uuid.readFromXML(reader, log))
                 return false;
+            uuidRead = true;
             if (version == QenB7Globals::ProfileXMLVersion1_3) {
                 m_service->setUuid(uuid);
                 continue;
@@ -342,8 +344,10 @@ bool ServiceInstance::readFromXML(QXmlStreamReader *reader, int version, QTextSt
         }
     }
 
-    // Writer, editor and generator all need the service object.
-    if (!m_service) {
+    // Writer, editor and generator all need the service object. A version
+    // 1.3 service without its UUID would be written with an empty one,
+    // which no reader takes: the saved file would not open again.
+    if (!m_service || (version == QenB7Globals::ProfileXMLVersion1_3 && !uuidRead)) {
         *log << "ServiceInstance::readFromXML: service element is missing mandatory \"Uuid\" element";
         return false;
     }

@@ -250,6 +250,10 @@ void TestElements::messages_data()
     QTest::newRow("1.2 service without uuid") << 2 << "<Service " + type + "><Name>Battery</Name></Service>" << false
                                               << "ServiceInstance::readFromXML: service element is missing mandatory "
                                                  "\"Uuid\" element";
+    // Written with an empty UUID, which does not read, it would make a
+    // saved profile that does not open again.
+    QTest::newRow("1.3 service without uuid") << 3 << "<Service " + type + "><Name>Battery</Name></Service>" << false
+        << "ServiceInstance::readFromXML: service element is missing mandatory \"Uuid\" element";
     QTest::newRow("broken service uuid") << 3 << "<Service " + type + "><Uuid>18</Uuid></Service>" << false
                                          << "UUIDVireo:: uuid not valid after reading";
     QTest::newRow("included service not read yet")
