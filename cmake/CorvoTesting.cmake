@@ -189,6 +189,41 @@ function(corvo_add_benchmarks prefix folder)
     endforeach()
 endfunction()
 
+# corvo_add_fuzz_target(<name> SOURCE <file> LIBS <targets...>
+#                       INPUTS <files or folders...> [INCLUDES <folders...>])
+#
+# A fuzz target's entry function (LLVMFuzzerTestOneInput, and
+# LLVMFuzzerInitialize when it has one) is built twice, both into
+# build/fuzzers:
+# - always, with the ordinary compiler, as the CTest program <name>_replay
+#   (tests/support/fuzzreplaymain.cpp), which hands it every file of INPUTS
+#   once: the seed corpus and the inputs that ever crashed it, kept in the
+#   repository. A crash, an abort or a sanitizer report fails the test, so
+#   the target never stops building and no crash comes back unnoticed;
+# - with CORVO_FUZZERS and clang, as the libFuzzer program <name>.
+# INCLUDES go on both programs' include path, beside tests/support/.
+function(corvo_add_fuzz_target name)
+    cmake_parse_arguments(F "" "SOURCE" "LIBS;INPUTS;INCLUDES" ${ARGN})
+    set(programs ${name}_replay)
+    add_executable(${name}_replay ${F_SOURCE} ${CORVO_TEST_SUPPORT_DIR}/fuzzreplaymain.cpp)
+    if(CORVO_FUZZERS AND CORVO_FUZZERS_ENABLED)
+        add_executable(${name} ${F_SOURCE})
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+        list(APPEND programs ${name})
+    endif()
+    foreach(program ${programs})
+        target_link_libraries(${program} PRIVATE ${F_LIBS})
+        target_include_directories(${program} PRIVATE ${CORVO_TEST_SUPPORT_DIR} ${F_INCLUDES})
+        set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
+    endforeach()
+    add_test(NAME ${name}_replay COMMAND ${name}_replay ${F_INPUTS})
+    set(env "QT_QPA_PLATFORM=offscreen" ${CORVO_SANITIZER_ENVIRONMENT})
+    set_tests_properties(${name}_replay PROPERTIES
+        ENVIRONMENT "${env}"
+        TIMEOUT 300
+        LABELS fuzz)
+endfunction()
+
 # A test that reads the QenB7 plug-in's predefined templates runs from a
 # folder of its own with the templates of the source folder in
 # ".predefined" beside it, as the program has them.

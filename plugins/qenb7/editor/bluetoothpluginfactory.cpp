@@ -226,7 +226,9 @@ void BluetoothPluginFactory::saveSettings(QSettings *settings)
 int BluetoothPluginFactory::processCommandline(const QStringList &arguments)
 {
     optionHolder.setProperty(codeGenVersion, QStringLiteral("0"));
-    for (int i = 0; i < arguments.size(); ++i) {
+    // The first argument is the program's own path, which may hold "-g",
+    // "-o" or "qenb7" anywhere: the options come after it.
+    for (int i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         const char *option = nullptr;
         if (argument.contains(QLatin1String("qenb7"))) {

@@ -20,9 +20,6 @@ const int revisionD = 3;
 // The security level "Security required", under which a characteristic
 // can still be opened for reading before bonding.
 const int securityRequired = 1;
-// The largest attribute the chip keeps, and the largest of fixed length.
-const int maxVariableLength = 512;
-const int maxFixedLength = 510;
 
 // The row of the format table; the closing row (variable, no size) for a
 // row outside it.
@@ -250,7 +247,8 @@ void CharacteristicWidget::valueOfMaxdatalengthChanged()
 
 void CharacteristicWidget::setMaxOfMaxDataLength()
 {
-    m_form->maxDataLength->setMaximum(m_form->useFixedLength->isChecked() ? maxFixedLength : maxVariableLength);
+    m_form->maxDataLength->setMaximum(m_form->useFixedLength->isChecked() ? Characteristic::maxFixedLength
+                                                                          : Characteristic::maxVariableLength);
 }
 
 void CharacteristicWidget::setStateOfAutoAckLocal()

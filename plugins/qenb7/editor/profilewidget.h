@@ -133,6 +133,8 @@ private:
     // The profile as the profile writer writes it, through a temporary
     // file; false when it could not be written or read back.
     bool writtenProfile(QByteArray *bytes);
+    // Saves the profile into the file; a failure is shown with its cause.
+    bool writeProfile(const QString &fileName);
     void reportLoadError(const QString &name, const QString &log);
 
     Ui_ProfileWidget *ui = nullptr;

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryFile>
 #include <QTextStream>
@@ -66,6 +67,13 @@ bool ProfileWidget::loadProfile(int source, const QString &fileName)
     if (name.isEmpty())
         return false;
 
+    // One estimate of the setup size once the load and the controls are
+    // done, not one per change while it reads.
+    disconnect(profile, &AttributeServer::dataChanged, this, &ProfileWidget::refreshSizeProgressBar);
+    const auto estimateOnce = qScopeGuard([this] {
+        connect(profile, &AttributeServer::dataChanged, this, &ProfileWidget::refreshSizeProgressBar);
+        refreshSizeProgressBar();
+    });
     ui->currentApplicationWidget->loading = true;
     if (!profile->load(name, &logStream)) {
         setFileName(QString());
@@ -122,13 +130,9 @@ bool ProfileWidget::open()
     if (name.isEmpty())
         return false;
 
-    // One estimate after the load, not one per change while it reads.
-    disconnect(profile, &AttributeServer::dataChanged, this, &ProfileWidget::refreshSizeProgressBar);
     const bool loaded = loadProfile(0, name);
     startFolder = name;
     headerFile = name;
-    connect(profile, &AttributeServer::dataChanged, this, &ProfileWidget::refreshSizeProgressBar);
-    refreshSizeProgressBar();
     return loaded;
 }
 
@@ -136,11 +140,8 @@ bool ProfileWidget::save()
 {
     if (xmlFile.isEmpty())
         return saveAs();
-    if (!profile->save(xmlFile)) {
-        QMessageBox::critical(this, tr("Save Error"), tr("Cannot save profile to %1").arg(xmlFile),
-                              QMessageBox::Ok);
+    if (!writeProfile(xmlFile))
         return false;
-    }
     emit showStatusMessage(tr("Successfully saved profile from %1").arg(xmlFile), 2000);
     return true;
 }
@@ -153,13 +154,23 @@ bool ProfileWidget::saveAs()
                                          QStringLiteral("xml"));
     if (name.isEmpty())
         return false;
-    if (!profile->save(name)) {
-        QMessageBox::critical(this, tr("Save Error"), tr("Cannot save profile to %1").arg(name), QMessageBox::Ok);
+    if (!writeProfile(name))
         return false;
-    }
     setFileName(name);
     emit showStatusMessage(tr("Successfully saved profile from %1").arg(xmlFile), 2000);
     return true;
+}
+
+bool ProfileWidget::writeProfile(const QString &fileName)
+{
+    QString error;
+    if (profile->save(fileName, &error))
+        return true;
+    QMessageBox box(QMessageBox::Critical, tr("Save Error"), tr("Cannot save profile to %1").arg(fileName),
+                    QMessageBox::Ok, this);
+    box.setInformativeText(error);
+    box.exec();
+    return false;
 }
 
 bool ProfileWidget::writtenProfile(QByteArray *bytes)

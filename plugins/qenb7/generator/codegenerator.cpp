@@ -78,6 +78,8 @@ int CodeGenerator::generate(const QString &outputFolder, AttributeServer *profil
     m_helper.setReporting(quiet ? CodeGenerationHelper::Reporting::StandardError
                                 : CodeGenerationHelper::Reporting::Reporter);
     profile->numberPipes();
+    if (!checkNames(profile, codeGenVersion))
+        return CommandsOrFileFailed;
     if (!runSetup(profile, gap, hardware))
         return SetupFailed;
 

@@ -33,6 +33,8 @@ public:
     // Results of generate().
     enum Result {
         Generated = 0,
+        // The setup commands could not be generated, a file could not be
+        // written, or the pipes' names make no valid C code.
         CommandsOrFileFailed = 3,
         SetupFailed = 4
     };
@@ -105,6 +107,10 @@ public:
     CodeGenerationHelper &helper() { return m_helper; }
 
 private:
+    // Every service, characteristic and descriptor name of a pipe must
+    // make C identifiers, and no two pipes the same one; else the first
+    // fault is logged and reported, and nothing is written.
+    bool checkNames(AttributeServer *profile, int codeGenVersion);
     bool setupInit(AttributeServer *profile, DeviceSettings *gap, HardwareSettings *hardware);
     bool setupDeviceNamePipe(AttributeServer *profile, DeviceSettings *gap);
     bool setupWhitelist(AttributeServer *profile, DeviceSettings *gap);

@@ -9,6 +9,7 @@
 #include "pipe.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <functional>
 
@@ -126,22 +127,25 @@ enum Family { Send, Set, Open, Close, Read, Acknowledge };
 const struct
 {
     bool (PipeCodeGenerator::*has)() const;
+    QString (PipeCodeGenerator::*function)() const;
     QString (PipeCodeGenerator::*flag)() const;
     QString (PipeCodeGenerator::*worker)() const;
     QStringList (PipeCodeGenerator::*implementation)() const;
 } families[] = {
-    {&PipeCodeGenerator::hasSendFunction, &PipeCodeGenerator::sendRequestedFlag, &PipeCodeGenerator::sendWorkerName,
-     &PipeCodeGenerator::sendImplementation},
-    {&PipeCodeGenerator::hasSetFunction, &PipeCodeGenerator::setRequestedFlag, &PipeCodeGenerator::setWorkerName,
-     &PipeCodeGenerator::setImplementation},
-    {&PipeCodeGenerator::hasOpenFunction, &PipeCodeGenerator::openRequestedFlag, &PipeCodeGenerator::openWorkerName,
-     &PipeCodeGenerator::openImplementation},
-    {&PipeCodeGenerator::hasCloseFunction, &PipeCodeGenerator::closeRequestedFlag,
-     &PipeCodeGenerator::closeWorkerName, &PipeCodeGenerator::closeImplementation},
-    {&PipeCodeGenerator::hasReadFunction, &PipeCodeGenerator::readRequestedFlag, &PipeCodeGenerator::readWorkerName,
-     &PipeCodeGenerator::readImplementation},
-    {&PipeCodeGenerator::hasAcknowledgeFunction, &PipeCodeGenerator::acknowledgeRequestedFlag,
-     &PipeCodeGenerator::acknowledgeWorkerName, &PipeCodeGenerator::acknowledgeImplementation},
+    {&PipeCodeGenerator::hasSendFunction, &PipeCodeGenerator::sendFunctionName, &PipeCodeGenerator::sendRequestedFlag,
+     &PipeCodeGenerator::sendWorkerName, &PipeCodeGenerator::sendImplementation},
+    {&PipeCodeGenerator::hasSetFunction, &PipeCodeGenerator::setFunctionName, &PipeCodeGenerator::setRequestedFlag,
+     &PipeCodeGenerator::setWorkerName, &PipeCodeGenerator::setImplementation},
+    {&PipeCodeGenerator::hasOpenFunction, &PipeCodeGenerator::openFunctionName, &PipeCodeGenerator::openRequestedFlag,
+     &PipeCodeGenerator::openWorkerName, &PipeCodeGenerator::openImplementation},
+    {&PipeCodeGenerator::hasCloseFunction, &PipeCodeGenerator::closeFunctionName,
+     &PipeCodeGenerator::closeRequestedFlag, &PipeCodeGenerator::closeWorkerName,
+     &PipeCodeGenerator::closeImplementation},
+    {&PipeCodeGenerator::hasReadFunction, &PipeCodeGenerator::readFunctionName, &PipeCodeGenerator::readRequestedFlag,
+     &PipeCodeGenerator::readWorkerName, &PipeCodeGenerator::readImplementation},
+    {&PipeCodeGenerator::hasAcknowledgeFunction, &PipeCodeGenerator::acknowledgeFunctionName,
+     &PipeCodeGenerator::acknowledgeRequestedFlag, &PipeCodeGenerator::acknowledgeWorkerName,
+     &PipeCodeGenerator::acknowledgeImplementation},
 };
 
 bool hasFamily(const PipeCodeGenerator &record, Family family)
@@ -168,6 +172,12 @@ QStringList implementationOf(const PipeCodeGenerator &record, Family family)
     return (record.*implementation)();
 }
 
+// services.c keeps the value to send, set or acknowledge with.
+bool hasValueVariable(const PipeCodeGenerator &record)
+{
+    return record.hasSendFunction() || record.hasSetFunction() || record.hasAcknowledgeFunction();
+}
+
 const Family declarationOrder[] = {Send, Set, Open, Close, Read, Acknowledge};
 const Family implementationOrder[] = {Send, Set, Read, Open, Close, Acknowledge};
 
@@ -180,7 +190,105 @@ QStringList section(const QList<Pipe> &pipes, const std::function<QStringList(co
     return lines;
 }
 
+// Every name the generated files give the pipe: its define in the headers
+// and, with the source file, its functions, flags, workers and variables.
+QStringList identifiersOf(const PipeCodeGenerator &record, bool withSource)
+{
+    QStringList names = {record.pipeDefineName()};
+    if (!withSource)
+        return names;
+    for (const auto &family : families) {
+        if ((record.*family.has)())
+            names << (record.*family.function)() << (record.*family.flag)() << (record.*family.worker)();
+    }
+    if (hasValueVariable(record)) {
+        names << record.valueVariableName();
+        if (record.hasSizeParameter())
+            names << record.sizeVariableName();
+    }
+    return names;
+}
+
+// Where in a name the first character stands that cannot be part of a C
+// identifier (blanks become underscores there); -1 when there is none.
+int firstNonIdentifierCharacter(const QString &name)
+{
+    for (int i = 0; i < name.size(); ++i) {
+        const ushort c = name.at(i).unicode();
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && !(c >= '0' && c <= '9') && c != '_' && c != ' ')
+            return i;
+    }
+    return -1;
+}
+
+QString characterText(QChar character)
+{
+    const QString code = QStringLiteral("U+%1").arg(character.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    return character.isPrint() ? QStringLiteral("\"%1\" (%2)").arg(character).arg(code) : code;
+}
+
+// The pipe's owner for messages: its service, characteristic and
+// descriptor.
+QString ownerText(const PipeCodeGenerator &record)
+{
+    QString text = QStringLiteral("service \"%1\" characteristic \"%2\"").arg(record.serviceName,
+                                                                               record.characteristicName);
+    if (!record.descriptorName.isEmpty())
+        text += QStringLiteral(" descriptor \"%1\"").arg(record.descriptorName);
+    return text;
+}
+
 } // namespace
+
+bool CodeGenerator::checkNames(AttributeServer *profile, int codeGenVersion)
+{
+    const bool withSource = codeGenVersion == 0 || codeGenVersion == 2;
+    QHash<QString, QString> owners;
+    for (const Pipe &pipe : profile->pipes()) {
+        const PipeCodeGenerator record = pipe.codeFragment();
+        const struct
+        {
+            QString what;
+            QString name;
+        } names[] = {
+            {QStringLiteral("service \"%1\"").arg(record.serviceName), record.serviceName},
+            {QStringLiteral("characteristic \"%1\" of service \"%2\"").arg(record.characteristicName,
+                                                                         record.serviceName),
+             record.characteristicName},
+            {QStringLiteral("descriptor \"%1\" of characteristic \"%2\" of service \"%3\"")
+                 .arg(record.descriptorName, record.characteristicName, record.serviceName),
+             record.descriptorName},
+        };
+        for (const auto &name : names) {
+            const int at = firstNonIdentifierCharacter(name.name);
+            if (at < 0)
+                continue;
+            const QString message
+                = QStringLiteral("The name of %1 cannot be part of a C name: its character %2 is neither a letter, "
+                                 "a digit, a blank nor \"_\".")
+                      .arg(name.what, characterText(name.name.at(at)));
+            m_log << message << Qt::endl;
+            m_helper.reportError(message);
+            return false;
+        }
+        const QString owner = ownerText(record);
+        for (const QString &identifier : identifiersOf(record, withSource)) {
+            const auto found = owners.constFind(identifier);
+            if (found == owners.cend()) {
+                owners.insert(identifier, owner);
+                continue;
+            }
+            const QString message = QStringLiteral("The pipes of %1 and of %2 both make the C name %3: rename one "
+                                                   "of them.")
+                                        .arg(*found, owner, identifier);
+            m_log << message << Qt::endl;
+            m_helper.reportError(message);
+            return false;
+        }
+    }
+    return true;
+}
 
 QString CodeGenerator::readTemplate(const QString &resource)
 {
@@ -328,7 +436,7 @@ bool CodeGenerator::writeSourceFile(const QString &fileName, AttributeServer *pr
     });
     const QStringList variables = section(pipes, [](const PipeCodeGenerator &record) {
         QStringList lines;
-        if (record.hasSendFunction() || record.hasSetFunction() || record.hasAcknowledgeFunction()) {
+        if (hasValueVariable(record)) {
             lines << QStringLiteral("static ") + record.valueType() + record.valueVariableName() + QLatin1Char(';');
             if (record.hasSizeParameter())
                 lines << QStringLiteral("static uint8_t ") + record.sizeVariableName() + QLatin1Char(';');

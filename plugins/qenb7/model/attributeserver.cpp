@@ -7,15 +7,19 @@
 #include "devicesettings.h"
 #include "hardwaresettings.h"
 #include "modelnotifier.h"
+#include "pipecodegenerator.h"
 #include "profileadapterfactory.h"
 #include "profiledescriptor.h"
 #include "service.h"
 #include "serviceinstance.h"
+#include "xmlfaultlocator.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
+#include <QVector>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -84,11 +88,80 @@ QList<ProfileDescriptor *> descriptorsOf(const CharacteristicInstance *instance)
                                       : QList<ProfileDescriptor *>();
 }
 
+// The stem of the identifiers the generated code makes of the two names:
+// instances of one stem need instance suffixes to tell them apart.
 QString duplicateNameKey(const ServiceInstance *service, const CharacteristicInstance *instance)
 {
     const QString serviceName = service && service->service() ? service->service()->name() : QString();
     const QString characteristicName = instance->characteristic() ? instance->characteristic()->name() : QString();
-    return QStringLiteral("%1 %2").arg(serviceName, characteristicName).trimmed().toLower().remove(QLatin1Char(' '));
+    return PipeCodeGenerator::nameStem(serviceName + QLatin1Char(' ') + characteristicName);
+}
+
+// The rank of a service that nobody includes: vendor-specific services
+// with only vendor-specific characteristics first, then those with some,
+// then those with none, then the services on the Bluetooth base.
+int vendorRank(const ServiceInstance *service)
+{
+    if (!service->uuid().isVendorSpecific())
+        return 3;
+    if (!service->hasVendorSpecificCharacteristic())
+        return 2;
+    return service->hasOnlyVendorSpecificCharacteristics() ? 0 : 1;
+}
+
+QString serviceName(const ServiceInstance *service)
+{
+    return service->service() ? service->service()->name() : QString();
+}
+
+// For every service of the list, the length of the longest chain of
+// includes below it within the list (0 for a service that includes none).
+// Walked without recursion, so a long chain cannot exhaust the stack; an
+// include that leads back to a service on the walk is left out and logged.
+QHash<const ServiceInstance *, int> includeDepths(const QList<ServiceInstance *> &services)
+{
+    const QSet<const ServiceInstance *> listed(services.cbegin(), services.cend());
+    QHash<const ServiceInstance *, int> depths;
+    QSet<const ServiceInstance *> onWalk;
+    struct Step
+    {
+        const ServiceInstance *service;
+        QList<ServiceInstance *> includes;
+        int next;
+    };
+    for (const ServiceInstance *start : services) {
+        if (depths.contains(start))
+            continue;
+        QVector<Step> walk{{start, start->includedServices(), 0}};
+        onWalk.insert(start);
+        while (!walk.isEmpty()) {
+            Step &step = walk.last();
+            if (step.next < step.includes.size()) {
+                const ServiceInstance *included = step.includes.at(step.next++);
+                if (!listed.contains(included) || depths.contains(included))
+                    continue;
+                if (onWalk.contains(included)) {
+                    qWarning("AttributeServer: service \"%s\" includes itself; that include does not order the "
+                             "services",
+                             qUtf8Printable(serviceName(included)));
+                    continue;
+                }
+                onWalk.insert(included);
+                walk.append({included, included->includedServices(), 0});
+                continue;
+            }
+            int depth = 0;
+            for (const ServiceInstance *included : qAsConst(step.includes)) {
+                const auto found = depths.constFind(included);
+                if (found != depths.cend())
+                    depth = qMax(depth, *found + 1);
+            }
+            depths.insert(step.service, depth);
+            onWalk.remove(step.service);
+            walk.removeLast();
+        }
+    }
+    return depths;
 }
 
 } // namespace
@@ -191,29 +264,30 @@ void AttributeServer::clear()
 
 void AttributeServer::sortServices()
 {
-    std::stable_sort(m_services.begin(), m_services.end(), serviceLessThan);
-
-    // The comparison is no strict weak order: a service included by one
-    // service can stay behind another service that includes it. Move every
-    // included service just ahead of its first includer; all else keeps its
-    // place, so a written file can always be read back.
-    QList<ServiceInstance *> ordered;
-    QSet<ServiceInstance *> placed;
-    QSet<ServiceInstance *> visiting;
-    std::function<void(ServiceInstance *)> place = [&](ServiceInstance *service) {
-        if (placed.contains(service) || visiting.contains(service))
-            return;
-        visiting.insert(service);
-        for (ServiceInstance *included : service->includedServices()) {
-            if (m_services.contains(included))
-                place(included);
+    // Each service gets a key of two numbers: included services first,
+    // ordered by how deep their own includes reach (so every one comes
+    // after the services it includes), then the services nobody includes,
+    // by the kind of their UUIDs. Plain keys give a well-defined sort
+    // whatever the includes are, and services with equal keys keep their
+    // order.
+    const QSet<const ServiceInstance *> listed(m_services.cbegin(), m_services.cend());
+    QSet<const ServiceInstance *> included;
+    for (const ServiceInstance *service : qAsConst(m_services)) {
+        for (const ServiceInstance *other : service->includedServices()) {
+            if (other != service && listed.contains(other))
+                included.insert(other);
         }
-        placed.insert(service);
-        ordered.append(service);
-    };
-    for (ServiceInstance *service : qAsConst(m_services))
-        place(service);
-    m_services = ordered;
+    }
+    const QHash<const ServiceInstance *, int> depths = includeDepths(m_services);
+    QHash<const ServiceInstance *, QPair<int, int>> keys;
+    for (const ServiceInstance *service : qAsConst(m_services)) {
+        keys.insert(service, included.contains(service) ? qMakePair(0, depths.value(service))
+                                                        : qMakePair(1, vendorRank(service)));
+    }
+    std::stable_sort(m_services.begin(), m_services.end(),
+                     [&keys](const ServiceInstance *a, const ServiceInstance *b) {
+                         return keys.value(a) < keys.value(b);
+                     });
     emit dataChanged();
 }
 
@@ -223,15 +297,7 @@ bool AttributeServer::serviceLessThan(ServiceInstance *a, ServiceInstance *b)
         return b->includes(a);
     if (a->isIncludedByAnother())
         return true;
-    if (!a->uuid().isVendorSpecific())
-        return false;
-    if (!b->uuid().isVendorSpecific())
-        return true;
-    if (!a->hasVendorSpecificCharacteristic())
-        return false;
-    if (!b->hasVendorSpecificCharacteristic())
-        return true;
-    return a->hasOnlyVendorSpecificCharacteristics() && !b->hasOnlyVendorSpecificCharacteristics();
+    return vendorRank(a) < vendorRank(b);
 }
 
 bool AttributeServer::isLocalServiceAt(int index) const
@@ -615,43 +681,70 @@ bool AttributeServer::loadGapAndHwSetup(const QString &fileName, int version, QT
 bool AttributeServer::writeToXML(QIODevice *device)
 {
     QXmlStreamWriter writer(device);
-    writer.setAutoFormatting(true);
-    writer.writeStartDocument();
-    writer.writeDTD(QStringLiteral("<!DOCTYPE AttributeServer>"));
-    writer.writeStartElement(QLatin1String(profileElement));
-    writer.writeAttribute(QStringLiteral("Version"), QLatin1String(profileFileVersion));
-    writer.writeTextElement(QStringLiteral("SetupId"), QString::number(m_setupId));
-    writer.writeTextElement(QStringLiteral("Device"), deviceNames().value(m_device));
-    for (const ServiceInstance *service : qAsConst(m_services)) {
-        if (!service->writeToXML(&writer))
-            return false;
-    }
-    writer.writeStartElement(QStringLiteral("Gapsettings"));
-    gapSettings()->writeToXML(&writer);
-    writer.writeEndElement();
-    writer.writeStartElement(QStringLiteral("Hardwaresettings"));
-    hwSettings()->writeToXML(&writer);
-    writer.writeEndElement();
-    writer.writeStartElement(QStringLiteral("CurrentInput"));
-    currentInput()->writeToXML(&writer);
-    writer.writeEndElement();
-    writer.writeEndElement();
-    writer.writeEndDocument();
-    return !writer.hasError();
+    return writeDocument(&writer);
 }
 
-bool AttributeServer::save(const QString &fileName)
+bool AttributeServer::writeDocument(QXmlStreamWriter *writer)
+{
+    writer->setAutoFormatting(true);
+    writer->writeStartDocument();
+    writer->writeDTD(QStringLiteral("<!DOCTYPE AttributeServer>"));
+    writer->writeStartElement(QLatin1String(profileElement));
+    writer->writeAttribute(QStringLiteral("Version"), QLatin1String(profileFileVersion));
+    writer->writeTextElement(QStringLiteral("SetupId"), QString::number(m_setupId));
+    writer->writeTextElement(QStringLiteral("Device"), deviceNames().value(m_device));
+    for (const ServiceInstance *service : qAsConst(m_services)) {
+        if (!service->writeToXML(writer))
+            return false;
+    }
+    writer->writeStartElement(QStringLiteral("Gapsettings"));
+    gapSettings()->writeToXML(writer);
+    writer->writeEndElement();
+    writer->writeStartElement(QStringLiteral("Hardwaresettings"));
+    hwSettings()->writeToXML(writer);
+    writer->writeEndElement();
+    writer->writeStartElement(QStringLiteral("CurrentInput"));
+    currentInput()->writeToXML(writer);
+    writer->writeEndElement();
+    writer->writeEndElement();
+    writer->writeEndDocument();
+    return !writer->hasError();
+}
+
+bool AttributeServer::save(const QString &fileName, QString *error)
+{
+    QString failure;
+    const bool saved = saveFile(fileName, &failure);
+    if (!saved) {
+        qCritical("AttributeServer::save: %s", qUtf8Printable(failure));
+        if (error)
+            *error = failure;
+    }
+    return saved;
+}
+
+bool AttributeServer::saveFile(const QString &fileName, QString *failure)
 {
     if (fileName.isEmpty()) {
-        qCritical("AttributeServer::save: given file name is empty");
+        *failure = QStringLiteral("given file name is empty");
         return false;
     }
     // The file is replaced only when the whole profile is in it: a failed
     // save keeps the user's old file.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || !writeToXML(&file) || !file.commit()) {
-        qCritical("AttributeServer::save: cannot open file \"%s\" for writing", qUtf8Printable(fileName));
+    if (!file.open(QIODevice::WriteOnly)) {
+        *failure = QStringLiteral("cannot open file \"%1\" for writing").arg(fileName);
         return false;
     }
-    return true;
+    XmlFaultLocator locator(&file);
+    QXmlStreamWriter writer(&locator);
+    locator.setWriter(&writer);
+    if (writeDocument(&writer) && file.commit())
+        return true;
+    QString cause = file.errorString();
+    if (!locator.targetFailed() && !locator.faultyField().isEmpty())
+        cause = QStringLiteral("%1 holds a character that an XML file cannot carry (a control character, say)")
+                    .arg(locator.faultyField());
+    *failure = QStringLiteral("cannot write file \"%1\": %2").arg(fileName, cause);
+    return false;
 }

@@ -18,6 +18,7 @@ class HardwareSettings;
 class QIODevice;
 class QTextStream;
 class QXmlStreamReader;
+class QXmlStreamWriter;
 class Service;
 class ServiceInstance;
 class UUIDVireo;
@@ -69,10 +70,14 @@ public:
     bool removeServiceAt(int index);
     // Deletes every service instance.
     void clear();
-    // Restores the service order: vendor-specific services ahead of
-    // Bluetooth-base ones, and every included service ahead of the services
-    // that include it.
+    // Restores the service order: included services first, each after the
+    // services it includes; then vendor-specific services ahead of
+    // Bluetooth-base ones. Any includes give one well-defined order, the
+    // one of serviceLessThan wherever that rule orders the list.
     void sortServices();
+    // The order rule for two services. It leaves some lists of included
+    // services without a consistent order, so it is no comparison to sort
+    // with.
     static bool serviceLessThan(ServiceInstance *a, ServiceInstance *b);
     int indexOfService(ServiceInstance *service) const { return m_services.indexOf(service); }
     ServiceInstance *serviceAt(int index) const { return m_services.at(index); }
@@ -105,9 +110,11 @@ public:
     int remoteVendorServiceCount() const;
     int remoteSigServiceCount() const;
 
-    // How many instances before this one in the profile share its service
-    // and characteristic name (case and blanks aside); 0 for an instance in
-    // no service of the profile.
+    // How many instances before this one in the profile have service and
+    // characteristic names that make the same identifiers in the generated
+    // code (PipeCodeGenerator::nameStem of both names: case aside, a blank
+    // and an underscore alike); 0 for an instance in no service of the
+    // profile.
     int duplicateNameIndex(CharacteristicInstance *instance) const;
     // The device-name pipe first when the GAP settings ask for it, then
     // service by service, each instance's pipes followed by its
@@ -131,8 +138,11 @@ public:
     // the settings did not read; what was read until then stays.
     bool load(const QString &fileName, QTextStream *log);
     // Replaces the file only once the whole document is written; the old
-    // file stays whole otherwise. Failures go to Qt's critical channel.
-    bool save(const QString &fileName);
+    // file stays whole otherwise. A failure goes to Qt's critical channel
+    // and, without the "AttributeServer::save: " in front, into *error:
+    // the file that did not open or write, and why (a text of the profile
+    // that XML cannot carry is named).
+    bool save(const QString &fileName, QString *error = nullptr);
     // Writes the whole document (version 1.3) into the open device; false
     // when the device takes it not. The same profile gives the same bytes.
     bool writeToXML(QIODevice *device);
@@ -158,6 +168,8 @@ signals:
     void dataChanged();
 
 private:
+    bool writeDocument(QXmlStreamWriter *writer);
+    bool saveFile(const QString &fileName, QString *failure);
     int countServices(bool local, bool vendor) const;
     DeviceSettings *gapSettings() const;
     HardwareSettings *hwSettings() const;

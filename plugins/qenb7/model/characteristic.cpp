@@ -45,6 +45,20 @@ int Characteristic::maxDataLength() const
     return storedMaxDataLength;
 }
 
+int Characteristic::maxDataLengthLimit() const
+{
+    return m_attributeLenType == 1 ? maxFixedLength : maxVariableLength;
+}
+
+bool Characteristic::boundStoredMaxDataLength()
+{
+    const int bounded = qBound(0, storedMaxDataLength, maxDataLengthLimit());
+    if (bounded == storedMaxDataLength)
+        return false;
+    storedMaxDataLength = bounded;
+    return true;
+}
+
 void Characteristic::addProfileDescriptor(ProfileDescriptor *descriptor)
 {
     descriptor->setCharacteristic(this);
@@ -146,6 +160,13 @@ bool Characteristic::readFromXML(QXmlStreamReader *reader)
         } else if (name == QLatin1String("ProfileDescriptor")) {
             addProfileDescriptor(ProfileDescriptor::readFromXML(reader, this));
         }
+    }
+    // The file's number sizes the value buffers of the setup: it is taken
+    // only within what the editor allows.
+    const int read = storedMaxDataLength;
+    if (boundStoredMaxDataLength()) {
+        qWarning("Characteristic \"%s\": MaxDataLength %d is outside 0 to %d, taken as %d", qUtf8Printable(m_name),
+                 read, maxDataLengthLimit(), storedMaxDataLength);
     }
     return true;
 }

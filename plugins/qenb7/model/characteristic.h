@@ -70,6 +70,18 @@ public:
     // unchanged, when the root is not Characteristic.
     bool readFromXML(QXmlStreamReader *reader) override;
 
+    // The longest value the chip keeps, and the longest of fixed length:
+    // what the editor allows for storedMaxDataLength.
+    static constexpr int maxVariableLength = 512;
+    static constexpr int maxFixedLength = 510;
+    // maxFixedLength for fixed length (attribute length type 1), else
+    // maxVariableLength.
+    int maxDataLengthLimit() const;
+    // Brings storedMaxDataLength within 0 and maxDataLengthLimit(); the
+    // readers call it once the whole element is read. False, and nothing
+    // changes, when it was within them.
+    bool boundStoredMaxDataLength();
+
     // Maximum data length as read or edited (the file keeps this one).
     int storedMaxDataLength = 0;
     // Owned, never null, present even when not used.

@@ -298,6 +298,14 @@ bool CharacteristicInstance::readFromXML(QXmlStreamReader *reader, int version, 
         *log << "CharacteristicInstance::readFromXML: characteristic element is missing mandatory \"Uuid\" element";
         return false;
     }
+    // The file's number sizes the value buffers of the setup: it is taken
+    // only within what the editor allows.
+    const int read = m_characteristic->storedMaxDataLength;
+    if (m_characteristic->boundStoredMaxDataLength()) {
+        *log << "CharacteristicInstance::readFromXML: MaxDataLength " << read << " of characteristic \""
+             << m_characteristic->name() << "\" is outside 0 to " << m_characteristic->maxDataLengthLimit()
+             << ", taken as " << m_characteristic->storedMaxDataLength;
+    }
     return true;
 }
 

@@ -206,9 +206,12 @@ QString Pipe::descriptorSuffix() const
 {
     if (!m_descriptor || !m_descriptor->characteristic())
         return QString();
+    // Names that differ only where the identifiers do not (case, blank or
+    // underscore) would make the same ones.
     const QList<ProfileDescriptor *> descriptors = m_descriptor->characteristic()->profileDescriptors();
+    const QString stem = PipeCodeGenerator::nameStem(m_descriptor->name());
     for (const ProfileDescriptor *other : descriptors) {
-        if (other != m_descriptor && other->name() == m_descriptor->name())
+        if (other != m_descriptor && PipeCodeGenerator::nameStem(other->name()) == stem)
             return QString::number(descriptors.indexOf(m_descriptor));
     }
     return QString();

@@ -82,8 +82,9 @@ public:
     // Tells same-named characteristic instances apart in C names: empty for
     // the first, then "1", "2", ...
     QString instanceSuffix() const;
-    // Tells same-named descriptors of one characteristic apart: empty when
-    // the name is unique, else the descriptor's position in decimal.
+    // Tells descriptors of one characteristic apart whose names make the
+    // same C names (PipeCodeGenerator::nameStem): empty when no other one
+    // does, else the descriptor's position in decimal.
     QString descriptorSuffix() const;
     PipeCodeGenerator codeFragment() const;
 

@@ -45,13 +45,18 @@ QStringList requestImplementation(const QString &worker, const QString &test, co
 
 } // namespace
 
+QString PipeCodeGenerator::nameStem(const QString &name)
+{
+    return underscored(name.toLower());
+}
+
 QString PipeCodeGenerator::nameSuffix() const
 {
     QString suffix;
     if (!instanceSuffix.isEmpty())
         suffix += QLatin1Char('_') + instanceSuffix;
     if (!descriptorName.isEmpty()) {
-        suffix += QLatin1Char('_') + underscored(descriptorName.toLower());
+        suffix += QLatin1Char('_') + nameStem(descriptorName);
         if (!descriptorSuffix.isEmpty())
             suffix += QLatin1Char('_') + descriptorSuffix;
     }
@@ -70,7 +75,7 @@ QString PipeCodeGenerator::functionSuffix() const
 
 QString PipeCodeGenerator::baseName() const
 {
-    return underscored((serviceName + QLatin1Char(' ') + characteristicName).toLower());
+    return nameStem(serviceName + QLatin1Char(' ') + characteristicName);
 }
 
 QString PipeCodeGenerator::pipeDefineName() const

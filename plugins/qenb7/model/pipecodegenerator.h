@@ -29,6 +29,10 @@ struct PipeCodeGenerator
     bool isLocal = false;
     int number = 0;
 
+    // A name as the identifiers carry it: lower case, blanks to
+    // underscores. Names of one stem make the same identifiers.
+    static QString nameStem(const QString &name);
+
     int pipeNumber() const { return number; }
     // "_<instance suffix>", then "_<descriptor name>" and "_<descriptor suffix>".
     QString nameSuffix() const;

@@ -22,15 +22,21 @@ bool isVendorSpecific(const CharacteristicInstance *instance)
     return instance->characteristic() && instance->characteristic()->uuid().isVendorSpecific();
 }
 
-bool includesVia(const ServiceInstance *service, const ServiceInstance *other, QSet<const ServiceInstance *> *seen)
+// Walks the includes without recursion, so that a long chain of includes
+// cannot exhaust the stack; each service is visited once, which also ends
+// the walk should the includes ever form a loop.
+bool includesVia(const ServiceInstance *service, const ServiceInstance *other)
 {
-    for (const ServiceInstance *included : service->includedServices()) {
-        if (included == other)
-            return true;
-        if (!seen->contains(included)) {
-            seen->insert(included);
-            if (includesVia(included, other, seen))
+    QSet<const ServiceInstance *> seen{service};
+    QList<const ServiceInstance *> pending{service};
+    while (!pending.isEmpty()) {
+        for (const ServiceInstance *included : pending.takeLast()->includedServices()) {
+            if (included == other)
                 return true;
+            if (!seen.contains(included)) {
+                seen.insert(included);
+                pending.append(included);
+            }
         }
     }
     return false;
@@ -153,9 +159,7 @@ QList<QObject *> ServiceInstance::includedServiceAdapters() const
 
 bool ServiceInstance::includes(ServiceInstance *other) const
 {
-    // The set guards the walk should the includes ever form a loop.
-    QSet<const ServiceInstance *> seen{this};
-    return includesVia(this, other, &seen);
+    return includesVia(this, other);
 }
 
 bool ServiceInstance::isIncludedByAnother() const
@@ -300,6 +304,7 @@ bool ServiceInstance::readFromXML(QXmlStreamReader *reader, int version, QTextSt
     if (version == QenB7Globals::ProfileXMLVersion1_3)
         setService(new Service(false), true);
 
+    bool uuidRead = false;
     while (!reader->atEnd()) {
         reader->readNext();
         if (reader->isEndElement() && reader->name() == QLatin1String("Service"))
@@ -311,6 +316,7 @@ bool ServiceInstance::readFromXML(QXmlStreamReader *reader, int version, QTextSt
             UUIDVireo uuid;
             if (!uuid.readFromXML(reader, log))
                 return false;
+            uuidRead = true;
             if (version == QenB7Globals::ProfileXMLVersion1_3) {
                 m_service->setUuid(uuid);
                 continue;
@@ -338,8 +344,10 @@ bool ServiceInstance::readFromXML(QXmlStreamReader *reader, int version, QTextSt
         }
     }
 
-    // Writer, editor and generator all need the service object.
-    if (!m_service) {
+    // Writer, editor and generator all need the service object. A version
+    // 1.3 service without its UUID would be written with an empty one,
+    // which no reader takes: the saved file would not open again.
+    if (!m_service || (version == QenB7Globals::ProfileXMLVersion1_3 && !uuidRead)) {
         *log << "ServiceInstance::readFromXML: service element is missing mandatory \"Uuid\" element";
         return false;
     }
@@ -364,6 +372,10 @@ bool ServiceInstance::readIncludedServices(QXmlStreamReader *reader, QTextStream
         }
         included.append(found);
     }
-    setIncludedServices(included);
+    if (!setIncludedServices(included)) {
+        *log << "ServiceInstance::readFromXML: service \"" << (m_service ? m_service->name() : QString())
+             << "\" would include itself";
+        return false;
+    }
     return true;
 }

@@ -602,7 +602,7 @@ void tst_BluetoothPluginFactory::noticesAndGenerationReports()
     QVERIFY(catcher.dialogs.last().details.contains(QStringLiteral("Could not open file")));
 
     // The command line shows neither.
-    captureStderr([&] { bench.root.processCommandline({"-qenb7", "-g", profileFile, "-o", ""}); });
+    captureStderr([&] { bench.root.processCommandline({"corvostudio", "-qenb7", "-g", profileFile, "-o", ""}); });
     QCOMPARE(ModelNotifier::installed(), static_cast<ModelNotifier *>(nullptr));
     QCOMPARE(catcher.dialogs.size(), 3);
 }
@@ -797,8 +797,15 @@ void tst_BluetoothPluginFactory::commandLine_data()
     QTest::newRow("profile not loadable") << QStringList({"corvostudio", "-qenb7", "-g", missing, "-o", out}) << end
                                           << 1;
     QTest::newRow("empty -o") << QStringList({"corvostudio", "-qenb7", "-g", profileFile, "-o", ""}) << end << 2;
+    // The program's own path is no option, whatever it holds.
     QTest::newRow("qenb7 inside the program's path")
-        << QStringList({"/opt/qenb7/corvostudio", "-g", missing, "-o", out}) << end << 1;
+        << QStringList({"/opt/qenb7/corvostudio", "-g", missing, "-o", out}) << go << -1;
+    QTest::newRow("-g inside the program's path")
+        << QStringList({"/opt/my-gui/corvostudio", "-qenb7", "-g", missing, "-o", out}) << end << 1;
+    QTest::newRow("-o inside the program's path")
+        << QStringList({"/opt/build-output/corvostudio", "-qenb7", "-g", missing, "-o", out}) << end << 1;
+    QTest::newRow("qenb7 inside another argument's path")
+        << QStringList({"corvostudio", "/opt/qenb7/extra", "-g", missing, "-o", out}) << end << 1;
     QTest::newRow("a hyphen before an o takes the next argument")
         << QStringList({"corvostudio", "-qenb7", "-g", missing, "build-output", out}) << end << 1;
     QTest::newRow("values are not options")

@@ -9,9 +9,12 @@
 #include "profilewidget.h"
 
 #include "attributeserver.h"
+#include "characteristic.h"
+#include "characteristicinstance.h"
 #include "currentapplication.h"
 #include "devicesettings.h"
 #include "hardwaresettings.h"
+#include "serviceinstance.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -54,6 +57,8 @@ private slots:
     void saveFailures();
     void saveAsAddsTheSuffix_data();
     void saveAsAddsTheSuffix();
+    void saveFailureTellsItsCause();
+    void loadOfAnUnboundedMaxDataLength();
     void generationFolderDialogCancelled();
 
     void settings_data();
@@ -425,6 +430,46 @@ void tst_ProfileFiles::saveAsAddsTheSuffix()
     QCOMPARE(catcher.boxes.size(), existing ? 1 : 0);
     if (existing)
         QVERIFY(catcher.boxes.first().text.contains(QStringLiteral("mine.xml")));
+}
+
+// The box of a failed save tells why: here a text XML cannot carry, in the
+// field it stands in; the file, which opened fine, stays as it was.
+void tst_ProfileFiles::saveFailureTellsItsCause()
+{
+    ProfileWidget page;
+    const QString file = path(QStringLiteral("control.xml"));
+    QVERIFY(editortest::writeFile(file, "old"));
+    ProfileWidget::xmlFile = file;
+    DeviceSettings::instance()->deviceName = QStringLiteral("My") + QChar(1) + QStringLiteral("Device");
+    DialogCatcher catcher;
+    bool saved = true;
+    captureStderr([&] { saved = page.save(); });
+    QVERIFY(!saved);
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.boxes.last().text, QStringLiteral("Cannot save profile to %1").arg(file));
+    QCOMPARE(catcher.boxes.last().informative,
+             QStringLiteral("cannot write file \"%1\": the text of \"Name\" in Profile/Gapsettings holds a character "
+                            "that an XML file cannot carry (a control character, say)")
+                 .arg(file));
+    QCOMPARE(editortest::readFile(file), QByteArray("old"));
+}
+
+// A file's MaxDataLength sizes nothing before it is bounded: the page loads
+// the largest int, estimates and generates within the editor's limits.
+void tst_ProfileFiles::loadOfAnUnboundedMaxDataLength()
+{
+    QByteArray profile = editortest::readFile(ProfileWidget::defaultProfile);
+    const QByteArray service = "<Service Type=\"local\" PrimaryService=\"true\"><Name>Big</Name><Uuid>1830</Uuid>"
+                               "<Characteristic><Name>Blob</Name><Uuid>2a40</Uuid><MaxDataLength>2147483647"
+                               "</MaxDataLength><AttributeLenType>2</AttributeLenType></Characteristic></Service>";
+    profile.replace("<Gapsettings>", service + "<Gapsettings>");
+    const QString file = path(QStringLiteral("unbounded.xml"));
+    QVERIFY(editortest::writeFile(file, profile));
+    ProfileWidget page;
+    QVERIFY(page.loadProfile(0, file));
+    const ServiceInstance *big = AttributeServer::instance()->findService(UUIDVireo(QStringLiteral("1830")));
+    QVERIFY(big);
+    QCOMPARE(big->characteristicInstances().first()->characteristic()->maxDataLength(), 512);
 }
 
 void tst_ProfileFiles::generationFolderDialogCancelled()

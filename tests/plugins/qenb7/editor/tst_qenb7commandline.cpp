@@ -46,9 +46,13 @@ private slots:
     void failures_data();
     void failures();
     void relativeOutputFolder();
+    void programFolderHoldsOptionTexts_data();
+    void programFolderHoldsOptionTexts();
 
 private:
-    Run run(const QStringList &arguments, const QString &workingFolder);
+    // Runs the program, or the link to it given.
+    Run run(const QStringList &arguments, const QString &workingFolder,
+            const QString &program = QStringLiteral(CORVOSTUDIO_PROGRAM));
     QString folder(const QString &name) const;
     // A profile built through the model and saved under that name.
     void saveProfile(const QString &name, const std::function<void()> &build);
@@ -63,14 +67,14 @@ QString tst_Qenb7CommandLine::folder(const QString &name) const
     return path;
 }
 
-Run tst_Qenb7CommandLine::run(const QStringList &arguments, const QString &workingFolder)
+Run tst_Qenb7CommandLine::run(const QStringList &arguments, const QString &workingFolder, const QString &program)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder(QStringLiteral("runtime")));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingFolder);
-    process.start(QStringLiteral(CORVOSTUDIO_PROGRAM), arguments);
+    process.start(program, arguments);
     Run result;
     result.finished = process.waitForFinished(60000);
     if (!result.finished) {
@@ -130,6 +134,12 @@ void tst_Qenb7CommandLine::initTestCase()
     saveProfile(QStringLiteral("intervals.xml"), [] {
         DeviceSettings::instance()->minimumConnectionInterval = 100;
         DeviceSettings::instance()->maximumConnectionInterval = 50;
+    });
+    // A service name that makes no C identifier.
+    saveProfile(QStringLiteral("hyphen.xml"), [] {
+        ServiceInstance *service = makeService(QStringLiteral("Local-One"), uuid(QStringLiteral("1812")), true);
+        addCharacteristic(service, QStringLiteral("Value"), uuid(QStringLiteral("2a19")), QenB7Globals::Notify);
+        AttributeServer::instance()->addService(service);
     });
     QVERIFY(editortest::writeFile(temp.filePath(QStringLiteral("not-a-profile.xml")),
                                   "<?xml version=\"1.0\"?>\n<Services/>\n"));
@@ -198,6 +208,10 @@ void tst_Qenb7CommandLine::failures_data()
                                                        << "out-failures" << 3
                                                        << QByteArray("ERROR: There is at least one secondary "
                                                                      "service which is not included by anyone.");
+    QTest::newRow("name that makes no C identifier")
+        << temp.filePath(QStringLiteral("hyphen.xml")) << "out-names" << 3
+        << QByteArray("ERROR: The name of service \"Local-One\" cannot be part of a C name: its character \"-\" "
+                      "(U+002D) is neither a letter, a digit, a blank nor \"_\".\n");
     QTest::newRow("setup step fails") << temp.filePath(QStringLiteral("intervals.xml")) << "out-failures" << 4
                                       << QByteArray("ERROR: Failed to set ppcp, minimum connection interval can "
                                                     "not be higher then maximum connection interval\n");
@@ -229,6 +243,35 @@ void tst_Qenb7CommandLine::relativeOutputFolder()
     QVERIFY2(result.exitCode == 0, result.error);
     QCOMPARE(filesIn(working + QStringLiteral("/out")).keys(),
              QStringList({"services.c", "services.h", "services_lock.h"}));
+}
+
+void tst_Qenb7CommandLine::programFolderHoldsOptionTexts_data()
+{
+    QTest::addColumn<QString>("programFolder");
+
+    QTest::newRow("-g") << "my-gui";
+    QTest::newRow("-o") << "build-output";
+    QTest::newRow("qenb7") << "qenb7-tools";
+}
+
+// Installed in a folder whose path holds an option's text, the program
+// still takes its options from the arguments after its own path.
+void tst_Qenb7CommandLine::programFolderHoldsOptionTexts()
+{
+    QFETCH(QString, programFolder);
+    // A folder whose path holds no option text but the one of the row (the
+    // test's own folder holds "qenb7").
+    QTemporaryDir programs(QDir::tempPath() + QStringLiteral("/corvoprogramXXXXXX"));
+    QVERIFY(programs.isValid());
+    QVERIFY(QDir(programs.path()).mkdir(programFolder));
+    const QString link = programs.filePath(programFolder + QStringLiteral("/corvostudio"));
+    QVERIFY(QFile::link(QStringLiteral(CORVOSTUDIO_PROGRAM), link));
+    const QString out = folder(QStringLiteral("out-") + programFolder);
+    const Run result = run({"-qenb7", "-g", temp.filePath(QStringLiteral("sensor.xml")), "-o", out},
+                           folder(QStringLiteral("work")), link);
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, result.error);
+    QCOMPARE(filesIn(out).keys(), QStringList({"services.c", "services.h", "services_lock.h"}));
 }
 
 QTEST_MAIN(tst_Qenb7CommandLine)

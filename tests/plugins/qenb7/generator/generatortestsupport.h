@@ -219,6 +219,26 @@ inline void buildRevisionCFixture()
     profile->numberPipes();
 }
 
+// Names that differ only where the C names do not: a blank or an
+// underscore between service and characteristic name, case, and descriptor
+// names of one characteristic.
+inline void buildNameClashFixture()
+{
+    AttributeServer *profile = newProfile();
+    ServiceInstance *joined = addService(profile, "A_B", uuid("1830"), true);
+    withValue(addCharacteristic(joined, "C", uuid("2a40"), G::Notify | G::Write), 2, "0102");
+    ServiceInstance *split = addService(profile, "A", uuid("1831"), true);
+    withValue(addCharacteristic(split, "B_C", uuid("2a41"), G::Notify | G::Write), 2, "0304");
+    withValue(addCharacteristic(split, "b c", uuid("2a42"), G::Notify), 1, "05");
+    CharacteristicInstance *control
+        = withValue(addCharacteristic(split, "Control", uuid("2a43"), G::Notify), 4, "");
+    addDescriptor(control, "CCC", uuid("2906"), G::Write);
+    addDescriptor(control, "ccc", uuid("2907"), G::Write);
+    addDescriptor(control, "C_C_C", uuid("2908"), G::Write);
+    addDescriptor(control, "c c c", uuid("2909"), G::Write);
+    profile->numberPipes();
+}
+
 using Builder = std::function<void()>;
 
 struct FixtureProfile
@@ -233,7 +253,8 @@ inline QList<FixtureProfile> fixtureProfiles()
     return {{"empty", [] { newProfile(); }},
             {"local", buildLocalFixture},
             {"remote", buildRemoteFixture},
-            {"revision-c", buildRevisionCFixture}};
+            {"revision-c", buildRevisionCFixture},
+            {"name-clashes", buildNameClashFixture}};
 }
 
 // A profile at the generator's limits: 62 pipes, 10 remote services (each

@@ -26,6 +26,10 @@ private slots:
     void outputFolderAsGiven_data();
     void outputFolderAsGiven();
     void pipesNumberedBeforeGeneration();
+    void namesThatMakeNoIdentifierRefused_data();
+    void namesThatMakeNoIdentifierRefused();
+    void namesThatMakeOneIdentifierRefused_data();
+    void namesThatMakeOneIdentifierRefused();
     void estimate_data();
     void estimate();
 };
@@ -221,6 +225,92 @@ void tst_GenerationRun::pipesNumberedBeforeGeneration()
     after.open(QIODevice::WriteOnly);
     AttributeServer::instance()->writeToXML(&after);
     QCOMPARE(after.data(), before.data());
+}
+
+void tst_GenerationRun::namesThatMakeNoIdentifierRefused_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("characteristic");
+    QTest::addColumn<QString>("descriptor");
+    QTest::addColumn<QString>("message");
+
+    const QString tail = QStringLiteral(" is neither a letter, a digit, a blank nor \"_\".");
+    QTest::newRow("hyphen in a service") << "Local-One" << "Value" << ""
+        << "The name of service \"Local-One\" cannot be part of a C name: its character \"-\" (U+002D)" + tail;
+    QTest::newRow("brackets in a characteristic") << "Local" << "Temperature [C]" << ""
+        << "The name of characteristic \"Temperature [C]\" of service \"Local\" cannot be part of a C name: its "
+           "character \"[\" (U+005B)" + tail;
+    QTest::newRow("letter beyond ASCII") << "Café" << "Value" << ""
+        << "The name of service \"Café\" cannot be part of a C name: its character \"é\" (U+00E9)" + tail;
+    QTest::newRow("control character") << "Local" << QStringLiteral("Val") + QChar(9) + QStringLiteral("ue") << ""
+        << "The name of characteristic \"Val\tue\" of service \"Local\" cannot be part of a C name: its "
+           "character U+0009" + tail;
+    QTest::newRow("descriptor") << "Local" << "Value" << "Range (V)"
+        << "The name of descriptor \"Range (V)\" of characteristic \"Value\" of service \"Local\" cannot be part "
+           "of a C name: its character \"(\" (U+0028)" + tail;
+}
+
+// A name the generated identifiers cannot carry is refused before any file
+// is written, in every code generation version.
+void tst_GenerationRun::namesThatMakeNoIdentifierRefused()
+{
+    QFETCH(QString, service);
+    QFETCH(QString, characteristic);
+    QFETCH(QString, descriptor);
+    QFETCH(QString, message);
+    AttributeServer *profile = newProfile();
+    CharacteristicInstance *instance
+        = addCharacteristic(addService(profile, service, uuid("1830"), true), characteristic, uuid("2a40"), G::Notify);
+    if (!descriptor.isEmpty())
+        addDescriptor(instance, descriptor, uuid("2906"), G::Write);
+    for (int version : {0, 1}) {
+        QTemporaryDir folder;
+        RecordingReporter reporter;
+        QCOMPARE(generateInto(folder.path(), version), 3);
+        QCOMPARE(reporter.messages(), QStringList{message});
+        QVERIFY(reporter.failures.first().log.contains(message));
+        QVERIFY(QDir(folder.path()).isEmpty());
+    }
+}
+
+void tst_GenerationRun::namesThatMakeOneIdentifierRefused_data()
+{
+    QTest::addColumn<Builder>("build");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("message");
+
+    // The instance suffix of the second "Rate" makes the name of "Rate 1".
+    const Builder suffixed = [] {
+        ServiceInstance *service = addService(newProfile(), "Heart Rate", uuid("180d"), true);
+        for (const char *name : {"Rate", "Rate", "Rate 1"})
+            addCharacteristic(service, name, uuid("2a37"), G::Notify);
+    };
+    QTest::newRow("instance suffix, with functions") << suffixed << 0
+        << "The pipes of service \"Heart Rate\" characteristic \"Rate\" and of service \"Heart Rate\" "
+           "characteristic \"Rate 1\" both make the C name services_send_heart_rate_rate_1: rename one of them.";
+    QTest::newRow("instance suffix, defines only") << suffixed << 1 << QString();
+    QTest::newRow("device-name pipe") << Builder([] {
+        AttributeServer *profile = newProfile();
+        DeviceSettings::instance()->setLocalPipeOnDeviceName(true);
+        addCharacteristic(addService(profile, "Gap", uuid("1800"), true), "Device name", uuid("2a00"), G::Read, true);
+    }) << 1
+        << "The pipes of service \"Gap\" characteristic \"Device name\" and of service \"Gap\" characteristic "
+           "\"Device name\" both make the C name PIPE_GAP_DEVICE_NAME_SET: rename one of them.";
+}
+
+// Names that the suffixes cannot tell apart are refused before any file is
+// written; only the names the version writes count.
+void tst_GenerationRun::namesThatMakeOneIdentifierRefused()
+{
+    QFETCH(Builder, build);
+    QFETCH(int, version);
+    QFETCH(QString, message);
+    build();
+    QTemporaryDir folder;
+    RecordingReporter reporter;
+    QCOMPARE(generateInto(folder.path(), version), message.isEmpty() ? 0 : 3);
+    QCOMPARE(reporter.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(QDir(folder.path()).isEmpty(), !message.isEmpty());
 }
 
 void tst_GenerationRun::estimate_data()

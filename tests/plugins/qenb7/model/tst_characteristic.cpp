@@ -70,6 +70,8 @@ private slots:
     void read_data();
     void read();
     void readRefusesAnotherRoot();
+    void readBoundsMaxDataLength_data();
+    void readBoundsMaxDataLength();
     void copiesAreIndependent();
     void descriptorList();
     void unsafeUuidIsWrittenInsideTheDataFolder();
@@ -192,6 +194,39 @@ void TestCharacteristic::readRefusesAnotherRoot()
     QTest::ignoreMessage(QtCriticalMsg, "Error: malformed xml, skipping.");
     QVERIFY(!characteristic->readFromXML(reader.get()));
     QCOMPARE(describe(*characteristic), before);
+}
+
+void TestCharacteristic::readBoundsMaxDataLength_data()
+{
+    QTest::addColumn<QByteArray>("children");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("largest int, fixed by default")
+        << QByteArray("<MaxDataLength>2147483647</MaxDataLength>") << 510
+        << "Characteristic \"Level\": MaxDataLength 2147483647 is outside 0 to 510, taken as 510";
+    QTest::newRow("past 16 bits, variable given after it")
+        << QByteArray("<MaxDataLength>65540</MaxDataLength><AttributeLenType>2</AttributeLenType>") << 512
+        << "Characteristic \"Level\": MaxDataLength 65540 is outside 0 to 512, taken as 512";
+    QTest::newRow("negative") << QByteArray("<MaxDataLength>-1</MaxDataLength>") << 0
+                              << "Characteristic \"Level\": MaxDataLength -1 is outside 0 to 510, taken as 0";
+    QTest::newRow("within") << QByteArray("<MaxDataLength>512</MaxDataLength><AttributeLenType>2</AttributeLenType>")
+                            << 512 << QString();
+}
+
+// A template's number is taken within what the editor allows, with a
+// warning naming the template.
+void TestCharacteristic::readBoundsMaxDataLength()
+{
+    QFETCH(QByteArray, children);
+    QFETCH(int, stored);
+    QFETCH(QString, warning);
+    Characteristic characteristic(false);
+    auto reader = readerAt("<Characteristic><Name>Level</Name>" + children + "</Characteristic>");
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    QVERIFY(characteristic.readFromXML(reader.get()));
+    QCOMPARE(characteristic.storedMaxDataLength, stored);
 }
 
 // A characteristic instance's copy and the library template share nothing:

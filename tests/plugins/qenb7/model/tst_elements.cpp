@@ -63,6 +63,9 @@ private slots:
     void descriptorDefaults();
     void cutOffElements_data();
     void cutOffElements();
+    void maxDataLengthWithinTheEditorsLimits_data();
+    void maxDataLengthWithinTheEditorsLimits();
+    void serviceIncludingItselfRefused();
 
 private:
     Characteristic *m_deviceName = nullptr;
@@ -247,6 +250,10 @@ void TestElements::messages_data()
     QTest::newRow("1.2 service without uuid") << 2 << "<Service " + type + "><Name>Battery</Name></Service>" << false
                                               << "ServiceInstance::readFromXML: service element is missing mandatory "
                                                  "\"Uuid\" element";
+    // Written with an empty UUID, which does not read, it would make a
+    // saved profile that does not open again.
+    QTest::newRow("1.3 service without uuid") << 3 << "<Service " + type + "><Name>Battery</Name></Service>" << false
+        << "ServiceInstance::readFromXML: service element is missing mandatory \"Uuid\" element";
     QTest::newRow("broken service uuid") << 3 << "<Service " + type + "><Uuid>18</Uuid></Service>" << false
                                          << "UUIDVireo:: uuid not valid after reading";
     QTest::newRow("included service not read yet")
@@ -433,6 +440,63 @@ void TestElements::cutOffElements()
     QCOMPARE(service->service()->name(), QStringLiteral("Cut"));
     QTEST(service->characteristicInstances().size(), "characteristics");
     delete service;
+}
+
+void TestElements::maxDataLengthWithinTheEditorsLimits_data()
+{
+    QTest::addColumn<QByteArray>("length");
+    QTest::addColumn<int>("lengthType");
+    QTest::addColumn<int>("stored");
+
+    QTest::newRow("largest int") << QByteArray("2147483647") << 2 << 512;
+    QTest::newRow("two thousand million, fixed") << QByteArray("2000000000") << 1 << 510;
+    QTest::newRow("past 16 bits") << QByteArray("65540") << 2 << 512;
+    QTest::newRow("one past the fixed limit") << QByteArray("511") << 1 << 510;
+    QTest::newRow("negative") << QByteArray("-5") << 2 << 0;
+    QTest::newRow("variable limit") << QByteArray("512") << 2 << 512;
+    QTest::newRow("fixed limit") << QByteArray("510") << 1 << 510;
+    QTest::newRow("zero") << QByteArray("0") << 1 << 0;
+}
+
+// The file's number sizes the setup's value buffers: it is read within what
+// the editor allows for its length type (which the file gives after it),
+// and a changed number is logged with the characteristic's name.
+void TestElements::maxDataLengthWithinTheEditorsLimits()
+{
+    QFETCH(QByteArray, length);
+    QFETCH(int, lengthType);
+    QFETCH(int, stored);
+    CharacteristicInstance instance(nullptr, true);
+    const ReadResult result = readCharacteristic(
+        &instance,
+        "<Characteristic><Name>Level</Name><Uuid>2a19</Uuid><MaxDataLength>" + length
+            + "</MaxDataLength><AttributeLenType>" + QByteArray::number(lengthType)
+            + "</AttributeLenType></Characteristic>",
+        G::ProfileXMLVersion1_3);
+    QVERIFY(result.ok);
+    QCOMPARE(instance.characteristic()->storedMaxDataLength, stored);
+    const QString message = QStringLiteral("CharacteristicInstance::readFromXML: MaxDataLength %1 of characteristic "
+                                           "\"Level\" is outside 0 to %2, taken as %3")
+                                .arg(QString::fromLatin1(length))
+                                .arg(lengthType == 1 ? 510 : 512)
+                                .arg(stored);
+    QCOMPARE(result.log, QString::number(stored) == length ? QString() : message);
+}
+
+// A service the profile holds cannot be read into including itself: the
+// read fails and says which service it was.
+void TestElements::serviceIncludingItselfRefused()
+{
+    AttributeServer *profile = AttributeServer::instance();
+    auto *service = new ServiceInstance(nullptr);
+    profile->addService(service);
+    auto reader = readerAt("<Service Type=\"local\" PrimaryService=\"true\"><Name>Loop</Name><Uuid>1850</Uuid>"
+                           "<IncludedServices><Uuid>1850</Uuid></IncludedServices></Service>");
+    const ReadResult result
+        = withLog([&](QTextStream *log) { return service->readFromXML(reader.get(), G::ProfileXMLVersion1_3, log); });
+    QVERIFY(!result.ok);
+    QCOMPARE(result.log, QStringLiteral("ServiceInstance::readFromXML: service \"Loop\" would include itself"));
+    QVERIFY(service->includedServices().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestElements)

@@ -415,19 +415,19 @@ void TestPipes::instanceSuffixes()
     QCOMPARE(Pipe::deviceNamePipe().instanceSuffix(), QString());
 }
 
-// Same-named descriptors get their positions as suffixes, which stay valid
-// in C names.
+// Descriptors whose names make the same C names (case, blank or underscore
+// aside) get their positions as suffixes, which stay valid in C names.
 void TestPipes::descriptorSuffixes()
 {
     ServiceInstance *service = makeService("S", uuid("1825"), false);
     AttributeServer::instance()->addService(service);
     CharacteristicInstance *instance = addCharacteristic(service, "C", uuid("2a17"), G::Read);
-    for (const QString &name : QStringList{"Range", "Unique", "Range", "range"})
+    for (const QString &name : QStringList{"Range", "Unique", "Range", "range", "Top End", "top_end", "Other"})
         addDescriptor(instance, name, uuid("2b03"), G::Read);
     QStringList suffixes;
     for (const ProfileDescriptor *descriptor : instance->characteristic()->profileDescriptors())
         suffixes << descriptor->pipes().first().descriptorSuffix();
-    QCOMPARE(suffixes, (QStringList{"0", "", "2", ""}));
+    QCOMPARE(suffixes, (QStringList{"0", "", "2", "3", "4", "5", ""}));
     QCOMPARE(instance->pipes().first().descriptorSuffix(), QString());
 }
 

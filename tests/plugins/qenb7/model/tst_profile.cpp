@@ -5,7 +5,10 @@
 #include "modeltestsupport.h"
 #include "profiletestsupport.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace profiletest;
 
@@ -16,8 +19,8 @@ using G = QenB7Globals;
 // Services described as "name base characteristics >included...": base is
 // "bt" or "vendor", characteristics one letter each ("v" vendor, "b"
 // Bluetooth base) or "-" for none. All local, added in list order, then the
-// includes are set and the list is sorted.
-void buildProfile(AttributeServer *profile, const QStringList &specs)
+// includes are set and, unless told otherwise, the list is sorted.
+void buildProfile(AttributeServer *profile, const QStringList &specs, bool sort = true)
 {
     BaseUUID *vendor = addVendorBase();
     QMap<QString, ServiceInstance *> byName;
@@ -43,7 +46,8 @@ void buildProfile(AttributeServer *profile, const QStringList &specs)
             included << byName.value(name);
         QVERIFY(it.key()->setIncludedServices(included));
     }
-    profile->sortServices();
+    if (sort)
+        profile->sortServices();
 }
 
 QStringList serviceNames(const AttributeServer *profile)
@@ -66,6 +70,7 @@ private slots:
     void newProfile();
     void serviceOrder_data();
     void serviceOrder();
+    void serviceOrderOfRandomProfiles();
     void addingServices();
     void remoteDuplicateRefused();
     void removeServiceAt();
@@ -139,7 +144,12 @@ void TestProfile::serviceOrder_data()
     // unordered, so a sort alone keeps X ahead of Z, which X includes.
     QTest::newRow("included services among themselves")
         << QStringList{"A bt -", "X bt - >Z", "Y bt -", "Z bt -", "W bt - >A >X >Y"}
-        << QStringList{"A", "Z", "X", "Y", "W"};
+        << QStringList{"A", "Y", "Z", "X", "W"};
+    // The rule leaves Other ahead of Base but behind Mid, which includes
+    // Base: a sort with it alone read before the start of the list.
+    QTest::newRow("include chain among services nobody includes")
+        << QStringList{"Base bt b", "Other bt b", "Mid bt b >Base", "P bt b", "Q bt b", "Top bt b >Mid"}
+        << QStringList{"Base", "Mid", "Other", "P", "Q", "Top"};
 }
 
 void TestProfile::serviceOrder()
@@ -153,6 +163,74 @@ void TestProfile::serviceOrder()
         for (const ServiceInstance *included : profile->serviceAt(i)->includedServices())
             QVERIFY(profile->indexOfService(const_cast<ServiceInstance *>(included)) < i);
     }
+}
+
+// Wherever the order rule orders a list (a strict weak order on it), the
+// sort gives the rule's stable order; for any includes, every included
+// service comes before its includers and every service stays in the list
+// once.
+void TestProfile::serviceOrderOfRandomProfiles()
+{
+    QRandomGenerator random(4511);
+    const QStringList bases{"bt", "vendor"};
+    const QStringList characteristics{"-", "b", "v", "bv"};
+    int ordered = 0;
+    for (int round = 0; round < 400; ++round) {
+        resetModel();
+        AttributeServer *profile = AttributeServer::instance();
+        QStringList specs;
+        const int count = random.bounded(2, 8);
+        for (int i = 0; i < count; ++i) {
+            QString spec = QStringLiteral("S%1 %2 %3").arg(i).arg(bases.at(random.bounded(2)),
+                                                                   characteristics.at(random.bounded(4)));
+            // Includes only of services made before: no loops.
+            for (int j = 0; j < i; ++j) {
+                if (random.bounded(4) == 0)
+                    spec += QStringLiteral(" >S%1").arg(j);
+            }
+            specs << spec;
+        }
+        std::shuffle(specs.begin(), specs.end(), random);
+        buildProfile(profile, specs, false);
+        QList<ServiceInstance *> before;
+        for (int i = 0; i < profile->serviceCount(); ++i)
+            before << profile->serviceAt(i);
+
+        bool strictWeakOrder = true;
+        for (ServiceInstance *a : qAsConst(before)) {
+            for (ServiceInstance *b : qAsConst(before)) {
+                for (ServiceInstance *c : qAsConst(before)) {
+                    const auto less = &AttributeServer::serviceLessThan;
+                    const auto equivalent = [less](ServiceInstance *x, ServiceInstance *y) {
+                        return !less(x, y) && !less(y, x);
+                    };
+                    if (less(a, a) || (less(a, b) && less(b, c) && !less(a, c))
+                        || (equivalent(a, b) && equivalent(b, c) && !equivalent(a, c)))
+                        strictWeakOrder = false;
+                }
+            }
+        }
+        profile->sortServices();
+        QList<ServiceInstance *> after;
+        for (int i = 0; i < profile->serviceCount(); ++i)
+            after << profile->serviceAt(i);
+        const QString tag = specs.join(QLatin1String(", "));
+        if (strictWeakOrder) {
+            ++ordered;
+            QList<ServiceInstance *> expected = before;
+            std::stable_sort(expected.begin(), expected.end(), &AttributeServer::serviceLessThan);
+            QVERIFY2(after == expected, qPrintable(tag));
+        }
+        QCOMPARE(QSet<ServiceInstance *>(after.cbegin(), after.cend()),
+                 QSet<ServiceInstance *>(before.cbegin(), before.cend()));
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < after.size(); ++i) {
+            for (const ServiceInstance *included : after.at(i)->includedServices())
+                QVERIFY2(after.indexOf(const_cast<ServiceInstance *>(included)) < i, qPrintable(tag));
+        }
+    }
+    // Enough of the profiles are ordered by the rule to compare.
+    QVERIFY2(ordered > 100, qPrintable(QString::number(ordered)));
 }
 
 void TestProfile::addingServices()
@@ -380,10 +458,16 @@ void TestProfile::duplicateNameIndex_data()
     // "service/characteristic;characteristic..." per service instance.
     QTest::newRow("same name in two services")
         << QStringList{"Heart Rate/Sensor Location", "Heart Rate/Sensor Location"} << QList<int>{0, 1};
-    QTest::newRow("case and blanks ignored")
-        << QStringList{"Heart Rate/Sensor Location", " heart rate/Sensor  Location "} << QList<int>{0, 1};
-    QTest::newRow("blank between the names goes too")
+    // Names count as the same when they make the same C names: case aside,
+    // a blank and an underscore alike.
+    QTest::newRow("case ignored")
+        << QStringList{"Heart Rate/Sensor Location", "heart rate/sensor location"} << QList<int>{0, 1};
+    QTest::newRow("blank between the names")
         << QStringList{"Heart Rate/Rate", "Heart/Rate Rate"} << QList<int>{0, 1};
+    QTest::newRow("underscore and blank alike")
+        << QStringList{"A_B/C", "A/B_C", "A B/c"} << QList<int>{0, 1, 2};
+    QTest::newRow("more blanks make other names")
+        << QStringList{"Heart Rate/Sensor Location", " heart rate/Sensor  Location "} << QList<int>{0, 0};
     QTest::newRow("three in one service") << QStringList{"S/C;C;C"} << QList<int>{0, 1, 2};
     QTest::newRow("other names do not count")
         << QStringList{"S/C;D", "T/C", "S/D;C"} << QList<int>{0, 0, 0, 1, 1};

@@ -88,7 +88,10 @@ private slots:
     void saveFailures_data();
     void saveFailures();
     void failedSaveKeepsTheOldFile();
+    void saveNamesTheTextXmlCannotCarry_data();
+    void saveNamesTheTextXmlCannotCarry();
     void writerReportsDeviceErrors();
+    void includeChainLoadsInOrder();
 
 private:
     QString path(const QString &name) const { return m_folder.filePath(name); }
@@ -498,6 +501,51 @@ void TestProfileFile::failedSaveKeepsTheOldFile()
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"profile.xml"});
 }
 
+void TestProfileFile::saveNamesTheTextXmlCannotCarry_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("device name") << "device name" << "the text of \"Name\" in Profile/Gapsettings";
+    QTest::newRow("default value")
+        << "default value"
+        << "the text of \"DefaultValue\" in Profile/Service \"Battery\"/Characteristic \"Level\"";
+    QTest::newRow("descriptor attribute")
+        << "descriptor"
+        << "the attribute \"DefaultValue\" of \"ProfileDescriptor\" in Profile/Service \"Battery\"/Characteristic "
+           "\"Level\"/ProfileDescriptors";
+}
+
+// A text with a character XML cannot carry: the save fails naming that
+// text, not the file, which opened fine; the old file stays whole.
+void TestProfileFile::saveNamesTheTextXmlCannotCarry()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, field);
+    AttributeServer *server = profile();
+    ServiceInstance *battery = makeService("Battery", uuid("180f"), true);
+    server->addService(battery);
+    CharacteristicInstance *level = addCharacteristic(battery, "Level", uuid("2a19"), G::Notify);
+    ProfileDescriptor *range = addDescriptor(level, "Range", uuid("2906"), G::Read);
+    const QString control = QStringLiteral("a") + QChar(1) + QStringLiteral("b");
+    if (where == QLatin1String("device name"))
+        server->deviceSettings->deviceName = control;
+    else if (where == QLatin1String("default value"))
+        level->characteristic()->setValue(control);
+    else
+        range->setDefaultValue(control);
+
+    const QString fileName = path("kept.xml");
+    const QByteArray old = "<Profile Version=\"1.3\"><SetupId>1</SetupId></Profile>\n";
+    QVERIFY(writeFile(fileName, old));
+    const QString message = QStringLiteral("cannot write file \"%1\": %2 holds a character that an XML file cannot "
+                                           "carry (a control character, say)")
+                                .arg(fileName, field);
+    QTest::ignoreMessage(QtCriticalMsg, qPrintable(QStringLiteral("AttributeServer::save: ") + message));
+    QVERIFY(!server->save(fileName));
+    QCOMPARE(readFile(fileName), old);
+}
+
 void TestProfileFile::writerReportsDeviceErrors()
 {
     QByteArray bytes;
@@ -505,6 +553,31 @@ void TestProfileFile::writerReportsDeviceErrors()
     buffer.open(QIODevice::ReadOnly);
     QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): ReadOnly device");
     QVERIFY(!profile()->writeToXML(&buffer));
+}
+
+// Services are added one by one as the file is read, each time sorted with
+// the includes read so far: a chain of includes among services nobody
+// includes loads in the order of the rule and reads back.
+void TestProfileFile::includeChainLoadsInOrder()
+{
+    QByteArray services;
+    const QStringList names{"Base", "Other", "Mid", "P", "Q", "Top"};
+    const QStringList uuids{"1801", "1802", "1803", "1805", "1806", "1804"};
+    for (int i = 0; i < names.size(); ++i) {
+        QByteArray element = serviceElement(names.at(i), uuids.at(i));
+        const QByteArray included = names.at(i) == "Mid" ? "1801" : names.at(i) == "Top" ? "1803" : "";
+        if (!included.isEmpty())
+            element.replace("</Uuid>", "</Uuid><IncludedServices><Uuid>" + included + "</Uuid></IncludedServices>");
+        services += element;
+    }
+    QVERIFY(writeFile(path("chain.xml"), "<Profile Version=\"1.3\">" + services + gapElement + hardwareElement
+                                             + "</Profile>"));
+    const LoadResult loaded = load(path("chain.xml"));
+    QVERIFY2(loaded.ok, qPrintable(loaded.log));
+    QCOMPARE(serviceNames(), (QStringList{"Base", "Mid", "Other", "P", "Q", "Top"}));
+    QVERIFY(profile()->save(path("chain-again.xml")));
+    QVERIFY(load(path("chain-again.xml")).ok);
+    QCOMPARE(serviceNames(), (QStringList{"Base", "Mid", "Other", "P", "Q", "Top"}));
 }
 
 QTEST_GUILESS_MAIN(TestProfileFile)
