@@ -41,6 +41,13 @@ QSize TabBar::sizeHint() const
     return QSize(width, tabRect(0).height()).expandedTo(QApplication::globalStrut());
 }
 
+QSize TabBar::minimumSizeHint() const
+{
+    const int last = count() - 1;
+    const int width = last >= 0 ? tabRect(last).right() + 1 : 0;
+    return QSize(width, tabRect(0).height()).expandedTo(QApplication::globalStrut());
+}
+
 void TabBar::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {

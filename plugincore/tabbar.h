@@ -17,6 +17,9 @@ public:
     int tabAt(const QPoint &point) const;
 
     QSize sizeHint() const override;
+    // Room for every tab whole, the last one where it stands apart: a layout
+    // never makes the bar so narrow that it cuts a tab off.
+    QSize minimumSizeHint() const override;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

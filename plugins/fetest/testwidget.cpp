@@ -261,8 +261,10 @@ void TestWidget::createMiscGroup()
         contentEdit = createContentEdit();
         expectedPacket = new QLabel;
         expectedPacket->setObjectName(QStringLiteral("expectedPacket"));
-        // Bits line up in columns in a fixed-pitch font.
+        // Bits line up in columns in a fixed-pitch font. Eight bytes a line
+        // are wider than the page: a line goes on below, between bytes.
         expectedPacket->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        expectedPacket->setWordWrap(true);
         expectedPacket->setTextInteractionFlags(Qt::TextSelectableByMouse);
         resultLabel = new QLabel(tr("N/A"));
         resultLabel->setObjectName(QStringLiteral("resultLabel"));

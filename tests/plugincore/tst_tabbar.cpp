@@ -7,6 +7,7 @@
 #include <QProxyStyle>
 #include <QStyleOptionTab>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -85,6 +86,9 @@ private slots:
     void tabRects();
     void tabAtUsesOwnGeometry();
     void sizeHintFollowsParent();
+    void minimumSizeHoldsEveryTab_data();
+    void minimumSizeHoldsEveryTab();
+    void tabWidgetKeepsItsTabsWhole();
     void leftClickSelectsTab();
     void releaseSelectsOnlyThePressedTab();
     void otherButtonsGoToParent();
@@ -134,6 +138,46 @@ void tst_TabBar::sizeHintFollowsParent()
     parent.resize(500, 200);
     FixedTabBar bar({80, 60}, &parent);
     QCOMPARE(bar.sizeHint(), QSize(500, 30));
+}
+
+void tst_TabBar::minimumSizeHoldsEveryTab_data()
+{
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<int>("width");
+    // The last tab stands apart by half the tab before it.
+    QTest::newRow("three tabs") << QList<int>{80, 60, 100} << 270;
+    QTest::newRow("single tab") << QList<int>{80} << 80;
+    QTest::newRow("no tab") << QList<int>{} << 0;
+}
+
+void tst_TabBar::minimumSizeHoldsEveryTab()
+{
+    QFETCH(QList<int>, widths);
+    QWidget parent;
+    parent.resize(100, 200);
+    FixedTabBar bar(widths, &parent);
+    QTEST(bar.minimumSizeHint().width(), "width");
+    QCOMPARE(bar.minimumSizeHint().height(), widths.isEmpty() ? 0 : 30);
+}
+
+void tst_TabBar::tabWidgetKeepsItsTabsWhole()
+{
+    // A tab widget in a window narrower than its tabs: the window's layout
+    // gives it room for all of them, the last one included.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *tabs = new TabWidget;
+    layout->addWidget(tabs);
+    for (const char *title : {"GATT Services", "GAP Settings", "Security", "Hardware Settings",
+                              "Current Consumption"})
+        tabs->addTab(new QWidget, QString::fromLatin1(title));
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *bar = tabs->findChild<TabBar *>();
+    const QRect last = bar->tabRect(bar->count() - 1);
+    QVERIFY2(bar->width() > last.right(), qPrintable(QStringLiteral("%1 of %2").arg(bar->width()).arg(last.right())));
+    QVERIFY(window.minimumSizeHint().width() > last.right());
 }
 
 void tst_TabBar::leftClickSelectsTab()

@@ -5,6 +5,7 @@
 #include "baseuuid.h"
 #include "characteristic.h"
 #include "characteristicinstance.h"
+#include "contentsizekeeper.h"
 #include "devicesettings.h"
 #include "editdeletemenu.h"
 #include "presentationformat.h"
@@ -78,6 +79,9 @@ CharacteristicWidget::CharacteristicWidget(QWidget *parent, bool forInstance, bo
         setReadCheckBoxState();
     }
     applyBroadcastRule();
+    // The tool box as wide as its pages need: its own scroll areas would cut
+    // them at the side.
+    new ContentSizeKeeper(m_form->toolBox, m_form->toolBox->minimumSize(), QWIDGETSIZE_MAX);
 
     setMaxOfMaxDataLength();
     setStateOfAutoAckLocal();

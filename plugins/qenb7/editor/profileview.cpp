@@ -2,11 +2,14 @@
 
 #include "attributeservermodel.h"
 #include "itemadapter.h"
+#include "pipe.h"
 
+#include <QApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyle>
 #include <QTextOption>
 
 ProfileView::ProfileView(QWidget *parent)
@@ -48,13 +51,45 @@ void ProfileView::resizeEvent(QResizeEvent *event)
     }
     QHeaderView *sections = header();
     disconnect(sections, &QHeaderView::sectionResized, this, &ProfileView::disableMoreAutoResizing);
-    const int rest = (width() - pipeColumnWidth - airColumnWidth) / 2;
-    sections->resizeSection(0, pipeColumnWidth);
+    const int pipeWidth = pipeSectionWidth();
+    const int airWidth = airSectionWidth();
+    const int rest = (width() - pipeWidth - airWidth) / 2;
+    sections->resizeSection(0, pipeWidth);
     sections->resizeSection(1, rest);
-    sections->resizeSection(2, airColumnWidth);
+    sections->resizeSection(2, airWidth);
     sections->resizeSection(3, rest);
     QTreeView::resizeEvent(event);
     connect(sections, &QHeaderView::sectionResized, this, &ProfileView::disableMoreAutoResizing);
+}
+
+int ProfileView::pipeSectionWidth() const
+{
+    // The model keeps the room of "(mmm)" for the pipe number in front of a
+    // type name (AttributeServerModel::textWidth).
+    QStringList lines;
+    for (const QString &name : Pipe::typeDisplayNames())
+        lines << QStringLiteral("(mmm)") + name;
+    return qMax(int(pipeColumnWidth), widestText(lines));
+}
+
+int ProfileView::airSectionWidth() const
+{
+    // A direction text keeps room for its arrow (Pipe::directionText).
+    QStringList lines;
+    for (const QString &name : Pipe::propertyNames())
+        lines << QStringLiteral("%2 ") + Pipe::arrowRight + name;
+    return qMax(int(airColumnWidth), widestText(lines));
+}
+
+int ProfileView::widestText(const QStringList &lines) const
+{
+    // The model measures in the application's font.
+    const QFontMetrics metrics(QApplication::font());
+    int widest = 0;
+    for (const QString &line : lines)
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    // The item's text margins on both sides.
+    return widest + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
 }
 
 void ProfileView::showEvent(QShowEvent *event)

@@ -15,10 +15,13 @@ class ProfileView : public QTreeView
 public:
     explicit ProfileView(QWidget *parent = nullptr);
 
-    // Sections 0 and 2 keep these widths while the layout is automatic;
-    // sections 1 and 3 share the rest.
+    // Sections 0 and 2 keep these widths while the layout is automatic, or
+    // more where the longest pipe type name or direction text needs it in
+    // the application's font; sections 1 and 3 share the rest.
     static const int pipeColumnWidth = 125;
     static const int airColumnWidth = 150;
+    int pipeSectionWidth() const;
+    int airSectionWidth() const;
 
 public slots:
     // Every row is shown expanded after each reset.
@@ -35,6 +38,9 @@ protected:
 
 private:
     AttributeServerModel *profileModel() const;
+    // The widest of the lines in the application's font, with the margins
+    // of an item's text.
+    int widestText(const QStringList &lines) const;
 
     bool m_autoResize = true;
 };

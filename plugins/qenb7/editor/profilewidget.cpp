@@ -5,6 +5,7 @@
 #include "attributeservermodel.h"
 #include "baseuuiddialog.h"
 #include "intvalidator.h"
+#include "contentsizekeeper.h"
 #include "servicesmodel.h"
 #include "templatetransfer.h"
 
@@ -33,8 +34,9 @@ ProfileWidget::ProfileWidget(QWidget *parent)
     , profile(AttributeServer::instance())
 {
     setupForm();
-    setMinimumWidth(800);
-    setMaximumWidth(1200);
+    // Between 800 and 1200 pixels wide, unless the tabs need more: then the
+    // main window scrolls.
+    new ContentSizeKeeper(this, QSize(800, 0), 1200);
     setupViews();
 
     connect(ui->settingsPages, &QTabWidget::currentChanged, ui->gapSetup, &DeviceSetupWidget::buildAdPacket);

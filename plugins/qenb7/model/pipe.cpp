@@ -146,6 +146,25 @@ QString Pipe::propertyName() const
     }
 }
 
+QStringList Pipe::typeDisplayNames()
+{
+    QStringList names;
+    for (const PipeTypeNames &type : pipeTypeNames) {
+        if (type.displayName)
+            names << textOf(type.displayName);
+    }
+    return names;
+}
+
+QStringList Pipe::propertyNames()
+{
+    QStringList names;
+    for (int property : {QenB7Globals::Read, QenB7Globals::WriteWithoutResponse, QenB7Globals::Write,
+                         QenB7Globals::Notify, QenB7Globals::Indicate, QenB7Globals::Broadcast})
+        names << Pipe(property, false).propertyName();
+    return names;
+}
+
 double Pipe::period() const
 {
     return m_instance ? m_instance->periodForProperty(m_property) : 0.0;

@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 class CharacteristicInstance;
 class ProfileDescriptor;
@@ -63,6 +64,10 @@ public:
     QString typeDisplayName() const;
     // "Read", "Write Without Response", ...; a null text for other values.
     QString propertyName() const;
+    // Every type name and property name a pipe can show, for views that
+    // make room for the longest.
+    static QStringList typeDisplayNames();
+    static QStringList propertyNames();
 
     // The instance's stored period for this property, which the instance's
     // own pipe and its descriptors' pipes of that property share.

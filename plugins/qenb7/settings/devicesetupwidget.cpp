@@ -4,6 +4,7 @@
 #include "attributeserver.h"
 #include "connectionparameteradvice.h"
 #include "connectionunits.h"
+#include "contentsizekeeper.h"
 #include "devicesettings.h"
 #include "localnamemodel.h"
 #include "profilechangenotice.h"
@@ -174,6 +175,10 @@ DeviceSetupWidget::DeviceSetupWidget(QWidget *parent)
     connect(ui->advertiserPacketTabWidget, &QTabWidget::currentChanged,
             ui->modeTabWidget, &QTabWidget::setCurrentIndex);
 
+    alignModeTabRows();
+    // The tool box as wide as its pages need: its own scroll areas would cut
+    // them at the side.
+    new ContentSizeKeeper(ui->toolBox, ui->toolBox->minimumSize(), QWIDGETSIZE_MAX);
     profileNotice = new ProfileChangeNotice(this);
     buildAdPacket();
 }

@@ -98,6 +98,9 @@ private slots:
     void validatePPCPValues();
 
 private:
+    // The rows of the mode tabs line up (devicesetupwidgetlayout.cpp).
+    void alignModeTabRows();
+
     // The row words of the 48 AD-field controls.
     enum AdField {
         LocalNameField,

@@ -2,6 +2,7 @@
 #include "ui_qenb9widget.h"
 
 #include "connectionparameteradvice.h"
+#include "contentsizekeeper.h"
 
 #include <generateconfiguration.h>
 #include <outputpatternmodel.h>
@@ -77,6 +78,10 @@ QenB9Widget::QenB9Widget(QWidget *parent)
 {
     setMaximumWidth(1310);
     ui->setupUi(this);
+    // The form's size, and the tab widget's, unless the tabs need more: then
+    // the main window scrolls.
+    new ContentSizeKeeper(ui->tabWidget, ui->tabWidget->minimumSize(), QWIDGETSIZE_MAX);
+    new ContentSizeKeeper(this, minimumSize(), maximumWidth());
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, &QenB9Widget::setActiveTab);
 
     QenB9Data *data = QenB9Data::instance();

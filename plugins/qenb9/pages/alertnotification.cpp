@@ -13,6 +13,11 @@ AlertNotification::AlertNotification(QWidget *parent)
     // style then draws every check box black, checked or not.
     ui->listViewAlertNotification->viewport()->setAutoFillBackground(false);
     ui->listViewAlertNotification->setModel(new AlertLevelModel(this));
+    // Every category whole: the list has no scroll bars to reach the rest.
+    QListView *list = ui->listViewAlertNotification;
+    const int frame = 2 * list->frameWidth();
+    list->setMinimumSize(list->sizeHintForColumn(0) + frame,
+                         list->model()->rowCount() * list->sizeHintForRow(0) + frame);
 }
 
 AlertNotification::~AlertNotification()

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFormLayout>
 #include <QLabel>
@@ -18,6 +19,8 @@ namespace {
 
 // The largest size a widget can have.
 constexpr int unlimitedSize = 16777215;
+// The window is never smaller, whatever its page.
+const QSize smallestSize(780, 800);
 
 // The wizard's own method with that signature text (normalised first).
 QMetaMethod wizardMethod(const QObject *wizard, const QString &signature)
@@ -36,8 +39,8 @@ QenB9Wizard::QenB9Wizard(QWidget *parent)
     buildPageTable();
 
     setFixedSize(unlimitedSize, unlimitedSize);
-    setMinimumWidth(780);
-    setMinimumHeight(800);
+    setMinimumWidth(smallestSize.width());
+    setMinimumHeight(smallestSize.height());
 
     pageTree = new QTreeWidget(this);
     pageTree->setHeaderLabel(tr("Pages"));
@@ -80,6 +83,11 @@ QenB9Wizard::QenB9Wizard(QWidget *parent)
     connect(pageTree, &QTreeWidget::itemActivated, this, &QenB9Wizard::changePage);
     connect(pageTree, &QTreeWidget::itemClicked, this, &QenB9Wizard::changePage);
     connect(this, &QWizard::currentIdChanged, this, &QenB9Wizard::idChanged);
+    // The window follows what the page shown needs, also as its content
+    // changes.
+    connect(this, &QWizard::currentIdChanged, this, &QenB9Wizard::fitCurrentPage);
+    for (int id : pageIds())
+        page(id)->installEventFilter(this);
 
     // Through the wizard, which sets its buttons' texts again at every
     // change of page.
@@ -87,6 +95,25 @@ QenB9Wizard::QenB9Wizard(QWidget *parent)
 }
 
 QenB9Wizard::~QenB9Wizard() = default;
+
+bool QenB9Wizard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest && watched == currentPage())
+        fitCurrentPage();
+    return QWizard::eventFilter(watched, event);
+}
+
+void QenB9Wizard::fitCurrentPage()
+{
+    // The page stands in a frame of the window's; what the window holds
+    // beside that frame (the side tree, the buttons, the margins) stays, the
+    // page decides the frame's need.
+    QWidget *frame = currentPage() ? currentPage()->parentWidget() : nullptr;
+    if (!frame)
+        return;
+    const QSize needed = size() - frame->size() + frame->minimumSizeHint();
+    setMinimumSize(smallestSize.expandedTo(needed));
+}
 
 QWizardPage *QenB9Wizard::createPage(int id)
 {

@@ -53,7 +53,14 @@ private slots:
     void createScreenShotsOfAllPages();
     void idChanged(int id);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The window at least as large as the page shown needs (780 by 800 at
+    // the least).
+    void fitCurrentPage();
+
     // Pages.
     void buildPageTable();
     QWizardPage *createPage(int id);

@@ -9,7 +9,9 @@
 #include "documentpictures.h"
 #include "helpbrowser.h"
 #include "labelgrid.h"
+#include "layoutcheck.h"
 #include "pluginhelpers.h"
+#include "shellwindow.h"
 #include "studiopluginprototype.h"
 #include "qenm5.h"
 #include "widgetfactory.h"
@@ -17,15 +19,12 @@
 
 #include "jlinkemulator.h"
 
-#include <QCheckBox>
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPluginLoader>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidgetItemIterator>
 #include <QTemporaryDir>
@@ -91,10 +90,15 @@ private slots:
     void probeItemsAndPage();
     void helpPicturesAreShown();
     // Last: the window ends the board library when it goes.
+    void motherboardPagesLayOutWhole_data();
+    void motherboardPagesLayOutWhole();
     void qenc4PagesFitTheWindow_data();
     void qenc4PagesFitTheWindow();
 
 private:
+    // The main window at the given size.
+    QenM5 *mainWindow(const QSize &size);
+
     QTemporaryDir temp;
     BoardBench bench;
     DeviceView *tree = nullptr;
@@ -252,19 +256,81 @@ void TestProgramInShell::helpPicturesAreShown()
                                     "programming/images/programming.png", "programming/images/qen_isp.png"}));
 }
 
+QenM5 *TestProgramInShell::mainWindow(const QSize &size)
+{
+    if (!window) {
+        window = shellwindow::showMainWindow();
+        if (!window)
+            return nullptr;
+        // Its size when the user has not chosen one.
+        if (window->size() != QSize(1024, 768))
+            return nullptr;
+    }
+    return shellwindow::resizeMainWindow(window, size) ? window : nullptr;
+}
+
+void TestProgramInShell::motherboardPagesLayOutWhole_data()
+{
+    shellwindow::addWindowSizeRows();
+}
+
+void TestProgramInShell::motherboardPagesLayOutWhole()
+{
+    QFETCH(QSize, windowSize);
+    ModalWatcher watcher;
+    QVERIFY(mainWindow(windowSize));
+    // A motherboard with a module and an extension board (QenL3 OTP).
+    QVERIFY(bench.plugIn(programfixture::QenL3Id, 33));
+    auto *devices = window->findChild<DeviceView *>();
+    QVERIFY(devices);
+    QTreeWidgetItem *motherboards = devices->rootItem(3);
+    QTRY_COMPARE(motherboards->childCount(), 1);
+    QTreeWidgetItem *board = motherboards->child(0);
+    QTRY_COMPARE(board->childCount(), 3);
+
+    // The tree is rebuilt on every board update: the page addresses are
+    // taken first.
+    struct Address
+    {
+        QString text;
+        int widgetType, boardId, subId;
+    };
+    QList<Address> addresses;
+    for (const QTreeWidgetItem *item : {board, board->child(0), board->child(1), board->child(2)}) {
+        addresses.append({item->text(0), item->data(0, WidgetTypeRole).toInt(), item->data(0, BoardIdRole).toInt(),
+                          item->data(0, SubIdRole).toInt()});
+    }
+    for (const Address &address : qAsConst(addresses)) {
+        WidgetSignalBridge::instance()->emitWidgetChange(address.widgetType, address.boardId, address.subId);
+        QWidget *page = shellwindow::shownPage(window);
+        QVERIFY(page);
+        const QStringList faults = layoutFaultsOfEveryTab(page);
+        QVERIFY2(faults.isEmpty(), address.text.toUtf8() + ": " + faultReport(faults));
+    }
+    QVERIFY(watcher.boxes.isEmpty());
+    // The shell's own page, before the board goes.
+    WidgetSignalBridge::instance()->emitWidgetChange(0, 0, 0);
+    bench.unplug();
+}
+
 void TestProgramInShell::qenc4PagesFitTheWindow_data()
 {
     QTest::addColumn<bool>("evaluationBoard");
     QTest::addColumn<bool>("chipAnswers");
-    QTest::newRow("evaluation board probe") << true << true;
-    QTest::newRow("probe of the list") << false << true;
-    QTest::newRow("no device answers") << false << false;
+    QTest::addColumn<QSize>("windowSize");
+    for (const auto &size : shellwindow::layoutWindowSizes()) {
+        const char *window = size.first.constData();
+        QTest::addRow("evaluation board probe, %s", window) << true << true << size.second;
+        QTest::addRow("probe of the list, %s", window) << false << true << size.second;
+        QTest::addRow("no device answers, %s", window) << false << false << size.second;
+    }
 }
 
 void TestProgramInShell::qenc4PagesFitTheWindow()
 {
     QFETCH(bool, evaluationBoard);
     QFETCH(bool, chipAnswers);
+    QFETCH(QSize, windowSize);
     ModalWatcher watcher;
     jlinkemu::QenC4Registers registers;
     registers.configId = 0xFFFF001D;
@@ -274,13 +340,8 @@ void TestProgramInShell::qenc4PagesFitTheWindow()
         jlink()->loadQenC4Registers(serial, registers);
     }
 
-    // The main window at its default size, with the page of the tree item.
-    if (!window) {
-        window = new QenM5(false);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-    }
-    QCOMPARE(window->size(), QSize(1024, 768));
+    // The main window with the page of the tree item.
+    QVERIFY(mainWindow(windowSize));
     auto *devices = window->findChild<DeviceView *>();
     QVERIFY(devices);
     ConnectionManager::Instance()->update();
@@ -306,44 +367,8 @@ void TestProgramInShell::qenc4PagesFitTheWindow()
         QTest::qWait(50);
         // Nothing lies beyond the window's right edge.
         QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
-        const QRect visible = area->viewport()->rect();
-        QStringList cut;
-        for (QWidget *widget : page->findChildren<QWidget *>()) {
-            if (!widget->isVisibleTo(window))
-                continue;
-            const QFontMetrics metrics(widget->font());
-            int needed = -1;
-            QString text;
-            if (auto *label = qobject_cast<QLabel *>(widget)) {
-                if (label->wordWrap() || label->text().isEmpty())
-                    continue;
-                text = label->text();
-                needed = 0;
-                for (const QString &line : text.split(QLatin1Char('\n')))
-                    needed = qMax(needed, metrics.horizontalAdvance(line));
-                needed += label->indent() > 0 ? label->indent() : 0;
-                needed = needed + (label->width() - label->contentsRect().width());
-            } else if (auto *check = qobject_cast<QCheckBox *>(widget)) {
-                text = check->text();
-                needed = check->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check)
-                         + check->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, check)
-                         + metrics.horizontalAdvance(text);
-            } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
-                text = button->text().remove(QLatin1Char('&'));
-                needed = metrics.horizontalAdvance(text);
-            } else {
-                continue;
-            }
-            const QRect placed(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
-            if (widget->width() < needed || placed.right() > visible.right())
-                cut << QStringLiteral("%1 \"%2\": %3 of %4 pixels, right edge %5 of %6")
-                           .arg(widget->objectName(), text)
-                           .arg(widget->width())
-                           .arg(needed)
-                           .arg(placed.right())
-                           .arg(visible.right());
-        }
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        const QStringList faults = layoutFaults(page);
+        QVERIFY2(faults.isEmpty(), faultReport(faults));
     }
     QVERIFY(watcher.boxes.isEmpty());
 }

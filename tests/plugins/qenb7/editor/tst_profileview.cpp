@@ -83,6 +83,7 @@ private slots:
     void autoLayout_data();
     void autoLayout();
     void userResizeEndsAutoLayout();
+    void pipeColumnsShowWholeNames();
     void rowsExpandedAfterReset();
     void pipeNumbersInBranchArea();
     void dragMove_data();
@@ -106,10 +107,9 @@ void tst_ProfileView::cleanup()
 void tst_ProfileView::autoLayout_data()
 {
     QTest::addColumn<int>("width");
-    QTest::addColumn<QList<int>>("sizes");
-    QTest::newRow("800") << 800 << QList<int>{125, 262, 150, 262};
-    QTest::newRow("odd rest") << 602 << QList<int>{125, 163, 150, 163};
-    QTest::newRow("1200") << 1200 << QList<int>{125, 462, 150, 462};
+    QTest::newRow("800") << 800;
+    QTest::newRow("odd rest") << 603;
+    QTest::newRow("1200") << 1200;
 }
 
 // Sections 0 and 2 keep their widths, 1 and 3 share the rest of the view's
@@ -117,11 +117,15 @@ void tst_ProfileView::autoLayout_data()
 void tst_ProfileView::autoLayout()
 {
     QFETCH(int, width);
-    QFETCH(QList<int>, sizes);
     AttributeServerModel model(rootAdapter(), false);
     ProfileView view;
     QVERIFY(showAsOnThePage(&view, &model, width));
-    QCOMPARE(sectionSizes(view), sizes);
+    const int pipe = view.pipeSectionWidth();
+    const int air = view.airSectionWidth();
+    QVERIFY(pipe >= ProfileView::pipeColumnWidth);
+    QVERIFY(air >= ProfileView::airColumnWidth);
+    const int rest = (width - pipe - air) / 2;
+    QCOMPARE(sectionSizes(view), (QList<int>{pipe, rest, air, rest}));
     for (int section = 0; section < 4; ++section)
         QCOMPARE(view.header()->sectionResizeMode(section), QHeaderView::Interactive);
     QVERIFY(view.alternatingRowColors());
@@ -134,14 +138,46 @@ void tst_ProfileView::userResizeEndsAutoLayout()
     ProfileView view;
     QVERIFY(showAsOnThePage(&view, &model));
     view.resize(1000, 300);
-    QCOMPARE(sectionSizes(view), (QList<int>{125, 362, 150, 362}));
+    const int pipe = view.pipeSectionWidth();
+    const int rest = (1000 - pipe - view.airSectionWidth()) / 2;
+    QCOMPARE(sectionSizes(view), (QList<int>{pipe, rest, view.airSectionWidth(), rest}));
 
-    // A section dragged by the user: from now on the sizes stay.
+    // A section dragged by the user: from now on the sizes stay (the last
+    // section stretches over what is left).
     view.header()->resizeSection(2, 90);
+    const QList<int> userSizes = sectionSizes(view).mid(0, 3);
+    QCOMPARE(userSizes, (QList<int>{pipe, rest, 90}));
     view.resize(700, 300);
-    QCOMPARE(sectionSizes(view), (QList<int>{125, 362, 90, 362}));
+    QCOMPARE(sectionSizes(view).mid(0, 3), userSizes);
     view.resize(900, 300);
-    QCOMPARE(sectionSizes(view), (QList<int>{125, 362, 90, 362}));
+    QCOMPARE(sectionSizes(view).mid(0, 3), userSizes);
+}
+
+// The pipe and air columns are wide enough for the longest type name and
+// direction text: the model elides none of them, and each line fits its
+// section.
+void tst_ProfileView::pipeColumnsShowWholeNames()
+{
+    ServiceInstance *service = addService("Sensor", "1810", true);
+    // Transmit, Transmit Ack, Receive, Recive Ack Auto, Broadcast and Set.
+    addLocalCharacteristic(service, "C", 6);
+    AttributeServerModel model(rootAdapter(), false);
+    model.numberPipes();
+    ProfileView view;
+    // As the configuration page tells the model the widths it gives.
+    connect(view.header(), &QHeaderView::sectionResized, &model,
+            [&model](int section, int, int size) { model.setColumnWidth(section, size); });
+    QVERIFY(showAsOnThePage(&view, &model));
+    const QModelIndex characteristic = model.index(0, 0, model.index(0, 0));
+    QVERIFY(model.data(characteristic).toString().contains("Recive Ack Auto"));
+    const QFontMetrics metrics(view.font());
+    for (int column : {0, 2}) {
+        const QModelIndex cell = characteristic.siblingAtColumn(column);
+        const QString shown = model.data(cell).toString();
+        QCOMPARE(shown, model.data(cell, Qt::ToolTipRole).toString());
+        for (const QString &line : shown.split(QChar(QChar::LineSeparator)))
+            QVERIFY2(metrics.horizontalAdvance(line) < view.header()->sectionSize(column), qPrintable(line));
+    }
 }
 
 void tst_ProfileView::rowsExpandedAfterReset()

@@ -24,9 +24,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -111,8 +113,10 @@ void tst_ProfileWidget::formInventory()
     QCOMPARE(page.objectName(), QStringLiteral("ProfileWidget"));
     QCOMPARE(page.windowTitle(), QStringLiteral("Form"));
     QVERIFY(page.autoFillBackground());
-    QCOMPARE(page.minimumWidth(), 800);
-    QCOMPARE(page.maximumWidth(), 1200);
+    // Between 800 and 1200 pixels wide, unless its tabs need more.
+    const int content = page.layout()->totalMinimumSize().width();
+    QCOMPARE(page.minimumWidth(), qMax(800, content));
+    QCOMPARE(page.maximumWidth(), qMax(1200, content));
 
     // Every control where the form puts it: the top row and the bar on the
     // page, the profile editor on its tab, each settings page alone on its
@@ -551,6 +555,14 @@ void tst_ProfileWidget::helpPage()
     QWidget *under = hovered.isEmpty() ? static_cast<QWidget *>(tabs)
                                        : page.findChild<QWidget *>(hovered);
     QVERIFY(under);
+    // The page may be wider than the screen: the hovered widget is brought
+    // onto it.
+    const QRect screen = page.screen()->geometry();
+    const int outside = under->mapToGlobal(under->rect().center()).x() - screen.center().x();
+    if (outside > 0) {
+        page.move(page.x() - outside, page.y());
+        QTRY_VERIFY(screen.contains(under->mapToGlobal(under->rect().center())));
+    }
     QCursor::setPos(under->mapToGlobal(under->rect().center()));
     QCOMPARE(page.helpPage(), url);
 }

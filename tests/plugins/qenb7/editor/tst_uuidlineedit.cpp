@@ -185,7 +185,8 @@ void tst_UUIDLineEdit::form()
     auto *button = part<QPushButton>(&entry, "basepushButton");
     QCOMPARE(button->text(), "Base");
     QVERIFY(button->isCheckable() && !button->isChecked());
-    QCOMPARE(button->maximumWidth(), 35);
+    // As wide as its text needs: 35 pixels cut it.
+    QCOMPARE(button->maximumWidth(), QWIDGETSIZE_MAX);
     QCOMPARE(entry.layout()->spacing(), 4);
     QCOMPARE(entry.layout()->contentsMargins(), QMargins());
     QVERIFY(!entry.isValid());

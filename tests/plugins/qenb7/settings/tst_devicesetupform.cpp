@@ -165,6 +165,7 @@ void TestDeviceSetupForm::layouts_data()
                        "ppcpConnectionSupervisionTimeoutLabel|timeoutMultiplier|noSpecificValue",
                        "ppcpWarningLabel|ppcpWarningLabel|ppcpWarningLabel",
                        "20x40 vertical|-|-"};
+    QTest::newRow("services page holder") << "verticalLayout_18" << QStringList{"layoutWidget"};
     QTest::newRow("services page") << "formLayout_4"
                                    << QStringList{"-|label_30",
                                                   "label_8|serviceListView",
@@ -223,10 +224,12 @@ void TestDeviceSetupForm::layoutSettings()
     auto *services = control<QFormLayout>(&form.page, "formLayout_4");
     QCOMPARE(services->contentsMargins(), QMargins(0, 0, 0, 0));
     QCOMPARE(services->fieldGrowthPolicy(), QFormLayout::AllNonFixedFieldsGrow);
-    // The services page has no layout of its own: a fixed child holds it.
-    QVERIFY(!form.ui.page_4->layout());
+    // The services page lays out the child that holds its lists, which
+    // grows with them: a page of fixed size would cut long service names.
     QCOMPARE(form.ui.layoutWidget->parentWidget(), form.ui.page_4);
-    QCOMPARE(form.ui.layoutWidget->geometry(), QRect(0, 0, 356, 471));
+    QCOMPARE(form.ui.page_4->layout()->contentsMargins(), QMargins(0, 0, 0, 0));
+    // The long heading of the connection parameters wraps.
+    QVERIFY(form.ui.label_11->wordWrap());
 
     QToolBox *toolBox = form.ui.toolBox;
     QCOMPARE(toolBox->minimumHeight(), 500);

@@ -11,6 +11,7 @@
 
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -256,8 +257,10 @@ void tst_QenB9Form::tabs()
 {
     auto *tabs = child<QTabWidget>(page.get(), "tabWidget");
     QCOMPARE(className(tabs), QStringLiteral("TabWidget"));
-    QCOMPARE(tabs->size(), QSize(1269, 950));
-    QCOMPARE(tabs->minimumSize(), tabs->maximumSize());
+    // At least 1269 x 950, and as large as its tabs need: a tab widget of
+    // fixed size cut its tab bar and squeezed its pages.
+    QCOMPARE(tabs->minimumSize(), QSize(1269, 950).expandedTo(tabs->minimumSizeHint()));
+    QCOMPARE(tabs->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     QCOMPARE(tabs->currentIndex(), 0);
     QStringList shown;
     for (int i = 0; i < tabs->count(); ++i)
@@ -266,7 +269,7 @@ void tst_QenB9Form::tabs()
                                  "statemachineTab=State machine", "tab=Profiles - On slave",
                                  "tabProfilesRemote=Profiles - On master", "uploadTab=Upload configuration",
                                  "currentConsumptionTab=Current Consumption"}));
-    QCOMPARE(page->maximumWidth(), 1310);
+    QCOMPARE(page->maximumWidth(), qMax(1310, page->layout()->totalMinimumSize().width()));
     QCOMPARE(page->windowTitle(), QStringLiteral("Form"));
 }
 
@@ -274,17 +277,18 @@ void tst_QenB9Form::stateMachineEditors_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
-    // Stacked in this order over the picture, the last on top.
-    QTest::newRow("connectingOutputSelection") << "connectingOutputSelection" << QRect(690, 410, 261, 151);
-    QTest::newRow("connectingAdvSlow") << "connectingAdvSlow" << QRect(950, 480, 231, 22);
-    QTest::newRow("bondingAdvFast") << "bondingAdvFast" << QRect(150, 350, 231, 22);
-    QTest::newRow("sleepOutputSelection") << "sleepOutputSelection" << QRect(50, 60, 221, 121);
-    QTest::newRow("bondingOutputSelection") << "bondingOutputSelection" << QRect(140, 410, 241, 151);
-    QTest::newRow("connectedOutputSelection") << "connectedOutputSelection" << QRect(60, 770, 231, 141);
-    QTest::newRow("toConnecting") << "toConnecting" << QRect(830, 120, 131, 38);
-    QTest::newRow("toBonding") << "toBonding" << QRect(430, 150, 131, 38);
-    QTest::newRow("toSleep") << "toSleep" << QRect(20, 600, 131, 38);
-    QTest::newRow("connectingParameters") << "connectingParameters" << QRect(730, 350, 221, 61);
+    // Stacked in this order over the picture, the last on top; each as large
+    // as it needs in its state's box.
+    QTest::newRow("connectingOutputSelection") << "connectingOutputSelection" << QRect(655, 470, 500, 190);
+    QTest::newRow("connectingAdvSlow") << "connectingAdvSlow" << QRect(655, 698, 400, 32);
+    QTest::newRow("bondingAdvFast") << "bondingAdvFast" << QRect(85, 382, 400, 32);
+    QTest::newRow("sleepOutputSelection") << "sleepOutputSelection" << QRect(60, 45, 500, 190);
+    QTest::newRow("bondingOutputSelection") << "bondingOutputSelection" << QRect(85, 460, 500, 190);
+    QTest::newRow("connectedOutputSelection") << "connectedOutputSelection" << QRect(70, 822, 500, 190);
+    QTest::newRow("toConnecting") << "toConnecting" << QRect(870, 150, 250, 48);
+    QTest::newRow("toBonding") << "toBonding" << QRect(55, 262, 250, 48);
+    QTest::newRow("toSleep") << "toSleep" << QRect(90, 708, 250, 48);
+    QTest::newRow("connectingParameters") << "connectingParameters" << QRect(655, 380, 420, 86);
 }
 
 void tst_QenB9Form::stateMachineEditors()
@@ -303,7 +307,12 @@ void tst_QenB9Form::stateMachineStacking()
     auto *tab = child<QWidget>(page.get(), "statemachineTab");
     QVERIFY(!tab->layout());
     QVERIFY(tab->styleSheet().contains(QLatin1String(":/pic/resources/QenB9StatemachineForGui.png")));
-    QCOMPARE(QImage(QStringLiteral(":/pic/resources/QenB9StatemachineForGui.png")).size(), QSize(1180, 800));
+    // The tab keeps the picture's size, so the picture is not stretched off
+    // the editors.
+    const QSize picture = QImage(QStringLiteral(":/pic/resources/QenB9StatemachineForGui.png")).size();
+    QCOMPARE(picture, QSize(1340, 1030));
+    QCOMPARE(tab->minimumSize(), picture);
+    QCOMPARE(tab->maximumSize(), picture);
     QStringList stacking;
     for (const QObject *object : tab->children()) {
         if (object->isWidgetType())

@@ -12,6 +12,7 @@
 #include <QDoubleSpinBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLayout>
 #include <QListView>
 #include <QMessageBox>
 #include <QSpinBox>
@@ -143,7 +144,8 @@ void tst_QenB9Widget::pageOperations()
     QVERIFY(!page->deleteWhenLeft());
     QVERIFY(page->canSave());
     QVERIFY(page->hidesLogView());
-    QCOMPARE(page->maximumWidth(), 1310);
+    // 1310 pixels wide at most, unless its tabs need more.
+    QCOMPARE(page->maximumWidth(), qMax(1310, page->layout()->totalMinimumSize().width()));
     QCOMPARE(page->property("showWizardOnLoad"), QVariant(false));
 }
 

@@ -35,11 +35,13 @@ void tst_WizardNavigation::windowAndTree()
 
     QCOMPARE(wizard->parentWidget(), bench.page.get());
     QVERIFY(wizard->isWindow());
-    QCOMPARE(wizard->minimumSize(), QSize(780, 800));
+    // At least 780 x 800, more where the page shown needs it.
+    const QSize smallest = wizard->minimumSize();
+    QVERIFY(smallest.width() >= 780 && smallest.height() >= 800);
     // No maximum worth the name (QWizard caps the largest size itself).
     QVERIFY(wizard->maximumWidth() > 100000 && wizard->maximumHeight() > 100000);
     wizard->resize(300, 300);
-    QCOMPARE(wizard->size(), QSize(780, 800));
+    QCOMPARE(wizard->size(), smallest);
     QCOMPARE(wizard->sideWidget()->minimumWidth(), 150);
     QCOMPARE(wizard->button(QWizard::CancelButton)->text(), QStringLiteral("Close"));
     QCOMPARE(wizard->pageIds(), [] {
