@@ -194,6 +194,12 @@ void CurrentApplication::setupTreeViews()
     }
 }
 
+void CurrentApplication::refreshPeriodColumns()
+{
+    localModel->columnChanged(PeriodColumn);
+    remoteModel->columnChanged(PeriodColumn);
+}
+
 void CurrentApplication::expandTreeView()
 {
     form->treeViewRemote->expandToDepth(2);
@@ -279,6 +285,7 @@ void CurrentApplication::load()
     form->applicationLatencyLineEdit->setText(QString::number(input.applicationLatency()));
     loadTimeDistribution();
     form->advertisingIntervalDoubleSpinBox->setValue(input.advertisingInterval());
+    refreshPeriodColumns();
 
     form->dcDcEnabledLabel->setText(isDcDcEnabled() ? QStringLiteral("Yes") : QStringLiteral("No"));
     const DeviceSettings *device = DeviceSettings::instance();
@@ -329,8 +336,11 @@ void CurrentApplication::storeAllValuesToDataObject()
     if (loading)
         return;
     CurrentInput *input = CurrentInput::instance();
+    const double interval = input->connectionInterval();
     input->setBatteryCharge(form->batteryChargeLineEdit->text().toInt(nullptr, 10));
     input->setConnectionInterval(form->connectionIntevalDoubleSpinBox->value());
+    if (input->connectionInterval() != interval)
+        refreshPeriodColumns();
     input->setMaster32KhzClockAccuracy(form->masters32kHzClockAccuracyPpmLineEdit->text().toInt(nullptr, 10));
     input->setApplicationLatency(form->applicationLatencyLineEdit->text().toInt(nullptr, 10));
     input->setAdvertisingInterval(form->advertisingIntervalDoubleSpinBox->value());

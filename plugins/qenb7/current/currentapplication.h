@@ -34,7 +34,8 @@ class Ui_currentApplicationWidget;
 // during a run cost exactly one more run, started when the run ends with
 // the inputs as they are then. Inputs read from a file are brought into
 // the ranges of the page's editors; no pipe or read is simulated more often
-// than once per connection interval.
+// than once per connection interval, and the trees show each enabled row's
+// period as a run uses it.
 class CurrentApplication : public QWidget
 {
     Q_OBJECT
@@ -94,6 +95,9 @@ private:
     // pipes and reads; returns the mode.
     int writeParameters(CurrentConsumptionSimulator *simulator);
     void startFade();
+    // The enabled rows of the trees show the periods a run uses, which
+    // follow the connection interval.
+    void refreshPeriodColumns();
     void setupWidgets();
     void setupTreeViews();
 

@@ -6,10 +6,13 @@
 #include "characteristicinstance.h"
 #include "pipe.h"
 
+#include <currentinput.h>
+
 CurrentCharacteristicAdapter::CurrentCharacteristicAdapter(ItemAdapter *parent, CharacteristicInstance *instance)
     : ItemAdapter(parent)
     , m_instance(instance)
-    , m_period(instance->readPeriod)
+    , m_period([this] { return m_instance->readPeriod; },
+               [this](double period) { m_instance->readPeriod = period; })
 {
     createChildAdapters();
 }
@@ -28,7 +31,7 @@ QString CurrentCharacteristicAdapter::text(int column, int, int)
     if (column == 1)
         return QStringLiteral("Read %1").arg(Pipe::arrowRight);
     if (column == 2)
-        return m_period.periodText();
+        return m_period.periodText(CurrentInput::instance()->connectionInterval());
     return QString();
 }
 
@@ -68,7 +71,7 @@ bool CurrentCharacteristicAdapter::setData(int column, const QVariant &value, in
 {
     if (!isLocal())
         return false;
-    return m_period.setData(column, value, role, [this](double period) { m_instance->readPeriod = period; });
+    return m_period.setData(column, value, role);
 }
 
 QVariant CurrentCharacteristicAdapter::checkState(int column, int role)

@@ -3,10 +3,12 @@
 #include "characteristicinstance.h"
 #include "qenb7globals.h"
 
+#include <currentinput.h>
+
 CurrentPipeAdapter::CurrentPipeAdapter(ItemAdapter *parent, const Pipe &pipe)
     : ItemAdapter(parent)
     , m_pipe(pipe)
-    , m_period(pipe.period())
+    , m_period([this] { return m_pipe.period(); }, [this](double period) { m_pipe.setPeriod(period); })
 {
 }
 
@@ -25,7 +27,7 @@ QString CurrentPipeAdapter::text(int column, int role, int width)
         return QStringLiteral("%1").arg(m_pipe.directionText(width));
     }
     if (column == 2)
-        return m_period.periodText();
+        return m_period.periodText(CurrentInput::instance()->connectionInterval());
     return QString();
 }
 
@@ -55,7 +57,7 @@ Qt::ItemFlags CurrentPipeAdapter::flags(int column)
 
 bool CurrentPipeAdapter::setData(int column, const QVariant &value, int role)
 {
-    return m_period.setData(column, value, role, [this](double period) { m_pipe.setPeriod(period); });
+    return m_period.setData(column, value, role);
 }
 
 QVariant CurrentPipeAdapter::checkState(int column, int role)

@@ -1,20 +1,31 @@
 #include "periodsetting.h"
 
+#include <utility>
+
 namespace {
 enum Column { PeriodColumn = 2, EnabledColumn = 3 };
 }
 
-PeriodSetting::PeriodSetting(double storedPeriod)
+PeriodSetting::PeriodSetting(std::function<double()> stored, std::function<void(double)> store)
+    : m_stored(std::move(stored))
+    , m_store(std::move(store))
 {
-    if (storedPeriod > 0) {
-        m_period = storedPeriod;
-        m_enabled = true;
-    }
 }
 
-QString PeriodSetting::periodText() const
+bool PeriodSetting::enabled() const
 {
-    return QStringLiteral("%1 ms").arg(m_period, 0, 'g', 6);
+    return m_stored() > 0;
+}
+
+double PeriodSetting::period() const
+{
+    return enabled() ? m_stored() : m_period;
+}
+
+QString PeriodSetting::periodText(double connectionInterval) const
+{
+    const double shown = enabled() ? qMax(period(), connectionInterval) : m_period;
+    return QStringLiteral("%1 ms").arg(shown, 0, 'g', 6);
 }
 
 Qt::ItemFlags PeriodSetting::flags(int column, Qt::ItemFlags baseFlags) const
@@ -29,7 +40,7 @@ Qt::ItemFlags PeriodSetting::flags(int column, Qt::ItemFlags baseFlags) const
 QVariant PeriodSetting::checkState(int column, int role) const
 {
     if (column == EnabledColumn && role == Qt::CheckStateRole)
-        return m_enabled ? Qt::Checked : Qt::Unchecked;
+        return enabled() ? Qt::Checked : Qt::Unchecked;
     return QVariant();
 }
 
@@ -38,28 +49,30 @@ QVariant PeriodSetting::editData(int column, int role) const
     if (role != Qt::EditRole)
         return QVariant();
     if (column == PeriodColumn)
-        return m_period;
+        return period();
     if (column == EnabledColumn)
-        return m_enabled ? Qt::Checked : Qt::Unchecked;
+        return enabled() ? Qt::Checked : Qt::Unchecked;
     return QVariant();
 }
 
-bool PeriodSetting::setData(int column, const QVariant &value, int role,
-                            const std::function<void(double)> &store)
+bool PeriodSetting::setData(int column, const QVariant &value, int role)
 {
     if (column == PeriodColumn && role == Qt::EditRole) {
         bool ok = false;
-        const double period = value.toDouble(&ok);
+        const double edited = value.toDouble(&ok);
         if (!ok)
             return false;
-        m_period = period;
-        if (m_enabled)
-            store(m_period);
+        const bool wasEnabled = enabled();
+        m_period = edited;
+        if (wasEnabled)
+            m_store(m_period);
         return true;
     }
     if (column == EnabledColumn && role == Qt::CheckStateRole) {
-        m_enabled = value.toBool();
-        store(m_enabled ? m_period : 0);
+        // What the profile holds now is what the row keeps when switched
+        // off, or stores again when checked once more.
+        m_period = period();
+        m_store(value.toBool() ? m_period : 0);
         return true;
     }
     return false;

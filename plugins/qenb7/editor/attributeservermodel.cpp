@@ -194,6 +194,22 @@ void AttributeServerModel::setColumnWidth(int column, int width)
         m_columnWidths[column] = width;
 }
 
+void AttributeServerModel::columnChanged(int column)
+{
+    if (column >= 0 && column < columns)
+        columnChangedBelow(QModelIndex(), column);
+}
+
+void AttributeServerModel::columnChangedBelow(const QModelIndex &parent, int column)
+{
+    const int rows = rowCount(parent);
+    if (rows == 0)
+        return;
+    emit dataChanged(index(0, column, parent), index(rows - 1, column, parent), {Qt::DisplayRole});
+    for (int row = 0; row < rows; ++row)
+        columnChangedBelow(index(row, 0, parent), column);
+}
+
 int AttributeServerModel::numberPipes()
 {
     int next = DeviceSettings::instance()->localPipeOnDeviceName() ? 2 : 1;

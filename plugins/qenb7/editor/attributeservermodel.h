@@ -54,6 +54,10 @@ public:
     // width); other columns are ignored.
     void setColumnWidth(int column, int width);
 
+    // Tells the views that the column's texts may have changed in every row;
+    // the rows themselves stay.
+    void columnChanged(int column);
+
     // Numbers the pipes row by row, local services first, then remote, from
     // 1 or from 2 after the device-name pipe; the highest number given.
     int numberPipes();
@@ -67,6 +71,7 @@ public slots:
 
 private:
     void numberPipesBelow(ItemAdapter *adapter, int &next);
+    void columnChangedBelow(const QModelIndex &parent, int column);
     int textWidth(int column) const;
 
     QPointer<AttributeServerAdapter> m_root;

@@ -598,7 +598,26 @@ bool AttributeServer::load(const QString &fileName, QTextStream *log)
     file.close();
 
     const bool settingsRead = loadGapAndHwSetup(fileName, version, log);
+    // The connection interval may stand after the services in the file.
+    holdPeriodsToConnectionInterval();
     return profileRead && settingsRead;
+}
+
+void AttributeServer::holdPeriodsToConnectionInterval()
+{
+    // Nothing in a run happens more often than once per connection
+    // interval: the periods the estimate shows, writes back and simulates
+    // are those.
+    const double interval = currentInput()->connectionInterval();
+    forEachInstance(m_services, [interval](ServiceInstance *service, CharacteristicInstance *instance) {
+        if (instance->raisePeriodsTo(interval)) {
+            qWarning("AttributeServer: characteristic \"%s\" of service \"%s\": periods below the connection "
+                     "interval of %g ms raised to it",
+                     qUtf8Printable(instance->characteristic() ? instance->characteristic()->name() : QString()),
+                     qUtf8Printable(service->service() ? service->service()->name() : QString()), interval);
+        }
+        return true;
+    });
 }
 
 bool AttributeServer::readFromXML(QXmlStreamReader *reader, int version, QTextStream *log)

@@ -132,8 +132,10 @@ public:
 
     // The profile file. Loading reads the services (first pass), then the
     // GAP, hardware and current-consumption settings (second pass, which
-    // resolves the services to advertise and solicit); its messages go to
-    // the log one after another, without line ends. False when the file
+    // resolves the services to advertise and solicit); then every pipe and
+    // read period above 0 and below the connection interval is raised to
+    // it, with one warning per characteristic. Its messages go to the log
+    // one after another, without line ends. False when the file
     // does not open, its version is unknown, or anything of the profile or
     // the settings did not read; what was read until then stays.
     bool load(const QString &fileName, QTextStream *log);
@@ -174,6 +176,8 @@ private:
     DeviceSettings *gapSettings() const;
     HardwareSettings *hwSettings() const;
     QObject *currentAdapter(QPointer<QObject> *adapter, int side);
+    // Raises the periods a file holds below the connection interval to it.
+    void holdPeriodsToConnectionInterval();
 
     unsigned int m_setupId = 0;
     int m_device = QenB7Globals::QenB7_Bx;

@@ -116,6 +116,21 @@ void CharacteristicInstance::updatePipes()
     }
 }
 
+bool CharacteristicInstance::raisePeriodsTo(double minimum)
+{
+    bool raised = false;
+    const auto raise = [minimum, &raised](double &period) {
+        if (period > 0 && period < minimum) {
+            period = minimum;
+            raised = true;
+        }
+    };
+    raise(readPeriod);
+    for (double &period : m_periods)
+        raise(period);
+    return raised;
+}
+
 int CharacteristicInstance::descriptorRowCount() const
 {
     if (!m_characteristic)

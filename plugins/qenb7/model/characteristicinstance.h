@@ -62,6 +62,10 @@ public:
     // when none is stored.
     double periodForProperty(int property) const { return m_periods.value(property, 0.0); }
     void setPeriodForProperty(int property, double period) { m_periods.insert(property, period); }
+    // Raises the read period and every property's period that lies above 0
+    // (0: not used) and below the minimum (ms) to it; true when one was
+    // raised.
+    bool raisePeriodsTo(double minimum);
 
     // Descriptor rows below the instance in the profile tree: its profile
     // descriptors, and the user description when there is one.

@@ -1,8 +1,9 @@
 // The rows of the current-consumption trees on a fixture profile with every
 // pipe type: their texts, flags, check states and edit data per column for
 // local and remote rows, how enabling and editing a period reaches the
-// profile, the tree each side shows through the profile tree's model, and
-// the period column's spin box delegate.
+// profile, the period an enabled row shows at the connection interval, the
+// tree each side shows through the profile tree's model, and the period
+// column's spin box delegate.
 #include "currenttestsupport.h"
 
 #include "attributeservermodel.h"
@@ -41,6 +42,25 @@ ItemAdapter *rowNamed(const Profile &profile, const QString &name)
     return rows.value(name)();
 }
 
+// The period the profile holds for the row: a pipe's, or a characteristic's
+// read period.
+double storedPeriod(ItemAdapter *row)
+{
+    if (auto *pipe = dynamic_cast<CurrentPipeAdapter *>(row))
+        return pipe->pipe().period();
+    return static_cast<CurrentCharacteristicAdapter *>(row)->characteristicInstance()->readPeriod;
+}
+
+void storePeriod(ItemAdapter *row, double period)
+{
+    if (auto *pipeRow = dynamic_cast<CurrentPipeAdapter *>(row)) {
+        Pipe pipe = pipeRow->pipe();
+        pipe.setPeriod(period);
+    } else {
+        static_cast<CurrentCharacteristicAdapter *>(row)->characteristicInstance()->readPeriod = period;
+    }
+}
+
 } // namespace
 
 class tst_CurrentAdapters : public QObject
@@ -77,6 +97,8 @@ void tst_CurrentAdapters::init()
 void tst_CurrentAdapters::cleanup()
 {
     m_scope.reset();
+    // The next test starts from the default connection interval.
+    delete CurrentInput::instance();
 }
 
 void tst_CurrentAdapters::texts_data()
@@ -178,13 +200,14 @@ void tst_CurrentAdapters::flagsCheckStateAndEditData()
 }
 
 // Each step: "p=VALUE" sets the period (edit role), "on" and "off" the check
-// box; after all of them the row shows `shown` and the profile holds
-// `stored`.
+// box, "ci=VALUE" the connection interval (1000 ms before the first),
+// "s=VALUE" stores a period in the profile beside the row (as a load does);
+// after all of them the row shows `shown` and the profile holds `stored`.
 void tst_CurrentAdapters::storedPeriods_data()
 {
     QTest::addColumn<QString>("row");
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<bool>("accepted");  // of the last step
+    QTest::addColumn<bool>("accepted");  // of the last step given to the row
     QTest::addColumn<QString>("shown");
     QTest::addColumn<double>("stored");
 
@@ -208,6 +231,31 @@ void tst_CurrentAdapters::storedPeriods_data()
             << "local characteristic" << QStringList{"on", "c2=100"} << false << "60000 ms" << 60000.0;
     QTest::newRow("a remote characteristic takes nothing")
             << "remote characteristic" << QStringList{"on"} << false << "" << 0.0;
+
+    // An enabled row shows the period a run uses: at least one connection
+    // interval. The profile keeps the row's own.
+    QTest::newRow("a longer interval shows on an enabled row")
+            << "local TX" << QStringList{"ci=7.5", "on", "p=7.5", "ci=4000"} << true << "4000 ms" << 7.5;
+    QTest::newRow("a shorter interval again shows the row's own period")
+            << "local TX" << QStringList{"ci=7.5", "on", "p=7.5", "ci=4000", "ci=7.5"} << true << "7.5 ms" << 7.5;
+    QTest::newRow("a period above the interval shows as it is")
+            << "remote RX_REQ" << QStringList{"on", "p=5000", "ci=4000"} << true << "5000 ms" << 5000.0;
+    QTest::newRow("a read period below the interval")
+            << "local characteristic" << QStringList{"ci=7.5", "on", "p=2", "ci=30"} << true << "30 ms" << 2.0;
+    QTest::newRow("a disabled row shows its own period at any interval")
+            << "local TX" << QStringList{"p=2500", "ci=4000"} << true << "2500 ms" << 0.0;
+    // An enabled row's period is the one the profile holds, whatever set it.
+    QTest::newRow("an enabled row shows what the profile holds")
+            << "local TX" << QStringList{"ci=7.5", "on", "p=7.5", "s=4000"} << true << "4000 ms" << 4000.0;
+    QTest::newRow("unchecking it keeps what the profile held")
+            << "local TX" << QStringList{"ci=7.5", "on", "p=7.5", "s=4000", "off"} << true << "4000 ms" << 0.0;
+    QTest::newRow("a period stored beside a disabled row enables it")
+            << "local TX" << QStringList{"p=5000", "ci=7.5", "s=250"} << true << "250 ms" << 250.0;
+    QTest::newRow("0 stored beside an enabled row disables it")
+            << "remote RX_REQ" << QStringList{"on", "p=5000", "s=0"} << true << "5000 ms" << 0.0;
+    QTest::newRow("checking it again stores that")
+            << "local characteristic" << QStringList{"ci=7.5", "on", "p=7.5", "s=4000", "off", "on"} << true
+            << "4000 ms" << 4000.0;
 }
 
 void tst_CurrentAdapters::storedPeriods()
@@ -225,18 +273,22 @@ void tst_CurrentAdapters::storedPeriods()
             taken = adapter->setData(3, step == "on" ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
         else if (step.startsWith("p="))
             taken = adapter->setData(2, step.mid(2), Qt::EditRole);
+        else if (step.startsWith("ci="))
+            CurrentInput::instance()->setConnectionInterval(step.mid(3).toDouble());
+        else if (step.startsWith("s="))
+            storePeriod(adapter, step.mid(2).toDouble());
         else
             taken = adapter->setData(2, step.mid(3), Qt::CheckStateRole);
     }
     QCOMPARE(taken, accepted);
     QCOMPARE(adapter->text(2, Qt::DisplayRole, -1), shown);
-
-    double inProfile = -1;
-    if (auto *pipe = dynamic_cast<CurrentPipeAdapter *>(adapter))
-        inProfile = pipe->pipe().period();
-    else
-        inProfile = static_cast<CurrentCharacteristicAdapter *>(adapter)->characteristicInstance()->readPeriod;
-    QCOMPARE(inProfile, stored);
+    QCOMPARE(storedPeriod(adapter), stored);
+    // The check box tells whether the profile holds a period, and the
+    // editor of an enabled row starts from it.
+    const bool checked = adapter->checkState(3, Qt::CheckStateRole).toInt() == Qt::Checked;
+    QCOMPARE(checked, stored > 0);
+    if (checked)
+        QCOMPARE(adapter->editData(2, Qt::EditRole).toDouble(), stored);
 }
 
 void tst_CurrentAdapters::rowsStartFromTheStoredPeriods()
@@ -248,16 +300,16 @@ void tst_CurrentAdapters::rowsStartFromTheStoredPeriods()
     auto *instance = new CharacteristicInstance(profiletest::newCharacteristic(QStringLiteral("C"),
                                                                                profiletest::uuid("2a50")),
                                                 true);
-    instance->readPeriod = 0.5;
-    instance->setPeriodForProperty(G::Notify, 250);
+    instance->readPeriod = 1500.5;
+    instance->setPeriodForProperty(G::Notify, 2500);
     local->addCharacteristicInstance(instance);
     instance->setProperties(G::Notify | G::Indicate);
 
     CurrentCharacteristicAdapter *row = currentAdapterOf(instance);
-    QCOMPARE(row->text(2, Qt::DisplayRole, -1), QStringLiteral("0.5 ms"));
+    QCOMPARE(row->text(2, Qt::DisplayRole, -1), QStringLiteral("1500.5 ms"));
     QCOMPARE(row->checkState(3, Qt::CheckStateRole).toInt(), int(Qt::Checked));
     CurrentPipeAdapter *notify = pipeAdapterOf(instance, Pipe::Tx);
-    QCOMPARE(notify->text(2, Qt::DisplayRole, -1), QStringLiteral("250 ms"));
+    QCOMPARE(notify->text(2, Qt::DisplayRole, -1), QStringLiteral("2500 ms"));
     QCOMPARE(notify->checkState(3, Qt::CheckStateRole).toInt(), int(Qt::Checked));
     CurrentPipeAdapter *indicate = pipeAdapterOf(instance, Pipe::TxAck);
     QCOMPARE(indicate->text(2, Qt::DisplayRole, -1), QStringLiteral("60000 ms"));

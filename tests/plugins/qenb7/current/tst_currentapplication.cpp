@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +47,8 @@ namespace {
 
 // kind, period in µs, payload in bytes
 using Process = std::tuple<int, qint64, int>;
+// Periods in ms by row or by the file's element.
+using PeriodMap = QMap<QString, double>;
 
 int kindOf(const CurrentModel *process)
 {
@@ -113,9 +116,87 @@ QByteArray fileContent(const QString &fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The period an enabled row of the page's trees shows, in ms, by
+// "characteristic" for a read period and "characteristic TYPE" for a pipe.
+void addShownPeriod(QMap<QString, double> *shown, const QModelIndex &row, const QString &key)
+{
+    if (row.siblingAtColumn(3).data(Qt::CheckStateRole).toInt() != Qt::Checked)
+        return;
+    const QString text = row.siblingAtColumn(2).data().toString();
+    QVERIFY2(text.endsWith(QLatin1String(" ms")), qPrintable(text));
+    shown->insert(key, text.chopped(3).toDouble());
+}
+
+QMap<QString, double> periodsShown(const CurrentApplication &page)
+{
+    QMap<QString, double> shown;
+    for (const char *tree : {"treeViewLocal", "treeViewRemote"}) {
+        const QAbstractItemModel *model = child<QTreeView>(&page, tree)->model();
+        for (int service = 0; service < model->rowCount(); ++service) {
+            const QModelIndex serviceRow = model->index(service, 0);
+            for (int characteristic = 0; characteristic < model->rowCount(serviceRow); ++characteristic) {
+                const QModelIndex characteristicRow = model->index(characteristic, 0, serviceRow);
+                const QString name = characteristicRow.data().toString();
+                addShownPeriod(&shown, characteristicRow, name);
+                for (int pipe = 0; pipe < model->rowCount(characteristicRow); ++pipe) {
+                    const QModelIndex pipeRow = model->index(pipe, 0, characteristicRow);
+                    addShownPeriod(&shown, pipeRow, name + ' ' + pipeRow.data().toString().section(") ", 1));
+                }
+            }
+        }
+    }
+    return shown;
+}
+
+// The periods in use (above 0) a profile document holds, in ms, by
+// "characteristic read" for a read period and "characteristic PROPERTY" for
+// a property's pipe.
+QMap<QString, double> periodsWritten(const QByteArray &xml)
+{
+    QMap<QString, double> written;
+    QXmlStreamReader reader(xml);
+    QString characteristic;
+    bool inProperties = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && reader.name() == QLatin1String("PeriodForProperties"))
+            inProperties = false;
+        if (!reader.isStartElement())
+            continue;
+        const QString name = reader.name().toString();
+        if (name == QLatin1String("PeriodForProperties")) {
+            inProperties = true;
+            continue;
+        }
+        if (name != QLatin1String("Name") && name != QLatin1String("PeriodForReadingThisCharacteristic")
+            && !inProperties)
+            continue;
+        const QString text = reader.readElementText();
+        if (name == QLatin1String("Name"))
+            characteristic = text;
+        else if (text.toDouble() > 0)
+            written.insert(characteristic + ' ' + (inProperties ? name : QStringLiteral("read")), text.toDouble());
+    }
+    return written;
+}
+
+// Whether a dataChanged of the spy told the views about the index.
+bool announced(const QSignalSpy &spy, const QModelIndex &index)
+{
+    for (const QList<QVariant> &arguments : spy) {
+        const auto topLeft = arguments.at(0).value<QModelIndex>();
+        const auto bottomRight = arguments.at(1).value<QModelIndex>();
+        if (topLeft.parent() == index.parent() && topLeft.row() <= index.row() && index.row() <= bottomRight.row()
+            && topLeft.column() <= index.column() && index.column() <= bottomRight.column())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Process)
+Q_DECLARE_METATYPE(PeriodMap)
 
 class tst_CurrentApplication : public QObject
 {
@@ -131,8 +212,8 @@ private slots:
     void processesAdded();
     void fileInputsAsTheBoxesShowThem_data();
     void fileInputsAsTheBoxesShowThem();
-    void shortPeriodsRunOncePerInterval_data();
-    void shortPeriodsRunOncePerInterval();
+    void shortPeriodsShownWrittenAndSimulatedAlike_data();
+    void shortPeriodsShownWrittenAndSimulatedAlike();
     void resultsShown_data();
     void resultsShown();
     void oneBoxForTwoNotEnoughResults();
@@ -427,42 +508,93 @@ void tst_CurrentApplication::fileInputsAsTheBoxesShowThem()
     QVERIFY2(!shown.contains("nan") && !shown.contains("inf") && !shown.contains('-'), qPrintable(shown));
 }
 
-// A SET pipe every 7.5 ms at a connection interval of 4000 ms, from a file
-// or from an interval raised after the period was set: the run transacts
-// once per interval, and ends in a moment.
-void tst_CurrentApplication::shortPeriodsRunOncePerInterval_data()
+// Periods below a connection interval of 4000 ms (a SET pipe every 7.5 ms
+// among them), from a file or from an interval raised after they were set:
+// the trees show the periods the run simulates, once per interval at most,
+// and the run ends in a moment. From a file they are raised as it is read,
+// so the file written back holds them too; an interval raised on the page
+// leaves the profile's own periods, which show again at a shorter interval.
+void tst_CurrentApplication::shortPeriodsShownWrittenAndSimulatedAlike_data()
 {
     QTest::addColumn<bool>("fromFile");
+    QTest::addColumn<PeriodMap>("written");
 
-    QTest::newRow("from a file") << true;
-    QTest::newRow("interval raised afterwards") << false;
+    QTest::newRow("from a file") << true
+                                 << PeriodMap{{"Sensor read", 4000}, {"Sensor Notify", 4000}, {"Config Read", 4000},
+                                              {"Peer Write", 4000},  {"Peer Notify", 5000}};
+    QTest::newRow("interval raised afterwards")
+            << false
+            << PeriodMap{{"Sensor read", 2}, {"Sensor Notify", 10}, {"Config Read", 7.5}, {"Peer Write", 3000},
+                         {"Peer Notify", 5000}};
 }
 
-void tst_CurrentApplication::shortPeriodsRunOncePerInterval()
+void tst_CurrentApplication::shortPeriodsShownWrittenAndSimulatedAlike()
 {
     QFETCH(bool, fromFile);
+    QFETCH(PeriodMap, written);
 
+    m_profile.sensor->readPeriod = 2;
+    setPeriod(m_profile.sensor, G::Notify, 10);
     setPeriod(m_profile.config, G::Read, 7.5);
+    setPeriod(m_profile.peer, G::Write, 3000);
+    setPeriod(m_profile.peer, G::Notify, 5000);
     CurrentInput::instance()->setConnectionInterval(fromFile ? 4000 : 7.5);
     CurrentApplication page;
     QSignalSpy results(&page, &CurrentApplication::currentConsumptionModelChanged);
     page.onSetChipRevision(G::QenB7_Cx);
     QTemporaryDir folder;
-    if (fromFile)
-        QVERIFY(saveAndLoad(folder.filePath(QStringLiteral("profile.xml"))));
+    const QString fileName = folder.filePath(QStringLiteral("profile.xml"));
+    if (fromFile) {
+        // One line per characteristic whose periods were raised.
+        for (const char *name : {"Sensor", "Config", "Peer"}) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("characteristic \"%1\" .* 4000 ms").arg(name)));
+        }
+        QVERIFY(saveAndLoad(fileName));
+    }
     page.active = true;
     page.load();
+    const PeriodMap shown{{"Sensor", 4000},     {"Sensor TX", 4000}, {"Config SET", 4000},
+                          {"Peer TX_ACK", 4000}, {"Peer RX", 5000}};
     if (!fromFile) {
-        // At 7.5 ms the period is one interval.
-        QCOMPARE(processesOf(latestSimulator(page)), (QList<Process>{{ModelSetLocalPipe, 7500, 4}}));
+        // At 7.5 ms nothing is raised but the read period.
+        QCOMPARE(periodsShown(page), (PeriodMap{{"Sensor", 7.5},       {"Sensor TX", 10},  {"Config SET", 7.5},
+                                                {"Peer TX_ACK", 3000}, {"Peer RX", 5000}}));
+        QCOMPARE(processesOf(latestSimulator(page)),
+                 (QList<Process>{{ModelSetLocalPipe, 7500, 4},
+                                 {ModelTxLocalPipe, 10000, 20},
+                                 {ModelRxRemotePipe, 5000000, 12},
+                                 {ModelTxAckRemotePipe, 3000000, 12},
+                                 {ModelReadLocal, 7500, 20}}));
         const QPointer<CurrentConsumptionSimulator> first = latestSimulator(page);
+        QAbstractItemModel *localModel = child<QTreeView>(&page, "treeViewLocal")->model();
+        QSignalSpy changes(localModel, &QAbstractItemModel::dataChanged);
         child<QDoubleSpinBox>(&page, "connectionIntevalDoubleSpinBox")->setValue(4000);
+        // The views hear of the new texts.
+        const QModelIndex sensor = localModel->index(0, 0, localModel->index(0, 0));
+        QVERIFY(announced(changes, sensor.siblingAtColumn(2)));
+        QVERIFY(announced(changes, localModel->index(0, 2, sensor)));
         QVERIFY(QTest::qWaitFor([&] { return first.isNull(); }, RunTimeoutMs));
     }
 
-    QCOMPARE(processesOf(latestSimulator(page)), (QList<Process>{{ModelSetLocalPipe, 4000000, 4}}));
+    QCOMPARE(periodsShown(page), shown);
+    QCOMPARE(processesOf(latestSimulator(page)),
+             (QList<Process>{{ModelSetLocalPipe, 4000000, 4},
+                             {ModelTxLocalPipe, 4000000, 20},
+                             {ModelRxRemotePipe, 5000000, 12},
+                             {ModelTxAckRemotePipe, 4000000, 12},
+                             {ModelReadLocal, 4000000, 20}}));
     QCOMPARE(ParameterTable::instance()->value(56), 4.0);
+    QVERIFY(AttributeServer::instance()->save(fileName));
+    QCOMPARE(periodsWritten(fileContent(fileName)), written);
     QVERIFY(QTest::qWaitFor([&] { return results.count() == (fromFile ? 1 : 2); }, RunTimeoutMs));
+
+    if (!fromFile) {
+        // The profile's own periods show again at a shorter interval.
+        child<QDoubleSpinBox>(&page, "connectionIntevalDoubleSpinBox")->setValue(1000);
+        QCOMPARE(periodsShown(page), (PeriodMap{{"Sensor", 1000},      {"Sensor TX", 1000}, {"Config SET", 1000},
+                                                {"Peer TX_ACK", 3000}, {"Peer RX", 5000}}));
+    }
 }
 
 void tst_CurrentApplication::resultsShown_data()

@@ -1,6 +1,7 @@
 // The profile tree model: its shape under QAbstractItemModelTester while the
-// profile changes, the limit flags, the pipe numbering, headers, data roles
-// and the editing actions it passes to the rows.
+// profile changes, the limit flags, the pipe numbering, headers, data roles,
+// a column's texts announced in every row, and the editing actions it
+// passes to the rows.
 #include "profiletreetestsupport.h"
 
 #include "attributeservermodel.h"
@@ -75,6 +76,8 @@ private slots:
     void sizeHints();
     void displayWidths();
     void currentConsumptionMode();
+    void columnChanged_data();
+    void columnChanged();
     void flagsAndMimeTypes();
     void contextMenu_data();
     void contextMenu();
@@ -338,6 +341,56 @@ void tst_AttributeServerModel::currentConsumptionMode()
     QCOMPARE(resets.count(), 1);
     QVERIFY(recorder.received.isEmpty());
     QVERIFY(pipeNumbers() != numbers);
+}
+
+void tst_AttributeServerModel::columnChanged_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("rows");
+
+    // Two services, each with its characteristics below.
+    for (int column : {0, 2, 3})
+        QTest::addRow("column %d", column) << column << 6;
+    QTest::newRow("no such column") << 4 << 0;
+    QTest::newRow("no column at all") << -1 << 0;
+}
+
+// Every row of the column is announced, in one range per parent, and
+// nothing else; the rows stay.
+void tst_AttributeServerModel::columnChanged()
+{
+    QFETCH(int, column);
+    QFETCH(int, rows);
+
+    MixedProfile profile;
+    auto model = profileModel(true);
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy changes(model.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(model.get(), &QAbstractItemModel::modelReset);
+
+    model->columnChanged(column);
+
+    QCOMPARE(resets.count(), 0);
+    QSet<QPersistentModelIndex> announced;
+    for (const QList<QVariant> &arguments : changes) {
+        const auto topLeft = arguments.at(0).value<QModelIndex>();
+        const auto bottomRight = arguments.at(1).value<QModelIndex>();
+        QCOMPARE(topLeft.column(), column);
+        QCOMPARE(bottomRight.column(), column);
+        for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+            announced.insert(topLeft.siblingAtRow(row));
+    }
+    QSet<QPersistentModelIndex> expected;
+    const std::function<void(const QModelIndex &)> collect = [&](const QModelIndex &parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            if (column >= 0 && column < model->columnCount())
+                expected.insert(model->index(row, column, parent));
+            collect(model->index(row, 0, parent));
+        }
+    };
+    collect(QModelIndex());
+    QCOMPARE(announced, expected);
+    QCOMPARE(announced.size(), rows);
 }
 
 void tst_AttributeServerModel::flagsAndMimeTypes()
