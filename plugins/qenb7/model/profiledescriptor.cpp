@@ -96,6 +96,16 @@ ProfileDescriptor *ProfileDescriptor::readFromXML(QXmlStreamReader *reader, Char
     const QStringRef lengthType = attributes.value(QLatin1String("AttributeLenType"));
     if (!lengthType.isEmpty())
         descriptor->m_attributeLenType = lengthType.toInt();
+    // The file's number is taken within what the editor allows: the
+    // generator hands it on as 16 bits.
+    const int limit = descriptor->m_attributeLenType == 1 ? Characteristic::maxFixedLength
+                                                          : Characteristic::maxVariableLength;
+    const int read = descriptor->m_maxDataLength;
+    descriptor->m_maxDataLength = qBound(0, read, limit);
+    if (descriptor->m_maxDataLength != read) {
+        qWarning("Profile descriptor \"%s\": MaxDataLength %d is outside 0 to %d, taken as %d",
+                 qUtf8Printable(descriptor->m_name), read, limit, descriptor->m_maxDataLength);
+    }
 
     while (!reader->atEnd()) {
         reader->readNext();

@@ -72,6 +72,8 @@ private slots:
     void readRefusesAnotherRoot();
     void readBoundsMaxDataLength_data();
     void readBoundsMaxDataLength();
+    void readBoundsDescriptorMaxDataLength_data();
+    void readBoundsDescriptorMaxDataLength();
     void copiesAreIndependent();
     void descriptorList();
     void unsafeUuidIsWrittenInsideTheDataFolder();
@@ -227,6 +229,40 @@ void TestCharacteristic::readBoundsMaxDataLength()
         QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
     QVERIFY(characteristic.readFromXML(reader.get()));
     QCOMPARE(characteristic.storedMaxDataLength, stored);
+}
+
+void TestCharacteristic::readBoundsDescriptorMaxDataLength_data()
+{
+    QTest::addColumn<QByteArray>("attributes");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("past 16 bits, fixed by default")
+        << QByteArray("MaxDataLength=\"65540\"") << 510
+        << "Profile descriptor \"Raw\": MaxDataLength 65540 is outside 0 to 510, taken as 510";
+    QTest::newRow("largest int, variable")
+        << QByteArray("MaxDataLength=\"2147483647\" AttributeLenType=\"2\"") << 512
+        << "Profile descriptor \"Raw\": MaxDataLength 2147483647 is outside 0 to 512, taken as 512";
+    QTest::newRow("negative") << QByteArray("MaxDataLength=\"-3\"") << 0
+                              << "Profile descriptor \"Raw\": MaxDataLength -3 is outside 0 to 510, taken as 0";
+    QTest::newRow("within") << QByteArray("MaxDataLength=\"20\"") << 20 << QString();
+}
+
+// A descriptor's number is bounded alike: the generator hands it on as 16
+// bits, so 65540 would be set up as 4 bytes.
+void TestCharacteristic::readBoundsDescriptorMaxDataLength()
+{
+    QFETCH(QByteArray, attributes);
+    QFETCH(int, stored);
+    QFETCH(QString, warning);
+    Characteristic characteristic(false);
+    auto reader = readerAt("<Characteristic><Name>Level</Name><ProfileDescriptor Name=\"Raw\" " + attributes
+                           + "><Uuid>2b02</Uuid></ProfileDescriptor></Characteristic>");
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    QVERIFY(characteristic.readFromXML(reader.get()));
+    QCOMPARE(characteristic.profileDescriptors().size(), 1);
+    QCOMPARE(characteristic.profileDescriptors().first()->maxDataLength(), stored);
 }
 
 // A characteristic instance's copy and the library template share nothing:
