@@ -172,8 +172,7 @@ bool CurrentInput::readFromXML(QXmlStreamReader *reader, QTextStream *log)
 {
     if (!reader->isStartElement() || reader->name() != QLatin1String(ElementName)) {
         if (log)
-            *log << "CurrentInput::readFromXML: expected \"CurrentInput\" but got"
-                 << reader->name();
+            *log << "CurrentInput::readFromXML: expected \"CurrentInput\" but got " << reader->name() << '\n';
         return false;
     }
     // The two shares as the element holds them (NaN: not there). Each is
@@ -191,7 +190,7 @@ bool CurrentInput::readFromXML(QXmlStreamReader *reader, QTextStream *log)
         // tag; nothing of a child that broke the reader is taken.
         if (reader->hasError() || reader->atEnd()) {
             if (log)
-                *log << "CurrentInput::readFromXML: element ends early: " << endReason(*reader);
+                *log << "CurrentInput::readFromXML: element ends early: " << endReason(*reader) << '\n';
             bringIntoRanges();
             return false;
         }

@@ -423,11 +423,11 @@ void tst_CurrentInput::refusesOtherElement_data()
     QTest::newRow("Gapsettings")
             << QStringLiteral("<Gapsettings><BatteryCharge>1</BatteryCharge></Gapsettings>")
             << QStringLiteral(
-                       "CurrentInput::readFromXML: expected \"CurrentInput\" but gotGapsettings");
+                       "CurrentInput::readFromXML: expected \"CurrentInput\" but got Gapsettings\n");
     QTest::newRow("name differs in case")
             << QStringLiteral("<currentinput><BatteryCharge>1</BatteryCharge></currentinput>")
             << QStringLiteral(
-                       "CurrentInput::readFromXML: expected \"CurrentInput\" but gotcurrentinput");
+                       "CurrentInput::readFromXML: expected \"CurrentInput\" but got currentinput\n");
 }
 
 void tst_CurrentInput::refusesOtherElement()
@@ -453,7 +453,7 @@ void tst_CurrentInput::refusesOtherElement()
     stream.flush();
     QCOMPARE(text,
              QStringLiteral(
-                     "CurrentInput::readFromXML: expected \"CurrentInput\" but gotCurrentInput"));
+                     "CurrentInput::readFromXML: expected \"CurrentInput\" but got CurrentInput\n"));
 }
 
 void tst_CurrentInput::damagedElementEnds_data()

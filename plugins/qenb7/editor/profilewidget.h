@@ -53,7 +53,7 @@ public:
     // Source 0: the file fileName; source 1: the built-in default profile.
     // Refreshes every tab after a successful load. A failure is reported
     // (a box, or standard error when quiet) and leaves the page without a
-    // file name.
+    // file name; what a successful load had to change is logged.
     bool loadProfile(int source, const QString &fileName);
     // Clears the profile and loads the built-in default profile.
     void newProfile();
@@ -136,6 +136,10 @@ private:
     // Saves the profile into the file; a failure is shown with its cause.
     bool writeProfile(const QString &fileName);
     void reportLoadError(const QString &name, const QString &log);
+    // What a successful load changed or took on trust (values bounded,
+    // periods raised, an older format assumed): a line each in the log
+    // view, or on standard error when quiet.
+    void reportLoadNotes(const QString &name, const QString &log);
 
     Ui_ProfileWidget *ui = nullptr;
     // The top row is showing a loaded profile: the revision it shows reaches

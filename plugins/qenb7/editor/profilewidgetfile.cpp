@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QSettings>
@@ -97,8 +98,24 @@ bool ProfileWidget::loadProfile(int source, const QString &fileName)
     ui->securityWidget->syncGuiToObject();
     ui->hardwareSetup->syncGuiToObject();
     ui->currentApplicationWidget->load();
+    logStream.flush();
+    reportLoadNotes(name, log);
     emit showStatusMessage(tr("Successfully loaded profile from %1").arg(xmlFile), 2000);
     return true;
+}
+
+void ProfileWidget::reportLoadNotes(const QString &name, const QString &log)
+{
+    const QStringList lines = log.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return;
+    if (quiet) {
+        CodeGenerationReporter::writeWarningsToStandardError(lines);
+        return;
+    }
+    const QString file = QFileInfo(name).fileName();
+    for (const QString &line : lines)
+        emit logmessage(CorvoStudio::LogStatus, tr("Profile %1: %2").arg(file, line));
 }
 
 void ProfileWidget::reportLoadError(const QString &name, const QString &log)

@@ -39,6 +39,14 @@ void CodeGenerationReporter::writeFailureToStandardError(const QString &message,
     writeTo(stderr, text);
 }
 
+void CodeGenerationReporter::writeWarningsToStandardError(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += QStringLiteral("WARNING: ") + line + QLatin1Char('\n');
+    writeTo(stderr, text);
+}
+
 void CodeGenerationReporter::writeFilesToStandardOutput(const QString &text, const QStringList &files)
 {
     writeTo(stdout, text + QLatin1Char('\n') + files.join(QLatin1Char('\n')) + QLatin1Char('\n'));

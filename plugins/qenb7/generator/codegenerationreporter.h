@@ -30,6 +30,9 @@ public:
     // What a run without reporter, and a quiet run's failure, write to
     // standard error: an "ERROR: " line with the message, then the log.
     static void writeFailureToStandardError(const QString &message, const QString &log);
+    // What a quiet run writes to standard error for what a load changed or
+    // took on trust: a "WARNING: " line for each line of the log.
+    static void writeWarningsToStandardError(const QStringList &lines);
     // What a run without reporter writes to standard output on success:
     // "Files generated: " and the paths, one a line.
     static void writeFilesToStandardOutput(const QString &text, const QStringList &files);

@@ -61,7 +61,7 @@ void deleteServices(const QList<ServiceInstance *> &services)
 void append(QTextStream *log, const QString &text)
 {
     if (log)
-        *log << text;
+        *log << text << '\n';
 }
 
 void appendCannotOpen(QTextStream *log, const QString &fileName)
@@ -599,22 +599,23 @@ bool AttributeServer::load(const QString &fileName, QTextStream *log)
 
     const bool settingsRead = loadGapAndHwSetup(fileName, version, log);
     // The connection interval may stand after the services in the file.
-    holdPeriodsToConnectionInterval();
+    holdPeriodsToConnectionInterval(log);
     return profileRead && settingsRead;
 }
 
-void AttributeServer::holdPeriodsToConnectionInterval()
+void AttributeServer::holdPeriodsToConnectionInterval(QTextStream *log)
 {
     // Nothing in a run happens more often than once per connection
     // interval: the periods the estimate shows, writes back and simulates
     // are those.
     const double interval = currentInput()->connectionInterval();
-    forEachInstance(m_services, [interval](ServiceInstance *service, CharacteristicInstance *instance) {
+    forEachInstance(m_services, [interval, log](ServiceInstance *service, CharacteristicInstance *instance) {
         if (instance->raisePeriodsTo(interval)) {
-            qWarning("AttributeServer: characteristic \"%s\" of service \"%s\": periods below the connection "
-                     "interval of %g ms raised to it",
-                     qUtf8Printable(instance->characteristic() ? instance->characteristic()->name() : QString()),
-                     qUtf8Printable(service->service() ? service->service()->name() : QString()), interval);
+            append(log, QStringLiteral("Characteristic \"%1\" of service \"%2\": periods below the connection "
+                                       "interval of %3 ms raised to it")
+                            .arg(instance->characteristic() ? instance->characteristic()->name() : QString(),
+                                 service->service() ? service->service()->name() : QString())
+                            .arg(interval));
         }
         return true;
     });

@@ -176,8 +176,9 @@ private:
     DeviceSettings *gapSettings() const;
     HardwareSettings *hwSettings() const;
     QObject *currentAdapter(QPointer<QObject> *adapter, int side);
-    // Raises the periods a file holds below the connection interval to it.
-    void holdPeriodsToConnectionInterval();
+    // Raises the periods a file holds below the connection interval to it,
+    // a line in the log for each characteristic raised.
+    void holdPeriodsToConnectionInterval(QTextStream *log);
 
     unsigned int m_setupId = 0;
     int m_device = QenB7Globals::QenB7_Bx;

@@ -76,7 +76,7 @@ quint32 withBit(quint32 bits, int bit, bool on)
 void append(QTextStream *log, const QString &text)
 {
     if (log)
-        *log << text;
+        *log << text << '\n';
 }
 
 QList<ServiceInstance *> servicesOnBase(const QList<ServiceInstance *> &services, bool vendor)
@@ -411,7 +411,7 @@ bool DeviceSettings::writeToXML(QXmlStreamWriter *writer) const
 bool DeviceSettings::readFromXML(QXmlStreamReader *reader, int version, QTextStream *log)
 {
     if (!reader->isStartElement() || reader->name() != QLatin1String(gapSettingsElement)) {
-        append(log, QStringLiteral("DeviceSettings::readFromXML: expected \"gapsettings\" but got")
+        append(log, QStringLiteral("DeviceSettings::readFromXML: expected \"gapsettings\" but got ")
                         + reader->name().toString());
         return false;
     }

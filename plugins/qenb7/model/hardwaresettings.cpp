@@ -64,8 +64,8 @@ bool HardwareSettings::readFromXML(QXmlStreamReader *reader, QTextStream *log)
 {
     if (!reader->isStartElement() || reader->name() != QLatin1String("Hardwaresettings")) {
         if (log) {
-            *log << "HardwareSettings::readFromXML: expected \"hardwaresettings\" but got"
-                 << reader->name().toString();
+            *log << "HardwareSettings::readFromXML: expected \"hardwaresettings\" but got "
+                 << reader->name().toString() << '\n';
         }
         return false;
     }

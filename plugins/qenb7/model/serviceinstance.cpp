@@ -254,49 +254,49 @@ bool ServiceInstance::writeToXML(QXmlStreamWriter *writer) const
 bool ServiceInstance::readFromXML(QXmlStreamReader *reader, int version, QTextStream *log)
 {
     if (!reader->isStartElement() || reader->name() != QLatin1String("Service")) {
-        *log << "ServiceInstance::readFromXML: expected \"service\" but got" << reader->name();
+        *log << "ServiceInstance::readFromXML: expected \"service\" but got " << reader->name() << '\n';
         return false;
     }
     const QXmlStreamAttributes attributes = reader->attributes();
 
     if (version == QenB7Globals::ProfileXMLVersion1_0) {
         if (!attributes.hasAttribute(QLatin1String("Uuid"))) {
-            *log << "ServiceInstance::readFromXML: service element is missing mandatory \"uuid\" attribute";
+            *log << "ServiceInstance::readFromXML: service element is missing mandatory \"uuid\" attribute" << '\n';
             return false;
         }
         const QString text = attributes.value(QLatin1String("Uuid")).toString();
         if (text.isEmpty()) {
-            *log << "ServiceInstance::readFromXML: service element has empty mandatory \"uuid\" attribute";
+            *log << "ServiceInstance::readFromXML: service element has empty mandatory \"uuid\" attribute" << '\n';
             return false;
         }
         // A version 1.0 instance refers to the library's template itself.
         Service *libraryTemplate = Services::instance()->serviceByUuid(UUIDVireo(text));
         if (!libraryTemplate) {
-            *log << "ServiceInstance::readFromXML: no service declaration available for UUID " << text;
+            *log << "ServiceInstance::readFromXML: no service declaration available for UUID " << text << '\n';
             return false;
         }
         setService(libraryTemplate, false);
     }
 
     if (!attributes.hasAttribute(QLatin1String("Type"))) {
-        *log << "ServiceInstance::readFromXML: service element is missing mandatory \"type\" attribute";
+        *log << "ServiceInstance::readFromXML: service element is missing mandatory \"type\" attribute" << '\n';
         return false;
     }
     m_primary = true;
     if (!attributes.hasAttribute(QLatin1String("PrimaryService"))) {
         *log << "ServiceInstance::readFromXML: Did not find PrimaryService attribute. Setting service instance to "
-                "Primary.";
+                "Primary." << '\n';
     } else {
         const QString primary = attributes.value(QLatin1String("PrimaryService")).toString().toLower().trimmed();
         if (primary == QLatin1String("false"))
             m_primary = false;
         else if (primary != QLatin1String("true"))
             *log << "ServiceInstance::readFromXML: Invalid string for PrimaryService attribute. Setting serice "
-                    "instance to Primary.";
+                    "instance to Primary." << '\n';
     }
     const QString type = attributes.value(QLatin1String("Type")).toString();
     if (type.isEmpty()) {
-        *log << "ServiceInstance::readFromXML: servic element has empty mandatory \"type\" attribute";
+        *log << "ServiceInstance::readFromXML: servic element has empty mandatory \"type\" attribute" << '\n';
         return false;
     }
     m_local = type.toLower() == QLatin1String("local");
@@ -324,7 +324,7 @@ bool ServiceInstance::readFromXML(QXmlStreamReader *reader, int version, QTextSt
             const Service *libraryTemplate = Services::instance()->serviceByUuid(uuid);
             if (!libraryTemplate) {
                 *log << "ServiceInstance::readFromXML: no service declaration available for UUID: " << uuid.value()
-                     << " base index:" << uuid.indexOfBaseUUID();
+                     << " base index:" << uuid.indexOfBaseUUID() << '\n';
                 return false;
             }
             setService(new Service(*libraryTemplate), true);
@@ -348,7 +348,7 @@ bool ServiceInstance::readFromXML(QXmlStreamReader *reader, int version, QTextSt
     // 1.3 service without its UUID would be written with an empty one,
     // which no reader takes: the saved file would not open again.
     if (!m_service || (version == QenB7Globals::ProfileXMLVersion1_3 && !uuidRead)) {
-        *log << "ServiceInstance::readFromXML: service element is missing mandatory \"Uuid\" element";
+        *log << "ServiceInstance::readFromXML: service element is missing mandatory \"Uuid\" element" << '\n';
         return false;
     }
     return true;
@@ -366,15 +366,15 @@ bool ServiceInstance::readIncludedServices(QXmlStreamReader *reader, QTextStream
         AttributeServer *profile = AttributeServer::existingInstance();
         ServiceInstance *found = profile ? profile->findService(uuid) : nullptr;
         if (!found) {
-            *log << "ServiceInstance::readFromXML: Cound not find Service instance with uuid" << uuid.value()
-                 << " base index:" << uuid.indexOfBaseUUID();
+            *log << "ServiceInstance::readFromXML: Cound not find Service instance with uuid " << uuid.value()
+                 << " base index:" << uuid.indexOfBaseUUID() << '\n';
             return false;
         }
         included.append(found);
     }
     if (!setIncludedServices(included)) {
         *log << "ServiceInstance::readFromXML: service \"" << (m_service ? m_service->name() : QString())
-             << "\" would include itself";
+             << "\" would include itself" << '\n';
         return false;
     }
     return true;

@@ -33,7 +33,7 @@ QString hexDigitsOf(const QString &text)
 bool report(const QString &message, QTextStream *log)
 {
     if (log)
-        *log << message;
+        *log << message << '\n';
     else
         qCritical("%s", qPrintable(message));
     return false;

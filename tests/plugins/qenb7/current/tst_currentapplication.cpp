@@ -83,7 +83,8 @@ void setPeriod(CharacteristicInstance *instance, int property, double ms)
 
 // The profile saved to the file, with the children of its CurrentInput
 // element replaced when some are given, and loaded again.
-bool saveAndLoad(const QString &fileName, const QByteArray &currentInputChildren = QByteArray())
+bool saveAndLoad(const QString &fileName, const QByteArray &currentInputChildren = QByteArray(),
+                 QString *loadLog = nullptr)
 {
     if (!AttributeServer::instance()->save(fileName))
         return false;
@@ -103,7 +104,11 @@ bool saveAndLoad(const QString &fileName, const QByteArray &currentInputChildren
     }
     QString log;
     QTextStream stream(&log);
-    if (!AttributeServer::instance()->load(fileName, &stream))
+    const bool loaded = AttributeServer::instance()->load(fileName, &stream);
+    stream.flush();
+    if (loadLog)
+        *loadLog = log;
+    if (!loaded)
         return false;
     // As the profile editor's tree does after a load.
     AttributeServer::instance()->numberPipes();
@@ -545,12 +550,16 @@ void tst_CurrentApplication::shortPeriodsShownWrittenAndSimulatedAlike()
     QTemporaryDir folder;
     const QString fileName = folder.filePath(QStringLiteral("profile.xml"));
     if (fromFile) {
-        // One line per characteristic whose periods were raised.
-        for (const char *name : {"Sensor", "Config", "Peer"}) {
-            QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression(QStringLiteral("characteristic \"%1\" .* 4000 ms").arg(name)));
-        }
-        QVERIFY(saveAndLoad(fileName));
+        // One line of the load's log per characteristic whose periods were
+        // raised.
+        QString log;
+        QVERIFY(saveAndLoad(fileName, QByteArray(), &log));
+        const QStringList lines = log.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        for (const QString &line : lines)
+            QVERIFY2(line.contains(QLatin1String("raised")) && line.contains(QLatin1String(" 4000 ms")), qPrintable(line));
+        for (const char *name : {"Sensor", "Config", "Peer"})
+            QVERIFY2(log.contains(QStringLiteral("Characteristic \"%1\"").arg(name)), qPrintable(log));
     }
     page.active = true;
     page.load();

@@ -455,7 +455,8 @@ void tst_ProfileFiles::saveFailureTellsItsCause()
 }
 
 // A file's MaxDataLength sizes nothing before it is bounded: the page loads
-// the largest int, estimates and generates within the editor's limits.
+// the largest int, estimates and generates within the editor's limits, and
+// tells the user what it changed.
 void tst_ProfileFiles::loadOfAnUnboundedMaxDataLength()
 {
     QByteArray profile = editortest::readFile(ProfileWidget::defaultProfile);
@@ -465,11 +466,36 @@ void tst_ProfileFiles::loadOfAnUnboundedMaxDataLength()
     profile.replace("<Gapsettings>", service + "<Gapsettings>");
     const QString file = path(QStringLiteral("unbounded.xml"));
     QVERIFY(editortest::writeFile(file, profile));
+    qRegisterMetaType<CorvoStudio::LogLevel>("CorvoStudio::LogLevel");
+    // The user learns what the load changed: a line in the log view...
+    const QString change = QStringLiteral("CharacteristicInstance::readFromXML: MaxDataLength 2147483647 of "
+                                          "characteristic \"Blob\" is outside 0 to 512, taken as 512");
+    {
+        ProfileWidget page;
+        QSignalSpy logged(&page, &ProfileWidget::logmessage);
+        QVERIFY(page.loadProfile(0, file));
+        const ServiceInstance *big = AttributeServer::instance()->findService(UUIDVireo(QStringLiteral("1830")));
+        QVERIFY(big);
+        QCOMPARE(big->characteristicInstances().first()->characteristic()->maxDataLength(), 512);
+        QCOMPARE(logged.size(), 1);
+        QCOMPARE(logged.first().at(0).value<CorvoStudio::LogLevel>(), CorvoStudio::LogStatus);
+        QCOMPARE(logged.first().at(1).toString(), QStringLiteral("Profile unbounded.xml: ") + change);
+
+        // A load that changes nothing tells nothing.
+        logged.clear();
+        QVERIFY(page.loadProfile(1, QString()));
+        QVERIFY(logged.isEmpty());
+    }
+
+    // ...or on standard error when quiet.
     ProfileWidget page;
-    QVERIFY(page.loadProfile(0, file));
-    const ServiceInstance *big = AttributeServer::instance()->findService(UUIDVireo(QStringLiteral("1830")));
-    QVERIFY(big);
-    QCOMPARE(big->characteristicInstances().first()->characteristic()->maxDataLength(), 512);
+    page.setQuiet();
+    QSignalSpy logged(&page, &ProfileWidget::logmessage);
+    bool loaded = false;
+    const QByteArray error = captureStderr([&] { loaded = page.loadProfile(0, file); });
+    QVERIFY(loaded);
+    QCOMPARE(error, "WARNING: " + change.toUtf8() + '\n');
+    QVERIFY(logged.isEmpty());
 }
 
 void tst_ProfileFiles::generationFolderDialogCancelled()

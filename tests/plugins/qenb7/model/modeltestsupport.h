@@ -90,6 +90,21 @@ struct LoggedResult
     QString log;
 };
 
+// A log holding the given messages, each on its own line.
+inline QString logLines(const QStringList &messages)
+{
+    QString log;
+    for (const QString &message : messages)
+        log += message + QLatin1Char('\n');
+    return log;
+}
+
+// A log holding one message, or nothing for an empty message.
+inline QString logLine(const QString &message)
+{
+    return message.isEmpty() ? QString() : logLines({message});
+}
+
 inline LoggedResult withLog(const std::function<bool(QTextStream *)> &run)
 {
     LoggedResult result;

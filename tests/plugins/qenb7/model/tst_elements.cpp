@@ -213,7 +213,8 @@ void TestElements::serviceAttributes()
     const ReadResult result = readService("<Service " + attributes + "><Uuid>180f</Uuid></Service>",
                                           G::ProfileXMLVersion1_2, &service);
     QVERIFY(result.ok);
-    QTEST(result.log, "log");
+    QFETCH(QString, log);
+    QCOMPARE(result.log, logLine(log));
     QTEST(service->isLocal(), "local");
     QTEST(service->isPrimary(), "primary");
     delete service;
@@ -228,7 +229,7 @@ void TestElements::messages_data()
 
     const QByteArray type = "Type=\"local\" PrimaryService=\"true\"";
     QTest::newRow("not a service") << 3 << QByteArray("<Characteristic/>") << false
-                                   << "ServiceInstance::readFromXML: expected \"service\" but gotCharacteristic";
+                                   << "ServiceInstance::readFromXML: expected \"service\" but got Characteristic";
     QTest::newRow("service type missing") << 3 << QByteArray("<Service PrimaryService=\"true\"/>") << false
                                           << "ServiceInstance::readFromXML: service element is missing mandatory "
                                              "\"type\" attribute";
@@ -258,7 +259,7 @@ void TestElements::messages_data()
                                          << "UUIDVireo:: uuid not valid after reading";
     QTest::newRow("included service not read yet")
         << 3 << "<Service " + type + "><Uuid>1999</Uuid><IncludedServices><Uuid>180e</Uuid></IncludedServices></Service>"
-        << false << "ServiceInstance::readFromXML: Cound not find Service instance with uuid180e base index:0";
+        << false << "ServiceInstance::readFromXML: Cound not find Service instance with uuid 180e base index:0";
 
     const QByteArray local = "<Service " + type + "><Uuid>180f</Uuid>";
     QTest::newRow("set pipe in 1.1")
@@ -308,14 +309,15 @@ void TestElements::messages_data()
            "\"uuid\" attribute";
 }
 
-// Messages go to the log one after another, without line ends.
+// Each message is a line of the log.
 void TestElements::messages()
 {
     QFETCH(int, version);
     QFETCH(QByteArray, element);
     const ReadResult result = readService(element, version);
     QTEST(result.ok, "ok");
-    QTEST(result.log, "log");
+    QFETCH(QString, log);
+    QCOMPARE(result.log, logLine(log));
 }
 
 // Version 1.0 names templates by attribute: the service refers to the
@@ -480,7 +482,7 @@ void TestElements::maxDataLengthWithinTheEditorsLimits()
                                 .arg(QString::fromLatin1(length))
                                 .arg(lengthType == 1 ? 510 : 512)
                                 .arg(stored);
-    QCOMPARE(result.log, QString::number(stored) == length ? QString() : message);
+    QCOMPARE(result.log, QString::number(stored) == length ? QString() : logLine(message));
 }
 
 // A service the profile holds cannot be read into including itself: the
@@ -495,7 +497,7 @@ void TestElements::serviceIncludingItselfRefused()
     const ReadResult result
         = withLog([&](QTextStream *log) { return service->readFromXML(reader.get(), G::ProfileXMLVersion1_3, log); });
     QVERIFY(!result.ok);
-    QCOMPARE(result.log, QStringLiteral("ServiceInstance::readFromXML: service \"Loop\" would include itself"));
+    QCOMPARE(result.log, logLine(QStringLiteral("ServiceInstance::readFromXML: service \"Loop\" would include itself")));
     QVERIFY(service->includedServices().isEmpty());
 }
 

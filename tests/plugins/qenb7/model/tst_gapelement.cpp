@@ -208,7 +208,7 @@ void TestGapElement::numbers()
     const ReadResult result = readGap(settings, document);
     QVERIFY(result.ok);
     QTEST(field(*settings, element), "value");
-    QCOMPARE(result.log, reported ? QStringLiteral("DeviceSettings: A conversion failed in devecisettings readFromXML()")
+    QCOMPARE(result.log, reported ? logLine(QStringLiteral("DeviceSettings: A conversion failed in devecisettings readFromXML()"))
                                   : QString());
     QCOMPARE(settings->deviceName, QStringLiteral("After"));
 }
@@ -236,7 +236,8 @@ void TestGapElement::localPipeOnDeviceName()
         settings, "<Gapsettings><LocalPipeOnDeviceName>" + text.toUtf8() + "</LocalPipeOnDeviceName></Gapsettings>");
     QVERIFY(result.ok);
     QTEST(settings->localPipeOnDeviceName(), "on");
-    QTEST(result.log, "log");
+    QFETCH(QString, log);
+    QCOMPARE(result.log, logLine(log));
 }
 
 // Elements come in any order, a later one wins, and unknown ones are
@@ -345,7 +346,7 @@ void TestGapElement::notOnGapsettings()
     DeviceSettings *settings = DeviceSettings::instance();
     const ReadResult result = readGap(settings, "<Hardwaresettings><Name>x</Name></Hardwaresettings>");
     QVERIFY(!result.ok);
-    QCOMPARE(result.log, QStringLiteral("DeviceSettings::readFromXML: expected \"gapsettings\" but gotHardwaresettings"));
+    QCOMPARE(result.log, logLine(QStringLiteral("DeviceSettings::readFromXML: expected \"gapsettings\" but got Hardwaresettings")));
     QCOMPARE(settings->deviceName, QStringLiteral("My Device"));
 }
 

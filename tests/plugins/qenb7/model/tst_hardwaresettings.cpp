@@ -213,7 +213,7 @@ void TestHardwareSettings::readRefusesAnotherElement()
     QTextStream stream(&log);
     auto reader = readerAt("<Gapsettings><Clocksource>1</Clocksource></Gapsettings>");
     QVERIFY(!settings.readFromXML(reader.get(), &stream));
-    QCOMPARE(log, QStringLiteral("HardwareSettings::readFromXML: expected \"hardwaresettings\" but gotGapsettings"));
+    QCOMPARE(log, QStringLiteral("HardwareSettings::readFromXML: expected \"hardwaresettings\" but got Gapsettings\n"));
     QCOMPARE(settings.clockSource, 2);
     QCOMPARE(reader->name(), QLatin1String("Gapsettings"));
 }

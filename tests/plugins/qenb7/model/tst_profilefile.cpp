@@ -247,7 +247,8 @@ void TestProfileFile::olderVersions()
     QFETCH(QString, fixture);
     const LoadResult result = load(goldenPath(fixture));
     QVERIFY(result.ok);
-    QTEST(result.log, "log");
+    QFETCH(QString, log);
+    QCOMPARE(result.log, logLine(log));
     QCOMPARE(DeviceSettings::instance()->servicesToAdvertise, QList<ServiceInstance *>{profile()->serviceAt(0)});
     QCOMPARE(DeviceSettings::instance()->servicesToSolicit, QList<ServiceInstance *>{profile()->serviceAt(1)});
     QVERIFY(profile()->save(path("saved.xml")));
@@ -295,7 +296,8 @@ void TestProfileFile::versionAndDevice()
     const LoadResult result = load(path("profile.xml"));
     QTEST(result.ok, "ok");
     QTEST(profile()->device(), "revision");
-    QTEST(result.log, "log");
+    QFETCH(QString, log);
+    QCOMPARE(result.log, logLine(log));
     // A refused version leaves the services as they were.
     QCOMPARE(serviceNames().isEmpty(), result.ok);
 }
@@ -311,7 +313,7 @@ void TestProfileFile::loadOutcomes_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("clockSource");
     QTest::addColumn<int>("battery");
-    QTest::addColumn<QString>("log");
+    QTest::addColumn<QStringList>("log");
 
     // Before each load: service "Earlier", revision D, setup id 42, device
     // name "Before", clock source 3, battery charge 111. The file's values
@@ -329,61 +331,61 @@ void TestProfileFile::loadOutcomes_data()
     const QString cutOff = "Unexpectedly reached end of function";
 
     QTest::newRow("empty name") << "" << QByteArray() << false << earlier << d << 42u << "Before" << 3 << 111
-                                << "AttributeServer::load: given file name is empty";
+                                << QStringList{"AttributeServer::load: given file name is empty"};
     QTest::newRow("file does not open") << "missing.xml" << QByteArray() << false << earlier << d << 42u << "Before" << 3
-                                        << 111 << "AttributeServer::load: cannot open file %1 for reading";
+                                        << 111 << QStringList{"AttributeServer::load: cannot open file %1 for reading"};
     QTest::newRow("unknown version") << "profile.xml"
                                      << "<Profile Version=\"2.0\"><SetupId>9</SetupId>" + serviceA + settings
                                             + "</Profile>"
                                      << false << earlier << b << 42u << "Before" << 3 << 111
-                                     << "Unknown version attribute of Profile tag.";
+                                     << QStringList{"Unknown version attribute of Profile tag."};
     QTest::newRow("no Profile element") << "profile.xml" << "<Other>" + settings + "</Other>" << false << earlier << b
-                                        << 42u << "From file" << 2 << 5 << "";
+                                        << 42u << "From file" << 2 << 5 << QStringList();
     QTest::newRow("not XML at all") << "profile.xml" << QByteArray("binary\x01junk") << false << earlier << b << 42u
-                                    << "My Device" << 0 << 111 << noGap + noHardware;
+                                    << "My Device" << 0 << 111 << QStringList{noGap, noHardware};
     QTest::newRow("a service fails")
         << "profile.xml"
         << "<Profile Version=\"1.3\"><SetupId>9</SetupId><Device>QenB7_Cx</Device>" + serviceA
                + "<Service Type=\"local\" PrimaryService=\"true\"><Uuid>18</Uuid></Service>" + serviceB + settings
                + "</Profile>"
-        << false << QStringList{"A"} << c << 9u << "From file" << 2 << 5 << "UUIDVireo:: uuid not valid after reading";
+        << false << QStringList{"A"} << c << 9u << "From file" << 2 << 5 << QStringList{"UUIDVireo:: uuid not valid after reading"};
     QTest::newRow("a service fails, no setup id")
         << "profile.xml"
         << "<Profile Version=\"1.3\">" + serviceA + "<Service PrimaryService=\"true\"><Uuid>1832</Uuid></Service>"
                + settings + "</Profile>"
         << false << QStringList{"A"} << b << 42u << "From file" << 2 << 5
-        << "ServiceInstance::readFromXML: service element is missing mandatory \"type\" attribute";
+        << QStringList{"ServiceInstance::readFromXML: service element is missing mandatory \"type\" attribute"};
     QTest::newRow("ends inside Profile") << "profile.xml"
                                          << "<Profile Version=\"1.3\"><Device>QenB7_Cx</Device>" + serviceA + serviceB
                                          << false << QStringList{"A", "B"} << c << 42u << "My Device" << 0 << 111
-                                         << cutOff + noGap + noHardware;
+                                         << QStringList{cutOff, noGap, noHardware};
     QTest::newRow("ends inside a Service")
         << "profile.xml"
         << "<Profile Version=\"1.3\">" + serviceA + serviceB
                + "<Service Type=\"local\" PrimaryService=\"true\"><Name>C</Name><Uuid>1833</Uuid><Characteristic>"
                  "<Name>Cut"
-        << false << QStringList{"A", "B", "C"} << b << 42u << "My Device" << 0 << 111 << cutOff + noGap + noHardware;
+        << false << QStringList{"A", "B", "C"} << b << 42u << "My Device" << 0 << 111 << QStringList{cutOff, noGap, noHardware};
     QTest::newRow("Gapsettings missing") << "profile.xml"
                                          << "<Profile Version=\"1.3\">" + serviceA + hardwareElement + currentElement
                                                 + "</Profile>"
-                                         << false << QStringList{"A"} << b << 42u << "My Device" << 2 << 5 << noGap;
+                                         << false << QStringList{"A"} << b << 42u << "My Device" << 2 << 5 << QStringList{noGap};
     QTest::newRow("Hardwaresettings missing") << "profile.xml"
                                               << "<Profile Version=\"1.3\">" + serviceA + gapElement + "</Profile>"
                                               << false << QStringList{"A"} << b << 42u << "From file" << 0 << 111
-                                              << noHardware;
+                                              << QStringList{noHardware};
     // The broken GAP element swallows the hardware element behind it.
     QTest::newRow("Gapsettings broken")
         << "profile.xml"
         << "<Profile Version=\"1.3\">" + serviceA + "<Gapsettings><Name>Part</Name><CustomAdTypes>" + hardwareElement
                + "</Profile>"
-        << false << QStringList{"A"} << b << 42u << "Part" << 0 << 111 << cutOff + noGap + noHardware;
+        << false << QStringList{"A"} << b << 42u << "Part" << 0 << 111 << QStringList{cutOff, noGap, noHardware};
     QTest::newRow("success") << "profile.xml"
                              << "<Profile Version=\"1.3\"><SetupId>9</SetupId><Device>QenB7_Cx</Device>" + serviceA
                                     + serviceB + settings + "</Profile>"
-                             << true << QStringList{"A", "B"} << c << 9u << "From file" << 2 << 5 << "";
+                             << true << QStringList{"A", "B"} << c << 9u << "From file" << 2 << 5 << QStringList();
     QTest::newRow("success without setup id and device")
         << "profile.xml" << "<Profile Version=\"1.3\">" + settings + "</Profile>" << true << QStringList() << b << 42u
-        << "From file" << 2 << 5 << "";
+        << "From file" << 2 << 5 << QStringList();
 }
 
 // What each kind of failed load leaves of the services, the revision, the
@@ -392,7 +394,7 @@ void TestProfileFile::loadOutcomes()
 {
     QFETCH(QString, file);
     QFETCH(QByteArray, content);
-    QFETCH(QString, log);
+    QFETCH(QStringList, log);
     AttributeServer *server = profile();
     server->addService(makeService("Earlier", uuid("1811"), true));
     server->setDevice(G::QenB7_Dx);
@@ -411,7 +413,9 @@ void TestProfileFile::loadOutcomes()
     QTEST(DeviceSettings::instance()->deviceName, "name");
     QTEST(HardwareSettings::instance()->clockSource, "clockSource");
     QTEST(CurrentInput::instance()->batteryCharge(), "battery");
-    QCOMPARE(result.log, log.contains("%1") ? log.arg(path(file)) : log);
+    for (QString &message : log)
+        message.replace(QLatin1String("%1"), path(file));
+    QCOMPARE(result.log, logLines(log));
 }
 
 // The second pass finds the settings wherever they stand, even inside a

@@ -299,7 +299,7 @@ void TestUUIDVireo::readFromXmlChecksTheElement()
     QString log;
     QTextStream stream(&log);
     QVERIFY(!uuid.readFromXML(reader.get(), &stream));
-    QCOMPARE(log, malformed);
+    QCOMPARE(log, malformed + QLatin1Char('\n'));
     QCOMPARE(reader->name(), QLatin1String("Name")); // not moved
     QCOMPARE(uuid.value(), QStringLiteral("abcd"));
 
@@ -308,7 +308,7 @@ void TestUUIDVireo::readFromXmlChecksTheElement()
 
     reader = readerAt(document, QStringLiteral("Uuid"));
     QVERIFY(!uuid.readFromXML(reader.get(), &stream));
-    QCOMPARE(log, malformed + QStringLiteral("UUIDVireo:: uuid not valid after reading"));
+    QCOMPARE(log, malformed + QStringLiteral("\nUUIDVireo:: uuid not valid after reading\n"));
     QCOMPARE(uuid.value(), QStringLiteral("2a0"));
 
     while (reader->readNext() != QXmlStreamReader::StartElement) { }
