@@ -74,7 +74,8 @@ int ProfileView::pipeSectionWidth() const
 
 int ProfileView::airSectionWidth() const
 {
-    // A direction text keeps room for its arrow (Pipe::directionText).
+    // Measured as Pipe::directionText budgets it: its pattern, placeholder
+    // included, and the whole name.
     QStringList lines;
     for (const QString &name : Pipe::propertyNames())
         lines << QStringLiteral("%2 ") + Pipe::arrowRight + name;

@@ -134,8 +134,8 @@ public:
     // GAP, hardware and current-consumption settings (second pass, which
     // resolves the services to advertise and solicit); then every pipe and
     // read period above 0 and below the connection interval is raised to
-    // it, with one warning per characteristic. Its messages go to the log
-    // one after another, without line ends. False when the file
+    // it, with a log line per characteristic raised. Each message is a
+    // line of the log. False when the file
     // does not open, its version is unknown, or anything of the profile or
     // the settings did not read; what was read until then stays.
     bool load(const QString &fileName, QTextStream *log);

@@ -45,9 +45,9 @@ int Characteristic::maxDataLength() const
     return storedMaxDataLength;
 }
 
-int Characteristic::maxDataLengthLimit() const
+int Characteristic::maxDataLengthLimit(int attributeLenType)
 {
-    return m_attributeLenType == 1 ? maxFixedLength : maxVariableLength;
+    return attributeLenType == 1 ? maxFixedLength : maxVariableLength;
 }
 
 bool Characteristic::boundStoredMaxDataLength()

@@ -76,7 +76,8 @@ public:
     static constexpr int maxFixedLength = 510;
     // maxFixedLength for fixed length (attribute length type 1), else
     // maxVariableLength.
-    int maxDataLengthLimit() const;
+    static int maxDataLengthLimit(int attributeLenType);
+    int maxDataLengthLimit() const { return maxDataLengthLimit(m_attributeLenType); }
     // Brings storedMaxDataLength within 0 and maxDataLengthLimit(); the
     // readers call it once the whole element is read. False, and nothing
     // changes, when it was within them.

@@ -214,17 +214,20 @@ bool CharacteristicInstance::readFromXML(QXmlStreamReader *reader, int version, 
     if (version == G::ProfileXMLVersion1_0) {
         const QXmlStreamAttributes attributes = reader->attributes();
         if (!attributes.hasAttribute(QLatin1String("Uuid"))) {
-            *log << "CharacteristicInstance::readFromXML: characteristic element is missing mandatory \"uuid\" attribute" << '\n';
+            *log << "CharacteristicInstance::readFromXML: characteristic element is missing mandatory \"uuid\" "
+                    "attribute\n";
             return false;
         }
         const QString text = attributes.value(QLatin1String("Uuid")).toString();
         if (text.isEmpty()) {
-            *log << "CharacteristicInstance::readFromXML: characteristic element has empty mandatory \"uuid\" attribute" << '\n';
+            *log << "CharacteristicInstance::readFromXML: characteristic element has empty mandatory \"uuid\" "
+                    "attribute\n";
             return false;
         }
         const Characteristic *found = Characteristics::instance()->characteristicByUuid(UUIDVireo(text));
         if (!found) {
-            *log << "CharacteristicInstance::readFromXML: no characteristic declaration available for UUID " << text << '\n';
+            *log << "CharacteristicInstance::readFromXML: no characteristic declaration available for UUID " << text
+                 << '\n';
             return false;
         }
         setCharacteristic(new Characteristic(*found));
@@ -263,7 +266,7 @@ bool CharacteristicInstance::readFromXML(QXmlStreamReader *reader, int version, 
         } else if (name == QLatin1String("SetPipe")) {
             if (version < G::ProfileXMLVersion1_2) {
                 *log << "CharacteristicInstance::readFromXML: did not expect to read element for set pipe in this "
-                        "version of XML. Set pipe was not introduced before version 1.2" << '\n';
+                        "version of XML. Set pipe was not introduced before version 1.2\n";
                 return false;
             }
             m_setPipe = isTrueText(reader->readElementText());
@@ -310,7 +313,7 @@ bool CharacteristicInstance::readFromXML(QXmlStreamReader *reader, int version, 
     // Without a characteristic the instance could be neither written nor
     // generated.
     if (!m_characteristic) {
-        *log << "CharacteristicInstance::readFromXML: characteristic element is missing mandatory \"Uuid\" element" << '\n';
+        *log << "CharacteristicInstance::readFromXML: characteristic element is missing mandatory \"Uuid\" element\n";
         return false;
     }
     // The file's number sizes the value buffers of the setup: it is taken
@@ -339,7 +342,7 @@ bool CharacteristicInstance::readPropertiesFromXML(QXmlStreamReader *reader, int
             // On a local characteristic Read stands for the set pipe.
             if (version >= G::ProfileXMLVersion1_2)
                 *log << "CharacteristicInstance: Read characteristic is set, but it is from XML version 1.2 assumed "
-                        "to be implicit." << '\n';
+                        "to be implicit.\n";
             if (on)
                 m_setPipe = true;
             continue;
@@ -374,7 +377,7 @@ bool CharacteristicInstance::readDescriptorDefaults(QXmlStreamReader *reader, QT
         const QXmlStreamAttributes attributes = reader->attributes();
         if (!attributes.hasAttribute(QLatin1String("Uuid"))) {
             *log << "CharacteristicInstance::readProfileDescriptorDefaultsFromXml: descriptor element is missing "
-                    "mandatory uuid attribute" << '\n';
+                    "mandatory uuid attribute\n";
             return false;
         }
         UUIDVireo uuid(attributes.value(QLatin1String("Uuid")).toString());
@@ -382,14 +385,14 @@ bool CharacteristicInstance::readDescriptorDefaults(QXmlStreamReader *reader, QT
             const int index = attributes.value(QLatin1String("IndexOfBaseUUID")).toInt();
             const QList<BaseUUID *> &bases = BaseUUIDs::instance()->list();
             if (index < 0 || index >= bases.size()) {
-                *log << "CharacteristicInstance:: uuid tries to use undefined vendor specific base." << '\n';
+                *log << "CharacteristicInstance:: uuid tries to use undefined vendor specific base.\n";
                 return false;
             }
             uuid.base = bases.at(index);
         }
         if (uuid.value().isEmpty()) {
             *log << "CharacteristicInstance::readProfileDescriptorDefaultsFromXML: descriptor element has empty "
-                    "mandatory \"uuid\" attribute" << '\n';
+                    "mandatory \"uuid\" attribute\n";
             return false;
         }
         const QString value = reader->readElementText();

@@ -82,8 +82,8 @@ public:
     // The Characteristic element; always true.
     bool writeToXML(QXmlStreamWriter *writer) const;
     // Reads the Characteristic element the reader stands on; version 0 to 3
-    // for profile files 1.0 to 1.3. Messages go to the log without line
-    // ends. The pipes are not rebuilt.
+    // for profile files 1.0 to 1.3. Each message is a line of the log. The
+    // pipes are not rebuilt.
     bool readFromXML(QXmlStreamReader *reader, int version, QTextStream *log);
     // The children of Properties; always true.
     bool readPropertiesFromXML(QXmlStreamReader *reader, int version, QTextStream *log);

@@ -149,7 +149,7 @@ public:
     // tag; version 0 to 3 for profile files 1.0 to 1.3. Services are looked
     // up in the profile, so it is read after the services. False when the
     // reader stands elsewhere and when the input ends or breaks before the
-    // end tag. Messages go to the log without line ends.
+    // end tag. Each message is a line of the log.
     bool readFromXML(QXmlStreamReader *reader, int version, QTextStream *log);
 
     QString deviceName;

@@ -35,8 +35,8 @@ public:
     // The children of the Hardwaresettings element; always true.
     bool writeToXML(QXmlStreamWriter *writer) const;
     // Reads the Hardwaresettings element the reader stands on, up to its
-    // end tag. False when it stands elsewhere (logged without a line end,
-    // when there is a log), and when the input ends or breaks before the end
+    // end tag. False when it stands elsewhere (a line in the log, when there
+    // is one), and when the input ends or breaks before the end
     // tag.
     bool readFromXML(QXmlStreamReader *reader, QTextStream *log);
 

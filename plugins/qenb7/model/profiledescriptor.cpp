@@ -98,8 +98,7 @@ ProfileDescriptor *ProfileDescriptor::readFromXML(QXmlStreamReader *reader, Char
         descriptor->m_attributeLenType = lengthType.toInt();
     // The file's number is taken within what the editor allows: the
     // generator hands it on as 16 bits.
-    const int limit = descriptor->m_attributeLenType == 1 ? Characteristic::maxFixedLength
-                                                          : Characteristic::maxVariableLength;
+    const int limit = Characteristic::maxDataLengthLimit(descriptor->m_attributeLenType);
     const int read = descriptor->m_maxDataLength;
     descriptor->m_maxDataLength = qBound(0, read, limit);
     if (descriptor->m_maxDataLength != read) {

@@ -261,12 +261,12 @@ bool ServiceInstance::readFromXML(QXmlStreamReader *reader, int version, QTextSt
 
     if (version == QenB7Globals::ProfileXMLVersion1_0) {
         if (!attributes.hasAttribute(QLatin1String("Uuid"))) {
-            *log << "ServiceInstance::readFromXML: service element is missing mandatory \"uuid\" attribute" << '\n';
+            *log << "ServiceInstance::readFromXML: service element is missing mandatory \"uuid\" attribute\n";
             return false;
         }
         const QString text = attributes.value(QLatin1String("Uuid")).toString();
         if (text.isEmpty()) {
-            *log << "ServiceInstance::readFromXML: service element has empty mandatory \"uuid\" attribute" << '\n';
+            *log << "ServiceInstance::readFromXML: service element has empty mandatory \"uuid\" attribute\n";
             return false;
         }
         // A version 1.0 instance refers to the library's template itself.
@@ -279,24 +279,24 @@ bool ServiceInstance::readFromXML(QXmlStreamReader *reader, int version, QTextSt
     }
 
     if (!attributes.hasAttribute(QLatin1String("Type"))) {
-        *log << "ServiceInstance::readFromXML: service element is missing mandatory \"type\" attribute" << '\n';
+        *log << "ServiceInstance::readFromXML: service element is missing mandatory \"type\" attribute\n";
         return false;
     }
     m_primary = true;
     if (!attributes.hasAttribute(QLatin1String("PrimaryService"))) {
         *log << "ServiceInstance::readFromXML: Did not find PrimaryService attribute. Setting service instance to "
-                "Primary." << '\n';
+                "Primary.\n";
     } else {
         const QString primary = attributes.value(QLatin1String("PrimaryService")).toString().toLower().trimmed();
         if (primary == QLatin1String("false"))
             m_primary = false;
         else if (primary != QLatin1String("true"))
             *log << "ServiceInstance::readFromXML: Invalid string for PrimaryService attribute. Setting serice "
-                    "instance to Primary." << '\n';
+                    "instance to Primary.\n";
     }
     const QString type = attributes.value(QLatin1String("Type")).toString();
     if (type.isEmpty()) {
-        *log << "ServiceInstance::readFromXML: servic element has empty mandatory \"type\" attribute" << '\n';
+        *log << "ServiceInstance::readFromXML: servic element has empty mandatory \"type\" attribute\n";
         return false;
     }
     m_local = type.toLower() == QLatin1String("local");
@@ -348,7 +348,7 @@ bool ServiceInstance::readFromXML(QXmlStreamReader *reader, int version, QTextSt
     // 1.3 service without its UUID would be written with an empty one,
     // which no reader takes: the saved file would not open again.
     if (!m_service || (version == QenB7Globals::ProfileXMLVersion1_3 && !uuidRead)) {
-        *log << "ServiceInstance::readFromXML: service element is missing mandatory \"Uuid\" element" << '\n';
+        *log << "ServiceInstance::readFromXML: service element is missing mandatory \"Uuid\" element\n";
         return false;
     }
     return true;
@@ -374,7 +374,7 @@ bool ServiceInstance::readIncludedServices(QXmlStreamReader *reader, QTextStream
     }
     if (!setIncludedServices(included)) {
         *log << "ServiceInstance::readFromXML: service \"" << (m_service ? m_service->name() : QString())
-             << "\" would include itself" << '\n';
+             << "\" would include itself\n";
         return false;
     }
     return true;

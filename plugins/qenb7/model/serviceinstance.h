@@ -82,7 +82,7 @@ public:
     // The Service element; always true.
     bool writeToXML(QXmlStreamWriter *writer) const;
     // Reads the Service element the reader stands on; version 0 to 3 for
-    // profile files 1.0 to 1.3. Messages go to the log without line ends.
+    // profile files 1.0 to 1.3. Each message is a line of the log.
     bool readFromXML(QXmlStreamReader *reader, int version, QTextStream *log);
 
 private slots:

@@ -46,7 +46,7 @@ public:
     // appended to the base list.
     QString readElement(QXmlStreamReader *reader);
     // Checks for a Uuid start element and reads it; problems go to the log
-    // (without line ends) or, without one, to Qt's critical channel.
+    // (a line each) or, without one, to Qt's critical channel.
     bool readFromXML(QXmlStreamReader *reader, QTextStream *log);
     bool readFromXML(QXmlStreamReader *reader);
 

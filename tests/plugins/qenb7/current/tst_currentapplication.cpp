@@ -556,8 +556,10 @@ void tst_CurrentApplication::shortPeriodsShownWrittenAndSimulatedAlike()
         QVERIFY(saveAndLoad(fileName, QByteArray(), &log));
         const QStringList lines = log.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
-        for (const QString &line : lines)
-            QVERIFY2(line.contains(QLatin1String("raised")) && line.contains(QLatin1String(" 4000 ms")), qPrintable(line));
+        for (const QString &line : lines) {
+            QVERIFY2(line.contains(QLatin1String("raised")) && line.contains(QLatin1String(" 4000 ms")),
+                     qPrintable(line));
+        }
         for (const char *name : {"Sensor", "Config", "Peer"})
             QVERIFY2(log.contains(QStringLiteral("Characteristic \"%1\"").arg(name)), qPrintable(log));
     }
