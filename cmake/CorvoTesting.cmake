@@ -1,7 +1,7 @@
 # Test helpers shared by every folder under tests/.
 #
 # corvo_add_qtest(<name> SOURCES <files...> [LIBS <targets...>] [USB_EMULATOR]
-#                 [VIREO_SETUP_RECORDER]
+#                 [VIREO_SETUP_RECORDER] [XVFB_SCREENS <WxH...>]
 #                 [ENVIRONMENT <VAR=value...>] [LABELS <labels...>])
 #
 # Builds one Qt Test executable and registers it with CTest. Every test runs
@@ -12,6 +12,14 @@
 # stand-in (tests/emulators/vireo_setup_recorder; the test checks it with
 # vireosetuprecorder::unboundFunctions()). Headers in tests/support/
 # (fixtures shared across test folders) are on its include path.
+#
+# XVFB_SCREENS registers the same program once more for every screen size
+# given (test <name>_xvfb_<W>x<H>): it then runs on an X server of its own
+# with one screen of that size (tests/support/run-under-xvfb, Qt's xcb
+# platform plug-in), where fonts are measured as on a user's desktop. A
+# layout test (a name ending in "layout") gets the two laptop screens,
+# 1366x768 and 1024x768, without asking: text widths there differ from those
+# of the offscreen plug-in.
 #
 # In a sanitizer build (CORVO_SANITIZE) every test also gets the sanitizers'
 # options: leaks are reported (LeakSanitizer) except those of tests/lsan.supp,
@@ -75,8 +83,11 @@ function(corvo_bind_vireo_setup_recorder target)
 endfunction()
 
 function(corvo_add_qtest name)
-    cmake_parse_arguments(T "USB_EMULATOR;VIREO_SETUP_RECORDER" "" "SOURCES;LIBS;ENVIRONMENT;LABELS" ${ARGN})
+    cmake_parse_arguments(T "USB_EMULATOR;VIREO_SETUP_RECORDER" "" "SOURCES;LIBS;ENVIRONMENT;LABELS;XVFB_SCREENS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
+    if(name MATCHES "layout$" AND NOT T_XVFB_SCREENS)
+        set(T_XVFB_SCREENS 1366x768 1024x768)
+    endif()
     if(T_VIREO_SETUP_RECORDER)
         corvo_bind_vireo_setup_recorder(${name})
     endif()
@@ -86,9 +97,6 @@ function(corvo_add_qtest name)
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set(env
         "QT_QPA_PLATFORM=offscreen"
-        "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testhome/${name}/config"
-        "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/testhome/${name}/data"
-        "HOME=${CMAKE_BINARY_DIR}/testhome/${name}"
         "CORVO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}"
         ${CORVO_SANITIZER_ENVIRONMENT}
         ${T_ENVIRONMENT})
@@ -115,11 +123,26 @@ function(corvo_add_qtest name)
         list(APPEND env "LD_LIBRARY_PATH=${library_path}")
     endif()
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES
+    corvo_set_qtest_properties(${name} "${env}" "${T_LABELS}")
+    foreach(screen ${T_XVFB_SCREENS})
+        add_test(NAME ${name}_xvfb_${screen}
+            COMMAND ${CORVO_TEST_SUPPORT_DIR}/run-under-xvfb ${screen} $<TARGET_FILE:${name}>)
+        corvo_set_qtest_properties(${name}_xvfb_${screen} "${env}" "${T_LABELS};xvfb")
+    endforeach()
+endfunction()
+
+# A test's properties: the environment given, with a per-user folder of its
+# own (so tests run side by side never share settings), and its labels.
+function(corvo_set_qtest_properties test env labels)
+    list(APPEND env
+        "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/testhome/${test}/config"
+        "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/testhome/${test}/data"
+        "HOME=${CMAKE_BINARY_DIR}/testhome/${test}")
+    set_tests_properties(${test} PROPERTIES
         ENVIRONMENT "${env}"
         TIMEOUT 300
-        LABELS "${T_LABELS}")
-    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testhome/${name}/config)
+        LABELS "${labels}")
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testhome/${test}/config)
 endfunction()
 
 # corvo_use_vendor_stand_ins(<test> [<stand-in target>...])

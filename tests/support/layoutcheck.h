@@ -13,6 +13,7 @@
 
 #include "tabbar.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QAbstractSpinBox>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -400,4 +402,57 @@ inline QByteArray faultReport(const QStringList &faults)
     for (const QString &fault : faults)
         qWarning("%s", qPrintable(fault));
     return QByteArray::number(faults.size()) + " layout faults, listed above";
+}
+
+// Whether a window can be used on the screen it opens on: the window (with
+// its frame) within the screen's available area, its minimum size no larger
+// than that area, and every button it shows on the screen, unless a scroll
+// area of the window can bring it there. On the offscreen platform the
+// screen is whatever it reports; layout tests that mean a user's screen run
+// under Xvfb at the laptop sizes as well (tests/support/run-under-xvfb).
+inline QStringList screenFitFaults(const QWidget *window)
+{
+    using namespace layoutcheck;
+    QStringList faults;
+    const QRect available = window->screen()->availableGeometry();
+    const QString screen = QStringLiteral("%1 x %2").arg(available.width()).arg(available.height());
+    const QRect frame = window->frameGeometry();
+    if (!available.contains(frame)) {
+        faults << QStringLiteral("%1: at %2,%3 size %4 x %5, beyond the screen's available %6")
+                      .arg(describe(window))
+                      .arg(frame.x())
+                      .arg(frame.y())
+                      .arg(frame.width())
+                      .arg(frame.height())
+                      .arg(screen);
+    }
+    const QSize minimum = window->minimumSize().expandedTo(
+        window->layout() && window->layout()->sizeConstraint() != QLayout::SetNoConstraint
+            ? window->minimumSizeHint()
+            : QSize());
+    if (minimum.width() > available.width() || minimum.height() > available.height()) {
+        faults << QStringLiteral("%1: its minimum size %2 x %3 is larger than the screen's available %4")
+                      .arg(describe(window))
+                      .arg(minimum.width())
+                      .arg(minimum.height())
+                      .arg(screen);
+    }
+    for (const QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (!button->isVisible() || button->window() != window)
+            continue;
+        bool scrolled = false;
+        for (const QWidget *w = button->parentWidget(); w && w != window && !scrolled; w = w->parentWidget()) {
+            auto *area = w->parentWidget() ? qobject_cast<const QAbstractScrollArea *>(w->parentWidget()) : nullptr;
+            scrolled = area && area->viewport() == w;
+        }
+        const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+        if (!scrolled && !available.contains(onScreen)) {
+            faults << QStringLiteral("%1: at %2,%3 on the screen, outside its available %4")
+                          .arg(describe(button, button->text()))
+                          .arg(onScreen.x())
+                          .arg(onScreen.y())
+                          .arg(screen);
+        }
+    }
+    return faults;
 }
