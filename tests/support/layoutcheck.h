@@ -404,6 +404,18 @@ inline QByteArray faultReport(const QStringList &faults)
     return QByteArray::number(faults.size()) + " layout faults, listed above";
 }
 
+namespace layoutcheck {
+
+// Whether windows open on a screen as users have one. The offscreen
+// plug-in's screen is 800 x 600, smaller than the main window the shell
+// opens: there the fit is left to the runs under Xvfb.
+inline bool onUsersScreen()
+{
+    return QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+} // namespace layoutcheck
+
 // Whether a window can be used on the screen it opens on: the window (with
 // its frame) within the screen's available area, its minimum size no larger
 // than that area, and every button it shows on the screen, unless a scroll

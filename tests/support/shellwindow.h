@@ -5,6 +5,7 @@
 // shown with the page it shows, and the window sizes the layout tests lay
 // pages out at.
 
+#include "evaluationview.h"
 #include "qenm5.h"
 #include "studiopluginprototype.h"
 #include "widgetfactory.h"
@@ -51,6 +52,22 @@ inline QWidget *shownPage(const QenM5 *window)
 {
     auto *area = qobject_cast<QScrollArea *>(window->centralWidget());
     return area ? area->widget() : nullptr;
+}
+
+// Presses the item "text" of the feature tree's group (a menu kind, such as
+// 4 for "Bluetooth") and gives the page the main window then shows; null
+// without such an item.
+inline QWidget *pressFeatureItem(QenM5 *window, int group, const QString &text)
+{
+    auto *features = window->findChild<EvaluationView *>();
+    QTreeWidgetItem *root = features ? features->rootItem(group) : nullptr;
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        if (root->child(i)->text(0) == text) {
+            emit features->itemPressed(root->child(i), 0);
+            return shownPage(window);
+        }
+    }
+    return nullptr;
 }
 
 // The main window's size when the user has chosen none, and a common

@@ -11,6 +11,13 @@
 
 #include <QVBoxLayout>
 
+namespace {
+
+// The lowest the waveform is drawn, however little its axes need.
+constexpr int MinimumHeight = 200;
+
+} // namespace
+
 OutputPatternPlot::OutputPatternPlot(QWidget *parent)
     : QWidget(parent)
     , m_model(QenB9Data::instance()->outputPatternModel())
@@ -35,6 +42,11 @@ OutputPatternPlot::OutputPatternPlot(QWidget *parent)
     setLayout(layout);
 
     setRow(0);
+}
+
+QSize OutputPatternPlot::minimumSizeHint() const
+{
+    return QWidget::minimumSizeHint().expandedTo(QSize(0, MinimumHeight));
 }
 
 void OutputPatternPlot::setRow(int row)

@@ -19,6 +19,10 @@ public:
     // Shows the pattern of that row of the model and redraws.
     void setRow(int row);
 
+    // At least 200 pixels high, and never lower than the axes and the
+    // legend need: a layout may not squeeze the plot below that.
+    QSize minimumSizeHint() const override;
+
 private:
     void updatePlot();
 

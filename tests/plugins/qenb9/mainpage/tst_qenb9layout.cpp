@@ -1,12 +1,11 @@
 // The qenb9 plug-in's configuration page lays out whole in the main window:
-// every tab, at the window's default size and at 1366 x 768, shows every
-// control at least at its minimum size and every text whole, the memory
-// target of the upload among them; so does every page of its wizard.
+// every tab, as the window opens on the screen (which it fits), at the
+// window's default size and at 1366 x 768, shows every control at least at
+// its minimum size and every text whole, the memory target of the upload
+// among them; so does every page of its wizard.
 #include "dialogcatcher.h"
 #include "layoutcheck.h"
 #include "shellwindow.h"
-
-#include "evaluationview.h"
 
 #include "usbemulator.h"
 
@@ -22,6 +21,7 @@ class tst_QenB9Layout : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void pageAsItOpensFitsTheScreen();
     void everyTabLaysOutWhole_data();
     void everyTabLaysOutWhole();
     void memoryTargetIsShown();
@@ -58,14 +58,22 @@ void tst_QenB9Layout::cleanupTestCase()
 // The configuration page, shown through its feature-tree item.
 QWidget *tst_QenB9Layout::showPage()
 {
-    auto *features = window->findChild<EvaluationView *>();
-    QTreeWidgetItem *bluetooth = features ? features->rootItem(4) : nullptr;
-    for (int i = 0; bluetooth && i < bluetooth->childCount(); ++i) {
-        if (bluetooth->child(i)->text(0) == QLatin1String("QenB9"))
-            emit features->itemPressed(bluetooth->child(i), 0);
-    }
-    QWidget *page = shellwindow::shownPage(window);
+    QWidget *page = shellwindow::pressFeatureItem(window, 4, QStringLiteral("QenB9"));
     return page && page->inherits("QenB9Widget") ? page : nullptr;
+}
+
+void tst_QenB9Layout::pageAsItOpensFitsTheScreen()
+{
+    // The page in the main window as the program opens it, on the screen it
+    // opens on: every tab whole, and the window on the screen.
+    DialogCatcher catcher;
+    QWidget *page = showPage();
+    QVERIFY(page);
+    QStringList faults = layoutFaultsOfEveryTab(page);
+    if (layoutcheck::onUsersScreen())
+        faults << screenFitFaults(window);
+    QVERIFY2(faults.isEmpty(), faultReport(faults));
+    QVERIFY(catcher.dialogs.isEmpty());
 }
 
 void tst_QenB9Layout::everyTabLaysOutWhole_data()
