@@ -1,4 +1,5 @@
-// The error dialog for failed jobs: its form, its texts and how it closes.
+// The error dialog for failed jobs: its form, its texts (wrapped within
+// its width) and how it closes.
 #include "codegenerationerrordialog.h"
 
 #include <QDialogButtonBox>
@@ -19,6 +20,7 @@ private slots:
     void closing_data();
     void closing();
     void longLogScrolls();
+    void longTextsWrap();
 };
 
 void tst_CodeGenerationErrorDialog::unsetTexts()
@@ -88,6 +90,25 @@ void tst_CodeGenerationErrorDialog::longLogScrolls()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QVERIFY(dialog.height() < 1000);
     QVERIFY(dialog.findChild<QPlainTextEdit *>("log")->verticalScrollBar()->maximum() > 0);
+}
+
+// A headline and a message far wider than any screen wrap inside the
+// dialog's own width, every line of them shown.
+void tst_CodeGenerationErrorDialog::longTextsWrap()
+{
+    CodeGenerationErrorDialog dialog;
+    const QString words = QStringLiteral("The name of characteristic \"Bad-Name!\" cannot be part of a C name. ");
+    dialog.setText(words.repeated(4));
+    dialog.setInformativeText(words.repeated(8));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.width(), 712);
+    QVERIFY(dialog.minimumSizeHint().width() < 712);
+    for (const char *name : {"text", "informative"}) {
+        auto *label = dialog.findChild<QLabel *>(name);
+        QVERIFY(QTest::qWaitFor([label] { return label->height() >= label->heightForWidth(label->width()); }));
+        QVERIFY(label->geometry().right() < dialog.width());
+    }
 }
 
 QTEST_MAIN(tst_CodeGenerationErrorDialog)

@@ -82,6 +82,9 @@ CharacteristicWidget::CharacteristicWidget(QWidget *parent, bool forInstance, bo
     // The tool box as wide as its pages need: its own scroll areas would cut
     // them at the side.
     new ContentSizeKeeper(m_form->toolBox, m_form->toolBox->minimumSize(), QWIDGETSIZE_MAX);
+    // The form's own minimum size is a floor, not a limit: the dialog or
+    // wizard page around the editor would otherwise squeeze the tool box.
+    new ContentSizeKeeper(this, minimumSize(), QWIDGETSIZE_MAX);
 
     setMaxOfMaxDataLength();
     setStateOfAutoAckLocal();

@@ -7,6 +7,8 @@
 #include "serviceincludepage.h"
 #include "serviceinstance.h"
 
+#include <QEvent>
+
 namespace {
 
 const int revisionD = 3;
@@ -24,6 +26,26 @@ ServiceInstantiationWizard::ServiceInstantiationWizard(QWidget *parent)
     setOptions(options() | QWizard::IndependentPages | QWizard::ExtendedWatermarkPixmap
                | QWizard::NoBackButtonOnStartPage);
     setWizardStyle(QWizard::ModernStyle);
+}
+
+bool ServiceInstantiationWizard::event(QEvent *event)
+{
+    const bool handled = QWizard::event(event);
+    // The wizard takes its minimum size from its pages as it lays itself
+    // out, before a page's editor has laid out what it shows: a page that
+    // asks for more room afterwards gets it, the wizard growing by what the
+    // page lacks.
+    QWizardPage *page = event->type() == QEvent::LayoutRequest ? currentPage() : nullptr;
+    if (page) {
+        const QSize lacking = page->minimumSizeHint() - page->size();
+        QSize minimum = minimumSize();
+        if (lacking.width() > 0)
+            minimum.setWidth(qMax(minimum.width(), width() + lacking.width()));
+        if (lacking.height() > 0)
+            minimum.setHeight(qMax(minimum.height(), height() + lacking.height()));
+        setMinimumSize(minimum);
+    }
+    return handled;
 }
 
 void ServiceInstantiationWizard::addCharacteristicPage(Characteristic *characteristicTemplate, Service *service,

@@ -30,6 +30,9 @@ public:
     // False only when the user cancelled a shown wizard.
     bool editIncludedServices(ServiceInstance *instance);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void addCharacteristicPage(Characteristic *characteristicTemplate, Service *service, bool mandatory, bool local);
 

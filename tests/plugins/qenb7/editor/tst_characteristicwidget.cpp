@@ -2,11 +2,13 @@
 // and frees on each revision, the rules kept while the user edits (read,
 // acknowledgement, lengths, presentation formats, broadcast), load and
 // store, profile descriptors changed at once, and the template dialog's Ok
-// button and accept loop.
+// button and accept loop; the dialogs around the editor give its tool box
+// the room its pages need.
 
 #include "dialogcatcher.h"
 #include "editordialogsupport.h"
 
+#include "characteristicinstancedialog.h"
 #include "characteristicsdialog.h"
 #include "characteristicwidget.h"
 #include "defaultvaluelineedit.h"
@@ -99,6 +101,8 @@ private slots:
     void okFollowsTheEntries();
     void emptyUuidAsksAgain();
     void readOnly();
+    void dialogsMakeRoomForTheToolBox_data();
+    void dialogsMakeRoomForTheToolBox();
 
 private:
     std::unique_ptr<profiletree::FactoryScope> m_scope;
@@ -558,6 +562,46 @@ void tst_CharacteristicWidget::readOnly()
 
     dialog.setReadOnly(false);
     QVERIFY(editor->isEnabled());
+}
+
+void tst_CharacteristicWidget::dialogsMakeRoomForTheToolBox_data()
+{
+    QTest::addColumn<bool>("instance");
+    QTest::newRow("template dialog") << false;
+    QTest::newRow("instance dialog") << true;
+}
+
+// The editor's form has a minimum size of its own, smaller than its tool
+// box needs with the pages loaded: the dialog as it opens still gives the
+// tool box all of its width, inside the editor.
+void tst_CharacteristicWidget::dialogsMakeRoomForTheToolBox()
+{
+    QFETCH(bool, instance);
+    setRevision(G::QenB7_Dx);
+    std::unique_ptr<Characteristic> characteristic(profiletest::newCharacteristic("Level", uuid("2a19")));
+    CharacteristicInstance *placed
+        = profiletree::addLocalCharacteristic(profiletree::addService("Battery", "180f", true), "Level", 3);
+    DialogCatcher catcher;
+    bool roomy = false;
+    QString sizes;
+    catcher.onDialog = [&](QDialog *dialog) {
+        auto *editor = dialog->findChild<CharacteristicWidget *>();
+        auto *toolBox = child<QToolBox>(editor, "toolBox");
+        roomy = QTest::qWaitFor([&] {
+            return toolBox->width() >= toolBox->minimumWidth() && editor->rect().contains(toolBox->geometry());
+        });
+        sizes = QStringLiteral("tool box %1 wide (at least %2) in an editor %3 wide")
+                    .arg(toolBox->width())
+                    .arg(toolBox->minimumWidth())
+                    .arg(editor->width());
+        dialog->reject();
+    };
+    if (instance)
+        CharacteristicInstanceDialog(nullptr).editCharacteristicInstance(placed);
+    else
+        CharacteristicsDialog(nullptr).editCharacteristic(characteristic.get());
+    QCOMPARE(catcher.dialogs.size(), 1);
+    QVERIFY2(roomy, qPrintable(sizes));
 }
 
 QTEST_MAIN(tst_CharacteristicWidget)

@@ -1,7 +1,9 @@
-// The QenB7 plug-in's dialogs lay out whole at the size they open with on a
-// 1366 x 768 screen: every control at least at its minimum size, every text
-// whole, every tab and tool-box page and every page of the service wizard
-// looked at.
+// The QenB7 plug-in's dialogs lay out whole as they open: every control at
+// least at its minimum size, every text whole, every tab and tool-box page
+// and every page of the service wizard looked at. On an X server (the
+// test's runs under Xvfb at 1366 x 768 and 1024 x 768, with a user's fonts)
+// a dialog keeps the size Qt and its own code give it there and must fit
+// the screen; see faultsOnTheScreen for the offscreen platform.
 #include "dialogcatcher.h"
 #include "editordialogsupport.h"
 #include "layoutcheck.h"
@@ -13,7 +15,8 @@
 #include "baseuuiddialog.h"
 #include "characteristicinstancedialog.h"
 #include "characteristicsdialog.h"
-#include "codegenerationerrordialog.h"
+#include "codegenerationdialogreporter.h"
+#include "codegenerator.h"
 #include "currentplotdialog.h"
 #include "export.h"
 #include "informationdialog.h"
@@ -52,18 +55,37 @@ private:
     Characteristic *m_level = nullptr;
     ServiceInstance *m_placed = nullptr;
     CharacteristicInstance *m_placedLevel = nullptr;
+    CharacteristicInstance *m_remoteLevel = nullptr;
 };
 
 namespace {
 
-// The test platform's screen is 800 x 600: a dialog gets the size it asks
-// for as far as a 1366 x 768 screen allows (its title bar and the desktop's
-// panel take 40 pixels), then every tab of it is looked at.
+// The smaller laptop screen's area, a desktop panel taken off.
+const QSize laptopScreen(1024, 728);
+
+// A dialog as it opens on the screen the test runs on: whole, on every
+// tab, and within the screen. The offscreen platform's 800 x 600 screen is
+// nobody's (and caps a window opening there at two thirds of it): there the
+// dialog gets the size it asks for as far as the smaller laptop screen
+// allows, and its minimum size must fit that screen.
 QStringList faultsOnTheScreen(QDialog *dialog)
 {
-    const QSize asked = dialog->size().expandedTo(dialog->sizeHint());
-    dialog->resize(asked.boundedTo(QSize(1366, 728)));
-    return layoutFaultsOfEveryTab(dialog);
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        QStringList faults = layoutFaultsOfEveryTab(dialog);
+        faults << screenFitFaults(dialog);
+        return faults;
+    }
+    dialog->resize(dialog->size().expandedTo(dialog->sizeHint()).boundedTo(laptopScreen));
+    QStringList faults = layoutFaultsOfEveryTab(dialog);
+    const QSize minimum = dialog->minimumSize().expandedTo(dialog->minimumSizeHint());
+    if (minimum.width() > laptopScreen.width() || minimum.height() > laptopScreen.height()) {
+        faults << QStringLiteral("its minimum size %1 x %2 is larger than a %3 x %4 screen")
+                      .arg(minimum.width())
+                      .arg(minimum.height())
+                      .arg(laptopScreen.width())
+                      .arg(laptopScreen.height());
+    }
+    return faults;
 }
 
 QStringList shownFaults(QDialog *dialog)
@@ -74,12 +96,15 @@ QStringList shownFaults(QDialog *dialog)
     return faultsOnTheScreen(dialog);
 }
 
-// Runs a modal dialog's own loop and takes its faults from inside it.
-QStringList modalFaults(const std::function<void()> &run)
+// Runs a modal dialog's own loop and takes its faults from inside it; with
+// a class name, a dialog of another class is a fault too.
+QStringList modalFaults(const std::function<void()> &run, const char *expectedClass = nullptr)
 {
     DialogCatcher catcher;
     QStringList faults;
     catcher.onDialog = [&](QDialog *dialog) {
+        if (expectedClass && !dialog->inherits(expectedClass))
+            faults << QStringLiteral("%1 opened, not a %2").arg(layoutcheck::describe(dialog), expectedClass);
         if (auto *wizard = qobject_cast<QWizard *>(dialog)) {
             for (;;) {
                 layoutcheck::settle();
@@ -113,6 +138,8 @@ void tst_Qenb7DialogLayout::init()
     m_sensor->setMandatoryCharacteristics({m_level, fixed});
     m_placed = profiletree::addService("Battery", "180f", true);
     m_placedLevel = profiletree::addLocalCharacteristic(m_placed, "Level", 3);
+    m_remoteLevel = profiletest::addCharacteristic(profiletree::addService("Remote Battery", "180f", false), "Level",
+                                                   profiletest::uuid("2a19"), G::Read | G::Indicate);
 }
 
 void tst_Qenb7DialogLayout::cleanup()
@@ -124,9 +151,10 @@ void tst_Qenb7DialogLayout::dialogsLayOutWhole_data()
 {
     QTest::addColumn<QString>("dialog");
     for (const char *dialog : {"service template", "placed service", "characteristic template",
-                               "placed characteristic", "add characteristic", "profile descriptor",
-                               "presentation format", "base UUIDs", "export", "information", "service wizard",
-                               "generation errors", "current plot"})
+                               "placed characteristic", "placed remote characteristic", "add characteristic",
+                               "profile descriptor", "remote profile descriptor", "presentation format",
+                               "base UUIDs", "export", "information", "service wizard", "remote service wizard",
+                               "characteristic wizard", "include wizard", "generation errors", "current plot"})
         QTest::newRow(dialog) << dialog;
 }
 
@@ -147,12 +175,18 @@ QStringList tst_Qenb7DialogLayout::faultsOf(const QString &dialog)
         return modalFaults([this] { CharacteristicsDialog(nullptr).editCharacteristic(m_level); });
     if (dialog == QLatin1String("placed characteristic"))
         return modalFaults([this] { CharacteristicInstanceDialog(nullptr).editCharacteristicInstance(m_placedLevel); });
+    if (dialog == QLatin1String("placed remote characteristic"))
+        return modalFaults([this] { CharacteristicInstanceDialog(nullptr).editCharacteristicInstance(m_remoteLevel); });
     if (dialog == QLatin1String("add characteristic")) {
         AddNewCharToProfileDialog shown(nullptr, m_placed);
         return shownFaults(&shown);
     }
     if (dialog == QLatin1String("profile descriptor")) {
         ProfileDescriptorDialog shown(nullptr, true, true, false);
+        return shownFaults(&shown);
+    }
+    if (dialog == QLatin1String("remote profile descriptor")) {
+        ProfileDescriptorDialog shown(nullptr, true, false, false);
         return shownFaults(&shown);
     }
     if (dialog == QLatin1String("presentation format")) {
@@ -175,19 +209,36 @@ QStringList tst_Qenb7DialogLayout::faultsOf(const QString &dialog)
     if (dialog == QLatin1String("information")) {
         QWidget parent;
         auto *shown = new InformationDialog(&parent);
-        shown->setHeader(QStringLiteral("Battery Service"));
-        shown->setDescription(QStringLiteral("The battery level of the device."));
-        shown->setLongText(QStringLiteral("A longer text about the service, as the templates carry it."));
+        // What the base UUID editor says when a base it is asked to delete is in use.
+        shown->setHeader(QStringLiteral("Deleting Base UUID failed"));
+        shown->setDescription(QStringLiteral("The attributes below uses the base, to be able delete this base please "
+                                             "edit the attrtibutes to use another base."));
+        shown->setLongText(QStringLiteral("Service: Sensor\nCharacteristic: Level\n"
+                                          "Descriptor: Valid Range in characteristic: Level"));
         return shownFaults(shown);
     }
     if (dialog == QLatin1String("service wizard"))
         return modalFaults([this] { delete ServiceInstantiationWizard().instantiate(m_sensor, true); });
+    if (dialog == QLatin1String("remote service wizard"))
+        return modalFaults([this] { delete ServiceInstantiationWizard().instantiate(m_sensor, false); });
+    if (dialog == QLatin1String("characteristic wizard"))
+        return modalFaults([this] { ServiceInstantiationWizard().addCharacteristic(m_placed, m_level); });
+    if (dialog == QLatin1String("include wizard"))
+        return modalFaults([this] { ServiceInstantiationWizard().editIncludedServices(m_placed); });
     if (dialog == QLatin1String("generation errors")) {
-        CodeGenerationErrorDialog shown;
-        shown.setText(QStringLiteral("Failed to set characteristic definition"));
-        shown.setInformativeText(QStringLiteral("The setup library refused the profile."));
-        shown.setDetailedText(QStringLiteral("vireo_setup returned 4"));
-        return shownFaults(&shown);
+        // The generator's own report of a characteristic name that no C
+        // name can carry: one long line.
+        profiletree::addLocalCharacteristic(m_placed, QStringLiteral("Bad-Name!"), 1);
+        CodeGenerationDialogReporter reporter;
+        CodeGenerationReporter::install(&reporter);
+        QTemporaryDir folder;
+        QStringList faults = modalFaults([&folder] {
+            AttributeServer *profile = AttributeServer::instance();
+            CodeGenerator(profile->usedVendorBases())
+                .generate(folder.path(), profile, DeviceSettings::instance(), HardwareSettings::instance(), false, 0);
+        }, "CodeGenerationErrorDialog");
+        CodeGenerationReporter::install(nullptr);
+        return faults;
     }
     if (dialog == QLatin1String("current plot")) {
         // The plots of an empty connection event, on the chip's parameters.

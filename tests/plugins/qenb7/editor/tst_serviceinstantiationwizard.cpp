@@ -1,7 +1,7 @@
 // The service instantiation wizard: placing a service template (pages per
 // characteristic, the type and include page on revision D, requirement
-// presets, what Finish makes and Cancel leaves), and editing the type and
-// includes of a placed service.
+// presets, what Finish makes and Cancel leaves, the room each page gets),
+// and editing the type and includes of a placed service.
 
 #include "dialogcatcher.h"
 #include "editordialogsupport.h"
@@ -84,6 +84,8 @@ private slots:
     void includePage();
     void editIncludesBelowD_data();
     void editIncludesBelowD();
+    void pagesGetTheRoomTheyNeed_data();
+    void pagesGetTheRoomTheyNeed();
 
 private:
     std::unique_ptr<profiletree::FactoryScope> m_scope;
@@ -409,6 +411,50 @@ void tst_ServiceInstantiationWizard::editIncludesBelowD()
     QCOMPARE(catcher.dialogs.size(), shown ? 1 : 0);
     QCOMPARE(edited->includedServices().size(), includes ? 1 : 0);
     QVERIFY(edited->isPrimary());
+}
+
+void tst_ServiceInstantiationWizard::pagesGetTheRoomTheyNeed_data()
+{
+    QTest::addColumn<bool>("local");
+    QTest::newRow("local") << true;
+    QTest::newRow("remote") << false;
+}
+
+// A characteristic page's editor lays out what it shows only once the
+// wizard has opened, larger than the wizard took it for: the wizard grows
+// to give every page at least its minimum size.
+void tst_ServiceInstantiationWizard::pagesGetTheRoomTheyNeed()
+{
+    QFETCH(bool, local);
+    setRevision(G::QenB7_Dx);
+    DialogCatcher catcher;
+    QStringList cramped;
+    catcher.onDialog = [&](QDialog *dialog) {
+        auto *wizard = qobject_cast<QWizard *>(dialog);
+        for (;;) {
+            QWizardPage *page = wizard->currentPage();
+            const auto roomy = [page] {
+                const QSize minimum = page->minimumSizeHint();
+                return page->width() >= minimum.width() && page->height() >= minimum.height();
+            };
+            if (!QTest::qWaitFor(roomy)) {
+                cramped << QStringLiteral("%1: %2 x %3 of %4 x %5")
+                               .arg(page->title())
+                               .arg(page->width())
+                               .arg(page->height())
+                               .arg(page->minimumSizeHint().width())
+                               .arg(page->minimumSizeHint().height());
+            }
+            if (wizard->nextId() == -1)
+                break;
+            wizard->next();
+        }
+        wizard->reject();
+    };
+    ServiceInstantiationWizard wizard;
+    QCOMPARE(wizard.instantiate(m_sensor, local), nullptr);
+    QCOMPARE(catcher.dialogs.size(), 1);
+    QVERIFY2(cramped.isEmpty(), qPrintable(cramped.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(tst_ServiceInstantiationWizard)
