@@ -299,9 +299,10 @@ void tst_WizardPageTable::builderPages()
     QVERIFY(picture);
     QVERIFY(!picture->pixmap(Qt::ReturnByValue).isNull());
 
-    QVERIFY(qobject_cast<QVBoxLayout *>(wizard->page(14)->layout()));
-    QCOMPARE(wizard->page(14)->layout()->count(), 1);
-    QVERIFY(qobject_cast<OutputPaternsWizardPage *>(wizard->page(14)->layout()->itemAt(0)->widget()));
+    const QLayout *patterns = contentOf(wizard->page(14))->layout();
+    QVERIFY(qobject_cast<const QVBoxLayout *>(patterns));
+    QCOMPARE(patterns->count(), 1);
+    QVERIFY(qobject_cast<OutputPaternsWizardPage *>(patterns->itemAt(0)->widget()));
 
     QCOMPARE(rowWords(formOf(wizard->page(16))), QStringList{"InputPatterns:input1"});
     QCOMPARE(rowWords(formOf(wizard->page(17))), QStringList{"InputPatterns:input2"});
