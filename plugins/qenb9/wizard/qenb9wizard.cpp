@@ -213,6 +213,10 @@ QWizardPage *QenB9Wizard::createFormPage(const WizardPageDescription &descriptio
 
         if (!help.isEmpty()) {
             auto *helpLabel = new QLabel(help);
+            // Rich text wherever its markup stands (Qt guesses so only from
+            // the first line); the line breaks of the help page's source
+            // then flow.
+            helpLabel->setTextFormat(Qt::RichText);
             helpLabel->setFont(captionFont);
             helpLabel->setWordWrap(true);
             layout->addRow(helpLabel);
