@@ -2,6 +2,9 @@
 
 #include "qenb9helppages.h"
 
+#include <contentscrollarea.h>
+#include <screenroom.h>
+
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
@@ -13,14 +16,21 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
 
-// The largest size a widget can have.
-constexpr int unlimitedSize = 16777215;
-// The window is never smaller, whatever its page.
+// The window is never smaller, whatever its page, unless its screen is.
 const QSize smallestSize(780, 800);
+
+// The scroll area that holds a page's content.
+ContentScrollArea *scrollAreaOf(const QWizardPage *page)
+{
+    QLayout *layout = page ? page->layout() : nullptr;
+    QLayoutItem *item = layout && layout->count() == 1 ? layout->itemAt(0) : nullptr;
+    return item ? qobject_cast<ContentScrollArea *>(item->widget()) : nullptr;
+}
 
 // The wizard's own method with that signature text (normalised first).
 QMetaMethod wizardMethod(const QObject *wizard, const QString &signature)
@@ -38,9 +48,7 @@ QenB9Wizard::QenB9Wizard(QWidget *parent)
     registerQenB9HelpPages();
     buildPageTable();
 
-    setFixedSize(unlimitedSize, unlimitedSize);
-    setMinimumWidth(smallestSize.width());
-    setMinimumHeight(smallestSize.height());
+    setMinimumSize(smallestSize.boundedTo(ScreenRoom::of(this)));
 
     pageTree = new QTreeWidget(this);
     pageTree->setHeaderLabel(tr("Pages"));
@@ -68,7 +76,12 @@ QenB9Wizard::QenB9Wizard(QWidget *parent)
 
     for (auto it = pageDescriptions.cbegin(); it != pageDescriptions.cend(); ++it) {
         const int id = it.key();
-        setPage(id, createPage(id));
+        QWizardPage *page = createPage(id);
+        // What a page cannot show in the window its screen allows scrolls
+        // inside the page.
+        if (page)
+            ContentScrollArea::wrapLayoutOf(page);
+        setPage(id, page);
         auto *entry = new QTreeWidgetItem(0);
         entry->setText(0, it.value().title());
         entry->setData(0, Qt::UserRole, id);
@@ -84,10 +97,14 @@ QenB9Wizard::QenB9Wizard(QWidget *parent)
     connect(pageTree, &QTreeWidget::itemClicked, this, &QenB9Wizard::changePage);
     connect(this, &QWizard::currentIdChanged, this, &QenB9Wizard::idChanged);
     // The window follows what the page shown needs, also as its content
-    // changes.
-    connect(this, &QWizard::currentIdChanged, this, &QenB9Wizard::fitCurrentPage);
-    for (int id : pageIds())
-        page(id)->installEventFilter(this);
+    // or the room beside it (the side tree) changes.
+    connect(this, &QWizard::currentIdChanged, this, &QenB9Wizard::fitCurrentPageLater);
+    for (int id : pageIds()) {
+        if (ContentScrollArea *area = scrollAreaOf(page(id))) {
+            area->widget()->installEventFilter(this);
+            area->viewport()->installEventFilter(this);
+        }
+    }
 
     // Through the wizard, which sets its buttons' texts again at every
     // change of page.
@@ -98,21 +115,42 @@ QenB9Wizard::~QenB9Wizard() = default;
 
 bool QenB9Wizard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::LayoutRequest && watched == currentPage())
-        fitCurrentPage();
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) {
+        const ContentScrollArea *area = scrollAreaOf(currentPage());
+        if (area && (watched == area->widget() || watched == area->viewport()))
+            fitCurrentPageLater();
+    }
     return QWizard::eventFilter(watched, event);
+}
+
+void QenB9Wizard::showEvent(QShowEvent *event)
+{
+    // Sized before the dialog centres itself over its parent, within the
+    // screen.
+    fitCurrentPage();
+    QWizard::showEvent(event);
+}
+
+void QenB9Wizard::fitCurrentPageLater()
+{
+    // Once the window's own layout has placed the page.
+    QTimer::singleShot(0, this, &QenB9Wizard::fitCurrentPage);
 }
 
 void QenB9Wizard::fitCurrentPage()
 {
-    // The page stands in a frame of the window's; what the window holds
-    // beside that frame (the side tree, the buttons, the margins) stays, the
-    // page decides the frame's need.
-    QWidget *frame = currentPage() ? currentPage()->parentWidget() : nullptr;
-    if (!frame)
+    const ContentScrollArea *area = scrollAreaOf(currentPage());
+    if (!area || !isVisible())
         return;
-    const QSize needed = size() - frame->size() + frame->minimumSizeHint();
-    setMinimumSize(smallestSize.expandedTo(needed));
+    // What the window holds beside the page (the side tree, the header,
+    // the buttons, the margins) stays; the page's content decides the rest,
+    // as far as the screen has room.
+    const QSize room = ScreenRoom::of(this);
+    const QSize needed = size() - area->size() + area->contentMinimumSize();
+    setMinimumSize(area->boundedWithScrollBars(smallestSize.expandedTo(needed), room));
+    if (width() > room.width() || height() > room.height())
+        resize(size().boundedTo(room));
+    ScreenRoom::keepWithin(this);
 }
 
 QWizardPage *QenB9Wizard::createPage(int id)
@@ -175,6 +213,10 @@ QWizardPage *QenB9Wizard::createFormPage(const WizardPageDescription &descriptio
 
         if (!help.isEmpty()) {
             auto *helpLabel = new QLabel(help);
+            // Rich text wherever its markup stands (Qt guesses so only from
+            // the first line); the line breaks of the help page's source
+            // then flow.
+            helpLabel->setTextFormat(Qt::RichText);
             helpLabel->setFont(captionFont);
             helpLabel->setWordWrap(true);
             layout->addRow(helpLabel);

@@ -55,11 +55,14 @@ private slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // The window at least as large as the page shown needs (780 by 800 at
-    // the least).
+    // the least), but never larger than its screen has room for: there
+    // the page scrolls. The window is kept on the screen.
     void fitCurrentPage();
+    void fitCurrentPageLater();
 
     // Pages.
     void buildPageTable();

@@ -10,6 +10,7 @@
 #include "usbemulator.h"
 
 #include <QRadioButton>
+#include <QScreen>
 #include <QSettings>
 #include <QtTest>
 #include <QWizard>
@@ -141,8 +142,11 @@ void tst_QenB9Layout::wizardPagesLayOutWhole()
         wizard->restart();
         layoutcheck::settle();
         QCOMPARE(wizard->currentId(), id);
-        // The window is never made smaller than 780 x 800.
-        QVERIFY(wizard->width() >= 780 && wizard->height() >= 800);
+        // The window is never made smaller than 780 x 800, unless its
+        // screen is.
+        const QSize available = wizard->screen()->availableGeometry().size();
+        const QSize shown = wizard->frameGeometry().size();
+        QVERIFY(shown.width() >= qMin(780, available.width()) && shown.height() >= qMin(800, available.height()));
         for (const QString &fault : layoutFaults(wizard))
             faults << QStringLiteral("page %1 \"%2\": %3").arg(id).arg(wizard->currentPage()->title(), fault);
     }

@@ -4,6 +4,7 @@
 #include "wizardfixture.h"
 
 #include <QAbstractButton>
+#include <QScreen>
 #include <QSignalSpy>
 
 using namespace wizardtest;
@@ -35,9 +36,13 @@ void tst_WizardNavigation::windowAndTree()
 
     QCOMPARE(wizard->parentWidget(), bench.page.get());
     QVERIFY(wizard->isWindow());
-    // At least 780 x 800, more where the page shown needs it.
+    // At least 780 x 800, more where the page shown needs it, as far as
+    // the screen has room (its available area less the window's frame).
+    const QSize room = wizard->screen()->availableGeometry().size()
+                       - (wizard->frameGeometry().size() - wizard->size());
     const QSize smallest = wizard->minimumSize();
-    QVERIFY(smallest.width() >= 780 && smallest.height() >= 800);
+    QVERIFY(smallest.width() >= qMin(780, room.width()) && smallest.height() >= qMin(800, room.height()));
+    QVERIFY(smallest.width() <= room.width() && smallest.height() <= room.height());
     // No maximum worth the name (QWizard caps the largest size itself).
     QVERIFY(wizard->maximumWidth() > 100000 && wizard->maximumHeight() > 100000);
     wizard->resize(300, 300);

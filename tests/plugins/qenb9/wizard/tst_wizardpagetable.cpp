@@ -6,7 +6,9 @@
 #include <configuploadedwizardpage.h>
 #include <outputpaternswizardpage.h>
 
+#include <QAccessible>
 #include <QGroupBox>
+#include <QTextDocument>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -64,6 +66,8 @@ private slots:
     void titles();
     void formRows_data();
     void formRows();
+    void helpTextsAsRichText_data();
+    void helpTextsAsRichText();
     void groupBoxCopies_data();
     void groupBoxCopies();
     void builderPages();
@@ -256,6 +260,46 @@ void tst_WizardPageTable::formRows()
     }
 }
 
+void tst_WizardPageTable::helpTextsAsRichText_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("shown"); // a part of what the page shows
+
+    // Markup after the first line of the help page's source.
+    QTest::newRow("23 immediate alert") << 23 << "Choose the outputs for each level: off, mild and high.";
+    QTest::newRow("24 link loss") << 24 << "Choose the outputs for a mild and a high alert; at level off";
+    for (int id : {8, 9, 10, 11, 12, 15, 18, 19, 20, 21, 22, 25, 26, 27, 28})
+        QTest::addRow("%d", id) << id << QString();
+}
+
+void tst_WizardPageTable::helpTextsAsRichText()
+{
+    QFETCH(int, id);
+    QFETCH(QString, shown);
+
+    QFormLayout *form = formOf(bench->wizard->page(id));
+    QVERIFY(form);
+    QStringList texts;
+    for (int row = 0; row < form->rowCount(); ++row) {
+        auto *help = qobject_cast<QLabel *>(widgetAt(form, row, QFormLayout::SpanningRole));
+        if (!help || !help->objectName().isEmpty() || help->text().isEmpty())
+            continue;
+        // What the label shows and reads out: the text without its markup,
+        // the line breaks of the help page's source flowing as blanks.
+        QTextDocument document;
+        document.setHtml(help->text());
+        const QString text = QAccessible::queryAccessibleInterface(help)->text(QAccessible::Name);
+        QCOMPARE(text, document.toPlainText());
+        QVERIFY2(!text.contains(QLatin1Char('\n')), qPrintable(text));
+        // Wide enough, it takes one line.
+        QVERIFY2(help->heightForWidth(4000) < 2 * QFontMetrics(help->font()).lineSpacing(), qPrintable(text));
+        texts << text;
+    }
+    QVERIFY(!texts.isEmpty());
+    if (!shown.isEmpty())
+        QVERIFY2(texts.join(QLatin1Char(' ')).contains(shown), qPrintable(texts.join(QLatin1Char('|'))));
+}
+
 void tst_WizardPageTable::groupBoxCopies_data()
 {
     QTest::addColumn<int>("id");
@@ -299,9 +343,10 @@ void tst_WizardPageTable::builderPages()
     QVERIFY(picture);
     QVERIFY(!picture->pixmap(Qt::ReturnByValue).isNull());
 
-    QVERIFY(qobject_cast<QVBoxLayout *>(wizard->page(14)->layout()));
-    QCOMPARE(wizard->page(14)->layout()->count(), 1);
-    QVERIFY(qobject_cast<OutputPaternsWizardPage *>(wizard->page(14)->layout()->itemAt(0)->widget()));
+    const QLayout *patterns = contentOf(wizard->page(14))->layout();
+    QVERIFY(qobject_cast<const QVBoxLayout *>(patterns));
+    QCOMPARE(patterns->count(), 1);
+    QVERIFY(qobject_cast<OutputPaternsWizardPage *>(patterns->itemAt(0)->widget()));
 
     QCOMPARE(rowWords(formOf(wizard->page(16))), QStringList{"InputPatterns:input1"});
     QCOMPARE(rowWords(formOf(wizard->page(17))), QStringList{"InputPatterns:input2"});

@@ -6,6 +6,7 @@
 
 #include "mainpagefixture.h"
 
+#include <contentscrollarea.h>
 #include <qenb9wizard.h>
 
 #include <QFormLayout>
@@ -90,9 +91,20 @@ inline QStringList rowWords(const QFormLayout *layout)
     return words;
 }
 
+// What a wizard page lays out: the content of the scroll area the wizard
+// puts it in; any other widget lays out its own.
+inline QWidget *contentOf(const QWidget *page)
+{
+    QLayout *layout = page ? page->layout() : nullptr;
+    auto *area = layout && layout->count() == 1 ? qobject_cast<ContentScrollArea *>(layout->itemAt(0)->widget())
+                                                : nullptr;
+    return area ? area->widget() : const_cast<QWidget *>(page);
+}
+
 inline QFormLayout *formOf(const QWidget *page)
 {
-    return page ? qobject_cast<QFormLayout *>(page->layout()) : nullptr;
+    const QWidget *content = contentOf(page);
+    return content ? qobject_cast<QFormLayout *>(content->layout()) : nullptr;
 }
 
 // The copy of a main-page editor on a wizard page.

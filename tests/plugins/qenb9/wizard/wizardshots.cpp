@@ -172,6 +172,8 @@ QImage patternEditor(QenM5 &window)
     DialogCatcher catcher;
     catcher.onDialog = [&picture](QDialog *dialog) {
         dialog->resize(dialog->sizeHint());
+        // Laid out at that size: its scroll bars gone.
+        QCoreApplication::processEvents();
         picture = dialog->grab().toImage();
         dialog->reject();
     };
