@@ -54,9 +54,9 @@ QList<BaseUUID *> &BaseUUIDs::list()
     return m_list;
 }
 
-void BaseUUIDs::save() const
+bool BaseUUIDs::save() const
 {
-    writeToFile();
+    return writeToFile();
 }
 
 int BaseUUIDs::indexOf(const BaseUUID &entry) const
@@ -66,6 +66,15 @@ int BaseUUIDs::indexOf(const BaseUUID &entry) const
             return i;
     }
     return -1;
+}
+
+BaseUUID *BaseUUIDs::findByBase(const QString &base, const BaseUUID *except) const
+{
+    for (BaseUUID *entry : m_list) {
+        if (entry != except && entry->base.compare(base, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return nullptr;
 }
 
 BaseUUID *BaseUUIDs::findByName(const QString &name) const
@@ -96,8 +105,9 @@ bool BaseUUIDs::mergeFromXML(QXmlStreamReader *reader)
     if (!readEntries(reader, &entries))
         return false;
     for (BaseUUID *entry : qAsConst(entries)) {
-        // The Bluetooth base is the list's own first entry.
-        if (entry->name == QLatin1String(bluetoothBaseName) || indexOf(*entry) >= 0)
+        // The Bluetooth base is the list's own first entry. A base whose
+        // digits are there already, under whatever name, is not taken twice.
+        if (entry->name == QLatin1String(bluetoothBaseName) || findByBase(entry->base))
             delete entry;
         else
             m_list.append(entry);

@@ -261,10 +261,11 @@ void TestBaseUUIDs::mergeBaseFile_data()
                       "</BaseUUID><BaseUUID><Name>Bluetooth Base UUID</Name><Base>0000000000001000800000805F9B34FB"
                       "</Base></BaseUUID></BaseUUIDs>")
         << true << own;
-    QTest::newRow("same digits, another name")
-        << QByteArray("<BaseUUIDs><BaseUUID><Name>Alias</Name><Base>a1b2c3d4e5f60718293a4b5c6d7e8f90</Base>"
+    // Its templates would take the same file names.
+    QTest::newRow("same digits in other letters, another name")
+        << QByteArray("<BaseUUIDs><BaseUUID><Name>Alias</Name><Base>A1B2C3D4E5F60718293A4B5C6D7E8F90</Base>"
                       "</BaseUUID></BaseUUIDs>")
-        << true << own + QStringList{"Alias=a1b2c3d4e5f60718293a4b5c6d7e8f90"};
+        << true << own;
     QTest::newRow("cut off: what a start would read")
         << QByteArray("<BaseUUIDs><BaseUUID><Name>Kept</Name><Base>2</Base></BaseUUID><BaseUUID><Name>Cut</Name>")
         << true << own + QStringList{"Kept=2", "Cut="};
