@@ -13,6 +13,7 @@
 #include "service.h"
 #include "serviceinstance.h"
 #include "xmlfaultlocator.h"
+#include "xmltext.h"
 
 #include <QFile>
 #include <QHash>
@@ -607,7 +608,7 @@ bool AttributeServer::load(const QString &fileName, QTextStream *log)
     const HardwareSettings previousHardware = *hardware;
     const CurrentInput previousInput = *input;
 
-    if (readFile(&file, log)) {
+    if (readFile(&file, log) && isSavable(log)) {
         deleteServices(previousServices);
         return true;
     }
@@ -619,6 +620,15 @@ bool AttributeServer::load(const QString &fileName, QTextStream *log)
     *hardware = previousHardware;
     *input = previousInput;
     emit dataChanged();
+    return false;
+}
+
+bool AttributeServer::isSavable(QTextStream *log)
+{
+    const QString field = XmlFaultLocator::unwritableField([this](QXmlStreamWriter *writer) { writeDocument(writer); });
+    if (field.isEmpty())
+        return true;
+    append(log, QStringLiteral("AttributeServer::load: ") + XmlText::uncarriableMessage(field));
     return false;
 }
 

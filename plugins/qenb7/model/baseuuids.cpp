@@ -2,6 +2,7 @@
 
 #include "baseuuid.h"
 #include "userdatafolder.h"
+#include "xmltext.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -121,11 +122,26 @@ bool BaseUUIDs::readEntries(QXmlStreamReader *reader, QList<BaseUUID *> *entries
         qWarning("BaseUUIDs: Error: Malformed XML, skipping.");
         return false;
     }
+    int number = 0;
     while (!reader->atEnd()) {
         reader->readNext();
         if (reader->isStartElement() && reader->name() == QLatin1String("BaseUUID")) {
             auto *entry = new BaseUUID;
             entry->readFromXML(reader);
+            ++number;
+            // The list is written back into the file: an entry XML cannot
+            // carry is left out.
+            const char *field = !XmlText::isCarriable(entry->name)   ? "Name"
+                                : !XmlText::isCarriable(entry->base) ? "Base"
+                                                                     : nullptr;
+            if (field) {
+                const QString where = QStringLiteral("BaseUUIDs: the text of \"%1\" in BaseUUID %2")
+                                          .arg(QLatin1String(field))
+                                          .arg(number);
+                qWarning("%s, left out.", qUtf8Printable(XmlText::uncarriableMessage(where)));
+                delete entry;
+                continue;
+            }
             entries->append(entry);
         }
     }

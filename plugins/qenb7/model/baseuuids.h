@@ -52,8 +52,9 @@ public:
     QString folderName() const override;
 
 private:
-    // The BaseUUID entries of the document whose root the reader stands on;
-    // false when the root is not BaseUUIDs.
+    // The BaseUUID entries of the document whose root the reader stands on,
+    // but those whose name or base XML cannot carry (each named on Qt's
+    // warning channel); false when the root is not BaseUUIDs.
     static bool readEntries(QXmlStreamReader *reader, QList<BaseUUID *> *entries);
 
     QList<BaseUUID *> m_list;

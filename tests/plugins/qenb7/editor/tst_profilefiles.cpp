@@ -63,6 +63,7 @@ private slots:
     void saveAsAddsTheSuffix_data();
     void saveAsAddsTheSuffix();
     void saveFailureTellsItsCause();
+    void loadOfAnUnboundedMaxDataLength_data();
     void loadOfAnUnboundedMaxDataLength();
     void generationFolderDialogCancelled();
 
@@ -536,29 +537,61 @@ void tst_ProfileFiles::saveFailureTellsItsCause()
     QCOMPARE(editortest::readFile(file), QByteArray("old"));
 }
 
+void tst_ProfileFiles::loadOfAnUnboundedMaxDataLength_data()
+{
+    // The characteristic of the file; the length the profile takes; what
+    // the load says.
+    QTest::addColumn<QByteArray>("characteristic");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("change");
+
+    QTest::newRow("characteristic")
+        << QByteArray("<Characteristic><Name>Blob</Name><Uuid>2a40</Uuid><MaxDataLength>2147483647</MaxDataLength>"
+                      "<AttributeLenType>2</AttributeLenType></Characteristic>")
+        << 512
+        << "CharacteristicInstance::readFromXML: MaxDataLength 2147483647 of characteristic \"Blob\" is outside 0 "
+           "to 512, taken as 512";
+    QTest::newRow("profile descriptor")
+        << QByteArray("<Characteristic><Name>Blob</Name><Uuid>2a40</Uuid><MaxDataLength>20</MaxDataLength>"
+                      "<ProfileDescriptors><ProfileDescriptor Name=\"Raw\" MaxDataLength=\"65540\" "
+                      "AttributeLenType=\"1\"><Uuid>2b02</Uuid></ProfileDescriptor></ProfileDescriptors>"
+                      "</Characteristic>")
+        << 510
+        << "ProfileDescriptor::readFromXML: MaxDataLength 65540 of profile descriptor \"Raw\" is outside 0 to 510, "
+           "taken as 510";
+}
+
 // A file's MaxDataLength sizes nothing before it is bounded: the page loads
 // the largest int, estimates and generates within the editor's limits, and
-// tells the user what it changed.
+// tells the user what it changed, of a characteristic or of a profile
+// descriptor alike.
 void tst_ProfileFiles::loadOfAnUnboundedMaxDataLength()
 {
+    QFETCH(QByteArray, characteristic);
+    QFETCH(int, length);
+    QFETCH(QString, change);
     QByteArray profile = editortest::readFile(ProfileWidget::defaultProfile);
     const QByteArray service = "<Service Type=\"local\" PrimaryService=\"true\"><Name>Big</Name><Uuid>1830</Uuid>"
-                               "<Characteristic><Name>Blob</Name><Uuid>2a40</Uuid><MaxDataLength>2147483647"
-                               "</MaxDataLength><AttributeLenType>2</AttributeLenType></Characteristic></Service>";
+                               + characteristic + "</Service>";
     profile.replace("<Gapsettings>", service + "<Gapsettings>");
     const QString file = path(QStringLiteral("unbounded.xml"));
     QVERIFY(editortest::writeFile(file, profile));
     qRegisterMetaType<CorvoStudio::LogLevel>("CorvoStudio::LogLevel");
+    // The length as the profile holds it.
+    const auto loadedLength = [] {
+        const ServiceInstance *big = AttributeServer::instance()->findService(UUIDVireo(QStringLiteral("1830")));
+        const Characteristic *blob = big ? big->characteristicInstances().first()->characteristic() : nullptr;
+        if (!blob)
+            return -1;
+        return blob->profileDescriptors().isEmpty() ? blob->maxDataLength()
+                                                     : blob->profileDescriptors().first()->maxDataLength();
+    };
     // The user learns what the load changed: a line in the log view...
-    const QString change = QStringLiteral("CharacteristicInstance::readFromXML: MaxDataLength 2147483647 of "
-                                          "characteristic \"Blob\" is outside 0 to 512, taken as 512");
     {
         ProfileWidget page;
         QSignalSpy logged(&page, &ProfileWidget::logmessage);
         QVERIFY(page.loadProfile(0, file));
-        const ServiceInstance *big = AttributeServer::instance()->findService(UUIDVireo(QStringLiteral("1830")));
-        QVERIFY(big);
-        QCOMPARE(big->characteristicInstances().first()->characteristic()->maxDataLength(), 512);
+        QCOMPARE(loadedLength(), length);
         QCOMPARE(logged.size(), 1);
         QCOMPARE(logged.first().at(0).value<CorvoStudio::LogLevel>(), CorvoStudio::LogStatus);
         QCOMPARE(logged.first().at(1).toString(), QStringLiteral("Profile unbounded.xml: ") + change);
@@ -576,6 +609,7 @@ void tst_ProfileFiles::loadOfAnUnboundedMaxDataLength()
     bool loaded = false;
     const QByteArray error = captureStderr([&] { loaded = page.loadProfile(0, file); });
     QVERIFY(loaded);
+    QCOMPARE(loadedLength(), length);
     QCOMPARE(error, "WARNING: " + change.toUtf8() + '\n');
     QVERIFY(logged.isEmpty());
 }

@@ -217,6 +217,13 @@ void TestBaseUUIDs::readBaseFile_data()
     QTest::newRow("cut off: the entries read so far stay")
         << QByteArray("<BaseUUIDs><BaseUUID><Name>Kept</Name><Base>2</Base></BaseUUID><BaseUUID><Name>Cut</Name>")
         << QStringList({"Kept=2", "Cut="}) << QString();
+    // The list is written back into the file.
+    QTest::newRow("an entry XML cannot carry is left out")
+        << documentInUtf7("<BaseUUIDs><BaseUUID><Name>One</Name><Base>1</Base></BaseUUID><BaseUUID><Name>Two</Name>"
+                          "<Base>2" + loneSurrogate + "</Base></BaseUUID><BaseUUID><Name>Three</Name></BaseUUID>"
+                          "</BaseUUIDs>")
+        << QStringList({"One=1", "Three="})
+        << "BaseUUIDs: the text of \"Base\" in BaseUUID 2 holds a character that XML cannot carry, left out.";
 }
 
 void TestBaseUUIDs::readBaseFile()
@@ -225,7 +232,10 @@ void TestBaseUUIDs::readBaseFile()
     QFETCH(QStringList, vendorEntries);
     QFETCH(QString, warning);
 
-    QVERIFY(writeFile(baseFilePath(), "<?xml version=\"1.0\"?>\n<!DOCTYPE baseUUIDs>\n" + document));
+    // A document of its own encoding comes with its declaration.
+    const QByteArray prologue = document.startsWith("<?xml") ? QByteArray()
+                                                              : "<?xml version=\"1.0\"?>\n<!DOCTYPE baseUUIDs>\n";
+    QVERIFY(writeFile(baseFilePath(), prologue + document));
     if (!warning.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
     QStringList entries = describe(freshList()->list());

@@ -379,6 +379,21 @@ void TestProfileFile::loadOutcomes_data()
         << "<Profile Version=\"1.3\">" + serviceA + "<Gapsettings><Name>Part</Name><CustomAdTypes>" + hardwareElement
                + "</Profile>"
         << false << earlier << d << 42u << "Before" << 3 << 111 << QStringList{cutOff, noGap, noHardware};
+    // What a load takes can be saved: a text XML cannot carry fails it.
+    const QString uncarriable = "AttributeServer::load: the text of \"Name\" in %1 holds a character that XML cannot "
+                                "carry";
+    QTest::newRow("a service name XML cannot carry")
+        << "profile.xml"
+        << documentInUtf7("<Profile Version=\"1.3\"><SetupId>9</SetupId>" + serviceA
+                          + serviceElement(QString::fromLatin1("B" + loneSurrogate), "1831") + settings + "</Profile>")
+        << false << earlier << d << 42u << "Before" << 3 << 111
+        << QStringList{uncarriable.arg("Profile/Service")};
+    QTest::newRow("a device name XML cannot carry")
+        << "profile.xml"
+        << documentInUtf7("<Profile Version=\"1.3\"><SetupId>9</SetupId>" + serviceA + "<Gapsettings><Name>"
+                          + loneSurrogate + "</Name></Gapsettings>" + hardwareElement + currentElement + "</Profile>")
+        << false << earlier << d << 42u << "Before" << 3 << 111
+        << QStringList{uncarriable.arg("Profile/Gapsettings")};
     QTest::newRow("success") << "profile.xml"
                              << "<Profile Version=\"1.3\"><SetupId>9</SetupId><Device>QenB7_Cx</Device>" + serviceA
                                     + serviceB + settings + "</Profile>"
