@@ -2,6 +2,7 @@
 
 #include "baseuuid.h"
 #include "baseuuids.h"
+#include "modelnotifier.h"
 #include "qenb7globals.h"
 #include "rewriteusertemplates.h"
 
@@ -142,6 +143,16 @@ bool BaseUUIDModel::setData(const QModelIndex &index, const QVariant &value, int
         // value: committed unchanged, the entry keeps its own text.
         if (sameBase(edited.base, entry->base))
             return true;
+        // The templates of two bases with the same digits would go into
+        // files of the same names (letter case aside, one file where the
+        // file system ignores it): one template would take the other's file.
+        if (const BaseUUID *other = BaseUUIDs::instance()->findByBase(edited.base, entry)) {
+            ModelNotifier::show(ModelNotifier::Warning, tr("Base UUID"),
+                                tr("The base \"%1\" has these digits already. Each base needs digits of its own, "
+                                   "as the files of its templates are named after them.")
+                                    .arg(other->name));
+            return false;
+        }
         entry->base = edited.base;
     }
     // The user templates on the base hold its name and text, and their

@@ -27,9 +27,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Column 0 the name, column 1 the base ("xxxx" stands for 0000, dashes
     // are dropped); a row equal to the row count appends an entry first.
-    // A base committed as it stands (case aside) is left as it was. After
-    // a change every user template is written anew, so that template files
-    // and their names follow the base.
+    // A base committed as it stands (case aside) is left as it was; digits
+    // another base has (case aside) are refused with a box naming that
+    // base. After a change every user template is written anew, so that
+    // template files and their names follow the base.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     // Appends one empty entry, wherever and however many were asked for.
     bool insertRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;

@@ -52,8 +52,9 @@ public:
 
     // Source 0: the file fileName; source 1: the built-in default profile.
     // Refreshes every tab after a successful load. A failure is reported
-    // (a box, or standard error when quiet) and leaves the page without a
-    // file name; what a successful load had to change is logged.
+    // (a box, or standard error when quiet) and changes nothing: the
+    // profile, its file name and the tabs stay as they were. What a
+    // successful load had to change is logged.
     bool loadProfile(int source, const QString &fileName);
     // Clears the profile and loads the built-in default profile.
     void newProfile();

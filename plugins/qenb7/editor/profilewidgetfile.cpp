@@ -77,8 +77,9 @@ bool ProfileWidget::loadProfile(int source, const QString &fileName)
     });
     ui->currentApplicationWidget->loading = true;
     if (!profile->load(name, &logStream)) {
-        setFileName(QString());
-        // The estimate is not held back until the next load that works.
+        // The profile is as it was, and so stay its file name and the
+        // controls showing it. The estimate is not held back until the next
+        // load that works.
         ui->currentApplicationWidget->loading = false;
         logStream.flush();
         reportLoadError(name, log);

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 namespace {
@@ -88,24 +87,16 @@ bool TemplateTransfer::importBaseUUIDs(const QString &folder)
     if (source.error() != QFileDevice::NoError)
         return false;
 
-    QDir().mkpath(userDataFolder());
-    QSaveFile target(userDataFolder() + name);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    if (target.write(bytes) != bytes.size()) {
-        target.cancelWriting();
-        return false;
-    }
-    if (!target.commit())
-        return false;
-
-    // The list in memory takes the imported bases too: the base editor
-    // writes the list back when it closes, and must not write the import
-    // away. What the user had stays in the list.
+    // The imported bases join the user's own, in the list (and the base
+    // editor) and in the user's file, which is written from the list: the
+    // user's bases stay, each base once, whether or not the base editor
+    // opens before the next start.
     QXmlStreamReader reader(bytes);
-    if (BaseUUIDs::instance()->mergeFromXML(&reader))
-        BaseUUIDModel::instance()->resetList();
-    return true;
+    BaseUUIDs *bases = BaseUUIDs::instance();
+    if (!bases->mergeFromXML(&reader))
+        return false;
+    BaseUUIDModel::instance()->resetList();
+    return bases->save();
 }
 
 void TemplateTransfer::exportFiles()

@@ -9,10 +9,11 @@ class UUIDVireo;
 // Moves the user's own template files and the base UUID file between the
 // per-user data folder and a folder the user chooses, so that templates
 // can be passed on: "services" and "characteristics" sub-folders of
-// template files, and the base UUID file beside them. Whole files are
-// copied and never parsed; nothing already there is overwritten, except
-// the base UUID file, which an import replaces. The libraries read their
-// folders at start, so imports show after a restart.
+// template files, and the base UUID file beside them. Template files are
+// copied whole and never parsed; nothing already there is overwritten. The
+// bases of an imported base UUID file are merged into the user's. The
+// libraries read their folders at start, so imported templates show after
+// a restart.
 class TemplateTransfer : public QObject
 {
     Q_OBJECT
@@ -30,9 +31,12 @@ public:
     // is there already (those before it stay). True also when the source
     // has no such sub-folder.
     bool importTemplateFolder(const QString &folder, const QString &subFolderName);
-    // Replaces the user's base UUID file by the one in folder and adds its
-    // bases to the list in memory (and so to the base editor); false, with
-    // the user's file untouched, when there is none or it cannot be read.
+    // Adds the bases of the base UUID file in folder that the list does not
+    // have (by their digits) to the list in memory (and so to the base
+    // editor) and writes the list into the user's base UUID file. False,
+    // with the user's file untouched, when there is no such file, it cannot
+    // be read or is no base UUID file; false too when the user's file could
+    // not be written.
     bool importBaseUUIDs(const QString &folder);
 
     void exportTemplateFile(const QString &sourceFolder, const QString &targetFolder, const UUIDVireo &uuid);

@@ -13,12 +13,14 @@
 #include "service.h"
 #include "serviceinstance.h"
 #include "xmlfaultlocator.h"
+#include "xmltext.h"
 
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
+#include <QVariant>
 #include <QVector>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -56,6 +58,31 @@ void deleteServices(const QList<ServiceInstance *> &services)
 {
     for (auto it = services.crbegin(); it != services.crend(); ++it)
         deleteService(*it);
+}
+
+// The values of a custom AD type holder. Copies of the GAP settings share
+// the holders, so a copy does not keep their values.
+struct CustomAdTypeValues
+{
+    QVariant type;
+    QVariant value;
+};
+
+QVector<CustomAdTypeValues> customAdTypeValues(const DeviceSettings &settings)
+{
+    QVector<CustomAdTypeValues> values;
+    for (const QObject *holder : settings.customAdTypes())
+        values.append({holder->property("adType"), holder->property("adValue")});
+    return values;
+}
+
+void setCustomAdTypeValues(const DeviceSettings &settings, const QVector<CustomAdTypeValues> &values)
+{
+    const QVector<QObject *> holders = settings.customAdTypes();
+    for (int i = 0; i < holders.size() && i < values.size(); ++i) {
+        holders.at(i)->setProperty("adType", values.at(i).type);
+        holders.at(i)->setProperty("adValue", values.at(i).value);
+    }
 }
 
 void append(QTextStream *log, const QString &text)
@@ -567,10 +594,50 @@ bool AttributeServer::load(const QString &fileName, QTextStream *log)
         return false;
     }
 
+    // A load that fails changes nothing. The file is read into an emptied
+    // profile while what it would replace waits aside: thrown away once the
+    // whole file has read, put back otherwise.
+    DeviceSettings *gap = gapSettings();
+    HardwareSettings *hardware = hwSettings();
+    CurrentInput *input = currentInput();
+    const QList<ServiceInstance *> previousServices = std::exchange(m_services, {});
+    const int previousDevice = m_device;
+    const unsigned int previousSetupId = m_setupId;
+    const DeviceSettings previousGap = *gap;
+    const QVector<CustomAdTypeValues> previousAdTypes = customAdTypeValues(*gap);
+    const HardwareSettings previousHardware = *hardware;
+    const CurrentInput previousInput = *input;
+
+    if (readFile(&file, log) && isSavable(log)) {
+        deleteServices(previousServices);
+        return true;
+    }
+    deleteServices(std::exchange(m_services, previousServices));
+    m_device = previousDevice;
+    m_setupId = previousSetupId;
+    *gap = previousGap;
+    setCustomAdTypeValues(*gap, previousAdTypes);
+    *hardware = previousHardware;
+    *input = previousInput;
+    emit dataChanged();
+    return false;
+}
+
+bool AttributeServer::isSavable(QTextStream *log)
+{
+    const QString field = XmlFaultLocator::unwritableField([this](QXmlStreamWriter *writer) { writeDocument(writer); });
+    if (field.isEmpty())
+        return true;
+    append(log, QStringLiteral("AttributeServer::load: ") + XmlText::uncarriableMessage(field));
+    return false;
+}
+
+bool AttributeServer::readFile(QFile *file, QTextStream *log)
+{
     m_device = QenB7Globals::QenB7_Bx;
     int version = QenB7Globals::ProfileXMLVersion1_0;
     bool profileRead = false;
-    QXmlStreamReader reader(&file);
+    QXmlStreamReader reader(file);
     while (!reader.atEnd()) {
         reader.readNext();
         if (!reader.isStartElement() || reader.name() != QLatin1String(profileElement))
@@ -595,9 +662,9 @@ bool AttributeServer::load(const QString &fileName, QTextStream *log)
         // A further Profile element in the file is read again from scratch.
         profileRead = readFromXML(&reader, version, log);
     }
-    file.close();
+    file->close();
 
-    const bool settingsRead = loadGapAndHwSetup(fileName, version, log);
+    const bool settingsRead = loadGapAndHwSetup(file->fileName(), version, log);
     // The connection interval may stand after the services in the file.
     holdPeriodsToConnectionInterval(log);
     return profileRead && settingsRead;

@@ -15,6 +15,7 @@ class CharacteristicInstance;
 class CurrentInput;
 class DeviceSettings;
 class HardwareSettings;
+class QFile;
 class QIODevice;
 class QTextStream;
 class QXmlStreamReader;
@@ -135,9 +136,11 @@ public:
     // resolves the services to advertise and solicit); then every pipe and
     // read period above 0 and below the connection interval is raised to
     // it, with a log line per characteristic raised. Each message is a
-    // line of the log. False when the file
-    // does not open, its version is unknown, or anything of the profile or
-    // the settings did not read; what was read until then stays.
+    // line of the log. False when the file does not open, its version is
+    // unknown, anything of the profile or the settings did not read, or
+    // what was read holds a text XML cannot carry (the field is named), so
+    // that it could not be saved; then the profile, its settings and its
+    // current-consumption input are as they were before the load.
     bool load(const QString &fileName, QTextStream *log);
     // Replaces the file only once the whole document is written; the old
     // file stays whole otherwise. A failure goes to Qt's critical channel
@@ -170,6 +173,13 @@ signals:
     void dataChanged();
 
 private:
+    // The two passes of load over the open file, and the periods held to
+    // the connection interval; what the file holds replaces the profile's
+    // content.
+    bool readFile(QFile *file, QTextStream *log);
+    // The profile as read can be written; if not, a log line names the
+    // field whose text XML cannot carry.
+    bool isSavable(QTextStream *log);
     bool writeDocument(QXmlStreamWriter *writer);
     bool saveFile(const QString &fileName, QString *failure);
     int countServices(bool local, bool vendor) const;

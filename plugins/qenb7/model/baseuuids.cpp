@@ -2,6 +2,7 @@
 
 #include "baseuuid.h"
 #include "userdatafolder.h"
+#include "xmltext.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -54,9 +55,9 @@ QList<BaseUUID *> &BaseUUIDs::list()
     return m_list;
 }
 
-void BaseUUIDs::save() const
+bool BaseUUIDs::save() const
 {
-    writeToFile();
+    return writeToFile();
 }
 
 int BaseUUIDs::indexOf(const BaseUUID &entry) const
@@ -66,6 +67,15 @@ int BaseUUIDs::indexOf(const BaseUUID &entry) const
             return i;
     }
     return -1;
+}
+
+BaseUUID *BaseUUIDs::findByBase(const QString &base, const BaseUUID *except) const
+{
+    for (BaseUUID *entry : m_list) {
+        if (entry != except && entry->base.compare(base, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return nullptr;
 }
 
 BaseUUID *BaseUUIDs::findByName(const QString &name) const
@@ -96,8 +106,9 @@ bool BaseUUIDs::mergeFromXML(QXmlStreamReader *reader)
     if (!readEntries(reader, &entries))
         return false;
     for (BaseUUID *entry : qAsConst(entries)) {
-        // The Bluetooth base is the list's own first entry.
-        if (entry->name == QLatin1String(bluetoothBaseName) || indexOf(*entry) >= 0)
+        // The Bluetooth base is the list's own first entry. A base whose
+        // digits are there already, under whatever name, is not taken twice.
+        if (entry->name == QLatin1String(bluetoothBaseName) || findByBase(entry->base))
             delete entry;
         else
             m_list.append(entry);
@@ -111,11 +122,26 @@ bool BaseUUIDs::readEntries(QXmlStreamReader *reader, QList<BaseUUID *> *entries
         qWarning("BaseUUIDs: Error: Malformed XML, skipping.");
         return false;
     }
+    int number = 0;
     while (!reader->atEnd()) {
         reader->readNext();
         if (reader->isStartElement() && reader->name() == QLatin1String("BaseUUID")) {
             auto *entry = new BaseUUID;
             entry->readFromXML(reader);
+            ++number;
+            // The list is written back into the file: an entry XML cannot
+            // carry is left out.
+            const char *field = !XmlText::isCarriable(entry->name)   ? "Name"
+                                : !XmlText::isCarriable(entry->base) ? "Base"
+                                                                     : nullptr;
+            if (field) {
+                const QString where = QStringLiteral("BaseUUIDs: the text of \"%1\" in BaseUUID %2")
+                                          .arg(QLatin1String(field))
+                                          .arg(number);
+                qWarning("%s, left out.", qUtf8Printable(XmlText::uncarriableMessage(where)));
+                delete entry;
+                continue;
+            }
             entries->append(entry);
         }
     }

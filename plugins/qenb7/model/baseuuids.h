@@ -27,18 +27,23 @@ public:
     QList<BaseUUID *> &list();
 
     // Writes the file; entries named "Bluetooth Base UUID" are left out.
-    void save() const;
+    // False, after the "Write to Xml" box, when the file was not written.
+    bool save() const;
 
     // Position of the first entry with the same name (case-sensitive) and
     // the same base (regardless of case), -1 when none.
     int indexOf(const BaseUUID &entry) const;
+    // The first entry other than except whose base has these digits
+    // (regardless of case), null when none. Two such bases would give their
+    // templates the same file names.
+    BaseUUID *findByBase(const QString &base, const BaseUUID *except = nullptr) const;
     // The first entry with that name, entry 0 when none.
     BaseUUID *findByName(const QString &name) const;
 
-    // Reads a base UUID document (as written by save) and appends the
-    // entries the list does not hold yet (see indexOf), in document order:
-    // what a start would read from that file. False, with the list
-    // unchanged, when the document's root is not BaseUUIDs.
+    // Reads a base UUID document (as written by save) and appends, in
+    // document order, the entries whose digits no entry of the list has yet
+    // (see findByBase): of what a start would read from that file. False,
+    // with the list unchanged, when the document's root is not BaseUUIDs.
     bool mergeFromXML(QXmlStreamReader *reader);
 
     bool readFromXML(QXmlStreamReader *reader) override;
@@ -47,8 +52,9 @@ public:
     QString folderName() const override;
 
 private:
-    // The BaseUUID entries of the document whose root the reader stands on;
-    // false when the root is not BaseUUIDs.
+    // The BaseUUID entries of the document whose root the reader stands on,
+    // but those whose name or base XML cannot carry (each named on Qt's
+    // warning channel); false when the root is not BaseUUIDs.
     static bool readEntries(QXmlStreamReader *reader, QList<BaseUUID *> *entries);
 
     QList<BaseUUID *> m_list;

@@ -168,5 +168,7 @@ bool Characteristic::readFromXML(QXmlStreamReader *reader)
         qWarning("Characteristic \"%s\": MaxDataLength %d is outside 0 to %d, taken as %d", qUtf8Printable(m_name),
                  read, maxDataLengthLimit(), storedMaxDataLength);
     }
-    return true;
+    // A template is written back (at start, after edits): one that cannot
+    // be is not taken.
+    return canBeWrittenBack();
 }

@@ -67,7 +67,8 @@ public:
     // The whole template document; always true.
     bool writeToXML(QXmlStreamWriter *writer) const override;
     // A template document from its root element; false, with the object
-    // unchanged, when the root is not Characteristic.
+    // unchanged, when the root is not Characteristic, and false when what
+    // was read could not be written back (a text XML cannot carry).
     bool readFromXML(QXmlStreamReader *reader) override;
 
     // The longest value the chip keeps, and the longest of fixed length:

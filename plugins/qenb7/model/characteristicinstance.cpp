@@ -299,7 +299,7 @@ bool CharacteristicInstance::readFromXML(QXmlStreamReader *reader, int version, 
             } else if (name == QLatin1String("UsePresentationFormat")) {
                 m_characteristic->setUsePresentationFormat(reader->readElementText().toInt() != 0);
             } else if (name == QLatin1String("ProfileDescriptor")) {
-                m_characteristic->addProfileDescriptor(ProfileDescriptor::readFromXML(reader, m_characteristic));
+                m_characteristic->addProfileDescriptor(ProfileDescriptor::readFromXML(reader, m_characteristic, log));
             } else if (name == QLatin1String("MaxDataLength")) {
                 m_characteristic->storedMaxDataLength = reader->readElementText().toInt();
             } else if (name == QLatin1String("AttributeLenType")) {

@@ -4,6 +4,7 @@
 #include "characteristicinstance.h"
 #include "xmltext.h"
 
+#include <QTextStream>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -82,7 +83,7 @@ void ProfileDescriptor::writeToXML(QXmlStreamWriter *writer) const
     writer->writeEndElement();
 }
 
-ProfileDescriptor *ProfileDescriptor::readFromXML(QXmlStreamReader *reader, Characteristic *owner)
+ProfileDescriptor *ProfileDescriptor::readFromXML(QXmlStreamReader *reader, Characteristic *owner, QTextStream *log)
 {
     if (!reader->isStartElement() || reader->name() != QLatin1String("ProfileDescriptor"))
         return nullptr;
@@ -102,8 +103,15 @@ ProfileDescriptor *ProfileDescriptor::readFromXML(QXmlStreamReader *reader, Char
     const int read = descriptor->m_maxDataLength;
     descriptor->m_maxDataLength = qBound(0, read, limit);
     if (descriptor->m_maxDataLength != read) {
-        qWarning("Profile descriptor \"%s\": MaxDataLength %d is outside 0 to %d, taken as %d",
-                 qUtf8Printable(descriptor->m_name), read, limit, descriptor->m_maxDataLength);
+        // A profile's load tells the user, like a characteristic's length.
+        if (log) {
+            *log << "ProfileDescriptor::readFromXML: MaxDataLength " << read << " of profile descriptor \""
+                 << descriptor->m_name << "\" is outside 0 to " << limit << ", taken as "
+                 << descriptor->m_maxDataLength << '\n';
+        } else {
+            qWarning("Profile descriptor \"%s\": MaxDataLength %d is outside 0 to %d, taken as %d",
+                     qUtf8Printable(descriptor->m_name), read, limit, descriptor->m_maxDataLength);
+        }
     }
 
     while (!reader->atEnd()) {

@@ -9,6 +9,7 @@
 
 class Characteristic;
 class CharacteristicInstance;
+class QTextStream;
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
@@ -70,7 +71,10 @@ public:
     void writeToXML(QXmlStreamWriter *writer) const;
     // A new descriptor of that owner from the ProfileDescriptor element the
     // reader stands on; null, and nothing read, when it stands elsewhere.
-    static ProfileDescriptor *readFromXML(QXmlStreamReader *reader, Characteristic *owner);
+    // A MaxDataLength outside what the editor allows is bounded, with a
+    // line in the log, or without one a warning on Qt's channel.
+    static ProfileDescriptor *readFromXML(QXmlStreamReader *reader, Characteristic *owner,
+                                          QTextStream *log = nullptr);
 
     // Set while the descriptor's edit dialog is open, so that the UUID clash
     // check skips it; never saved.

@@ -3,6 +3,8 @@
 #include "factory.h"
 #include "modelnotifier.h"
 #include "userdatafolder.h"
+#include "xmlfaultlocator.h"
+#include "xmltext.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -90,4 +92,13 @@ bool SerializableObject::readFiles(QDir folder, QStringList fileNames, Factory *
             factory->discard(object);
     }
     return noXmlError;
+}
+
+bool SerializableObject::canBeWrittenBack() const
+{
+    const QString field = XmlFaultLocator::unwritableField([this](QXmlStreamWriter *writer) { writeToXML(writer); });
+    if (field.isEmpty())
+        return true;
+    qCritical("Error: %s, skipping.", qUtf8Printable(XmlText::uncarriableMessage(field)));
+    return false;
 }

@@ -36,4 +36,11 @@ public:
     // and the others are still read. False for an empty list or when a file
     // gave an XML error while its object read it.
     static bool readFiles(QDir folder, QStringList fileNames, Factory *factory);
+
+protected:
+    // For readers: whether the document of the object as read can be
+    // written. When it cannot (a text XML cannot carry), the field is named
+    // on Qt's critical channel: "Error: ... holds a character that XML
+    // cannot carry, skipping."
+    bool canBeWrittenBack() const;
 };

@@ -122,7 +122,9 @@ bool Service::readFromXML(QXmlStreamReader *reader)
         m_mandatory = mandatory;
     if (!optional.isEmpty())
         m_optional = optional;
-    return true;
+    // A template is written back (at start, after edits): one that cannot
+    // be is not taken.
+    return canBeWrittenBack();
 }
 
 // The reader stands on a MandatoryCharacteristic or OptionalCharacteristic

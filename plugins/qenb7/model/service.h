@@ -53,7 +53,8 @@ public:
     bool writeToXML(QXmlStreamWriter *writer) const override;
     // A template document from its root element, in the old form (no
     // Version) or the current one ("1.1"). Characteristics the library
-    // does not know are left out.
+    // does not know are left out. False when what was read could not be
+    // written back (a text XML cannot carry).
     bool readFromXML(QXmlStreamReader *reader) override;
 
 private:

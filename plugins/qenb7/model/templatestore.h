@@ -60,12 +60,18 @@ public:
         return moved;
     }
 
-    // True when every file was written.
+    // True when every file was written. Templates that share a file name
+    // (see sharedNames) are not written: one would take the other's file.
     bool saveAll()
     {
+        const QSet<QString> shared = sharedNames({user.cbegin(), user.cend()});
         bool written = true;
-        for (const T *object : qAsConst(user))
-            written = write(object) && written;
+        for (const T *object : qAsConst(user)) {
+            if (shared.contains(nameKey(xmlName(object))))
+                written = false;
+            else
+                written = write(object) && written;
+        }
         return written;
     }
 

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QHash>
 
 UserTemplateFiles::UserTemplateFiles(const QString &predefinedName, const QString &userName,
                                      const QString &removeTitle)
@@ -68,15 +67,34 @@ bool UserTemplateFiles::write(const SerializableObject *object)
     return true;
 }
 
+QString UserTemplateFiles::nameKey(const QString &xmlName)
+{
+    return xmlName.toCaseFolded();
+}
+
+QSet<QString> UserTemplateFiles::sharedNames(const QList<const SerializableObject *> &userTemplates)
+{
+    QSet<QString> claimed;
+    QSet<QString> shared;
+    for (const SerializableObject *object : userTemplates) {
+        const QString key = nameKey(xmlName(object));
+        if (claimed.contains(key))
+            shared.insert(key);
+        claimed.insert(key);
+    }
+    return shared;
+}
+
 void UserTemplateFiles::rewriteReadFiles(const QList<SerializableObject *> &userTemplates)
 {
-    QHash<QString, int> claims;
+    QSet<QString> claims;
     for (const SerializableObject *object : userTemplates)
-        ++claims[xmlName(object)];
+        claims.insert(xmlName(object));
+    const QSet<QString> shared = sharedNames({userTemplates.cbegin(), userTemplates.cend()});
 
     QSet<const SerializableObject *> written;
     for (const SerializableObject *object : userTemplates) {
-        if (claims.value(xmlName(object)) == 1 && write(object))
+        if (!shared.contains(nameKey(xmlName(object))) && write(object))
             written.insert(object);
     }
 

@@ -42,8 +42,8 @@ public:
     // Writes back the templates that readUserFiles read, each under the
     // name its UUID gives, then deletes a file that was read only when its
     // template now lies in another file and no template claims its name.
-    // Templates that share a file name with another are left alone, with
-    // their files.
+    // Templates that share a file name with another (see sharedNames) are
+    // left alone, with their files.
     void rewriteReadFiles(const QList<SerializableObject *> &userTemplates);
     // Deletes every file noted as read or written; failures are passed over.
     void deleteKnownFiles();
@@ -54,6 +54,12 @@ public:
     void removeFile(const QString &xmlName);
 
     static QString xmlName(const SerializableObject *object);
+    // The file names that more than one of the templates would write, as
+    // nameKey gives them: each template would take the other's file.
+    static QSet<QString> sharedNames(const QList<const SerializableObject *> &userTemplates);
+    // A file name with its letter case folded: names that differ only in
+    // case are one file where the file system ignores case.
+    static QString nameKey(const QString &xmlName);
 
 private:
     // Passes every call on and remembers the object last taken.

@@ -129,6 +129,15 @@ QString UUIDVireo::readElement(QXmlStreamReader *reader)
     // An empty BaseUUID attribute counts as present, so that a vendor UUID
     // keeps a base of its own through a round trip.
     if (attributes.hasAttribute(QLatin1String("BaseUUID"))) {
+        // An unlisted base joins the list, which is written into the base
+        // UUID file: text XML cannot carry never gets there.
+        for (const char *attribute : {"BaseUUIDName", "BaseUUID"}) {
+            if (!XmlText::isCarriable(attributes.value(QLatin1String(attribute)).toString())) {
+                reader->skipCurrentElement();
+                return XmlText::uncarriableMessage(
+                    QStringLiteral("UUIDVireo: the attribute \"%1\" of \"Uuid\"").arg(QLatin1String(attribute)));
+            }
+        }
         auto *entry = new BaseUUID;
         entry->name = attributes.value(QLatin1String("BaseUUIDName")).toString();
         entry->setBase(attributes.value(QLatin1String("BaseUUID")).toString());

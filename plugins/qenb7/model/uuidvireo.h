@@ -43,7 +43,8 @@ public:
     bool writeToXML(QXmlStreamWriter *writer) const;
     // Reads the Uuid element the reader stands on into this UUID; an empty
     // text on success, else the error text. An unlisted vendor base is
-    // appended to the base list.
+    // appended to the base list; one whose name or digits XML cannot carry
+    // is refused, with the UUID left as it was.
     QString readElement(QXmlStreamReader *reader);
     // Checks for a Uuid start element and reads it; problems go to the log
     // (a line each) or, without one, to Qt's critical channel.

@@ -1,5 +1,8 @@
 #include "xmlfaultlocator.h"
 
+#include "xmltext.h"
+
+#include <QBuffer>
 #include <QStringList>
 #include <QVector>
 #include <QXmlStreamReader>
@@ -91,4 +94,28 @@ qint64 XmlFaultLocator::writeData(const char *data, qint64 length)
         return -1;
     }
     return length;
+}
+
+QString XmlFaultLocator::unwritableField(const std::function<void(QXmlStreamWriter *)> &write)
+{
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    XmlFaultLocator locator(&sink);
+    QXmlStreamWriter writer(&locator);
+    locator.setWriter(&writer);
+    write(&writer);
+    if (!writer.hasError())
+        return QString();
+    // The encoder holds a surrogate back at the end of a text until the
+    // next piece shows it has no pair, so the error shows a piece late.
+    // Written as text, without encoding, the document keeps such a
+    // surrogate where it stands (what the writer leaves out on its own,
+    // control characters say, the locator found where it was left out).
+    QString text;
+    QXmlStreamWriter textWriter(&text);
+    write(&textWriter);
+    const int unpaired = XmlText::firstUncarriable(text);
+    if (unpaired >= 0)
+        return fieldAt(text.left(unpaired).toUtf8());
+    return locator.faultyField().isEmpty() ? QStringLiteral("the document") : locator.faultyField();
 }

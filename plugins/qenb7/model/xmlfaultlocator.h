@@ -4,6 +4,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <functional>
+
 class QXmlStreamWriter;
 
 // Passes what an XML stream writer writes on to a device and tells where
@@ -16,6 +18,11 @@ class XmlFaultLocator : public QIODevice
 public:
     // Opens itself for writing; the target must be open.
     explicit XmlFaultLocator(QIODevice *target);
+
+    // Where a writer fails to write what write gives it (see faultyField),
+    // "the document" when that cannot be told; empty when it writes all
+    // of it, that is when XML can carry every text of it.
+    static QString unwritableField(const std::function<void(QXmlStreamWriter *)> &write);
 
     // The writer whose error is watched; set before it writes anything.
     void setWriter(const QXmlStreamWriter *writer) { m_writer = writer; }

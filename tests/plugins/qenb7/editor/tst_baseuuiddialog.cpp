@@ -124,6 +124,8 @@ private slots:
     void deletionWritesTemplatesFirst();
     void baseEditsReachTheTemplates_data();
     void baseEditsReachTheTemplates();
+    void digitsOfAnotherBaseRefused_data();
+    void digitsOfAnotherBaseRefused();
 
 private:
     std::unique_ptr<FactoryScope> m_scope;
@@ -472,6 +474,59 @@ void tst_BaseUUIDDialog::baseEditsReachTheTemplates()
     m_scope.reset();
     m_scope = std::make_unique<FactoryScope>();
     QVERIFY(Services::instance()->userServices().isEmpty());
+}
+
+void tst_BaseUUIDDialog::digitsOfAnotherBaseRefused_data()
+{
+    // The text committed for the base "Second".
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("as the editor shows the base of First") << "ABCDxxxx-1111-2222-3333-444455556666";
+    QTest::newRow("in small letters") << "abcdxxxx-1111-2222-3333-444455556666";
+}
+
+// Two bases with the same digits would put their templates into files of
+// the same names (one file where names differ only in letter case): the
+// editor refuses digits that another base has, naming that base, and every
+// template keeps its file, at the next start too.
+void tst_BaseUUIDDialog::digitsOfAnotherBaseRefused()
+{
+    QFETCH(QString, text);
+    // First's digits as the editor writes them: upper case.
+    BaseUUID *first = profiletest::addVendorBase("First", "ABCD0000111122223333444455556666");
+    BaseUUID *second = profiletest::addVendorBase("Second", "EF010000111122223333444455556666");
+    Characteristics::instance()->addCharacteristic(profiletest::newCharacteristic("On First", uuid("1235", first)),
+                                                   false);
+    Characteristics::instance()->addCharacteristic(profiletest::newCharacteristic("On Second", uuid("1235", second)),
+                                                   false);
+    QVERIFY(BaseUUIDs::instance()->save());
+    const QStringList files{"1235_ABCD0000111122223333444455556666.xml", "1235_EF010000111122223333444455556666.xml"};
+    QCOMPARE(userFileNames("characteristics"), files);
+
+    ModelNotifierRecorder boxes;
+    DialogCatcher catcher;
+    runEditor(catcher, [&](BaseUUIDDialog *editor) {
+        QAbstractItemModel *model = tableOf(editor)->model();
+        const QModelIndex index = model->index(BaseUUIDs::instance()->list().indexOf(second), 1);
+        QVERIFY(!model->setData(index, text));
+        QCOMPARE(index.data().toString(), QStringLiteral("EF01xxxx-1111-2222-3333-444455556666"));
+    });
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.first().kind, ModelNotifier::Warning);
+    QCOMPARE(boxes.boxes.first().title, QStringLiteral("Base UUID"));
+    QVERIFY2(boxes.boxes.first().text.contains(QStringLiteral("\"First\"")), qPrintable(boxes.boxes.first().text));
+    QCOMPARE(second->base, QStringLiteral("EF010000111122223333444455556666"));
+    QCOMPARE(userFileNames("characteristics"), files);
+
+    // The next start.
+    m_scope.reset();
+    delete BaseUUIDs::instance();
+    m_scope = std::make_unique<FactoryScope>();
+    QStringList templates;
+    for (const Characteristic *characteristic : Characteristics::instance()->userCharacteristics())
+        templates << characteristic->name() + '@' + characteristic->uuid().base->name;
+    QCOMPARE(templates, (QStringList{"On First@First", "On Second@Second"}));
+    QCOMPARE(userFileNames("characteristics"), files);
 }
 
 QTEST_MAIN(tst_BaseUUIDDialog)

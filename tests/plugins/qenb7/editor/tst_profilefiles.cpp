@@ -4,6 +4,7 @@
 #include "dialogcatcher.h"
 #include "editortestsupport.h"
 #include "outputcapture.h"
+#include "profiletestsupport.h"
 #include "restrictedaccess.h"
 
 #include "profilewidget.h"
@@ -18,6 +19,8 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -51,6 +54,8 @@ private slots:
     void openAsksFirst_data();
     void openAsksFirst();
     void openOfANonProfile();
+    void failedOpenKeepsTheProfile_data();
+    void failedOpenKeepsTheProfile();
     void quietLoadFailureWritesStandardError();
     void dialogsStartWhereTheLastFileWas();
     void newProfileStartsOver();
@@ -58,6 +63,7 @@ private slots:
     void saveAsAddsTheSuffix_data();
     void saveAsAddsTheSuffix();
     void saveFailureTellsItsCause();
+    void loadOfAnUnboundedMaxDataLength_data();
     void loadOfAnUnboundedMaxDataLength();
     void generationFolderDialogCancelled();
 
@@ -302,6 +308,82 @@ void tst_ProfileFiles::openOfANonProfile()
     QVERIFY(!current->loading);
 }
 
+void tst_ProfileFiles::failedOpenKeepsTheProfile_data()
+{
+    QTest::addColumn<bool>("changedSinceSaved");
+
+    QTest::newRow("saved") << false;
+    QTest::newRow("changed since it was saved") << true;
+}
+
+// A failed Open changes nothing: the page goes on showing, and saving, the
+// profile it had, under its file name and saved or not as before; the next
+// Open asks about unsaved changes only when there are some.
+void tst_ProfileFiles::failedOpenKeepsTheProfile()
+{
+    QFETCH(bool, changedSinceSaved);
+    using editortest::child;
+
+    ProfileWidget page;
+    auto *device = child<QComboBox>(&page, "deviceComboBox");
+    device->setCurrentIndex(device->findText(QStringLiteral("QenB7 DX/D")));
+    auto *name = child<QLineEdit>(&page, "deviceName");
+    name->setText(QStringLiteral("Old Tag"));
+    child<QComboBox>(&page, "deviceSecurity")->setCurrentIndex(1);
+    child<QComboBox>(&page, "sleepClockSource")->setCurrentIndex(0);
+    ServiceInstance *service = profiletest::makeService(QStringLiteral("Tag"), profiletest::uuid("1811"), true);
+    profiletest::addCharacteristic(service, QStringLiteral("Beep"), profiletest::uuid("2a06"), QenB7Globals::Write);
+    AttributeServer::instance()->addService(service);
+
+    DialogCatcher catcher;
+    const QString file = path(QStringLiteral("tag.xml"));
+    QFile::remove(file);
+    catcher.fileName = file;
+    QVERIFY(page.saveAs());
+    const QByteArray saved = editortest::readFile(file);
+    QVERIFY(saved.contains("<Device>QenB7_Dx</Device>"));
+    QVERIFY(saved.contains("<Name>Old Tag</Name>"));
+    QVERIFY(saved.contains("<SecurityLevel>1</SecurityLevel>"));
+    QVERIFY(saved.contains("<Clocksource>0</Clocksource>"));
+    if (changedSinceSaved)
+        name->setText(QStringLiteral("New Tag"));
+    const QByteArray shown = writtenProfile();
+    const int sizeUsed = child<QProgressBar>(&page, "dataBaseFilled")->value();
+
+    const QString notes = path(QStringLiteral("notes.xml"));
+    QVERIFY(editortest::writeFile(notes, "Shopping list: milk, eggs, bread\n"));
+    catcher.fileName = notes;
+    catcher.answer = QMessageBox::Discard;
+    QVERIFY(!page.open());
+    QCOMPARE(catcher.boxes.size(), changedSinceSaved ? 2 : 1);
+    QCOMPARE(catcher.boxes.last().title, QStringLiteral("Load Error"));
+    QCOMPARE(catcher.boxes.last().text, QStringLiteral("Cannot load profile from %1").arg(notes));
+    QCOMPARE(catcher.boxes.last().icon, QMessageBox::Critical);
+
+    // The page shows what it showed, and the profile under it agrees.
+    QCOMPARE(page.title(), QStringLiteral("QenB7 Configuration - %1").arg(file));
+    QCOMPARE(writtenProfile(), shown);
+    QCOMPARE(device->currentText(), QStringLiteral("QenB7 DX/D"));
+    QCOMPARE(name->text(), changedSinceSaved ? QStringLiteral("New Tag") : QStringLiteral("Old Tag"));
+    QCOMPARE(child<QComboBox>(&page, "deviceSecurity")->currentIndex(), 1);
+    QCOMPARE(child<QComboBox>(&page, "sleepClockSource")->currentIndex(), 0);
+    QCOMPARE(child<QProgressBar>(&page, "dataBaseFilled")->value(), sizeUsed);
+    QCOMPARE(AttributeServer::instance()->serviceCount(), 1);
+
+    // Unsaved as before: the next Open asks only after a change.
+    const int boxes = catcher.boxes.size();
+    catcher.fileName.clear();
+    QVERIFY(!page.open());
+    QCOMPARE(catcher.boxes.size(), boxes + (changedSinceSaved ? 1 : 0));
+
+    // Save As writes what the page shows.
+    const QString again = path(QStringLiteral("again.xml"));
+    QFile::remove(again);
+    catcher.fileName = again;
+    QVERIFY(page.saveAs());
+    QCOMPARE(editortest::readFile(again), shown);
+}
+
 void tst_ProfileFiles::quietLoadFailureWritesStandardError()
 {
     const QString file = path(QStringLiteral("broken.xml"));
@@ -330,11 +412,12 @@ void tst_ProfileFiles::dialogsStartWhereTheLastFileWas()
     QCOMPARE(catcher.dialogs.first().folder, folder.path());
     QCOMPARE(ProfileWidget::headerFile, file);
 
-    // The failed load left no current file: the next Open starts there
-    // (after the question about what the failed load left in the profile).
+    // The page had no file before the failed load and still has none: the
+    // next Open starts where that load was, without a question (the failed
+    // load changed nothing).
     catcher.fileName.clear();
-    catcher.answer = QMessageBox::Discard;
     QVERIFY(!page.open());
+    QCOMPARE(catcher.boxes.size(), 1);
     QCOMPARE(catcher.fileDialogs, 2);
     QCOMPARE(catcher.dialogs.last().folder, subfolder);
     // And the generation folder dialog starts at the opened file.
@@ -454,29 +537,61 @@ void tst_ProfileFiles::saveFailureTellsItsCause()
     QCOMPARE(editortest::readFile(file), QByteArray("old"));
 }
 
+void tst_ProfileFiles::loadOfAnUnboundedMaxDataLength_data()
+{
+    // The characteristic of the file; the length the profile takes; what
+    // the load says.
+    QTest::addColumn<QByteArray>("characteristic");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("change");
+
+    QTest::newRow("characteristic")
+        << QByteArray("<Characteristic><Name>Blob</Name><Uuid>2a40</Uuid><MaxDataLength>2147483647</MaxDataLength>"
+                      "<AttributeLenType>2</AttributeLenType></Characteristic>")
+        << 512
+        << "CharacteristicInstance::readFromXML: MaxDataLength 2147483647 of characteristic \"Blob\" is outside 0 "
+           "to 512, taken as 512";
+    QTest::newRow("profile descriptor")
+        << QByteArray("<Characteristic><Name>Blob</Name><Uuid>2a40</Uuid><MaxDataLength>20</MaxDataLength>"
+                      "<ProfileDescriptors><ProfileDescriptor Name=\"Raw\" MaxDataLength=\"65540\" "
+                      "AttributeLenType=\"1\"><Uuid>2b02</Uuid></ProfileDescriptor></ProfileDescriptors>"
+                      "</Characteristic>")
+        << 510
+        << "ProfileDescriptor::readFromXML: MaxDataLength 65540 of profile descriptor \"Raw\" is outside 0 to 510, "
+           "taken as 510";
+}
+
 // A file's MaxDataLength sizes nothing before it is bounded: the page loads
 // the largest int, estimates and generates within the editor's limits, and
-// tells the user what it changed.
+// tells the user what it changed, of a characteristic or of a profile
+// descriptor alike.
 void tst_ProfileFiles::loadOfAnUnboundedMaxDataLength()
 {
+    QFETCH(QByteArray, characteristic);
+    QFETCH(int, length);
+    QFETCH(QString, change);
     QByteArray profile = editortest::readFile(ProfileWidget::defaultProfile);
     const QByteArray service = "<Service Type=\"local\" PrimaryService=\"true\"><Name>Big</Name><Uuid>1830</Uuid>"
-                               "<Characteristic><Name>Blob</Name><Uuid>2a40</Uuid><MaxDataLength>2147483647"
-                               "</MaxDataLength><AttributeLenType>2</AttributeLenType></Characteristic></Service>";
+                               + characteristic + "</Service>";
     profile.replace("<Gapsettings>", service + "<Gapsettings>");
     const QString file = path(QStringLiteral("unbounded.xml"));
     QVERIFY(editortest::writeFile(file, profile));
     qRegisterMetaType<CorvoStudio::LogLevel>("CorvoStudio::LogLevel");
+    // The length as the profile holds it.
+    const auto loadedLength = [] {
+        const ServiceInstance *big = AttributeServer::instance()->findService(UUIDVireo(QStringLiteral("1830")));
+        const Characteristic *blob = big ? big->characteristicInstances().first()->characteristic() : nullptr;
+        if (!blob)
+            return -1;
+        return blob->profileDescriptors().isEmpty() ? blob->maxDataLength()
+                                                     : blob->profileDescriptors().first()->maxDataLength();
+    };
     // The user learns what the load changed: a line in the log view...
-    const QString change = QStringLiteral("CharacteristicInstance::readFromXML: MaxDataLength 2147483647 of "
-                                          "characteristic \"Blob\" is outside 0 to 512, taken as 512");
     {
         ProfileWidget page;
         QSignalSpy logged(&page, &ProfileWidget::logmessage);
         QVERIFY(page.loadProfile(0, file));
-        const ServiceInstance *big = AttributeServer::instance()->findService(UUIDVireo(QStringLiteral("1830")));
-        QVERIFY(big);
-        QCOMPARE(big->characteristicInstances().first()->characteristic()->maxDataLength(), 512);
+        QCOMPARE(loadedLength(), length);
         QCOMPARE(logged.size(), 1);
         QCOMPARE(logged.first().at(0).value<CorvoStudio::LogLevel>(), CorvoStudio::LogStatus);
         QCOMPARE(logged.first().at(1).toString(), QStringLiteral("Profile unbounded.xml: ") + change);
@@ -494,6 +609,7 @@ void tst_ProfileFiles::loadOfAnUnboundedMaxDataLength()
     bool loaded = false;
     const QByteArray error = captureStderr([&] { loaded = page.loadProfile(0, file); });
     QVERIFY(loaded);
+    QCOMPARE(loadedLength(), length);
     QCOMPARE(error, "WARNING: " + change.toUtf8() + '\n');
     QVERIFY(logged.isEmpty());
 }

@@ -46,6 +46,7 @@ private slots:
     void failures_data();
     void failures();
     void relativeOutputFolder();
+    void boundedLengthsWarn();
     void programFolderHoldsOptionTexts_data();
     void programFolderHoldsOptionTexts();
 
@@ -139,6 +140,18 @@ void tst_Qenb7CommandLine::initTestCase()
     saveProfile(QStringLiteral("hyphen.xml"), [] {
         ServiceInstance *service = makeService(QStringLiteral("Local-One"), uuid(QStringLiteral("1812")), true);
         addCharacteristic(service, QStringLiteral("Value"), uuid(QStringLiteral("2a19")), QenB7Globals::Notify);
+        AttributeServer::instance()->addService(service);
+    });
+    // Lengths beyond what the editor allows, of a characteristic and of a
+    // profile descriptor.
+    saveProfile(QStringLiteral("lengths.xml"), [] {
+        ServiceInstance *service = makeService(QStringLiteral("Big"), uuid(QStringLiteral("1830")), true);
+        // No pipes: the setup takes no pipes on values longer than 20 bytes.
+        CharacteristicInstance *blob = addCharacteristic(service, QStringLiteral("Blob"), uuid(QStringLiteral("2a40")),
+                                                         QenB7Globals::NoProperties);
+        blob->characteristic()->storedMaxDataLength = 600;
+        addDescriptor(blob, QStringLiteral("Raw"), uuid(QStringLiteral("2b02")), QenB7Globals::NoProperties)
+            ->setMaxDataLength(65540);
         AttributeServer::instance()->addService(service);
     });
     QVERIFY(editortest::writeFile(temp.filePath(QStringLiteral("not-a-profile.xml")),
@@ -243,6 +256,23 @@ void tst_Qenb7CommandLine::relativeOutputFolder()
     QVERIFY2(result.exitCode == 0, result.error);
     QCOMPARE(filesIn(working + QStringLiteral("/out")).keys(),
              QStringList({"services.c", "services.h", "services_lock.h"}));
+}
+
+// What the load had to change goes to standard error as WARNING lines, a
+// profile descriptor's bounded length as a characteristic's; the run goes
+// on.
+void tst_Qenb7CommandLine::boundedLengthsWarn()
+{
+    const QString out = folder(QStringLiteral("out-lengths"));
+    const Run result = run({"-qenb7", "-g", temp.filePath(QStringLiteral("lengths.xml")), "-o", out},
+                           folder(QStringLiteral("work")));
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, result.error);
+    QCOMPARE(result.error, QByteArray("WARNING: ProfileDescriptor::readFromXML: MaxDataLength 65540 of profile "
+                                      "descriptor \"Raw\" is outside 0 to 510, taken as 510\n"
+                                      "WARNING: CharacteristicInstance::readFromXML: MaxDataLength 600 of "
+                                      "characteristic \"Blob\" is outside 0 to 510, taken as 510\n"));
+    QCOMPARE(filesIn(out).keys(), QStringList({"services.c", "services.h", "services_lock.h"}));
 }
 
 void tst_Qenb7CommandLine::programFolderHoldsOptionTexts_data()

@@ -59,6 +59,7 @@ private slots:
     void importBaseUuids_data();
     void importBaseUuids();
     void importedBasesOutliveTheBaseEditor();
+    void importedBasesJoinTheUsersFile();
     void importAsksForTheFolder_data();
     void importAsksForTheFolder();
 
@@ -210,19 +211,27 @@ void tst_TemplateTransfer::importBaseUuids_data()
     QTest::addColumn<bool>("readable");
     QTest::addColumn<bool>("result");
 
-    QTest::newRow("replaces the user's file") << "<BaseUUIDs version=\"1.0\"/>\r\n" << true << true;
+    QTest::newRow("merged into the user's file")
+        << "<BaseUUIDs version=\"1.0\"><BaseUUID><Name>Theirs</Name><Base>0123456789ABCDEF0123456789ABCDEF</Base>"
+           "</BaseUUID><BaseUUID><Name>Also mine</Name><Base>a1b2c3d4e5f60718293a4b5c6d7e8f90</Base></BaseUUID>"
+           "</BaseUUIDs>\r\n"
+        << true << true;
     QTest::newRow("no file") << QString() << true << false;
     QTest::newRow("unreadable") << "<BaseUUIDs version=\"1.0\"/>" << false << false;
+    QTest::newRow("not a base UUID file") << "<Service/>" << true << false;
 }
 
+// The user's file takes the bases it lacks: written anew from the list,
+// which holds them now, or left as it was.
 void tst_TemplateTransfer::importBaseUuids()
 {
     QFETCH(QString, source);
     QFETCH(bool, readable);
     QFETCH(bool, result);
 
-    const QByteArray old("<BaseUUIDs version=\"1.0\">\n</BaseUUIDs>\n");
-    QVERIFY(writeFile(data() + "baseUUIDs.xml", old));
+    profiletest::addVendorBase("Mine", "A1B2C3D4E5F60718293A4B5C6D7E8F90");
+    QVERIFY(BaseUUIDs::instance()->save());
+    const QByteArray old = readFile(data() + "baseUUIDs.xml");
     if (!source.isNull())
         QVERIFY(writeFile(exchange->filePath("baseUUIDs.xml"), source.toUtf8()));
     openToEveryone(exchange->path());
@@ -231,11 +240,19 @@ void tst_TemplateTransfer::importBaseUuids()
         unreadable = std::make_unique<RestrictedAccess>(exchange->filePath("baseUUIDs.xml"),
                                                                    QFile::WriteOwner);
 
+    if (source.startsWith("<Service"))
+        QTest::ignoreMessage(QtWarningMsg, "BaseUUIDs: Error: Malformed XML, skipping.");
     QCOMPARE(transfer->importBaseUUIDs(exchange->path()), result);
     unreadable.reset();
 
-    // Byte for byte, carriage returns too, and no temporary file left.
-    QCOMPARE(readFile(data() + "baseUUIDs.xml"), result ? source.toUtf8() : old);
+    QStringList names;
+    for (const BaseUUID *entry : BaseUUIDs::instance()->list())
+        names << entry->name;
+    const QStringList expected{"Bluetooth Base UUID", "Mine", "Theirs"};
+    QCOMPARE(names, result ? expected : QStringList(expected.mid(0, 2)));
+    QCOMPARE(readFile(data() + "baseUUIDs.xml"),
+             result ? modeltest::storedDocument(*BaseUUIDs::instance()) : old);
+    // No temporary file left.
     QCOMPARE(filesIn(data()), QStringList{"baseUUIDs.xml"});
 }
 
@@ -271,6 +288,51 @@ void tst_TemplateTransfer::importedBasesOutliveTheBaseEditor()
                                  "Imported=AAAA0000BBBBCCCCDDDDEEEEFFFF0000"}));
 }
 
+// The import merges the bases into the user's base file too: at the next
+// start, with no base editor opened in between, the user's own bases are
+// there beside the imported ones, a base whose digits were there already is
+// not there twice, and the templates on either base are on it.
+void tst_TemplateTransfer::importedBasesJoinTheUsersFile()
+{
+    BaseUUID *mine = profiletest::addVendorBase("Mine", "11112222333344445555666677778888");
+    BaseUUIDs::instance()->save();
+    Characteristics::instance()->addCharacteristic(
+        profiletest::newCharacteristic("Own Data", profiletest::uuid("1235", mine)), false);
+    QVERIFY(writeFile(exchange->filePath("baseUUIDs.xml"),
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE baseUUIDs>\n<BaseUUIDs version=\"1.0\">\n"
+                      "    <BaseUUID>\n        <Name>Imported</Name>\n"
+                      "        <Base>AAAA0000BBBBCCCCDDDDEEEEFFFF0000</Base>\n    </BaseUUID>\n"
+                      "    <BaseUUID>\n        <Name>Theirs too</Name>\n"
+                      "        <Base>11112222333344445555666677778888</Base>\n    </BaseUUID>\n</BaseUUIDs>\n"));
+    QVERIFY(writeFile(exchange->filePath("characteristics/1236_AAAA0000BBBBCCCCDDDDEEEEFFFF0000.xml"),
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE Characteristic>\n"
+                      "<Characteristic version=\"1.0\"><Name>Their Data</Name><Uuid BaseUUID=\""
+                      "AAAA0000BBBBCCCCDDDDEEEEFFFF0000\" BaseUUIDName=\"Imported\">1236</Uuid></Characteristic>\n"));
+    DialogCatcher catcher;
+    catcher.answer = QMessageBox::Ok;
+    catcher.fileName = exchange->path();
+    transfer->importFiles();
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.boxes.first().text, restartText);
+
+    // The next start.
+    profiletest::resetModel();
+    delete BaseUUIDs::instance();
+    const QList<BaseUUID *> bases = BaseUUIDs::instance()->list();
+    QStringList names;
+    for (const BaseUUID *entry : bases)
+        names << entry->name + '=' + entry->base;
+    QCOMPARE(names, (QStringList{"Bluetooth Base UUID=0000000000001000800000805F9B34FB",
+                                 "Mine=11112222333344445555666677778888",
+                                 "Imported=AAAA0000BBBBCCCCDDDDEEEEFFFF0000"}));
+    QStringList templates;
+    for (const Characteristic *characteristic : Characteristics::instance()->userCharacteristics())
+        templates << characteristic->name() + '@' + characteristic->uuid().base->name;
+    QCOMPARE(templates, (QStringList{"Own Data@Mine", "Their Data@Imported"}));
+    QCOMPARE(Characteristics::instance()->userCharacteristics().first()->uuid().base, bases.at(1));
+    QCOMPARE(Characteristics::instance()->userCharacteristics().last()->uuid().base, bases.at(2));
+}
+
 void tst_TemplateTransfer::importAsksForTheFolder_data()
 {
     // What the chosen folder holds; whether the restart notice shows.
@@ -292,8 +354,10 @@ void tst_TemplateTransfer::importAsksForTheFolder()
     QFETCH(bool, chosen);
     QFETCH(bool, notice);
 
+    const QByteArray baseFile("<BaseUUIDs><BaseUUID><Name>Theirs</Name><Base>0123456789ABCDEF0123456789ABCDEF"
+                              "</Base></BaseUUID></BaseUUIDs>");
     for (const QString &file : files) {
-        QVERIFY(writeFile(exchange->filePath(file), file.toUtf8()));
+        QVERIFY(writeFile(exchange->filePath(file), file == "baseUUIDs.xml" ? baseFile : file.toUtf8()));
         if (file.contains('/'))
             QVERIFY(writeFile(data() + file, "the user's own"));
     }
@@ -317,7 +381,7 @@ void tst_TemplateTransfer::importAsksForTheFolder()
         QCOMPARE(catcher.boxes.first().buttons, QStringList{"OK"});
     }
     if (files.contains("baseUUIDs.xml"))
-        QCOMPARE(readFile(data() + "baseUUIDs.xml"), chosen ? QByteArray("baseUUIDs.xml") : QByteArray());
+        QCOMPARE(readFile(data() + "baseUUIDs.xml").contains("<Name>Theirs</Name>"), chosen);
 }
 
 tst_TemplateTransfer::ExportRun tst_TemplateTransfer::runExport(const QString &folder, const QList<int> &serviceRows,

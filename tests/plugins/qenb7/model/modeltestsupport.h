@@ -83,6 +83,16 @@ inline std::unique_ptr<QXmlStreamReader> readerAt(const QByteArray &document,
     return reader;
 }
 
+// Stands for a surrogate without its pair in documentInUtf7: a character
+// XML cannot carry, which Qt's reader passes on from such a document.
+const QByteArray loneSurrogate = "+2AA-";
+
+// The body (without a "+" of its own) behind a declaration of UTF-7.
+inline QByteArray documentInUtf7(const QByteArray &body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-7\"?>" + body;
+}
+
 // What a reader or loader returned, and what it appended to its log.
 struct LoggedResult
 {

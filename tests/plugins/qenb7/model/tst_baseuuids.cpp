@@ -217,6 +217,13 @@ void TestBaseUUIDs::readBaseFile_data()
     QTest::newRow("cut off: the entries read so far stay")
         << QByteArray("<BaseUUIDs><BaseUUID><Name>Kept</Name><Base>2</Base></BaseUUID><BaseUUID><Name>Cut</Name>")
         << QStringList({"Kept=2", "Cut="}) << QString();
+    // The list is written back into the file.
+    QTest::newRow("an entry XML cannot carry is left out")
+        << documentInUtf7("<BaseUUIDs><BaseUUID><Name>One</Name><Base>1</Base></BaseUUID><BaseUUID><Name>Two</Name>"
+                          "<Base>2" + loneSurrogate + "</Base></BaseUUID><BaseUUID><Name>Three</Name></BaseUUID>"
+                          "</BaseUUIDs>")
+        << QStringList({"One=1", "Three="})
+        << "BaseUUIDs: the text of \"Base\" in BaseUUID 2 holds a character that XML cannot carry, left out.";
 }
 
 void TestBaseUUIDs::readBaseFile()
@@ -225,7 +232,10 @@ void TestBaseUUIDs::readBaseFile()
     QFETCH(QStringList, vendorEntries);
     QFETCH(QString, warning);
 
-    QVERIFY(writeFile(baseFilePath(), "<?xml version=\"1.0\"?>\n<!DOCTYPE baseUUIDs>\n" + document));
+    // A document of its own encoding comes with its declaration.
+    const QByteArray prologue = document.startsWith("<?xml") ? QByteArray()
+                                                              : "<?xml version=\"1.0\"?>\n<!DOCTYPE baseUUIDs>\n";
+    QVERIFY(writeFile(baseFilePath(), prologue + document));
     if (!warning.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
     QStringList entries = describe(freshList()->list());
@@ -261,10 +271,11 @@ void TestBaseUUIDs::mergeBaseFile_data()
                       "</BaseUUID><BaseUUID><Name>Bluetooth Base UUID</Name><Base>0000000000001000800000805F9B34FB"
                       "</Base></BaseUUID></BaseUUIDs>")
         << true << own;
-    QTest::newRow("same digits, another name")
-        << QByteArray("<BaseUUIDs><BaseUUID><Name>Alias</Name><Base>a1b2c3d4e5f60718293a4b5c6d7e8f90</Base>"
+    // Its templates would take the same file names.
+    QTest::newRow("same digits in other letters, another name")
+        << QByteArray("<BaseUUIDs><BaseUUID><Name>Alias</Name><Base>A1B2C3D4E5F60718293A4B5C6D7E8F90</Base>"
                       "</BaseUUID></BaseUUIDs>")
-        << true << own + QStringList{"Alias=a1b2c3d4e5f60718293a4b5c6d7e8f90"};
+        << true << own;
     QTest::newRow("cut off: what a start would read")
         << QByteArray("<BaseUUIDs><BaseUUID><Name>Kept</Name><Base>2</Base></BaseUUID><BaseUUID><Name>Cut</Name>")
         << true << own + QStringList{"Kept=2", "Cut="};

@@ -74,6 +74,8 @@ private slots:
     void readBoundsMaxDataLength();
     void readBoundsDescriptorMaxDataLength_data();
     void readBoundsDescriptorMaxDataLength();
+    void readRefusesTextXmlCannotCarry_data();
+    void readRefusesTextXmlCannotCarry();
     void copiesAreIndependent();
     void descriptorList();
     void unsafeUuidIsWrittenInsideTheDataFolder();
@@ -263,6 +265,36 @@ void TestCharacteristic::readBoundsDescriptorMaxDataLength()
     QVERIFY(characteristic.readFromXML(reader.get()));
     QCOMPARE(characteristic.profileDescriptors().size(), 1);
     QCOMPARE(characteristic.profileDescriptors().first()->maxDataLength(), stored);
+}
+
+void TestCharacteristic::readRefusesTextXmlCannotCarry_data()
+{
+    // The root's content; the field named.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("descriptor name")
+        << "<Name>Level</Name><ProfileDescriptor Name=\"" + loneSurrogate + "\"><Uuid>2b02</Uuid></ProfileDescriptor>"
+        << "the attribute \"Name\" of \"ProfileDescriptor\" in Characteristic \"Level\"/ProfileDescriptors";
+    QTest::newRow("name") << "<Name>Level" + loneSurrogate + "</Name>" << "the text of \"Name\" in Characteristic";
+    QTest::newRow("value") << "<Name>Level</Name><Value>" + loneSurrogate + "</Value>"
+                           << "the text of \"Value\" in Characteristic \"Level\"";
+    QTest::newRow("unit of the presentation format")
+        << "<Name>Level</Name><Descriptor Unit=\"" + loneSurrogate + "\"/>"
+        << "the attribute \"Unit\" of \"Descriptor\" in Characteristic \"Level\"";
+}
+
+// What a template reader takes is written back (at start, after an edit):
+// a text XML cannot carry makes it refuse the template, naming the field.
+void TestCharacteristic::readRefusesTextXmlCannotCarry()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, field);
+    Characteristic characteristic(false);
+    auto reader = readerAt(documentInUtf7("<Characteristic>" + content + "</Characteristic>"));
+    QTest::ignoreMessage(QtCriticalMsg,
+                         qPrintable("Error: " + field + " holds a character that XML cannot carry, skipping."));
+    QVERIFY(!characteristic.readFromXML(reader.get()));
 }
 
 // A characteristic instance's copy and the library template share nothing:

@@ -1,5 +1,5 @@
 // The profile file: writing, loading in two passes, file versions 1.0 to
-// 1.3, what each failed load leaves behind, the built-in default profile,
+// 1.3, failed loads that change nothing, the built-in default profile,
 // and saving without losing the old file.
 #include "currentinput.h"
 #include "hardwaresettings.h"
@@ -269,13 +269,13 @@ void TestProfileFile::versionAndDevice_data()
     QTest::newRow("1.2") << QByteArray(" Version=\"1.2\"") << QByteArray("QenB7_Bx") << true << int(G::QenB7_Bx) << "";
     QTest::newRow("1.3") << QByteArray(" Version=\"1.3\"") << QByteArray("QenB7_Cx") << true << int(G::QenB7_Cx) << "";
     QTest::newRow("1.0 written out") << QByteArray(" Version=\"1.0\"") << QByteArray("QenB7_Cx") << false
-                                     << int(G::QenB7_Bx) << "Unknown version attribute of Profile tag.";
-    QTest::newRow("1.4") << QByteArray(" Version=\"1.4\"") << QByteArray("QenB7_Cx") << false << int(G::QenB7_Bx)
+                                     << int(G::QenB7_Dx) << "Unknown version attribute of Profile tag.";
+    QTest::newRow("1.4") << QByteArray(" Version=\"1.4\"") << QByteArray("QenB7_Cx") << false << int(G::QenB7_Dx)
                          << "Unknown version attribute of Profile tag.";
     QTest::newRow("1.3 with a blank") << QByteArray(" Version=\" 1.3\"") << QByteArray("QenB7_Cx") << false
-                                      << int(G::QenB7_Bx) << "Unknown version attribute of Profile tag.";
+                                      << int(G::QenB7_Dx) << "Unknown version attribute of Profile tag.";
     QTest::newRow("empty version") << QByteArray(" Version=\"\"") << QByteArray("QenB7_Cx") << false
-                                   << int(G::QenB7_Bx) << "Unknown version attribute of Profile tag.";
+                                   << int(G::QenB7_Dx) << "Unknown version attribute of Profile tag.";
     QTest::newRow("device in lower case") << QByteArray(" Version=\"1.3\"") << QByteArray("qenb7_cx") << true
                                           << int(G::QenB7_Bx) << "";
     QTest::newRow("device with a blank") << QByteArray(" Version=\"1.3\"") << QByteArray("QenB7_Dx ") << true
@@ -298,7 +298,7 @@ void TestProfileFile::versionAndDevice()
     QTEST(profile()->device(), "revision");
     QFETCH(QString, log);
     QCOMPARE(result.log, logLine(log));
-    // A refused version leaves the services as they were.
+    // A refused version leaves the profile as it was.
     QCOMPARE(serviceNames().isEmpty(), result.ok);
 }
 
@@ -316,9 +316,9 @@ void TestProfileFile::loadOutcomes_data()
     QTest::addColumn<QStringList>("log");
 
     // Before each load: service "Earlier", revision D, setup id 42, device
-    // name "Before", clock source 3, battery charge 111. The file's values
-    // are "From file", clock source 2 and battery charge 5; the defaults
-    // "My Device" and clock source 0.
+    // name "Before", clock source 3, battery charge 111, all of which a
+    // failed load keeps. The file's values are "From file", clock source 2
+    // and battery charge 5.
     const QStringList earlier{"Earlier"};
     const int d = G::QenB7_Dx;
     const int b = G::QenB7_Bx;
@@ -337,48 +337,63 @@ void TestProfileFile::loadOutcomes_data()
     QTest::newRow("unknown version") << "profile.xml"
                                      << "<Profile Version=\"2.0\"><SetupId>9</SetupId>" + serviceA + settings
                                             + "</Profile>"
-                                     << false << earlier << b << 42u << "Before" << 3 << 111
+                                     << false << earlier << d << 42u << "Before" << 3 << 111
                                      << QStringList{"Unknown version attribute of Profile tag."};
-    QTest::newRow("no Profile element") << "profile.xml" << "<Other>" + settings + "</Other>" << false << earlier << b
-                                        << 42u << "From file" << 2 << 5 << QStringList();
-    QTest::newRow("not XML at all") << "profile.xml" << QByteArray("binary\x01junk") << false << earlier << b << 42u
-                                    << "My Device" << 0 << 111 << QStringList{noGap, noHardware};
+    QTest::newRow("no Profile element") << "profile.xml" << "<Other>" + settings + "</Other>" << false << earlier << d
+                                        << 42u << "Before" << 3 << 111 << QStringList();
+    QTest::newRow("not XML at all") << "profile.xml" << QByteArray("binary\x01junk") << false << earlier << d << 42u
+                                    << "Before" << 3 << 111 << QStringList{noGap, noHardware};
     QTest::newRow("a service fails")
         << "profile.xml"
         << "<Profile Version=\"1.3\"><SetupId>9</SetupId><Device>QenB7_Cx</Device>" + serviceA
                + "<Service Type=\"local\" PrimaryService=\"true\"><Uuid>18</Uuid></Service>" + serviceB + settings
                + "</Profile>"
-        << false << QStringList{"A"} << c << 9u << "From file" << 2 << 5 << QStringList{"UUIDVireo:: uuid not valid after reading"};
+        << false << earlier << d << 42u << "Before" << 3 << 111 << QStringList{"UUIDVireo:: uuid not valid after reading"};
     QTest::newRow("a service fails, no setup id")
         << "profile.xml"
         << "<Profile Version=\"1.3\">" + serviceA + "<Service PrimaryService=\"true\"><Uuid>1832</Uuid></Service>"
                + settings + "</Profile>"
-        << false << QStringList{"A"} << b << 42u << "From file" << 2 << 5
+        << false << earlier << d << 42u << "Before" << 3 << 111
         << QStringList{"ServiceInstance::readFromXML: service element is missing mandatory \"type\" attribute"};
     QTest::newRow("ends inside Profile") << "profile.xml"
                                          << "<Profile Version=\"1.3\"><Device>QenB7_Cx</Device>" + serviceA + serviceB
-                                         << false << QStringList{"A", "B"} << c << 42u << "My Device" << 0 << 111
+                                         << false << earlier << d << 42u << "Before" << 3 << 111
                                          << QStringList{cutOff, noGap, noHardware};
     QTest::newRow("ends inside a Service")
         << "profile.xml"
         << "<Profile Version=\"1.3\">" + serviceA + serviceB
                + "<Service Type=\"local\" PrimaryService=\"true\"><Name>C</Name><Uuid>1833</Uuid><Characteristic>"
                  "<Name>Cut"
-        << false << QStringList{"A", "B", "C"} << b << 42u << "My Device" << 0 << 111 << QStringList{cutOff, noGap, noHardware};
+        << false << earlier << d << 42u << "Before" << 3 << 111 << QStringList{cutOff, noGap, noHardware};
     QTest::newRow("Gapsettings missing") << "profile.xml"
                                          << "<Profile Version=\"1.3\">" + serviceA + hardwareElement + currentElement
                                                 + "</Profile>"
-                                         << false << QStringList{"A"} << b << 42u << "My Device" << 2 << 5 << QStringList{noGap};
+                                         << false << earlier << d << 42u << "Before" << 3 << 111 << QStringList{noGap};
     QTest::newRow("Hardwaresettings missing") << "profile.xml"
                                               << "<Profile Version=\"1.3\">" + serviceA + gapElement + "</Profile>"
-                                              << false << QStringList{"A"} << b << 42u << "From file" << 0 << 111
+                                              << false << earlier << d << 42u << "Before" << 3 << 111
                                               << QStringList{noHardware};
     // The broken GAP element swallows the hardware element behind it.
     QTest::newRow("Gapsettings broken")
         << "profile.xml"
         << "<Profile Version=\"1.3\">" + serviceA + "<Gapsettings><Name>Part</Name><CustomAdTypes>" + hardwareElement
                + "</Profile>"
-        << false << QStringList{"A"} << b << 42u << "Part" << 0 << 111 << QStringList{cutOff, noGap, noHardware};
+        << false << earlier << d << 42u << "Before" << 3 << 111 << QStringList{cutOff, noGap, noHardware};
+    // What a load takes can be saved: a text XML cannot carry fails it.
+    const QString uncarriable = "AttributeServer::load: the text of \"Name\" in %1 holds a character that XML cannot "
+                                "carry";
+    QTest::newRow("a service name XML cannot carry")
+        << "profile.xml"
+        << documentInUtf7("<Profile Version=\"1.3\"><SetupId>9</SetupId>" + serviceA
+                          + serviceElement(QString::fromLatin1("B" + loneSurrogate), "1831") + settings + "</Profile>")
+        << false << earlier << d << 42u << "Before" << 3 << 111
+        << QStringList{uncarriable.arg("Profile/Service")};
+    QTest::newRow("a device name XML cannot carry")
+        << "profile.xml"
+        << documentInUtf7("<Profile Version=\"1.3\"><SetupId>9</SetupId>" + serviceA + "<Gapsettings><Name>"
+                          + loneSurrogate + "</Name></Gapsettings>" + hardwareElement + currentElement + "</Profile>")
+        << false << earlier << d << 42u << "Before" << 3 << 111
+        << QStringList{uncarriable.arg("Profile/Gapsettings")};
     QTest::newRow("success") << "profile.xml"
                              << "<Profile Version=\"1.3\"><SetupId>9</SetupId><Device>QenB7_Cx</Device>" + serviceA
                                     + serviceB + settings + "</Profile>"
@@ -388,18 +403,21 @@ void TestProfileFile::loadOutcomes_data()
         << "From file" << 2 << 5 << QStringList();
 }
 
-// What each kind of failed load leaves of the services, the revision, the
-// setup id, the settings and the current-consumption input.
+// Whatever makes a load fail, the services, the revision, the setup id, the
+// settings and the current-consumption input stay as they were.
 void TestProfileFile::loadOutcomes()
 {
     QFETCH(QString, file);
     QFETCH(QByteArray, content);
     QFETCH(QStringList, log);
     AttributeServer *server = profile();
-    server->addService(makeService("Earlier", uuid("1811"), true));
+    ServiceInstance *earlier = makeService("Earlier", uuid("1811"), true);
+    server->addService(earlier);
     server->setDevice(G::QenB7_Dx);
     server->setSetupId(42);
     server->deviceSettings->deviceName = "Before";
+    server->deviceSettings->servicesToAdvertise = {earlier};
+    server->deviceSettings->setCustomAdValue(1, "0a0b");
     server->hardwareSettings->clockSource = 3;
     server->currentInput()->setBatteryCharge(111);
     if (!content.isEmpty())
@@ -407,6 +425,13 @@ void TestProfileFile::loadOutcomes()
 
     const LoadResult result = load(file.isEmpty() ? QString() : path(file));
     QTEST(result.ok, "ok");
+    if (!result.ok) {
+        // The very service, still advertised; the custom AD types, which
+        // copies of the settings share, with their values.
+        QCOMPARE(profile()->serviceAt(0), earlier);
+        QCOMPARE(DeviceSettings::instance()->servicesToAdvertise, QList<ServiceInstance *>{earlier});
+        QCOMPARE(DeviceSettings::instance()->customAdTypes().first()->property("adValue"), QVariant("0a0b"));
+    }
     QTEST(serviceNames(), "services");
     QTEST(profile()->device(), "revision");
     QTEST(profile()->setupId(), "setupId");

@@ -34,6 +34,8 @@ private slots:
     void forms();
     void refusedDocuments_data();
     void refusedDocuments();
+    void refusesTextXmlCannotCarry_data();
+    void refusesTextXmlCannotCarry();
     void propertyRequirements_data();
     void propertyRequirements();
     void copiesShareCharacteristics();
@@ -178,6 +180,42 @@ void TestService::refusedDocuments()
     QTest::ignoreMessage(QtCriticalMsg, qPrintable(message));
     QVERIFY(!readService(&service, document));
     QCOMPARE(service.name(), QStringLiteral("kept"));
+}
+
+void TestService::refusesTextXmlCannotCarry_data()
+{
+    // The root's content; the field named.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("name") << "<Name>Battery" + loneSurrogate + "</Name><Uuid>180f</Uuid>"
+                          << "the text of \"Name\" in Service";
+    QTest::newRow("vendor base of the UUID")
+        << "<Name>Battery</Name><Uuid BaseUUID=\"a1b2c3d4e5f60718293a4b5c6d7e8f90\" BaseUUIDName=\"Base"
+               + loneSurrogate + "\">180f</Uuid>"
+        << QString();
+}
+
+// What a template reader takes is written back: a text XML cannot carry
+// makes it refuse the template, naming the field. The base of a UUID is
+// refused by the UUID reader already, before it joins the base list.
+void TestService::refusesTextXmlCannotCarry()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, field);
+    const int bases = BaseUUIDs::instance()->list().size();
+    Service service(false);
+    if (field.isEmpty()) {
+        QTest::ignoreMessage(QtCriticalMsg, "UUIDVireo: the attribute \"BaseUUIDName\" of \"Uuid\" holds a "
+                                            "character that XML cannot carry");
+        QVERIFY(readService(&service, documentInUtf7("<Service Version=\"1.1\">" + content + "</Service>")));
+        QCOMPARE(service.uuid().indexOfBaseUUID(), 0);
+    } else {
+        QTest::ignoreMessage(QtCriticalMsg,
+                             qPrintable("Error: " + field + " holds a character that XML cannot carry, skipping."));
+        QVERIFY(!readService(&service, documentInUtf7("<Service Version=\"1.1\">" + content + "</Service>")));
+    }
+    QCOMPARE(BaseUUIDs::instance()->list().size(), bases);
 }
 
 void TestService::propertyRequirements_data()

@@ -4,6 +4,7 @@
 #include "modelnotifierrecorder.h"
 #include "modeltestsupport.h"
 #include "profiletestsupport.h"
+#include "rewriteusertemplates.h"
 
 #include <QtTest>
 
@@ -76,6 +77,8 @@ private slots:
     void removeFileFailureShowsBox();
     void deleteAndSaveAllAfterBaseChange();
     void staleFilesGoOnlyOnceWritten();
+    void templatesOfOneFileNameNeverWritten_data();
+    void templatesOfOneFileNameNeverWritten();
 };
 
 void TestTemplateLibraries::init()
@@ -509,6 +512,46 @@ void TestTemplateLibraries::staleFilesGoOnlyOnceWritten()
     characteristics->deleteStaleUserFiles();
     QCOMPARE(userFileNames("services"), (QStringList{"0004_77777777222233334444555555555566.xml", "foreign.xml"}));
     QCOMPARE(userFileNames("characteristics"), QStringList{"0003.xml"});
+}
+
+void TestTemplateLibraries::templatesOfOneFileNameNeverWritten_data()
+{
+    // The digits of the second template's base, under another name than
+    // the first's.
+    QTest::addColumn<QString>("digits");
+
+    QTest::newRow("the same digits") << "ABCD0000111122223333444455556666";
+    // One file where the file system ignores letter case.
+    QTest::newRow("the same digits in other letters") << "abcd0000111122223333444455556666";
+}
+
+// Two templates of one UUID on two bases with the same digits go to files
+// of the same name: neither is written, at start or when the base editor
+// writes every template anew, so neither takes the other's file, and no
+// file goes.
+void TestTemplateLibraries::templatesOfOneFileNameNeverWritten()
+{
+    QFETCH(QString, digits);
+    const QString file = QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE Characteristic>\n<Characteristic "
+                                        "version=\"1.0\"><Name>%1</Name><Uuid BaseUUID=\"%2\" BaseUUIDName=\"%3\">"
+                                        "1235</Uuid></Characteristic>\n");
+    const QByteArray first = file.arg("On First", "ABCD0000111122223333444455556666", "First").toUtf8();
+    const QByteArray second = file.arg("On Second", digits, "Second").toUtf8();
+    QVERIFY(writeFile(userPath("characteristics", "first.xml"), first));
+    QVERIFY(writeFile(userPath("characteristics", "second.xml"), second));
+
+    // Bases as a start finds them: only in the template files.
+    delete BaseUUIDs::instance();
+    restart();
+    QCOMPARE(namesOf(Characteristics::instance()->userCharacteristics()), (QStringList{"On First", "On Second"}));
+    QCOMPARE(userFileNames("characteristics"), (QStringList{"first.xml", "second.xml"}));
+
+    ModelNotifierRecorder boxes;
+    QVERIFY(!rewriteUserTemplates());
+    QVERIFY(boxes.boxes.isEmpty());
+    QCOMPARE(userFileNames("characteristics"), (QStringList{"first.xml", "second.xml"}));
+    QCOMPARE(readFile(userPath("characteristics", "first.xml")), first);
+    QCOMPARE(readFile(userPath("characteristics", "second.xml")), second);
 }
 
 QTEST_GUILESS_MAIN(TestTemplateLibraries)

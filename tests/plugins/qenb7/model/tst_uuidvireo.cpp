@@ -270,6 +270,16 @@ void TestUUIDVireo::readElement_data()
         << "2a00" << 2 << "" << 0;
     QTest::newRow("invalid value keeps its new base")
         << QByteArray("<Uuid BaseUUID=\"fe\" BaseUUIDName=\"Odd\">2a0</Uuid>") << "2a0" << 3 << invalid << 1;
+    // The base list is written into the base UUID file: a base XML cannot
+    // carry does not join it, and the UUID is not read.
+    QTest::newRow("base name XML cannot carry")
+        << documentInUtf7("<Uuid BaseUUID=\"0a0b0c0d0e0f00000000000000000000\" BaseUUIDName=\"Odd" + loneSurrogate
+                          + "\">2a00</Uuid>")
+        << "" << 0 << "UUIDVireo: the attribute \"BaseUUIDName\" of \"Uuid\" holds a character that XML cannot carry"
+        << 0;
+    QTest::newRow("base XML cannot carry")
+        << documentInUtf7("<Uuid BaseUUID=\"0a0b" + loneSurrogate + "\" BaseUUIDName=\"Odd\">2a00</Uuid>") << ""
+        << 0 << "UUIDVireo: the attribute \"BaseUUID\" of \"Uuid\" holds a character that XML cannot carry" << 0;
 }
 
 void TestUUIDVireo::readElement()
