@@ -497,6 +497,13 @@ void tst_QenB9Widget::unreadableFileKeepsTheConfiguration_data()
     // Read up to the break, which would leave half a configuration.
     QTest::newRow("broken off") << QByteArray("<?xml version=\"1.0\"?>\n<QenB9Configuration Version=\"1.0\">\n"
                                               "<GeneralData><Data><localName>Half</localName>");
+    // Well-formed, but another kind of file.
+    QFile profile(QStringLiteral(QENB7_PROFILE));
+    QVERIFY(profile.open(QIODevice::ReadOnly));
+    QTest::newRow("QenB7 profile") << profile.readAll();
+    QTest::newRow("sections in another root")
+        << QByteArray("<?xml version=\"1.0\"?>\n<Profile Version=\"1.0\"><GeneralData><Data>"
+                      "<localName>Odd</localName></Data></GeneralData></Profile>\n");
 }
 
 void tst_QenB9Widget::unreadableFileKeepsTheConfiguration()

@@ -103,6 +103,8 @@ private slots:
     void writeReportsAFailingDevice();
     void brokenDocuments_data();
     void brokenDocuments();
+    void otherDocumentsChangeNothing_data();
+    void otherDocumentsChangeNothing();
     void unopenableFileChangesNothing_data();
     void unopenableFileChangesNothing();
 
@@ -545,6 +547,36 @@ void tst_QenB9File::brokenDocuments()
     data->dataObject(G::GeneralData, 0)->setProperty("localName", QStringLiteral("before"));
     QVERIFY(!readConfiguration(document));
     QCOMPARE(data->dataObject(G::GeneralData, 0)->property("localName").toString(), localName);
+}
+
+void tst_QenB9File::otherDocumentsChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not XML") << QByteArray("QenB9 configuration\n");
+    QFile profile(QStringLiteral(QENB7_PROFILE));
+    QVERIFY(profile.open(QIODevice::ReadOnly));
+    QTest::newRow("QenB7 profile") << profile.readAll();
+    // The sections of a configuration do not make one.
+    QByteArray renamed = defaultsDocument();
+    renamed.replace("<QenB9Configuration Version", "<Profile Version");
+    renamed.replace("</QenB9Configuration>", "</Profile>");
+    QTest::newRow("configuration in another root") << renamed;
+    QTest::newRow("root in other case")
+        << QByteArray("<qenb9configuration><GeneralData><Data/></GeneralData></qenb9configuration>");
+}
+
+void tst_QenB9File::otherDocumentsChangeNothing()
+{
+    QFETCH(QByteArray, document);
+
+    data->dataObject(G::GeneralData, 0)->setProperty("localName", QStringLiteral("before"));
+    const QByteArray before = writtenConfiguration();
+    QVERIFY(!readConfiguration(document));
+    QCOMPARE(writtenConfiguration(), before);
+    QCOMPARE(data->outputPatternCount(), 12);
+    QCOMPARE(data->dataObjectCount(G::InputPattern), 2);
+    QCOMPARE(data->dataObjectCount(G::AlertNotification), 4);
 }
 
 void tst_QenB9File::unopenableFileChangesNothing_data()
