@@ -163,7 +163,7 @@ void QenB9Data::writeDataObject(QXmlStreamWriter *writer, const QString &element
     for (const QByteArray &name : names) {
         if (indexProperty && name == indexProperty)
             continue;
-        writer->writeTextElement(QString::fromUtf8(name), object->property(name).toString());
+        writeExactTextElement(writer, QString::fromUtf8(name), object->property(name).toString());
     }
     writer->writeEndElement();
 }

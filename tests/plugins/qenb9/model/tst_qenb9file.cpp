@@ -281,6 +281,33 @@ void tst_QenB9File::readAndWriteBack_data()
                       "            <pwmenabled>true</pwmenabled>\n"
                       "        </AlertOutput>\n"
                       "    </AlertOutputs>\n");
+    // A reader turns a carriage return written as it is into a line feed.
+    QTest::newRow("carriage returns kept")
+        << QByteArray("<GeneralData><Data><localName>a&#13;b&#13;&#10;c&#13;</localName></Data></GeneralData>")
+        << QByteArray("GeneralData")
+        << QByteArray("    <GeneralData>\n"
+                      "        <Data>\n"
+                      "            <localName>a&#13;b&#13;\nc&#13;</localName>\n"
+                      "        </Data>\n"
+                      "    </GeneralData>\n");
+    QTest::newRow("carriage return in a pattern name")
+        << QByteArray("<OutputPatternList><OutputPattern Index=\"0\"><patternName>&#13;Blink</patternName>"
+                      "</OutputPattern></OutputPatternList>")
+        << QByteArray("OutputPatternList")
+        << QByteArray("    <OutputPatternList>\n"
+                      "        <OutputPattern Index=\"0\">\n"
+                      "            <patternName>&#13;Blink</patternName>\n"
+                      "            <patternType>1</patternType>\n"
+                      "            <t1>150</t1>\n"
+                      "            <t2>300</t2>\n"
+                      "            <trainCount>3</trainCount>\n"
+                      "            <sleepTime>3</sleepTime>\n"
+                      "            <pulseRepeat>2</pulseRepeat>\n"
+                      "            <pulseForever>false</pulseForever>\n"
+                      "            <pulseTrainForever>false</pulseTrainForever>\n"
+                      "            <pwmFrequency>490.2</pwmFrequency>\n"
+                      "        </OutputPattern>\n"
+                      "    </OutputPatternList>\n");
     QTest::newRow("keys in ascending order")
         << QByteArray("<LinkLossOutputs><LinkLossOutput outputlevel=\"High\"/><LinkLossOutput outputlevel=\"Mild\"/>"
                       "<LinkLossOutput outputlevel=\"High\"><pin2enabled>true</pin2enabled></LinkLossOutput></LinkLossOutputs>")
