@@ -5,6 +5,7 @@
 #include "contentsizekeeper.h"
 
 #include <generateconfiguration.h>
+#include <hexdigitsvalidator.h>
 #include <outputpatternmodel.h>
 #include <qenb9data.h>
 #include <qenb9globals.h>
@@ -18,8 +19,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMetaEnum>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -88,8 +87,8 @@ QenB9Widget::QenB9Widget(QWidget *parent)
     ui->outputPatternList->setModel(data->outputPatternModel());
     ui->outputPatternList->setModelColumn(1);
 
-    ui->deviceApperance->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^[a-fA-F0-9]{4}$")), ui->deviceApperance));
+    // Four hexadecimal digits; a shorter number is completed with zeros.
+    ui->deviceApperance->setValidator(new HexDigitsValidator(4, ui->deviceApperance));
     ui->muteOutputPattern->setShowOnlyEnable(true);
 
     data->load();

@@ -1,6 +1,7 @@
 #include "outputpatternrecord.h"
 
 #include "pwmfrequencytable.h"
+#include "qenb9globals.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -103,7 +104,7 @@ void OutputPatternRecord::writeXml(QXmlStreamWriter *writer) const
     writer->writeStartElement(QStringLiteral("OutputPattern"));
     writer->writeAttribute(QStringLiteral("Index"), m_values.value(Index).toString());
     for (const auto &field : xmlFields)
-        writer->writeTextElement(QLatin1String(field.name), m_values.value(field.column).toString());
+        writeExactTextElement(writer, QLatin1String(field.name), m_values.value(field.column).toString());
     if (!m_editable)
         writer->writeTextElement(QStringLiteral("enabled"), QStringLiteral("false"));
     writer->writeEndElement();

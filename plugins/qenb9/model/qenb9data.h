@@ -62,8 +62,10 @@ public:
     bool writeXml(QIODevice *device);
     // Reads a document from an open device, which is closed afterwards.
     // Input patterns, patterns and notifications are emptied first; the other
-    // objects are replaced key by key. False when the document is malformed
-    // or ends early; what was read up to there stays.
+    // objects are replaced key by key. False, with nothing changed, when the
+    // document's root is not QenB9Configuration (another kind of file, or no
+    // XML at all); false when the document is malformed or ends early, and
+    // what was read up to there stays.
     bool readXml(QIODevice *device);
 
     // Writes the configuration to its file, atomically; with no file name it

@@ -106,12 +106,18 @@ bool QenB9Data::writeXml(QIODevice *device)
 
 bool QenB9Data::readXml(QIODevice *device)
 {
+    QXmlStreamReader reader(device);
+    // A document of another kind (a QenB7 profile, say) is no configuration:
+    // reading it would leave an empty one behind. Nothing changes then.
+    if (!reader.readNextStartElement() || reader.name() != QLatin1String(rootElement)) {
+        device->close();
+        return false;
+    }
+
     drop(m_collections[QenB9Globals::InputPattern]);
     m_patternModel->removeRows(0, m_patternModel->rowCount());
     drop(m_collections[QenB9Globals::AlertNotification]);
 
-    QXmlStreamReader reader(device);
-    bool insideRoot = false;
     while (!reader.atEnd()) {
         reader.readNext();
         // The first end tag the loop meets itself is the root's.
@@ -136,9 +142,6 @@ bool QenB9Data::readXml(QIODevice *device)
             QString discarded;
             QTextStream log(&discarded);
             CurrentInput::instance()->readFromXML(&reader, &log);
-        } else if (!insideRoot) {
-            // The root, whatever its name: the sections are inside it.
-            insideRoot = true;
         } else {
             // A section this version does not know.
             reader.skipCurrentElement();
@@ -160,7 +163,7 @@ void QenB9Data::writeDataObject(QXmlStreamWriter *writer, const QString &element
     for (const QByteArray &name : names) {
         if (indexProperty && name == indexProperty)
             continue;
-        writer->writeTextElement(QString::fromUtf8(name), object->property(name).toString());
+        writeExactTextElement(writer, QString::fromUtf8(name), object->property(name).toString());
     }
     writer->writeEndElement();
 }

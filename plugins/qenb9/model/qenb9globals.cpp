@@ -2,6 +2,7 @@
 
 #include <QMetaEnum>
 #include <QRegularExpression>
+#include <QXmlStreamWriter>
 
 namespace {
 
@@ -82,4 +83,16 @@ int hexTextToInt(const QString &text)
     bool ok = false;
     const int value = text.toInt(&ok, 16);
     return ok ? value : 0;
+}
+
+void writeExactTextElement(QXmlStreamWriter *writer, const QString &name, const QString &text)
+{
+    writer->writeStartElement(name);
+    const QStringList pieces = text.split(QLatin1Char('\r'));
+    for (int i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            writer->writeEntityReference(QStringLiteral("#13"));
+        writer->writeCharacters(pieces.at(i));
+    }
+    writer->writeEndElement();
 }

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+class QXmlStreamWriter;
+
 // The enumerations of the QenB9 configuration. Settings hold their values as
 // plain numbers; files, combo boxes and reports show them by key text, which
 // the static helpers look up in this class's meta-object. The declaration
@@ -125,3 +127,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(QenB9Globals::AlertNotificationBits)
 // A hexadecimal text as a number ("FFFF" → 65535); 0 for an empty text and
 // for one that is not a hexadecimal number.
 int hexTextToInt(const QString &text);
+
+// QXmlStreamWriter::writeTextElement for a text that must read back exactly:
+// a reader turns every carriage return of a text into a line feed, so each
+// goes as the character reference "&#13;".
+void writeExactTextElement(QXmlStreamWriter *writer, const QString &name, const QString &text);

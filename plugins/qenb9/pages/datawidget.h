@@ -17,12 +17,18 @@ class QComboBox;
 // container. A store never writes a value an editor does not hold: a combo
 // box without a current item, a selector without a selected option and a
 // line edit whose text its validator does not accept keep their properties.
+//
+// A line edit shows what is held once its editing ends (focus leaves it, or
+// Return): a text its validator does not accept is completed by the
+// validator's fixup where that makes it acceptable, and stored; otherwise the
+// held value comes back into the editor.
 class DataWidget : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit DataWidget(QWidget *parent = nullptr);
+    ~DataWidget() override;
 
     // Binds the container to dataObject (not owned) and loads every editor.
     void setDataObject(QObject *dataObject);
@@ -34,6 +40,9 @@ public:
     // the property of dataObject named like the combo box; -1 when none does
     // (also for a missing property).
     static int itemIndexForValue(const QObject *dataObject, const QComboBox *comboBox);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void storeData();

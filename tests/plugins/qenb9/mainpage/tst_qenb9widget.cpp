@@ -2,6 +2,7 @@
 // editors, the wizard, the current-consumption tab, and New, Open, Save,
 // Save As and the unsaved-change question around the configuration file.
 #include "mainpagefixture.h"
+#include "lineedittyping.h"
 #include "objectcounter.h"
 
 #include <currentapplication.h>
@@ -294,28 +295,42 @@ void tst_QenB9Widget::connectionParameterAdvice()
 
 void tst_QenB9Widget::appearanceTakesFourHexDigits_data()
 {
+    // shown: what the field shows once editing has ended, and what the
+    // configuration holds and Save writes.
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("focusOut"); // else Return
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<QString>("stored");
-    QTest::newRow("lower case") << "ffff" << "ffff" << "ffff";
-    QTest::newRow("mixed") << "12AB" << "12AB" << "12AB";
-    QTest::newRow("fifth character refused") << "12ABC" << "12AB" << "12AB";
-    QTest::newRow("no hexadecimal digit") << "12G4" << "124" << "FFFF";
-    QTest::newRow("incomplete stays out") << "12" << "12" << "FFFF";
+    QTest::newRow("lower case") << "ffff" << false << "ffff";
+    QTest::newRow("mixed") << "12AB" << true << "12AB";
+    QTest::newRow("fifth character refused") << "12ABC" << false << "12AB";
+    // Fewer digits are a smaller number: completed with leading zeros.
+    QTest::newRow("no hexadecimal digit") << "12G4" << false << "0124";
+    QTest::newRow("letters refused, Return") << "zz12" << false << "0012";
+    QTest::newRow("letters refused, focus out") << "zz12" << true << "0012";
+    QTest::newRow("one digit") << "a" << true << "000a";
+    // Nothing to complete: the value held comes back.
+    QTest::newRow("emptied, Return") << "" << false << "FFFF";
+    QTest::newRow("emptied, focus out") << "" << true << "FFFF";
+    QTest::newRow("only letters refused") << "zz" << true << "FFFF";
 }
 
 void tst_QenB9Widget::appearanceTakesFourHexDigits()
 {
     QFETCH(QString, typed);
+    QFETCH(bool, focusOut);
     QFETCH(QString, shown);
-    QFETCH(QString, stored);
+    const QString file = folder->filePath(QStringLiteral("appearance.xml"));
+    QenB9Data::instance()->setFileName(file);
     auto *edit = child<QLineEdit>(page.get(), "deviceApperance");
     QCOMPARE(edit->maxLength(), 4);
-    edit->clear();
-    QTest::keyClicks(edit, typed);
-    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(focusInItsWindow(edit));
+
+    auto *next = child<QLineEdit>(page.get(), "deviceManufacturerName");
+    QVERIFY(retype(edit, typed, focusOut ? next : nullptr));
     QCOMPARE(edit->text(), shown);
-    QCOMPARE(generalData()->property("deviceApperance").toString(), stored);
+    QCOMPARE(generalData()->property("deviceApperance").toString(), shown);
+    QVERIFY(page->save());
+    QVERIFY(readFile(file).contains("<deviceApperance>" + shown.toLatin1() + "</deviceApperance>"));
 }
 
 void tst_QenB9Widget::helpPageFollowsTheTab_data()
@@ -497,6 +512,13 @@ void tst_QenB9Widget::unreadableFileKeepsTheConfiguration_data()
     // Read up to the break, which would leave half a configuration.
     QTest::newRow("broken off") << QByteArray("<?xml version=\"1.0\"?>\n<QenB9Configuration Version=\"1.0\">\n"
                                               "<GeneralData><Data><localName>Half</localName>");
+    // Well-formed, but another kind of file.
+    QFile profile(QStringLiteral(QENB7_PROFILE));
+    QVERIFY(profile.open(QIODevice::ReadOnly));
+    QTest::newRow("QenB7 profile") << profile.readAll();
+    QTest::newRow("sections in another root")
+        << QByteArray("<?xml version=\"1.0\"?>\n<Profile Version=\"1.0\"><GeneralData><Data>"
+                      "<localName>Odd</localName></Data></GeneralData></Profile>\n");
 }
 
 void tst_QenB9Widget::unreadableFileKeepsTheConfiguration()

@@ -103,6 +103,8 @@ private slots:
     void writeReportsAFailingDevice();
     void brokenDocuments_data();
     void brokenDocuments();
+    void otherDocumentsChangeNothing_data();
+    void otherDocumentsChangeNothing();
     void unopenableFileChangesNothing_data();
     void unopenableFileChangesNothing();
 
@@ -279,6 +281,33 @@ void tst_QenB9File::readAndWriteBack_data()
                       "            <pwmenabled>true</pwmenabled>\n"
                       "        </AlertOutput>\n"
                       "    </AlertOutputs>\n");
+    // A reader turns a carriage return written as it is into a line feed.
+    QTest::newRow("carriage returns kept")
+        << QByteArray("<GeneralData><Data><localName>a&#13;b&#13;&#10;c&#13;</localName></Data></GeneralData>")
+        << QByteArray("GeneralData")
+        << QByteArray("    <GeneralData>\n"
+                      "        <Data>\n"
+                      "            <localName>a&#13;b&#13;\nc&#13;</localName>\n"
+                      "        </Data>\n"
+                      "    </GeneralData>\n");
+    QTest::newRow("carriage return in a pattern name")
+        << QByteArray("<OutputPatternList><OutputPattern Index=\"0\"><patternName>&#13;Blink</patternName>"
+                      "</OutputPattern></OutputPatternList>")
+        << QByteArray("OutputPatternList")
+        << QByteArray("    <OutputPatternList>\n"
+                      "        <OutputPattern Index=\"0\">\n"
+                      "            <patternName>&#13;Blink</patternName>\n"
+                      "            <patternType>1</patternType>\n"
+                      "            <t1>150</t1>\n"
+                      "            <t2>300</t2>\n"
+                      "            <trainCount>3</trainCount>\n"
+                      "            <sleepTime>3</sleepTime>\n"
+                      "            <pulseRepeat>2</pulseRepeat>\n"
+                      "            <pulseForever>false</pulseForever>\n"
+                      "            <pulseTrainForever>false</pulseTrainForever>\n"
+                      "            <pwmFrequency>490.2</pwmFrequency>\n"
+                      "        </OutputPattern>\n"
+                      "    </OutputPatternList>\n");
     QTest::newRow("keys in ascending order")
         << QByteArray("<LinkLossOutputs><LinkLossOutput outputlevel=\"High\"/><LinkLossOutput outputlevel=\"Mild\"/>"
                       "<LinkLossOutput outputlevel=\"High\"><pin2enabled>true</pin2enabled></LinkLossOutput></LinkLossOutputs>")
@@ -545,6 +574,36 @@ void tst_QenB9File::brokenDocuments()
     data->dataObject(G::GeneralData, 0)->setProperty("localName", QStringLiteral("before"));
     QVERIFY(!readConfiguration(document));
     QCOMPARE(data->dataObject(G::GeneralData, 0)->property("localName").toString(), localName);
+}
+
+void tst_QenB9File::otherDocumentsChangeNothing_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not XML") << QByteArray("QenB9 configuration\n");
+    QFile profile(QStringLiteral(QENB7_PROFILE));
+    QVERIFY(profile.open(QIODevice::ReadOnly));
+    QTest::newRow("QenB7 profile") << profile.readAll();
+    // The sections of a configuration do not make one.
+    QByteArray renamed = defaultsDocument();
+    renamed.replace("<QenB9Configuration Version", "<Profile Version");
+    renamed.replace("</QenB9Configuration>", "</Profile>");
+    QTest::newRow("configuration in another root") << renamed;
+    QTest::newRow("root in other case")
+        << QByteArray("<qenb9configuration><GeneralData><Data/></GeneralData></qenb9configuration>");
+}
+
+void tst_QenB9File::otherDocumentsChangeNothing()
+{
+    QFETCH(QByteArray, document);
+
+    data->dataObject(G::GeneralData, 0)->setProperty("localName", QStringLiteral("before"));
+    const QByteArray before = writtenConfiguration();
+    QVERIFY(!readConfiguration(document));
+    QCOMPARE(writtenConfiguration(), before);
+    QCOMPARE(data->outputPatternCount(), 12);
+    QCOMPARE(data->dataObjectCount(G::InputPattern), 2);
+    QCOMPARE(data->dataObjectCount(G::AlertNotification), 4);
 }
 
 void tst_QenB9File::unopenableFileChangesNothing_data()

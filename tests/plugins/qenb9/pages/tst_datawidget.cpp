@@ -1,5 +1,7 @@
 // Binding of plain editors to the dynamic properties of a data object.
 #include "datawidget.h"
+#include "hexdigitsvalidator.h"
+#include "lineedittyping.h"
 #include "optionsselector.h"
 #include "resetvalueswidget.h"
 
@@ -179,6 +181,8 @@ private slots:
     void rangeWidensOnLoad();
     void bindingTwice();
     void unfinishedTextStaysOut();
+    void endOfEditingShowsWhatIsHeld_data();
+    void endOfEditingShowsWhatIsHeld();
     void noValueIsNeverWritten_data();
     void noValueIsNeverWritten();
     void itemIndexForValue_data();
@@ -386,20 +390,64 @@ void tst_DataWidget::unfinishedTextStaysOut()
     form.container.setDataObject(&data);
     auto *appearance = form.editor<QLineEdit>("deviceApperance");
 
+    // Typed, still being edited.
     PropertyWrites writes(&data);
-    ::edit(appearance, "12");
+    appearance->selectAll();
+    QTest::keyClicks(appearance, "12");
     QCOMPARE(appearance->text(), QString("12"));
     QCOMPARE(writes.names, QStringList());
 
     // Another editor's change stores the container, but not the half-typed
-    // appearance.
+    // appearance, which the user may still be typing.
     ::edit(form.editor("wakeupsource"), QVariant());
     QCOMPARE(data.property("wakeupsource"), QVariant(true));
     QVERIFY(!writes.names.contains("deviceApperance"));
     QCOMPARE(data.property("deviceApperance"), QVariant("FFFF"));
+    QCOMPARE(appearance->text(), QString("12"));
 
     ::edit(appearance, "12AB");
     QCOMPARE(data.property("deviceApperance"), QVariant("12AB"));
+}
+
+void tst_DataWidget::endOfEditingShowsWhatIsHeld_data()
+{
+    QTest::addColumn<bool>("padding"); // a validator that completes with zeros
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("focusOut"); // else Return
+    QTest::addColumn<QString>("held");  // shown and stored afterwards
+
+    for (bool focusOut : {false, true}) {
+        const char *end = focusOut ? ", focus out" : ", Return";
+        QTest::addRow("incomplete%s", end) << false << "12" << focusOut << "FFFF";
+        QTest::addRow("letters refused%s", end) << false << "zz12" << focusOut << "FFFF";
+        QTest::addRow("emptied%s", end) << false << "" << focusOut << "FFFF";
+        QTest::addRow("complete%s", end) << false << "12ab" << focusOut << "12ab";
+        QTest::addRow("completed with zeros%s", end) << true << "zz12" << focusOut << "0012";
+        QTest::addRow("emptied, nothing to complete%s", end) << true << "" << focusOut << "FFFF";
+    }
+}
+
+void tst_DataWidget::endOfEditingShowsWhatIsHeld()
+{
+    QFETCH(bool, padding);
+    QFETCH(QString, typed);
+    QFETCH(bool, focusOut);
+    QFETCH(QString, held);
+
+    Form form;
+    auto *appearance = form.editor<QLineEdit>("deviceApperance");
+    if (padding)
+        appearance->setValidator(new HexDigitsValidator(4, appearance));
+    auto *next = new QLineEdit(&form.container);
+    form.container.layout()->addWidget(next);
+    QObject data;
+    fillAsLoaded(&data);
+    form.container.setDataObject(&data);
+    QVERIFY(focusInItsWindow(appearance));
+
+    QVERIFY(retype(appearance, typed, focusOut ? next : nullptr));
+    QCOMPARE(appearance->text(), held);
+    QCOMPARE(data.property("deviceApperance"), QVariant(held));
 }
 
 void tst_DataWidget::noValueIsNeverWritten_data()
