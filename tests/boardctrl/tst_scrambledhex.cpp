@@ -2,6 +2,7 @@
 #include "hexmodel.h"
 #include "hexparserfactory.h"
 #include "intelhexparser.h"
+#include "scrambledstream.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -34,24 +35,8 @@ private:
 };
 
 using Bytes = QVector<QPair<uint, int>>;
-
-static QByteArray scramble(const QByteArray &pad, QByteArray bytes, int &position)
-{
-    for (char &b : bytes)
-        b = char(quint8(b) ^ quint8(pad.at(position++ % pad.size())));
-    return bytes;
-}
-
-static QByteArray stream(const QByteArray &pad, const QList<QByteArray> &records)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_4_6);
-    int position = 0;
-    for (const QByteArray &record : records)
-        out << scramble(pad, record, position);
-    return bytes;
-}
+using scrambledstream::scramble;
+using scrambledstream::stream;
 
 static QList<QByteArray> records(const QByteArray &pad, const QByteArray &file)
 {
