@@ -1,5 +1,6 @@
 #include "encryptedhexparser.h"
 
+#include "hexline.h"
 #include "hexmodel.h"
 #include "intelhexparser.h"
 
@@ -29,7 +30,43 @@ QMutex &padMutex()
 const quint32 LastAddress = 0xFFFF;
 const int MaxRecordData = 255;
 
+// The image of a pad file. It keeps the bytes below the longest pad and only
+// notes the highest address beyond it that holds a byte, so a file with a
+// byte at a far address costs no memory for its reach.
+class PadModel : public HexModel
+{
+public:
+    using HexModel::setData;
+
+    bool setData(const HexLine &line, uchar column) override
+    {
+        const QByteArray content = line.getContent();
+        const quint32 start = line.getStartAddress();
+        const quint32 bound = EncryptedHexParser::MaxPadLength;
+        if (start < bound && quint32(content.size()) <= bound - start)
+            return HexModel::setData(line, column);
+        // Addresses wrap round past 0xFFFFFFFF, as they do in the image.
+        for (int i = 0; i < content.size(); ++i) {
+            const quint32 address = start + quint32(i);
+            const auto byte = quint8(content.at(i));
+            if (address < bound)
+                HexModel::setData(index(int(address), column), QVariant::fromValue(byte), Qt::EditRole);
+            else if (byte != 0xFF)
+                m_reach = qMax(m_reach, address);
+        }
+        return true;
+    }
+
+    // The highest address of the file that holds a byte other than 0xFF.
+    quint32 highestAddress() const { return qMax(quint32(getHighestAddress()), m_reach); }
+
+private:
+    quint32 m_reach = 0;
+};
+
 } // namespace
+
+QString EncryptedHexParser::sharedPadError;
 
 EncryptedHexParser::EncryptedHexParser(QObject *parent)
     : AbstractHexFileParser(parent)
@@ -43,6 +80,13 @@ EncryptedHexParser::EncryptedHexParser(AbstractHexFileParser *source, QObject *p
 {
     initialize();
     takePad();
+}
+
+EncryptedHexParser::EncryptedHexParser(const QByteArray &pad, QObject *parent)
+    : AbstractHexFileParser(parent)
+    , m_pad(pad)
+    , m_ownPad(true)
+{
 }
 
 bool EncryptedHexParser::supports(const QString &suffix)
@@ -60,21 +104,45 @@ QStringList EncryptedHexParser::supportedWriteFormats()
     return {QStringLiteral("ehex")};
 }
 
-static void appendPad(QByteArray &target, const QString &fileName)
+bool EncryptedHexParser::readPad(const QString &fileName, QByteArray &bytes, QString &error)
 {
     // The pad file is Intel HEX whatever its suffix, so it is read directly
     // rather than through the factory.
-    HexModel model;
+    PadModel model;
     IntelHexParser parser;
     parser.setModel(&model);
     QFile file(fileName);
-    if (!parser.read(file, -1))
-        return;
-    const uint highest = model.getHighestAddress();
-    QByteArray bytes(int(highest), char(0xFF));
-    for (uint a = 0; a < highest; ++a)
-        bytes[int(a)] = char(model.getContent(model.index(int(a), 0)));
-    target.append(bytes);
+    if (!parser.read(file, -1)) {
+        error = tr("The scramble pad file %1 could not be read").arg(fileName);
+        return false;
+    }
+    const quint32 highest = model.highestAddress();
+    if (highest > quint32(MaxPadLength)) {
+        error = tr("The scramble pad file %1 reaches address 0x%2, beyond the %3 bytes a pad holds")
+                    .arg(fileName)
+                    .arg(highest, 4, 16, QLatin1Char('0'))
+                    .arg(MaxPadLength);
+        return false;
+    }
+    if (highest == 0) {
+        error = tr("The scramble pad file %1 holds no pad").arg(fileName);
+        return false;
+    }
+    bytes.resize(int(highest));
+    model.readContent(0, 0, reinterpret_cast<uchar *>(bytes.data()), bytes.size());
+    return true;
+}
+
+void EncryptedHexParser::appendPad(const QString &fileName)
+{
+    QByteArray bytes;
+    QString error;
+    if (readPad(fileName, bytes, error)) {
+        pad.append(bytes);
+        sharedPadError.clear();
+    } else {
+        sharedPadError = error;
+    }
 }
 
 void EncryptedHexParser::initialize()
@@ -86,24 +154,32 @@ void EncryptedHexParser::initialize()
                              QStringLiteral("Corvo dll"));
     const QString padFile = settings.value(QLatin1String(padFileKey)).toString();
     if (!padFile.isEmpty()) {
-        // A named pad replaces the built-in one; when it cannot be read the
+        // A named pad replaces the built-in one; when it cannot be used the
         // pad stays empty rather than falling back to another pad.
-        appendPad(pad, padFile);
+        appendPad(padFile);
     } else if (QFile::exists(QLatin1String(padResource))) {
-        appendPad(pad, QLatin1String(padResource));
+        appendPad(QLatin1String(padResource));
     }
 }
 
 void EncryptedHexParser::setPad(const QString &fileName)
 {
     QMutexLocker lock(&padMutex());
-    appendPad(pad, fileName);
+    appendPad(fileName);
 }
 
 void EncryptedHexParser::takePad()
 {
+    if (m_ownPad)
+        return;
     QMutexLocker lock(&padMutex());
     m_pad = pad;
+    m_padError = pad.isEmpty() ? sharedPadError : QString();
+}
+
+QString EncryptedHexParser::padError() const
+{
+    return m_padError;
 }
 
 quint8 EncryptedHexParser::encrypt(quint8 byte)

@@ -15,8 +15,9 @@
 //
 // The pad is shared by every parser of the process. By default it is the one
 // compiled into the library; the library setting "Hex/ScramblePadFile" may
-// name an Intel HEX file whose bytes replace it. Without a pad, read() and
-// write() fail without touching the device.
+// name an Intel HEX file whose bytes replace it. A pad is MaxPadLength bytes
+// at most: a pad file reaching further is refused, and padError() says so.
+// Without a pad, read() and write() fail without touching the device.
 class QENM5CTRL_EXPORT EncryptedHexParser : public AbstractHexFileParser
 {
     Q_OBJECT
@@ -24,6 +25,9 @@ class QENM5CTRL_EXPORT EncryptedHexParser : public AbstractHexFileParser
 public:
     explicit EncryptedHexParser(QObject *parent = nullptr);
     EncryptedHexParser(AbstractHexFileParser *source, QObject *parent = nullptr);
+    // Scrambles with the given pad instead of the shared one, for files of
+    // another pad.
+    explicit EncryptedHexParser(const QByteArray &pad, QObject *parent = nullptr);
 
     bool read(QIODevice &device, int column) override;
     bool write(QIODevice &device) override;
@@ -32,12 +36,23 @@ public:
     static QStringList supportedReadFormats();
     static QStringList supportedWriteFormats();
 
+    // The longest pad: a pad file holds no byte above this address.
+    static constexpr int MaxPadLength = 32 * 1024;
+
     // Loads the pad once: from the file named by the setting, else from the
     // compiled-in pad.
     static void initialize();
-    // Appends the bytes of an Intel HEX file, from address 0 up to but not
-    // including its highest address, to the pad.
+    // Appends the pad of an Intel HEX file (see readPad) to the pad.
     static void setPad(const QString &fileName);
+    // Reads the pad of an Intel HEX file: its bytes from address 0 up to but
+    // not including its highest address, 0xFF where it holds none. A file
+    // whose highest address lies beyond MaxPadLength is refused before any
+    // memory is taken for its reach. False, with the reason in `error`, for
+    // a file that cannot be read, holds no pad or reaches too far.
+    static bool readPad(const QString &fileName, QByteArray &bytes, QString &error);
+    // Why this parser has no pad (the pad file named by the setting was
+    // refused, say); empty when it has one.
+    QString padError() const;
 
     // Combine with the pad byte at the position counter and advance it.
     quint8 encrypt(quint8 byte);
@@ -54,8 +69,14 @@ private:
     // Moves the position counter on as `count` bytes would.
     void skipPad(quint32 count);
     void takePad();
+    // Appends the pad of the file to the shared pad, or notes why not; the
+    // caller holds the pad's lock.
+    static void appendPad(const QString &fileName);
 
     static QByteArray pad;
-    QByteArray m_pad; // this parser's view of the shared pad
+    static QString sharedPadError; // why the last load of the shared pad failed
+    QByteArray m_pad; // this parser's view of the shared pad, or its own
+    QString m_padError;
+    bool m_ownPad = false;
     int m_counter = 0;
 };

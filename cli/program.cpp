@@ -5,6 +5,7 @@
 
 #include "abstracthexfileparser.h"
 #include "connectionmanager.h"
+#include "encryptedhexparser.h"
 #include "ftdi.h"
 #include "ftdiboard.h"
 #include "hexmodel.h"
@@ -218,18 +219,25 @@ void Program::programModule()
 
     bool read = false;
     bool endOfFileRecord = true;
+    QString padError;
     std::unique_ptr<AbstractHexFileParser> parser(HexParserFactory::getParser(m_fileName));
     if (parser && m_module) {
         parser->setModel(m_module->getModel());
         QFile file(m_fileName);
         read = parser->read(file, 1);
         endOfFileRecord = parser->hasEndOfFileRecord();
+        if (const auto *scrambled = qobject_cast<EncryptedHexParser *>(parser.get()))
+            padError = scrambled->padError();
     }
     parser.reset();
 
     if (!read) {
-        print(LevelError, tr("Could not parse the HEX file. Please confirm that the file '%1' exists.")
-                              .arg(m_fileName));
+        // A scrambled file cannot be read without its pad: say what is wrong
+        // with the pad file rather than with the image file.
+        print(LevelError, !padError.isEmpty()
+                              ? padError
+                              : tr("Could not parse the HEX file. Please confirm that the file '%1' exists.")
+                                    .arg(m_fileName));
         finish(4);
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "abstracthexfileparser.h"
 #include "connectable.h"
+#include "encryptedhexparser.h"
 #include "hexmodel.h"
 #include "hexparserfactory.h"
 #include "infopage.h"
@@ -354,12 +355,19 @@ bool ProgrammingWidget::parseFile(const QString &fileName, StatusWidget *indicat
     indicator->setStatus(StatusWidget::UNKNOWN, tr("Parsing HEX file: %1").arg(fileName));
     bool ok = false;
     QString failure = tr("Could not read the file %1").arg(fileName);
+    bool padRefused = false;
     QScopedPointer<AbstractHexFileParser> parser(HexParserFactory::getParser(fileName));
     if (parser && module) {
         parser->setModel(module->getModel());
         QFile file(fileName);
         ok = parser->read(file, layer);
-        if (ok && module->getModel()->nextUsedAddress(0, parser->getColumnInModel(file)) < 0) {
+        const auto *scrambled = qobject_cast<EncryptedHexParser *>(parser.data());
+        if (!ok && scrambled && !scrambled->padError().isEmpty()) {
+            // A scrambled file cannot be read without its pad: what is wrong
+            // is the pad file, which the log names too.
+            failure = scrambled->padError();
+            padRefused = true;
+        } else if (ok && module->getModel()->nextUsedAddress(0, parser->getColumnInModel(file)) < 0) {
             // Programming it would only erase the chip. (A file that another
             // program is still writing may hold nothing yet: it gets the
             // retries too.)
@@ -379,6 +387,8 @@ bool ProgrammingWidget::parseFile(const QString &fileName, StatusWidget *indicat
         retryDelay = 1000;
     } else {
         indicator->setStatus(StatusWidget::NOT_OK, failure);
+        if (padRefused)
+            emit logmessage(CorvoStudio::LogError, failure);
     }
     return false;
 }

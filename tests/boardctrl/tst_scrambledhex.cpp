@@ -2,6 +2,7 @@
 #include "hexmodel.h"
 #include "hexparserfactory.h"
 #include "intelhexparser.h"
+#include "scrambledstream.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -27,6 +28,7 @@ private slots:
     void truncatedStreamFails();
     void imageAbove64KBIsRefused();
     void secondInitializeKeepsThePad();
+    void parserWithItsOwnPad();
 
 private:
     QByteArray m_pad;
@@ -34,24 +36,8 @@ private:
 };
 
 using Bytes = QVector<QPair<uint, int>>;
-
-static QByteArray scramble(const QByteArray &pad, QByteArray bytes, int &position)
-{
-    for (char &b : bytes)
-        b = char(quint8(b) ^ quint8(pad.at(position++ % pad.size())));
-    return bytes;
-}
-
-static QByteArray stream(const QByteArray &pad, const QList<QByteArray> &records)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_4_6);
-    int position = 0;
-    for (const QByteArray &record : records)
-        out << scramble(pad, record, position);
-    return bytes;
-}
+using scrambledstream::scramble;
+using scrambledstream::stream;
 
 static QList<QByteArray> records(const QByteArray &pad, const QByteArray &file)
 {
@@ -124,6 +110,11 @@ void tst_ScrambledHex::builtInPad()
     // 32 KB of data, the byte at the highest address not taken.
     QCOMPARE(m_pad.size(), 32767);
     QVERIFY(m_pad.count(char(0)) < 1000); // not a blank pad
+    // Within the longest pad a pad file may give.
+    QByteArray pad;
+    QString error;
+    QVERIFY(EncryptedHexParser::readPad(QStringLiteral(":/jij/wxs45o.xsc"), pad, error));
+    QCOMPARE(pad, m_pad);
 }
 
 void tst_ScrambledHex::recordsOfAnImage_data()
@@ -308,6 +299,28 @@ void tst_ScrambledHex::secondInitializeKeepsThePad()
     EncryptedHexParser parser;
     QCOMPARE(parser.encrypt(quint8(0)), quint8(m_pad.at(0)));
     QCOMPARE(parser.decrypt(QByteArray::fromHex("0000")), m_pad.mid(1, 2));
+}
+
+void tst_ScrambledHex::parserWithItsOwnPad()
+{
+    // A three-byte pad, not the shared one: positions wrap round after it.
+    const QByteArray pad = QByteArray::fromHex("112233");
+    QByteArray file = stream(pad, {QByteArray::fromHex("0201000102"), QByteArray::fromHex("0102000a")});
+    QBuffer buffer(&file);
+    HexModel model;
+    EncryptedHexParser reader(pad);
+    QCOMPARE(reader.padError(), QString());
+    reader.setModel(&model);
+    reader.setColumnInModel(1);
+    QVERIFY(reader.read(buffer, -1));
+    QCOMPARE(image(model), (QVector<QPair<qint64, int>>{{0x100, 1}, {0x101, 2}, {0x200, 0x0a}}));
+
+    QByteArray written;
+    QBuffer out(&written);
+    EncryptedHexParser writer(pad);
+    writer.setModel(&model);
+    QVERIFY(writer.write(out));
+    QCOMPARE(written, file);
 }
 
 QTEST_GUILESS_MAIN(tst_ScrambledHex)

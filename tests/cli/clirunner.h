@@ -9,6 +9,9 @@
 // folder (verification read-outs land in "test/" below it) and the scenario
 // and report files.
 
+#include "datalimit.h"
+#include "intelhextext.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -22,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace clitest {
 
@@ -196,6 +201,26 @@ inline QString programPath()
     return QStringLiteral(QENM5_CLI_PATH);
 }
 
+// The child process, with a ceiling on its data when one is asked for.
+class ChildProcess : public QProcess
+{
+public:
+    explicit ChildProcess(qint64 dataLimit)
+        : m_dataLimit(dataLimit)
+    {
+    }
+
+protected:
+    void setupChildProcess() override
+    {
+        if (m_dataLimit > 0 && !datalimit::setSoftLimit(rlim_t(m_dataLimit)))
+            _exit(125);
+    }
+
+private:
+    qint64 m_dataLimit;
+};
+
 class Runner
 {
 public:
@@ -218,13 +243,23 @@ public:
     // that ran it, unless the test provokes refusals on purpose.
     void setRefusalsExpected(bool expected) { m_refusalsExpected = expected; }
 
+    // The data the child may take, in bytes (see datalimit.h); 0: no
+    // ceiling. Ignored under AddressSanitizer.
+    void setDataLimit(qint64 bytes) { m_dataLimit = datalimit::isSupported() ? bytes : 0; }
+
     // Stores a board number for a board's serial number in the board
     // library's settings, as an earlier run would have left it.
     void setKnownBoard(const QString &serial, int boardId)
     {
+        setLibrarySetting(QStringLiteral("Connections/%1/BoardID").arg(serial), boardId);
+    }
+
+    // Sets a value in the board library's settings of the child.
+    void setLibrarySetting(const QString &key, const QVariant &value)
+    {
         QSettings settings(m_dir.filePath(QStringLiteral("config/Quillon Devices/Corvo dll.ini")),
                            QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Connections/%1/BoardID").arg(serial), boardId);
+        settings.setValue(key, value);
         settings.sync();
     }
 
@@ -266,7 +301,7 @@ public:
                                    + environment.value(QStringLiteral("LD_LIBRARY_PATH")));
         }
 
-        QProcess process;
+        ChildProcess process(m_dataLimit);
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(m_dir.filePath(QStringLiteral("work")));
         process.start(programPath(), arguments);
@@ -299,43 +334,10 @@ private:
     QString m_scenario;
     bool m_ftdiDriver = false;
     bool m_refusalsExpected = false;
+    qint64 m_dataLimit = 0;
 };
 
-// An Intel HEX file of the given runs (address -> bytes): data records of at
-// most 16 bytes, an extended linear address record before data above 64 KiB,
-// then the end-of-file record.
-inline QByteArray intelHex(const QMap<uint, QByteArray> &runs)
-{
-    QByteArray text;
-    auto record = [&text](uint address, int type, const QByteArray &data) {
-        QByteArray bytes;
-        bytes.append(char(data.size()));
-        bytes.append(char((address >> 8) & 0xFF));
-        bytes.append(char(address & 0xFF));
-        bytes.append(char(type));
-        bytes.append(data);
-        uchar sum = 0;
-        for (char byte : bytes)
-            sum = uchar(sum + uchar(byte));
-        bytes.append(char(uchar(0x100 - sum)));
-        text += ':' + bytes.toHex().toUpper() + '\n';
-    };
-    uint upper = 0;
-    for (auto it = runs.cbegin(); it != runs.cend(); ++it) {
-        for (int offset = 0; offset < it.value().size(); offset += 16) {
-            const uint address = it.key() + uint(offset);
-            if (address >> 16 != upper) {
-                upper = address >> 16;
-                QByteArray word;
-                word.append(char(upper >> 8)).append(char(upper & 0xFF));
-                record(0, 4, word);
-            }
-            record(address, 0, it.value().mid(offset, 16));
-        }
-    }
-    record(0, 1, QByteArray());
-    return text;
-}
+using intelhextext::intelHex;
 
 // Bytes counting up from `first`, never 0xFF (0xFF means "nothing" in an image).
 inline QByteArray pattern(int length, int first = 0x10)

@@ -6,6 +6,7 @@
 // the same bytes.
 #include "encryptedhexparser.h"
 #include "hexmodel.h"
+#include "imagecheck.h"
 #include "intelhexparser.h"
 
 #include <QBuffer>
@@ -15,8 +16,6 @@
 #include <memory>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 std::unique_ptr<AbstractHexFileParser> makeParser(bool scrambled)
 {
@@ -35,25 +34,11 @@ bool readInto(bool scrambled, const QByteArray &content, HexModel &model)
     return parser->read(buffer, -1);
 }
 
-void sameImage(const HexModel &a, const HexModel &b)
-{
-    qint64 x = a.nextUsedAddress(0);
-    qint64 y = b.nextUsedAddress(0);
-    while (x >= 0 || y >= 0) {
-        if (x != y || a.getContent(a.index(int(x), 0)) != b.getContent(b.index(int(y), 0))) {
-            std::fprintf(stderr, "round trip differs at %lld / %lld\n", x, y);
-            std::abort();
-        }
-        x = a.nextUsedAddress(quint64(x) + 1);
-        y = b.nextUsedAddress(quint64(y) + 1);
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    qInstallMessageHandler(quiet);
+    qInstallMessageHandler(imagecheck::quiet);
     EncryptedHexParser::initialize();
     return 0;
 }
@@ -88,6 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::fprintf(stderr, "written file does not read back\n");
         std::abort();
     }
-    sameImage(model, again);
+    imagecheck::sameImage(model, again);
     return 0;
 }

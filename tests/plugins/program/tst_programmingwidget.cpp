@@ -1,7 +1,10 @@
 // The programming page's files and connectors: files remembered per board
-// and connector, parsing with retries, watching files on disk, the widgets
-// shown per module, the ISP device type, title and header.
+// and connector, parsing with retries, scrambled files and their pad file,
+// watching files on disk, the widgets shown per module, the ISP device type,
+// title and header.
 #include "programfixture.h"
+#include "datalimit.h"
+#include "scrambledstream.h"
 
 #include "programmingwidget.h"
 #include "hexedit.h"
@@ -16,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -63,6 +67,19 @@ void enterFile(ProgrammingWidget &page, const char *edit, const QString &fileNam
     emit line->editingFinished();
 }
 
+// The board library's setting that names the scramble pad file; an empty
+// name removes it.
+void setPadFileSetting(const QString &fileName)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillon Devices"),
+                       QStringLiteral("Corvo dll"));
+    if (fileName.isEmpty())
+        settings.remove(QStringLiteral("Hex/ScramblePadFile"));
+    else
+        settings.setValue(QStringLiteral("Hex/ScramblePadFile"), fileName);
+    settings.sync();
+}
+
 } // namespace
 
 class TestProgrammingWidget : public QObject
@@ -82,6 +99,10 @@ private slots:
     void fileWithoutData_data();
     void fileWithoutData();
     void fileWithoutEndOfFileRecord();
+    // The pad is loaded once per process: the refused pad file first.
+    void farScramblePadFileIsRefused_data();
+    void farScramblePadFileIsRefused();
+    void mendedScramblePadFileIsTaken();
     void emptyNameIsNoFailure();
     void moduleWidgets();
     void ispDeviceType();
@@ -328,6 +349,89 @@ void TestProgrammingWidget::fileWithoutEndOfFileRecord()
     QVERIFY(page->allFilesParsed());
     QCOMPARE(imageByte(bench.board()->getModule(0), 0x103), uchar(0x04));
     QVERIFY(log.shown().contains(QStringLiteral("1 The file %1 ends without an end-of-file record").arg(fileName)));
+}
+
+void TestProgrammingWidget::farScramblePadFileIsRefused_data()
+{
+    QTest::addColumn<uint>("address");
+    QTest::newRow("256 MB") << 0x10000000u;
+    QTest::newRow("2 GB less a byte") << 0x7FFFFFFFu;
+    QTest::newRow("2 GB") << 0x80000000u;
+}
+
+void TestProgrammingWidget::farScramblePadFileIsRefused()
+{
+    // The pad file has a byte at a far address. Reading the pad by the
+    // reach of its file took up to 2 GB; now it is refused with a message
+    // that names it, on the file's lamp and in the log, and the page does
+    // not program.
+    QFETCH(uint, address);
+    const QString padFile = dir.filePath(QStringLiteral("far-pad.hex"));
+    writeHexFile(padFile, {{0, "\x11\x22"}, {address, "\x33"}});
+    setPadFileSetting(padFile);
+    const QString image = dir.filePath(QStringLiteral("image.ehex"));
+    QFile file(image);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(scrambledstream::stream("\x11", {scrambledstream::record(0x100, "\x01\x02")}));
+    file.close();
+
+    QScopedPointer<ProgrammingWidget> page(openPage(bench.boardId, 0));
+    programfixture::LogRecorder log(page.data());
+    {
+        const datalimit::Scope limit(128 * 1024 * 1024);
+        enterFile(*page, "flashFile1", image);
+    }
+    const QString message = QStringLiteral("The scramble pad file %1 reaches address 0x%2, beyond the 32768 bytes a pad holds")
+                                .arg(padFile)
+                                .arg(address, 4, 16, QLatin1Char('0'));
+    auto *lamp = child<StatusWidget>(*page, "file1Status");
+    QCOMPARE(lamp->status(), StatusWidget::NOT_OK);
+    QCOMPARE(lamp->statusText(), message);
+    QCOMPARE(log.shown(), QStringList{QStringLiteral("2 ") + message});
+    QVERIFY(!page->allFilesParsed());
+
+    bench.model->clearCommands();
+    {
+        const datalimit::Scope limit(128 * 1024 * 1024);
+        page->flash();
+    }
+    QCOMPARE(bench.model->commandCount(0x11), 0);
+    QCOMPARE(log.shown().last(), QStringLiteral("2 Could not parse the file %2. Programming board %1 terminated")
+                                     .arg(bench.boardId).arg(image));
+    setPadFileSetting(QString());
+}
+
+void TestProgrammingWidget::mendedScramblePadFileIsTaken()
+{
+    // The longest pad, 32 KB below a byte at 0x8000, once the pad file is
+    // mended: the page unscrambles the image with it.
+    QByteArray pad(0x8000, char(0x5A));
+    for (int i = 0; i < pad.size(); i += 7)
+        pad[i] = char(i / 7);
+    const QString padFile = dir.filePath(QStringLiteral("pad.hex"));
+    writeHexFile(padFile, {{0, pad}, {0x8000, "\x01"}});
+    setPadFileSetting(padFile);
+    // Records that run past the pad's end: the image's bytes are scrambled
+    // at positions that wrap round.
+    QList<QByteArray> records;
+    for (int used = 0; used < pad.size(); used += 3 + 255)
+        records << scrambledstream::record(0x2000, QByteArray(255, char(0x40)));
+    records << scrambledstream::record(0x100, "\x01\x02\x03");
+    const QString image = dir.filePath(QStringLiteral("image.ehex"));
+    QFile file(image);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(scrambledstream::stream(pad, records));
+    file.close();
+
+    QScopedPointer<ProgrammingWidget> page(openPage(bench.boardId, 0));
+    enterFile(*page, "flashFile1", image);
+    setPadFileSetting(QString());
+    QCOMPARE(child<StatusWidget>(*page, "file1Status")->statusText(),
+             QStringLiteral("%1 is a legal HEX file").arg(image));
+    QenModule *module = bench.board()->getModule(0);
+    QCOMPARE(imageByte(module, 0x100), uchar(0x01));
+    QCOMPARE(imageByte(module, 0x102), uchar(0x03));
+    QCOMPARE(imageByte(module, 0x20FE), uchar(0x40));
 }
 
 void TestProgrammingWidget::emptyNameIsNoFailure()
