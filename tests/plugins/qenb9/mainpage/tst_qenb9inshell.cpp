@@ -247,8 +247,23 @@ void tst_QenB9InShell::wizardWaitsForTheMasterDongle()
     wizard->currentPage()->repaint();
     QCOMPARE(wizard->currentId(), 4);
 
+    // Nor is the QenB9 kit's own FTDI cable (the board page 1 asks for), on
+    // the USB bus and on the FTDI driver alike.
+    usbemu::DeviceSpec kit;
+    kit.vendorId = 0x0403;
+    kit.productId = 0x91C1;
+    kit.serialNumber = "QENB9WIZ";
+    const int kitCable = usbemu::addDevice(kit);
+    driver->addDevice(kit.serialNumber, -1, kit.productId);
+    manager->update();
+    QTRY_VERIFY(manager->getBoardBySerialNumber("QENB9WIZ"));
+    QTest::qWait(100);
+    wizard->currentPage()->repaint();
+    QCOMPARE(wizard->currentId(), 4);
+    QVERIFY(!hasFtdiBoard());
+
     // The dongle on its FTDI cable: on to page 5 at the board list's update.
-    driver->addDevice("QX1WIZA");
+    driver->addDevice("QX1WIZA", -1, 0x91C0);
     manager->update();
     QTRY_COMPARE(wizard->currentId(), 5);
     QVERIFY(hasFtdiBoard());
@@ -257,7 +272,7 @@ void tst_QenB9InShell::wizardWaitsForTheMasterDongle()
     // move the wizard.
     wizard->back();
     QCOMPARE(wizard->currentId(), 3);
-    driver->addDevice("QX1WIZB");
+    driver->addDevice("QX1WIZB", -1, 0x91C0);
     manager->update();
     QTest::qWait(200);
     QCOMPARE(wizard->currentId(), 3);
@@ -268,6 +283,7 @@ void tst_QenB9InShell::wizardWaitsForTheMasterDongle()
 
     wizard->close();
     motherboard->unplug();
+    usbemu::removeDevice(kitCable);
     driver->reset();
 }
 

@@ -174,7 +174,7 @@ void tst_QenB9Upload::init()
         // The Linux driver cannot tell COM numbers; the stand-in can, so the
         // pseudo-terminal, which has no USB serial number, is found by its.
         emu->addDevice(otherCables.at(0).toStdString(), portNumber(device->portName()) + 1);
-        emu->addDevice(kitCable, portNumber(device->portName()));
+        emu->addDevice(kitCable, portNumber(device->portName()), 0x91C1);
         // Never the pseudo-terminal's own number, whichever it got.
         emu->addDevice(otherCables.at(1).toStdString(), portNumber(device->portName()) + 2);
     }
