@@ -52,7 +52,11 @@ namespace QTest {
 template <>
 char *toString(const FTDI::Device &d)
 {
-    return qstrdup(QStringLiteral("%1 %2:%3").arg(QString::fromLatin1(d.serialNumber)).arg(d.vendorId, 4, 16, QLatin1Char('0')).arg(d.productId, 4, 16, QLatin1Char('0')).toLatin1().constData());
+    const QString text = QStringLiteral("%1 %2:%3")
+                             .arg(QString::fromLatin1(d.serialNumber))
+                             .arg(d.vendorId, 4, 16, QLatin1Char('0'))
+                             .arg(d.productId, 4, 16, QLatin1Char('0'));
+    return qstrdup(text.toLatin1().constData());
 }
 } // namespace QTest
 

@@ -23,9 +23,9 @@ class QenB9Data;
 // Every call is written to a long log as a short report (function, status
 // text, the parameters as sent). The first call that fails ends the
 // generation; its report and the log go to the reporter (the error dialog
-// unless another one is set). When the device on the port left the stream's
-// last bytes unanswered, the report says so. One object per generation, made
-// by the caller.
+// unless another one is set). When the device on the port sent nothing back
+// at all, the report says so. One object per generation, made by the
+// caller.
 //
 // The library is given a pseudo-terminal that a relay joins to the port
 // (SerialPortRelay), so that a transfer can be cancelled; a port the relay
@@ -142,7 +142,7 @@ private:
         int status = 0;
         quint16 length = 0;
         QByteArray bytes;
-        // The device left the last bytes it was sent unanswered.
+        // The device sent nothing back at all.
         bool deviceSilent = false;
     };
 

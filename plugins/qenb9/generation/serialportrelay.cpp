@@ -38,7 +38,7 @@ bool sameLine(const termios &a, const termios &b)
 } // namespace
 
 SerialPortRelay::SerialPortRelay(const QByteArray &portName)
-    : m_portPath(portName.contains('/') ? portName : QByteArrayLiteral("/dev/") + portName)
+    : m_portPath(portName.isEmpty() || portName.contains('/') ? portName : QByteArrayLiteral("/dev/") + portName)
 {
 }
 
@@ -78,7 +78,8 @@ bool SerialPortRelay::open()
     if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0
         || ptsname_r(m_master, name, sizeof name) != 0
         || fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK) != 0
-        || (m_slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0 || pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        || (m_slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0
+        || pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         qDebug() << "No pseudo-terminal for the serial port" << m_portPath << ":" << std::strerror(errno);
         closeDescriptor(&m_slave);
         closeDescriptor(&m_master);
@@ -129,7 +130,7 @@ void SerialPortRelay::stop(bool drain)
 
 bool SerialPortRelay::deviceSilent() const
 {
-    return m_sentToDevice && !m_answeredSinceSent;
+    return m_sentToDevice && !m_heardFromDevice;
 }
 
 void SerialPortRelay::run()
@@ -149,12 +150,12 @@ void SerialPortRelay::run()
                 drain();
             break;
         }
-        if ((watched[0].revents & (POLLIN | POLLERR | POLLHUP)) && towardsDevice(true) == Failed)
+        if ((watched[0].revents & (POLLIN | POLLERR | POLLHUP)) && towardsDevice() == Failed)
             break;
         if (watched[1].revents & (POLLIN | POLLERR | POLLHUP)) {
             const ssize_t got = ::read(m_port, buffer, sizeof buffer);
             if (got > 0) {
-                m_answeredSinceSent = true;
+                m_heardFromDevice = true;
                 // What the library has no room for is lost, as on a line
                 // nobody reads: the way towards the device never waits for it.
                 forward(m_master, buffer, int(got), 0);
@@ -171,7 +172,7 @@ void SerialPortRelay::run()
     closePort();
 }
 
-SerialPortRelay::Moved SerialPortRelay::towardsDevice(bool awaitsAnswer)
+SerialPortRelay::Moved SerialPortRelay::towardsDevice()
 {
     char buffer[256];
     const ssize_t got = ::read(m_master, buffer, sizeof buffer);
@@ -182,17 +183,13 @@ SerialPortRelay::Moved SerialPortRelay::towardsDevice(bool awaitsAnswer)
     followLineSettings();
     if (!forward(m_port, buffer, int(got), PortWriteTimeoutMs))
         return Failed;
-    if (awaitsAnswer) {
-        m_sentToDevice = true;
-        m_answeredSinceSent = false;
-    }
+    m_sentToDevice = true;
     return Bytes;
 }
 
 void SerialPortRelay::drain()
 {
-    // Whoever sent these waits for no answer any more.
-    while (towardsDevice(false) == Bytes) {
+    while (towardsDevice() == Bytes) {
     }
 }
 

@@ -19,7 +19,7 @@
 // cleared, and takes the line settings the library sets on the
 // pseudo-terminal (speed, data bits, parity, stop bits, flow control) before
 // the first byte goes out in them. The relay also tells whether the device
-// left the last bytes it was sent unanswered.
+// sent anything back at all.
 //
 // Linux: the settings read through a master descriptor are those its slave
 // was given.
@@ -47,8 +47,9 @@ public:
     // gone to the port: for the end of a transfer.
     void finish();
 
-    // After hangUp() or finish(): bytes went to the device and none came
-    // back after the last of them.
+    // After hangUp() or finish(): bytes went to the device, and not one came
+    // back. (Whatever the library read came through here first: when nothing
+    // did, its transfer can only have failed waiting.)
     bool deviceSilent() const;
 
 private:
@@ -57,9 +58,8 @@ private:
     void stop(bool drain);
     void run();
     // Reads from the pseudo-terminal once and sends what came to the port.
-    // Failed when either side failed. awaitsAnswer: the bytes count for
-    // deviceSilent().
-    Moved towardsDevice(bool awaitsAnswer);
+    // Failed when either side failed.
+    Moved towardsDevice();
     // Sends what the pseudo-terminal still holds to the port.
     void drain();
     // Writes all of data to fd, waiting for room at most timeoutMs at a
@@ -86,5 +86,5 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_draining{false};
     std::atomic<bool> m_sentToDevice{false};
-    std::atomic<bool> m_answeredSinceSent{false};
+    std::atomic<bool> m_heardFromDevice{false};
 };

@@ -145,16 +145,21 @@ void tst_SerialPortRelay::hangUpFailsTheLibrarysSideAtOnce()
 void tst_SerialPortRelay::silentDevice_data()
 {
     QTest::addColumn<QByteArray>("answer"); // what the device sends after the command
+    QTest::addColumn<bool>("again");        // a second command follows, unanswered
     QTest::addColumn<bool>("silent");
-    QTest::newRow("no answer") << QByteArray() << true;
-    QTest::newRow("an answer") << QByteArray("\xFF\x06\x00\x02\xFF", 5) << false;
+    const QByteArray answer("\xFF\x06\x00\x02\xFF", 5);
+    QTest::newRow("no answer") << QByteArray() << false << true;
+    QTest::newRow("an answer") << answer << false << false;
     // Bytes, however few, are no silence.
-    QTest::newRow("one byte") << QByteArray("\x55") << false;
+    QTest::newRow("one byte") << QByteArray("\x55") << false << false;
+    // Only a device that never sent a byte is taken as not answering.
+    QTest::newRow("an answer, then none") << answer << true << false;
 }
 
 void tst_SerialPortRelay::silentDevice()
 {
     QFETCH(QByteArray, answer);
+    QFETCH(bool, again);
     QFETCH(bool, silent);
     PtyPeer device;
     SerialPortRelay relay(device.slavePath().toLocal8Bit());
@@ -167,6 +172,10 @@ void tst_SerialPortRelay::silentDevice()
     if (!answer.isEmpty()) {
         QVERIFY(device.send(answer));
         QCOMPARE(library.receive(answer.size(), 2000), answer);
+    }
+    if (again) {
+        QVERIFY(library.send(QByteArray("\xFF\x05\x01\x1F\xFF", 5)));
+        QVERIFY(device.waitForReceived(10));
     }
     relay.finish();
     QCOMPARE(relay.deviceSilent(), silent);

@@ -342,7 +342,8 @@ void tst_QenB9InShell::closingDuringAnUploadCancelsIt()
     QStringList lines;
     for (int i = 0; i < log->count(); ++i)
         lines << log->item(i)->text();
-    const QString failed = QStringLiteral("Upload of the configuration to %1 failed: the upload was cancelled.").arg(port);
+    const QString failed =
+        QStringLiteral("Upload of the configuration to %1 failed: the upload was cancelled.").arg(port);
     QVERIFY2(std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) { return line.endsWith(failed); }),
              qPrintable(lines.join(QLatin1Char('\n'))));
     QVERIFY(!lines.join(QLatin1Char('\n')).contains(QLatin1String("successfully")));

@@ -410,8 +410,9 @@ void tst_QenB9Upload::leavingCancelsTheUpload()
     device->setLine(QenB9Responder::Line::Trickle);
     answerBoxes(QMessageBox::Ok);
     QStringList log;
-    connect(page.get(), &BaseWidget::logmessage, this,
-            [&log](CorvoStudio::LogLevel level, const QString &text) { log << QStringLiteral("%1 %2").arg(level).arg(text); });
+    connect(page.get(), &BaseWidget::logmessage, this, [&log](CorvoStudio::LogLevel level, const QString &text) {
+        log << QStringLiteral("%1 %2").arg(level).arg(text);
+    });
     const int heldBefore = descriptorsOn(device->portName());
     const int threadsBefore = threadCount();
     click(page.get(), "uploadConfiguration");
