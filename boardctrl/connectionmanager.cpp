@@ -410,7 +410,13 @@ bool ConnectionManager::FTDIUpdate()
 {
     if (!m_ftdiSupport)
         return false;
-    QList<QByteArray> serialNumbers = FTDI::Instance()->getSerialNumbers();
+    // Only the master board's cables are FTDI boards: the QenB9 kit's cable,
+    // on the same driver, is a QenB9 board of the USB bus.
+    QList<QByteArray> serialNumbers;
+    for (const FTDI::Device &device : FTDI::Instance()->getDevices()) {
+        if (FTDIBoard::isProduct(device.vendorId, device.productId))
+            serialNumbers.append(device.serialNumber);
+    }
     const QMap<int, Connectable *> boards = boardSnapshot();
     for (Connectable *board : boards) {
         auto *cable = qobject_cast<FTDIBoard *>(board);

@@ -1,10 +1,10 @@
 #include "ftdi.h"
 
+#include "usbids.h"
 #include "vendorlibrary.h"
 
-#include <QVector>
-
 #include <cstring>
+#include <iterator>
 
 FTDI *FTDI::m_instance = nullptr;
 
@@ -70,6 +70,15 @@ bool FTDI::loadDLL()
         {"FT_GetStatus", reinterpret_cast<void **>(&m_getStatus)},
         {"FT_GetComPortNumber", reinterpret_cast<void **>(&m_getComPortNumber)},
     };
+    // Not every driver has these; each is taken when there.
+    const Entry optional[] = {
+        {"FT_SetVIDPID", reinterpret_cast<void **>(&m_setVidPid)},
+        {"FT_CreateDeviceInfoList", reinterpret_cast<void **>(&m_createDeviceInfoList)},
+        {"FT_GetDeviceInfoDetail", reinterpret_cast<void **>(&m_getDeviceInfoDetail)},
+    };
+    for (const Entry &entry : optional)
+        *entry.pointer = VendorLibrary::resolve(m_library, entry.name);
+
     for (const Entry &entry : entries) {
         void *address = VendorLibrary::resolve(m_library, entry.name);
         if (!address)
@@ -110,6 +119,9 @@ FT_STATUS FTDI::OpenEx(void *argument, unsigned long flags)
 {
     if (!m_openEx)
         return FT_INVALID_HANDLE;
+    QMutexLocker naming(&m_namingMutex);
+    if (flags == FT_OPEN_BY_SERIAL_NUMBER && argument)
+        nameProductOf(QByteArray(static_cast<const char *>(argument)));
     return status32(m_openEx(argument, flags, &m_handle));
 }
 
@@ -211,6 +223,35 @@ FT_STATUS FTDI::GetComPortNumber(long *port)
     return status32(m_getComPortNumber(m_handle, port));
 }
 
+FT_STATUS FTDI::SetVIDPID(unsigned long vendorId, unsigned long productId)
+{
+    if (!m_setVidPid)
+        return FT_INVALID_HANDLE;
+    return status32(m_setVidPid(quint32(vendorId), quint32(productId)));
+}
+
+FT_STATUS FTDI::CreateDeviceInfoList(unsigned long *count)
+{
+    if (!m_createDeviceInfoList)
+        return FT_INVALID_HANDLE;
+    clearCell(count);
+    return status32(m_createDeviceInfoList(count));
+}
+
+FT_STATUS FTDI::GetDeviceInfoDetail(unsigned long index, unsigned long *flags, unsigned long *type,
+                                    unsigned long *id, unsigned long *locationId, void *serialNumber,
+                                    void *description, FT_HANDLE *handle)
+{
+    if (!m_getDeviceInfoDetail)
+        return FT_INVALID_HANDLE;
+    clearCell(flags);
+    clearCell(type);
+    clearCell(id);
+    clearCell(locationId);
+    return status32(m_getDeviceInfoDetail(quint32(index), flags, type, id, locationId, serialNumber,
+                                          description, handle));
+}
+
 int FTDI::getDeviceCount()
 {
     Rescan();
@@ -220,30 +261,60 @@ int FTDI::getDeviceCount()
     return int(quint32(count));
 }
 
+QList<FTDI::Device> FTDI::getDevices()
+{
+    QList<Device> devices;
+    if (!m_createDeviceInfoList || !m_getDeviceInfoDetail)
+        return devices;
+    QMutexLocker naming(&m_namingMutex);
+    // Without FT_SetVIDPID the one listing holds every product.
+    const int listings = m_setVidPid ? int(std::size(UsbIds::FtdiProductIDs)) : 1;
+    for (int listing = 0; listing < listings; ++listing) {
+        if (m_setVidPid && SetVIDPID(UsbIds::FtdiVendorID, UsbIds::FtdiProductIDs[listing]) != FT_OK)
+            continue;
+        unsigned long count = 0;
+        if (CreateDeviceInfoList(&count) != FT_OK)
+            continue;
+        const quint32 listed = qMin<quint32>(quint32(count), MaxListedDevices);
+        for (quint32 index = 0; index < listed; ++index) {
+            unsigned long flags = 0, type = 0, id = 0, location = 0;
+            char serial[SerialNumberBufferSize] = {};
+            char description[2 * SerialNumberBufferSize] = {};
+            FT_HANDLE handle = nullptr;
+            if (GetDeviceInfoDetail(index, &flags, &type, &id, &location, serial, description, &handle) != FT_OK)
+                continue;
+            Device device;
+            serial[SerialNumberBufferSize - 1] = '\0';
+            device.serialNumber = QByteArray(serial);
+            device.vendorId = int(quint32(id) >> 16);
+            device.productId = int(quint32(id) & 0xFFFF);
+            // The driver's own products come in every listing.
+            if (!devices.contains(device))
+                devices.append(device);
+        }
+    }
+    m_knownDevices.clear();
+    for (const Device &device : qAsConst(devices))
+        m_knownDevices.insert(device.serialNumber, device);
+    return devices;
+}
+
 QList<QByteArray> FTDI::getSerialNumbers()
 {
     QList<QByteArray> serialNumbers;
-    const int count = getDeviceCount();
-    if (count <= 0)
-        return serialNumbers;
-
-    // One buffer of the driver's documented size per device, then the null
-    // pointer that ends the table.
-    QVector<char> buffers(count * SerialNumberBufferSize, '\0');
-    QVector<char *> table(count + 1, nullptr);
-    for (int i = 0; i < count; ++i)
-        table[i] = buffers.data() + i * SerialNumberBufferSize;
-
-    unsigned long listed = 0;
-    if (ListDevices(table.data(), &listed, FT_LIST_ALL | FT_OPEN_BY_SERIAL_NUMBER) != FT_OK)
-        return serialNumbers;
-
-    // A device plugged in between counting and listing must not make us read
-    // beyond the table.
-    const int n = int(qMin<quint32>(quint32(listed), quint32(count)));
-    for (int i = 0; i < n; ++i) {
-        const char *text = table[i];
-        serialNumbers.append(QByteArray(text, int(qstrnlen(text, SerialNumberBufferSize))));
-    }
+    for (const Device &device : getDevices())
+        serialNumbers.append(device.serialNumber);
     return serialNumbers;
+}
+
+void FTDI::nameProductOf(const QByteArray &serialNumber)
+{
+    if (!m_setVidPid)
+        return;
+    QMutexLocker naming(&m_namingMutex);
+    if (!m_knownDevices.contains(serialNumber))
+        getDevices();
+    const auto known = m_knownDevices.constFind(serialNumber);
+    if (known != m_knownDevices.constEnd())
+        SetVIDPID(quint32(known->vendorId), quint32(known->productId));
 }

@@ -96,10 +96,13 @@ FTDIBoard::~FTDIBoard()
 
 bool FTDIBoard::hasConnectionInfo(Connection *connection)
 {
-    if (!connection || connection->getVendorID() != UsbIds::FtdiVendorID)
-        return false;
-    const int product = connection->getProductID();
-    return product == UsbIds::FTDIBoardProductID || product == UsbIds::FTDIBoardAltProductID;
+    return connection && isProduct(connection->getVendorID(), connection->getProductID());
+}
+
+bool FTDIBoard::isProduct(int vendorId, int productId)
+{
+    return vendorId == UsbIds::FtdiVendorID
+           && (productId == UsbIds::FTDIBoardProductID || productId == UsbIds::FTDIBoardAltProductID);
 }
 
 QByteArray FTDIBoard::getSerialNumber() const

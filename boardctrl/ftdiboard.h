@@ -35,6 +35,8 @@ public:
     ~FTDIBoard() override;
 
     static bool hasConnectionInfo(Connection *connection);
+    // Whether a USB device with these ids is such a cable.
+    static bool isProduct(int vendorId, int productId);
 
     // The whole programming run. False at the first failing step, whose
     // name stays in `operation`; "no" after success.

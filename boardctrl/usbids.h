@@ -24,6 +24,9 @@ constexpr int FtdiVendorID = 0x0403;
 constexpr int FTDIBoardProductID = 0x91C0;
 constexpr int FTDIBoardAltProductID = 0x6010;
 constexpr int QenB9BoardProductID = 0x91C1;
+// Every FTDI product above. The Linux D2XX driver lists and opens products
+// outside its own few only once they are named to it, one at a time.
+constexpr int FtdiProductIDs[] = {FTDIBoardProductID, FTDIBoardAltProductID, QenB9BoardProductID};
 
 // Segger J-Link probes. They become boards through the J-Link library, never
 // through the board factory.

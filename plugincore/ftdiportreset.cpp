@@ -9,8 +9,6 @@
 #include <QSerialPortInfo>
 #include <QThread>
 
-#include <cstdint>
-
 namespace {
 
 constexpr unsigned char CbusBitBang = 0x20;
@@ -76,21 +74,11 @@ bool FtdiPortReset::drive(const PortIdentity &port, Action action)
 {
     FTDI *ftdi = FTDI::Instance();
 
-    unsigned long count = 0;
-    if (ftdi->ListDevices(&count, nullptr, FTDI::FT_LIST_NUMBER_ONLY) != FTDI::FT_OK)
-        count = 0;
+    // The QenB9 kit's cable has a product of its own, which the driver lists
+    // only once told: the listing of every FTDI product of the boards.
     QList<Device> devices;
-    for (quint32 index = 0; index < quint32(count); ++index) {
-        char serial[FTDI::SerialNumberBufferSize] = {};
-        const FT_STATUS status =
-            ftdi->ListDevices(reinterpret_cast<void *>(uintptr_t(index)), serial,
-                              FTDI::FT_LIST_BY_INDEX | FTDI::FT_OPEN_BY_SERIAL_NUMBER);
-        if (status != FTDI::FT_OK) {
-            qDebug() << "FTDI device" << index << "not listed:" << status;
-            continue;
-        }
-        devices.append({QByteArray(serial, int(qstrnlen(serial, sizeof serial))), -1});
-    }
+    for (const FTDI::Device &device : ftdi->getDevices())
+        devices.append({device.serialNumber, -1});
 
     // Only a port without a USB serial number needs the COM numbers, and only
     // a driver that has FT_GetComPortNumber (resolved last) can give them.

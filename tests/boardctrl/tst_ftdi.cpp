@@ -25,6 +25,17 @@ ftd2xxemu::Control *emulator()
     return ftd2xxemu::attach(QFile::encodeName(path).toStdString());
 }
 
+using Devices = QList<FTDI::Device>;
+
+FTDI::Device device(const QByteArray &serial, int product)
+{
+    FTDI::Device d;
+    d.serialNumber = serial;
+    d.vendorId = 0x0403;
+    d.productId = product;
+    return d;
+}
+
 QList<QByteArray> toList(const std::vector<std::string> &serials)
 {
     QList<QByteArray> list;
@@ -34,6 +45,20 @@ QList<QByteArray> toList(const std::vector<std::string> &serials)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Devices)
+
+namespace QTest {
+template <>
+char *toString(const FTDI::Device &d)
+{
+    const QString text = QStringLiteral("%1 %2:%3")
+                             .arg(QString::fromLatin1(d.serialNumber))
+                             .arg(d.vendorId, 4, 16, QLatin1Char('0'))
+                             .arg(d.productId, 4, 16, QLatin1Char('0'));
+    return qstrdup(text.toLatin1().constData());
+}
+} // namespace QTest
 
 // Driver functions present: every wrapper reaches the driver.
 class tst_FtdiDriver : public QObject
@@ -47,8 +72,11 @@ private slots:
     void serialNumbers();
     void serialNumbersTrackDevices();
     void countRescansFirst();
+    void everyProductOfTheBoardsListed_data();
+    void everyProductOfTheBoardsListed();
     void listingFailure();
     void openBySerialNumber();
+    void openNamesTheDevicesProduct();
     void secondOpenReplacesHandle();
     void perDeviceWrappers();
     void comPortNumber();
@@ -118,11 +146,54 @@ void tst_FtdiDriver::countRescansFirst()
     const std::vector<std::string> expected{"FT_Rescan", "FT_ListDevices 2147483648"};
     QCOMPARE(m_emu->calls(), expected);
 
+}
+
+void tst_FtdiDriver::everyProductOfTheBoardsListed_data()
+{
+    QTest::addColumn<Devices>("attached");
+    QTest::addColumn<Devices>("listed");
+
+    const FTDI::Device master = device("QX1MASTER", 0x91C0);
+    const FTDI::Device kit = device("QENB9KIT", 0x91C1);
+    const FTDI::Device cableA = device("FT12345A", 0x6010);
+    const FTDI::Device cableB = device("FT12345B", 0x6010);
+    const FTDI::Device serialCable = device("FTSERIAL", 0x6001);
+    // A product of no board of ours, outside the driver's own: never named,
+    // so never listed.
+    const FTDI::Device foreign = device("FTFOREIGN", 0x1234);
+    QTest::newRow("the driver's own products") << Devices{cableA, cableB, serialCable}
+                                               << Devices{cableA, cableB, serialCable};
+    QTest::newRow("the master board's cable") << Devices{master} << Devices{master};
+    QTest::newRow("the QenB9 kit's cable") << Devices{kit} << Devices{kit};
+    QTest::newRow("all of them") << Devices{cableA, kit, foreign, master, serialCable}
+                                 << Devices{cableA, master, serialCable, kit};
+}
+
+void tst_FtdiDriver::everyProductOfTheBoardsListed()
+{
+    QFETCH(Devices, attached);
+    QFETCH(Devices, listed);
+    for (const FTDI::Device &d : attached)
+        m_emu->addDevice(d.serialNumber.toStdString(), -1, d.productId);
+    FTDI *ftdi = FTDI::Instance();
     m_emu->clearLogs();
-    FTDI::Instance()->getSerialNumbers();
-    const std::vector<std::string> listing{"FT_Rescan", "FT_ListDevices 2147483648",
-                                           "FT_ListDevices 536870913"};
-    QCOMPARE(m_emu->calls(), listing);
+
+    QCOMPARE(ftdi->getDevices(), listed);
+    QList<QByteArray> serials;
+    for (const FTDI::Device &d : listed)
+        serials << d.serialNumber;
+    QCOMPARE(ftdi->getSerialNumbers(), serials);
+
+    // Each product named before its listing.
+    std::vector<std::string> namings;
+    for (const std::string &call : m_emu->calls()) {
+        if (call.rfind("FT_SetVIDPID", 0) == 0 || call == "FT_CreateDeviceInfoList")
+            namings.push_back(call);
+    }
+    const std::vector<std::string> expected{
+        "FT_SetVIDPID 1027 37312", "FT_CreateDeviceInfoList", "FT_SetVIDPID 1027 24592",
+        "FT_CreateDeviceInfoList", "FT_SetVIDPID 1027 37313", "FT_CreateDeviceInfoList"};
+    QCOMPARE(std::vector<std::string>(namings.begin(), namings.begin() + 6), expected);
 }
 
 void tst_FtdiDriver::listingFailure()
@@ -135,7 +206,18 @@ void tst_FtdiDriver::listingFailure()
 
     m_emu->failFunction("FT_ListDevices", ftd2xxemu::IoError);
     QCOMPARE(FTDI::Instance()->getDeviceCount(), -1);
+    m_emu->failFunction("FT_ListDevices", ftd2xxemu::Ok);
+
+    m_emu->failFunction("FT_CreateDeviceInfoList", ftd2xxemu::IoError);
+    QVERIFY(FTDI::Instance()->getDevices().isEmpty());
     QVERIFY(FTDI::Instance()->getSerialNumbers().isEmpty());
+    m_emu->failFunction("FT_CreateDeviceInfoList", ftd2xxemu::Ok);
+
+    // A device whose details do not come is left out.
+    m_emu->failFunction("FT_GetDeviceInfoDetail", ftd2xxemu::IoError);
+    QVERIFY(FTDI::Instance()->getDevices().isEmpty());
+    m_emu->failFunction("FT_GetDeviceInfoDetail", ftd2xxemu::Ok);
+    QCOMPARE(FTDI::Instance()->getDevices(), Devices{device("FT7A", 0x6010)});
 }
 
 void tst_FtdiDriver::openBySerialNumber()
@@ -165,6 +247,29 @@ void tst_FtdiDriver::openBySerialNumber()
     QCOMPARE(ftdi->SetLatencyTimer(7), FT_STATUS(0));
     QCOMPARE(int(m_emu->latencyTimer("FT12345B")), 7);
     QCOMPARE(ftdi->Close(), FT_STATUS(0));
+}
+
+void tst_FtdiDriver::openNamesTheDevicesProduct()
+{
+    // Products the driver lists only once named: the open names each
+    // device's own, whether it was listed before or not.
+    m_emu->addDevice("QENB9KIT", 3, 0x91C1);
+    m_emu->addDevice("QX1MASTER", -1, 0x91C0);
+    FTDI *ftdi = FTDI::Instance();
+    char kit[] = "QENB9KIT";
+    char master[] = "QX1MASTER";
+    QCOMPARE(ftdi->OpenEx(kit, FTDI::FT_OPEN_BY_SERIAL_NUMBER), FT_STATUS(0));
+    QCOMPARE(ftdi->SetBitMode(0xC4, 0x20), FT_STATUS(0));
+    QCOMPARE(int(m_emu->bitMode("QENB9KIT")), 0x20);
+    QCOMPARE(ftdi->Close(), FT_STATUS(0));
+
+    ftdi->getDevices();
+    m_emu->clearLogs();
+    QCOMPARE(ftdi->OpenEx(master, FTDI::FT_OPEN_BY_SERIAL_NUMBER), FT_STATUS(0));
+    QCOMPARE(ftdi->Close(), FT_STATUS(0));
+    const std::vector<std::string> known{"FT_SetVIDPID 1027 37312", "FT_OpenEx QX1MASTER 1", "FT_Close"};
+    QCOMPARE(m_emu->calls(), known);
+    QCOMPARE(m_emu->openHandleCount(), 0);
 }
 
 void tst_FtdiDriver::secondOpenReplacesHandle()
@@ -300,6 +405,10 @@ void tst_FtdiWithoutDriver::everyWrapperAnswersMissing()
     QCOMPARE(ftdi->Rescan(), missing);
     QCOMPARE(ftdi->GetStatus(&a, &b, &c), missing);
     QCOMPARE(ftdi->GetComPortNumber(&port), missing);
+    QCOMPARE(ftdi->SetVIDPID(0x0403, 0x91C0), missing);
+    QCOMPARE(ftdi->CreateDeviceInfoList(&count), missing);
+    QCOMPARE(ftdi->GetDeviceInfoDetail(0, &a, &b, &c, &count, serial, buffer, nullptr), missing);
+    QVERIFY(ftdi->getDevices().isEmpty());
     // Nothing was touched.
     QCOMPARE(count, 42ul);
     QCOMPARE(a, 42ul);

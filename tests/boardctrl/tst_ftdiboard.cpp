@@ -2,6 +2,7 @@
 #include "connectionmanager.h"
 #include "ftdi.h"
 #include "ftdiboard.h"
+#include "usbids.h"
 
 #include "managerfixture.h"
 
@@ -121,8 +122,9 @@ void tst_FTDIBoard::initTestCase()
 void tst_FTDIBoard::init()
 {
     m_emu->reset();
-    m_emu->addDevice(Channel);
-    m_emu->addDevice("FT12345B");
+    // The master board's own product, which the driver opens only once told.
+    m_emu->addDevice(Channel, -1, UsbIds::FTDIBoardProductID);
+    m_emu->addDevice("FT12345B", -1, UsbIds::FTDIBoardProductID);
     m_emu->attachFlash(Channel);
     m_folder.reset(new QTemporaryDir);
     QVERIFY(m_folder->isValid());
@@ -182,10 +184,15 @@ void tst_FTDIBoard::openSequence()
     m_emu->clearLogs();
     QVERIFY(board.program(path));
 
-    // "FT12345" opens its first channel, "FT12345A".
+    // "FT12345" opens its first channel, "FT12345A", its product named to
+    // the driver first (found by a listing of the devices).
     const std::vector<std::string> calls = m_emu->calls();
-    QVERIFY(calls.size() > 10);
-    const std::vector<std::string> opening(calls.begin(), calls.begin() + 10);
+    const auto open = std::find(calls.begin(), calls.end(), "FT_OpenEx FT12345A 1");
+    QVERIFY(open != calls.begin() && calls.end() - open > 9);
+    QCOMPARE(calls.front(), std::string("FT_Rescan"));
+    QCOMPARE(*(open - 1), std::string("FT_SetVIDPID 1027 37312"));
+    std::vector<std::string> opening{calls.front()};
+    opening.insert(opening.end(), open, open + 9);
     const std::vector<std::string> expected{
         "FT_Rescan", "FT_OpenEx FT12345A 1", "FT_SetBitMode 107 2", "FT_SetTimeouts 4000 4000",
         "FT_SetLatencyTimer 1", "FT_GetStatus", "FT_Write 7", "FT_GetStatus", "FT_Read 0",
@@ -447,6 +454,10 @@ void tst_FTDIBoard::managerFollowsCables()
     };
     const int timeout = 5000;
     testbus::removeLibrarySettings();
+    // Cables of the same driver that carry no master board: the QenB9 kit's
+    // own and a plain serial cable.
+    m_emu->addDevice("QENB9KIT", 5, UsbIds::QenB9BoardProductID);
+    m_emu->addDevice("FTSERIAL", 6, 0x6001);
     ConnectionManager *manager = ConnectionManager::Instance();
     testbus::ManagerRecorder recorder(manager);
 

@@ -144,7 +144,9 @@ void tst_FtdiPortReset::init()
     QVERIFY(m_emu);
     m_emu->reset();
     m_emu->addDevice("FT0AB12", 3);
-    m_emu->addDevice("QENB9KIT", 7);
+    // The kit's cable has a product of its own, which the Linux driver lists
+    // and opens only once told.
+    m_emu->addDevice("QENB9KIT", 7, 0x91C1);
     m_emu->addDevice("FT9ZZ01", 9);
 }
 
@@ -219,9 +221,9 @@ void tst_FtdiPortReset::driverFailures()
     QCOMPARE(m_emu->openHandleCount(), 0);
     m_emu->failFunction("FT_SetBitMode", ftd2xxemu::Ok);
 
-    m_emu->failFunction("FT_ListDevices", ftd2xxemu::IoError);
+    m_emu->failFunction("FT_CreateDeviceInfoList", ftd2xxemu::IoError);
     QVERIFY(!FtdiPortReset::drive(port(QStringLiteral("QENB9KIT"), 7), FtdiPortReset::Release));
-    m_emu->failFunction("FT_ListDevices", ftd2xxemu::Ok);
+    m_emu->failFunction("FT_CreateDeviceInfoList", ftd2xxemu::Ok);
 
     m_emu->failFunction("FT_OpenEx", ftd2xxemu::DeviceNotFound);
     QVERIFY(!FtdiPortReset::drive(port(QString(), 7), FtdiPortReset::Release));

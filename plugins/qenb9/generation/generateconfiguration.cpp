@@ -3,7 +3,9 @@
 #include "errordialogreporter.h"
 #include "outputpatternmodel.h"
 #include "qenb9data.h"
+#include "serialportrelay.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QThread>
 
@@ -24,10 +26,7 @@ GenerateConfiguration::GenerateConfiguration(const QString &portName, int flags,
 
 GenerateConfiguration::~GenerateConfiguration()
 {
-    // The library ends the transfer within its bounds; its result goes
-    // nowhere now.
-    if (m_streamThread)
-        m_streamThread->wait();
+    cancel();
 }
 
 void GenerateConfiguration::setReporter(GenerationReporter *reporter)
@@ -128,12 +127,30 @@ bool GenerateConfiguration::start(QenB9Data *data)
     // there.
     auto result = std::make_shared<StreamResult>();
     const StreamRequest request = m_streamRequest;
+    const std::shared_ptr<SerialPortRelay> relay = relayTo(request);
+    m_relay = relay;
     m_streamResult = result;
-    m_streamThread.reset(QThread::create([request, result] { *result = runStream(request); }));
+    m_streamThread.reset(QThread::create([request, relay, result] { *result = runStream(request, relay.get()); }));
+    m_streamThread->setObjectName(QStringLiteral("QenB9 upload"));
     connect(m_streamThread.get(), &QThread::finished, this, &GenerateConfiguration::streamDone,
             Qt::QueuedConnection);
     m_streamThread->start();
     return true;
+}
+
+bool GenerateConfiguration::cancel()
+{
+    if (!m_streamThread)
+        return false;
+    if (m_relay)
+        m_relay->hangUp();
+    m_streamThread->wait();
+    m_streamThread.reset();
+    m_relay.reset();
+    // The thread's end, queued for streamDone(), is answered here.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    const std::shared_ptr<StreamResult> result = std::move(m_streamResult);
+    return finishStream(m_streamRequest, *result, true);
 }
 
 bool GenerateConfiguration::isRunning() const
@@ -147,6 +164,7 @@ void GenerateConfiguration::streamDone()
         return;
     m_streamThread->wait();
     m_streamThread.reset();
+    m_relay.reset();
     const std::shared_ptr<StreamResult> result = std::move(m_streamResult);
     emit finished(conclude(finishStream(m_streamRequest, *result)));
 }
@@ -242,7 +260,7 @@ bool GenerateConfiguration::runSteps(QenB9Data *data)
 bool GenerateConfiguration::generateCommands(QObject *general)
 {
     const StreamRequest request = streamRequest(general);
-    return finishStream(request, runStream(request));
+    return finishStream(request, runStream(request, relayTo(request).get()));
 }
 
 GenerateConfiguration::StreamRequest GenerateConfiguration::streamRequest(QObject *general) const
@@ -253,28 +271,52 @@ GenerateConfiguration::StreamRequest GenerateConfiguration::streamRequest(QObjec
     return request;
 }
 
-GenerateConfiguration::StreamResult GenerateConfiguration::runStream(const StreamRequest &request)
+std::shared_ptr<SerialPortRelay> GenerateConfiguration::relayTo(const StreamRequest &request)
 {
+    if (request.port.isEmpty())
+        return nullptr;
+    auto relay = std::make_shared<SerialPortRelay>(request.port);
+    // A port we cannot open goes to the library as it is: it reports it.
+    return relay->open() ? relay : nullptr;
+}
+
+GenerateConfiguration::StreamResult GenerateConfiguration::runStream(const StreamRequest &request,
+                                                                     SerialPortRelay *relay)
+{
+    const QByteArray port = relay ? relay->pseudoTerminalPath() : request.port;
     StreamResult result;
     result.length = BufferSize;
     result.bytes = QByteArray(BufferSize, '\0');
     result.status = vireo_setup_cfg_gen_cmds(request.storage, &result.length,
                                              reinterpret_cast<uint8_t *>(result.bytes.data()),
-                                             request.port.isEmpty() ? nullptr : request.port.constData());
+                                             port.isEmpty() ? nullptr : port.constData());
+    if (relay) {
+        relay->finish();
+        result.deviceSilent = relay->deviceSilent();
+    }
     return result;
 }
 
-bool GenerateConfiguration::finishStream(const StreamRequest &request, const StreamResult &result)
+bool GenerateConfiguration::finishStream(const StreamRequest &request, const StreamResult &result,
+                                         bool cancelled)
 {
     // A length beyond the buffer cannot be taken as it stands: the stream did
     // not fit.
     const bool tooLong = result.status == 0 && result.length > BufferSize;
+    const QString port = QString::fromLocal8Bit(request.port);
     const QString parameters
         = fill(QStringLiteral("Data storage: %1\nSize: %2 (Max: 8000)\nCom port: %3"),
-               {QString::number(request.storage), QString::number(result.length),
-                QString::fromLocal8Bit(request.port)});
-    if (!finishStep(QStringLiteral("gen_cmds"), tooLong ? 3 : result.status, parameters))
+               {QString::number(request.storage), QString::number(result.length), port});
+    // Why the transfer failed, when the library's status cannot tell.
+    QString cause;
+    if (result.status != 0 && cancelled)
+        cause = tr("The transfer was cancelled.") + QLatin1Char('\n');
+    else if (result.status != 0 && result.deviceSilent)
+        cause = tr("The device on %1 did not answer within the deadline.").arg(port) + QLatin1Char('\n');
+    if (!finishStep(QStringLiteral("gen_cmds"), tooLong ? 3 : result.status, parameters, cause)) {
+        m_report += cause;
         return false;
+    }
     m_configurationBytes = result.bytes.left(result.length);
     return true;
 }

@@ -11,6 +11,7 @@
 
 class GenerationReporter;
 class QAbstractItemModel;
+class SerialPortRelay;
 class QThread;
 class QenB9Data;
 
@@ -22,7 +23,13 @@ class QenB9Data;
 // Every call is written to a long log as a short report (function, status
 // text, the parameters as sent). The first call that fails ends the
 // generation; its report and the log go to the reporter (the error dialog
-// unless another one is set). One object per generation, made by the caller.
+// unless another one is set). When the device on the port sent nothing back
+// at all, the report says so. One object per generation, made by the
+// caller.
+//
+// The library is given a pseudo-terminal that a relay joins to the port
+// (SerialPortRelay), so that a transfer can be cancelled; a port the relay
+// cannot open goes to the library as it is.
 class GenerateConfiguration : public QObject
 {
     Q_OBJECT
@@ -55,9 +62,14 @@ public:
     // Otherwise finished() follows on this object's thread once the stream
     // step has ended, after a failure of it has been reported. The library
     // holds one configuration for the whole process: no other generation may
-    // run until then. Destroying the object meanwhile waits for the step,
-    // which the library ends within its bounds on any port.
+    // run until then (or cancel()). Destroying the object meanwhile cancels
+    // the step.
     bool start(QenB9Data *data);
+    // Ends the stream step that start() began at once: the library's line is
+    // hung up, and its thread has ended on return. The step's report goes to
+    // the log only, and finished() does not follow. True when the transfer
+    // had succeeded all the same; false too when no step was under way.
+    bool cancel();
     // From a start() that went on to the stream step until its finished().
     bool isRunning() const;
     // The command stream of the last successful generation; empty before.
@@ -130,6 +142,8 @@ private:
         int status = 0;
         quint16 length = 0;
         QByteArray bytes;
+        // The device sent nothing back at all.
+        bool deviceSilent = false;
     };
 
     // Writes the step's report and details to the log; on a failure the
@@ -139,10 +153,14 @@ private:
     // Every step before the stream's; false at the first failing one.
     bool runSteps(QenB9Data *data);
     StreamRequest streamRequest(QObject *general) const;
-    // The library call of the stream step; touches no object of Qt.
-    static StreamResult runStream(const StreamRequest &request);
+    // The relay to the request's port, already relaying; null without a port
+    // or when the port cannot be relayed.
+    static std::shared_ptr<SerialPortRelay> relayTo(const StreamRequest &request);
+    // The library call of the stream step, over the relay when there is one
+    // (hung up afterwards); touches no object of Qt.
+    static StreamResult runStream(const StreamRequest &request, SerialPortRelay *relay);
     // The stream step's report and result.
-    bool finishStream(const StreamRequest &request, const StreamResult &result);
+    bool finishStream(const StreamRequest &request, const StreamResult &result, bool cancelled = false);
     // The end of a generation: the log to the debug output after a success,
     // the failing report and the log to the reporter after a failure. ok.
     bool conclude(bool ok);
@@ -159,6 +177,7 @@ private:
     GenerationReporter *m_reporter = nullptr;
     // The stream step begun by start(), while it runs.
     std::unique_ptr<QThread> m_streamThread;
+    std::shared_ptr<SerialPortRelay> m_relay;
     StreamRequest m_streamRequest;
     std::shared_ptr<StreamResult> m_streamResult;
 };

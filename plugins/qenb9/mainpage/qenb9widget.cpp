@@ -125,6 +125,9 @@ QenB9Widget::QenB9Widget(QWidget *parent)
     connect(ui->storeConfiguration, &QPushButton::clicked, this, &QenB9Widget::storeConfiguration);
     connect(ui->copyProductionTool, &QPushButton::clicked, this, &QenB9Widget::copyProductionSourceCode);
     connect(ui->uploadProdutionTool, &QPushButton::clicked, this, &QenB9Widget::uploadProductionTool);
+    // The page outlives the main window: an upload must not outlive the
+    // program's event loop.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &QenB9Widget::cancelUpload);
 
     reloadForm();
     // The wizard opens once the page is on screen.
@@ -133,13 +136,7 @@ QenB9Widget::QenB9Widget(QWidget *parent)
 
 QenB9Widget::~QenB9Widget()
 {
-    if (upload) {
-        // Waits for the transfer, which ends within the library's bounds.
-        delete upload;
-        upload = nullptr;
-        FtdiPortReset::drive(uploadPort, FtdiPortReset::Release);
-        QApplication::restoreOverrideCursor();
-    }
+    cancelUpload();
     delete ui;
 }
 

@@ -119,6 +119,10 @@ private:
     // The end of an upload: the reset line released, the page back from busy,
     // and the success box when ok.
     void finishUpload(bool ok);
+    // Ends an upload under way at once (the program closes, the page goes):
+    // the transfer is cancelled, the reset line released, the page back from
+    // busy, and the outcome written to the log.
+    void cancelUpload();
     void setUploading(bool uploading);
 
     Ui::QenB9widget *ui;
@@ -128,6 +132,7 @@ private:
     QObject *highlightRule = nullptr;
     // The upload under way and the port whose reset line it pulsed.
     GenerateConfiguration *upload = nullptr;
+    QString uploadPortName;
     FtdiPortReset::PortIdentity uploadPort;
     bool adjustingTimeLimits = false;
 

@@ -102,7 +102,8 @@ void QenB9Widget::startUpload()
         return;
     }
 
-    upload = new GenerateConfiguration(serialPortDevicePath(portName), 0, this);
+    uploadPortName = serialPortDevicePath(portName);
+    upload = new GenerateConfiguration(uploadPortName, 0, this);
     setUploading(true);
     uploadPort = FtdiPortReset::identify(portName);
     FtdiPortReset::drive(uploadPort, FtdiPortReset::Pulse);
@@ -124,6 +125,23 @@ void QenB9Widget::finishUpload(bool ok)
                                  tr("Configuration uploaded successfully to the device."),
                                  QMessageBox::Ok);
     }
+}
+
+void QenB9Widget::cancelUpload()
+{
+    if (!upload)
+        return;
+    const bool ok = upload->cancel();
+    delete upload;
+    upload = nullptr;
+    FtdiPortReset::drive(uploadPort, FtdiPortReset::Release);
+    setUploading(false);
+    if (ok)
+        emit logmessage(CorvoStudio::LogStatus, tr("Configuration uploaded successfully to the device."));
+    else
+        emit logmessage(CorvoStudio::LogError,
+                        tr("Upload of the configuration to %1 failed: the upload was cancelled.")
+                            .arg(QDir::toNativeSeparators(uploadPortName)));
 }
 
 void QenB9Widget::setUploading(bool uploading)

@@ -70,6 +70,7 @@ struct Device
 {
     std::string serial;
     long comPort = -1;
+    int productId = DefaultProductId;
     bool present = true;
     bool open = false;
     unsigned char bitMode = 0;
@@ -97,6 +98,11 @@ class Emulator : public Control
 public:
     std::recursive_mutex mutex;
     std::vector<std::shared_ptr<Device>> devices;
+    // The pair last named by FT_SetVIDPID; 0: none.
+    DWORD namedVendor = 0;
+    DWORD namedProduct = 0;
+    // What the last FT_CreateDeviceInfoList found.
+    std::vector<std::shared_ptr<Device>> infoList;
     std::set<Handle *> handles;
     std::vector<std::string> callLog;
     std::map<std::string, unsigned> failures;
@@ -118,6 +124,30 @@ public:
     std::shared_ptr<Device> find(const std::string &serial)
     {
         for (auto &device : devices) {
+            if (device->serial == serial)
+                return device;
+        }
+        return nullptr;
+    }
+
+    // The devices the driver sees now: its own products, and those of the
+    // pair last named.
+    std::vector<std::shared_ptr<Device>> listed()
+    {
+        std::vector<std::shared_ptr<Device>> seen;
+        for (auto &device : devices) {
+            const bool own = std::find(std::begin(DriverProducts), std::end(DriverProducts), device->productId)
+                             != std::end(DriverProducts);
+            const bool named = namedVendor == DWORD(FtdiVendorId) && namedProduct == DWORD(device->productId);
+            if (own || named)
+                seen.push_back(device);
+        }
+        return seen;
+    }
+
+    std::shared_ptr<Device> findListed(const std::string &serial)
+    {
+        for (auto &device : listed()) {
             if (device->serial == serial)
                 return device;
         }
@@ -321,17 +351,21 @@ public:
             delete h;
         handles.clear();
         devices.clear();
+        infoList.clear();
+        namedVendor = 0;
+        namedProduct = 0;
         callLog.clear();
         failures.clear();
         hook = nullptr;
     }
 
-    void addDevice(const std::string &serialNumber, long comPort) override
+    void addDevice(const std::string &serialNumber, long comPort, int productId) override
     {
         std::lock_guard<std::recursive_mutex> lock(mutex);
         auto device = std::make_shared<Device>();
         device->serial = serialNumber;
         device->comPort = comPort;
+        device->productId = productId;
         devices.push_back(device);
     }
 
@@ -555,7 +589,8 @@ FT_EXPORT DWORD FT_Rescan()
 FT_EXPORT DWORD FT_ListDevices(void *first, void *second, DWORD flags)
 {
     ENTER("FT_ListDevices", "FT_ListDevices " + number(flags));
-    const DWORD count = DWORD(e.devices.size());
+    const std::vector<std::shared_ptr<Device>> devices = e.listed();
+    const DWORD count = DWORD(devices.size());
     if (flags == 0x80000000u) {
         if (!first)
             return InvalidParameter;
@@ -568,7 +603,7 @@ FT_EXPORT DWORD FT_ListDevices(void *first, void *second, DWORD flags)
             return InvalidParameter;
         if (index >= count)
             return DeviceNotFound;
-        std::strcpy(static_cast<char *>(second), e.devices[index]->serial.c_str());
+        std::strcpy(static_cast<char *>(second), devices[index]->serial.c_str());
         return Ok;
     }
     if (flags == (0x20000000u | 1u)) {
@@ -578,7 +613,7 @@ FT_EXPORT DWORD FT_ListDevices(void *first, void *second, DWORD flags)
         // Fills the caller's buffers up to the table's null entry, and
         // reports how many devices there are.
         for (DWORD i = 0; i < count && table[i]; ++i)
-            std::strcpy(table[i], e.devices[i]->serial.c_str());
+            std::strcpy(table[i], devices[i]->serial.c_str());
         *static_cast<DWORD *>(second) = count;
         return Ok;
     }
@@ -607,7 +642,8 @@ FT_EXPORT DWORD FT_Open(void *index, void **handle)
 {
     const uintptr_t i = reinterpret_cast<uintptr_t>(index);
     ENTER("FT_Open", "FT_Open " + number(i));
-    return openDevice(e, i < e.devices.size() ? e.devices[i] : nullptr, handle);
+    const std::vector<std::shared_ptr<Device>> devices = e.listed();
+    return openDevice(e, i < devices.size() ? devices[i] : nullptr, handle);
 }
 
 FT_EXPORT DWORD FT_OpenEx(void *argument, DWORD flags, void **handle)
@@ -616,7 +652,51 @@ FT_EXPORT DWORD FT_OpenEx(void *argument, DWORD flags, void **handle)
     ENTER("FT_OpenEx", "FT_OpenEx " + text + " " + number(flags));
     if (flags != 1 || !argument)
         return InvalidParameter;
-    return openDevice(e, e.find(text), handle);
+    return openDevice(e, e.findListed(text), handle);
+}
+
+FT_EXPORT DWORD FT_SetVIDPID(DWORD vendorId, DWORD productId)
+{
+    ENTER("FT_SetVIDPID", "FT_SetVIDPID " + number(vendorId) + " " + number(productId));
+    e.namedVendor = vendorId;
+    e.namedProduct = productId;
+    return Ok;
+}
+
+FT_EXPORT DWORD FT_CreateDeviceInfoList(DWORD *count)
+{
+    ENTER("FT_CreateDeviceInfoList", "FT_CreateDeviceInfoList");
+    if (!count)
+        return InvalidParameter;
+    e.infoList = e.listed();
+    *count = DWORD(e.infoList.size());
+    return Ok;
+}
+
+FT_EXPORT DWORD FT_GetDeviceInfoDetail(DWORD index, DWORD *flags, DWORD *type, DWORD *id, DWORD *locationId,
+                                       void *serialNumber, void *description, void **handle)
+{
+    ENTER("FT_GetDeviceInfoDetail", "FT_GetDeviceInfoDetail " + number(index));
+    if (index >= e.infoList.size())
+        return DeviceNotFound;
+    const Device &device = *e.infoList[index];
+    if (flags)
+        *flags = device.open ? 1 : 0;
+    if (type)
+        *type = 6; // FT_DEVICE_2232H
+    if (id)
+        *id = DWORD(FtdiVendorId) << 16 | DWORD(device.productId);
+    if (locationId)
+        *locationId = index + 1;
+    if (serialNumber) {
+        const std::string serial = device.serial.substr(0, 63);
+        std::memcpy(serialNumber, serial.c_str(), serial.size() + 1);
+    }
+    if (description)
+        std::strcpy(static_cast<char *>(description), "Emulated FTDI device");
+    if (handle)
+        *handle = nullptr;
+    return Ok;
 }
 
 FT_EXPORT DWORD FT_Close(void *handle)

@@ -13,6 +13,11 @@
 // reaches the same loaded copy through ftd2xxemu::attach(), which opens the
 // file by its path and asks it for its Control object.
 //
+// Like the Linux driver, the stand-in lists and opens devices of its own
+// products only (FTDI's vendor id with the products in DriverProducts),
+// until FT_SetVIDPID names another pair: from then on the devices of that
+// one pair too, until the next FT_SetVIDPID.
+//
 // All operations are thread-safe. A command hook runs inside the driver call
 // that sent the command and may call back into the Control object.
 
@@ -26,6 +31,12 @@
 namespace ftd2xxemu {
 
 using Bytes = std::vector<uint8_t>;
+
+constexpr int FtdiVendorId = 0x0403;
+// The products the driver knows without being told.
+constexpr int DriverProducts[] = {0x6001, 0x6006, 0x6010, 0x6011, 0x6014, 0x6015};
+// The dual-channel cable (FT2232), one of them.
+constexpr int DefaultProductId = 0x6010;
 
 // Status codes the stand-in answers.
 enum Status : unsigned {
@@ -67,7 +78,10 @@ public:
     // ---- devices -----------------------------------------------------------
     // A device as the driver lists it; a dual-channel cable lists as two
     // devices whose serial numbers end in 'A' and 'B'. comPort < 0: none.
-    virtual void addDevice(const std::string &serialNumber, long comPort = -1) = 0;
+    // FT_GetDeviceInfoDetail gives serial numbers of up to 63 bytes: the
+    // caller's buffer must hold 64.
+    virtual void addDevice(const std::string &serialNumber, long comPort = -1,
+                           int productId = DefaultProductId) = 0;
     // Handles open on a removed device fail every call with IoError.
     virtual void removeDevice(const std::string &serialNumber) = 0;
     virtual std::vector<std::string> deviceSerialNumbers() = 0;

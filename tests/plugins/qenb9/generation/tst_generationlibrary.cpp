@@ -5,6 +5,7 @@
 #include "generationfixture.h"
 #include "qenb9responder.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -31,6 +32,7 @@ private slots:
     void uploadFailures();
     void startSendsBesideTheCaller_data();
     void startSendsBesideTheCaller();
+    void cancelEndsTheTransferAtOnce();
 };
 
 void tst_GenerationLibrary::defaultsGiveValidFrames()
@@ -195,6 +197,35 @@ void tst_GenerationLibrary::startSendsBesideTheCaller()
                  qPrintable(reporter.reports.first()));
         QVERIFY(generation.configuration().isEmpty());
     }
+}
+
+void tst_GenerationLibrary::cancelEndsTheTransferAtOnce()
+{
+    QVERIFY(loadDefaults());
+    QenB9Responder device;
+    // An answer that never ends: the library would wait 5568 ms for it.
+    device.setLine(QenB9Responder::Line::Trickle);
+    RecordingReporter reporter;
+    GenerateConfiguration generation(device.portName(), 0);
+    generation.setReporter(&reporter);
+    QSignalSpy finished(&generation, &GenerateConfiguration::finished);
+    QVERIFY(generation.start(QenB9Data::instance()));
+    QVERIFY(device.waitForFrames(1, 5000));
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!generation.cancel());
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    QVERIFY(!generation.isRunning());
+    QVERIFY(!generation.cancel());
+    // Written to the log, reported to nobody.
+    QVERIFY2(generation.log().contains(QStringLiteral("Function: gen_cmds\nError code: Unknown failure in API\n")),
+             qPrintable(generation.log()));
+    QVERIFY(generation.log().contains(QStringLiteral("The transfer was cancelled.\n")));
+    QCoreApplication::processEvents();
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(reporter.reports.isEmpty());
+    QCOMPARE(device.frames().size(), std::size_t(1));
 }
 
 QTEST_MAIN(tst_GenerationLibrary)

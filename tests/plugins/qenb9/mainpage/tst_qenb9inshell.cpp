@@ -1,15 +1,18 @@
 // The qenb9 plug-in inside the GUI program: the plug-in library in the
 // shell's plug-in host and main window, its feature-tree item and menu
 // actions showing the configuration page, the close check of the window,
-// the plug-in's help pages in the shell's help browser, and the wizard's
+// the plug-in's help pages in the shell's help browser, the wizard's
 // master-dongle page on what the program sets up (the stand-in FTDI driver
-// beside the test, motherboards on the emulated USB bus).
+// beside the test, motherboards on the emulated USB bus), and the program
+// closing during an upload to a QenB9 on a pseudo-terminal.
 #include "dialogcatcher.h"
 
 #include "basewidget.h"
 #include "evaluationview.h"
 #include "helpbrowser.h"
+#include "logview.h"
 #include "pluginhelpers.h"
+#include "processresources.h"
 #include "qenm5.h"
 #include "studiopluginprototype.h"
 #include "widgetfactory.h"
@@ -19,12 +22,16 @@
 #include "connectionmanager.h"
 #include "ftd2xxemulator.h"
 #include "motherboardmodel.h"
+#include "qenb9responder.h"
 #include "usbemulator.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QPluginLoader>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
@@ -96,6 +103,7 @@ private slots:
     void closingAsksAboutChanges();
     void helpPagesInTheHelpBrowser();
     void wizardWaitsForTheMasterDongle();
+    void closingDuringAnUploadCancelsIt();
 
 private:
     QWidget *shownPage() const;
@@ -247,8 +255,23 @@ void tst_QenB9InShell::wizardWaitsForTheMasterDongle()
     wizard->currentPage()->repaint();
     QCOMPARE(wizard->currentId(), 4);
 
+    // Nor is the QenB9 kit's own FTDI cable (the board page 1 asks for), on
+    // the USB bus and on the FTDI driver alike.
+    usbemu::DeviceSpec kit;
+    kit.vendorId = 0x0403;
+    kit.productId = 0x91C1;
+    kit.serialNumber = "QENB9WIZ";
+    const int kitCable = usbemu::addDevice(kit);
+    driver->addDevice(kit.serialNumber, -1, kit.productId);
+    manager->update();
+    QTRY_VERIFY(manager->getBoardBySerialNumber("QENB9WIZ"));
+    QTest::qWait(100);
+    wizard->currentPage()->repaint();
+    QCOMPARE(wizard->currentId(), 4);
+    QVERIFY(!hasFtdiBoard());
+
     // The dongle on its FTDI cable: on to page 5 at the board list's update.
-    driver->addDevice("QX1WIZA");
+    driver->addDevice("QX1WIZA", -1, 0x91C0);
     manager->update();
     QTRY_COMPARE(wizard->currentId(), 5);
     QVERIFY(hasFtdiBoard());
@@ -257,7 +280,7 @@ void tst_QenB9InShell::wizardWaitsForTheMasterDongle()
     // move the wizard.
     wizard->back();
     QCOMPARE(wizard->currentId(), 3);
-    driver->addDevice("QX1WIZB");
+    driver->addDevice("QX1WIZB", -1, 0x91C0);
     manager->update();
     QTest::qWait(200);
     QCOMPARE(wizard->currentId(), 3);
@@ -268,6 +291,63 @@ void tst_QenB9InShell::wizardWaitsForTheMasterDongle()
 
     wizard->close();
     motherboard->unplug();
+    usbemu::removeDevice(kitCable);
+    driver->reset();
+}
+
+void tst_QenB9InShell::closingDuringAnUploadCancelsIt()
+{
+    QWidget *page = shownPage();
+    QCOMPARE(className(page), QStringLiteral("QenB9Widget"));
+    // A QenB9 on the kit's cable whose answer trickles in and never ends:
+    // the library would wait 5568 ms for it.
+    QenB9Responder device;
+    QVERIFY2(device.isOpen(), qPrintable(device.errorText()));
+    device.setLine(QenB9Responder::Line::Trickle);
+    const QString port = device.portName();
+    const std::string kit = "QENB9KIT";
+    ftd2xxemu::Control *driver = ftdiDriver();
+    driver->reset();
+    driver->addDevice(kit, port.mid(port.lastIndexOf(QLatin1Char('/')) + 1).toLong(), 0x91C1);
+    page->findChild<QComboBox *>(QStringLiteral("comPortListing"))->setEditText(port);
+    // A configuration the library takes (an earlier case left the latency
+    // above what the intervals allow); closing may ask about changes: they
+    // are dropped.
+    page->findChild<QSpinBox *>(QStringLiteral("connectedSlaveLatency"))->setValue(0);
+    DialogCatcher catcher;
+    catcher.answer = QMessageBox::Discard;
+    const auto uploadThreads = [] { return processresources::threadNames().filter(QStringLiteral("QenB9")); };
+    page->findChild<QPushButton *>(QStringLiteral("uploadConfiguration"))->click();
+    QVERIFY(device.waitForFrames(1, 5000));
+    QVERIFY(!uploadThreads().isEmpty());
+
+    // The program closes: its event loop ends within 1 s, and nothing of the
+    // upload is left running.
+    QTimer::singleShot(0, window, &QWidget::close);
+    QElapsedTimer clock;
+    clock.start();
+    QApplication::exec();
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    QVERIFY(!window->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(uploadThreads().isEmpty(), 1000);
+    QCOMPARE(processresources::descriptorsOn(port), 1); // the device's own end
+    std::vector<unsigned> pins;
+    for (const ftd2xxemu::BitModeChange &change : driver->bitModeChanges(kit))
+        pins.push_back(change.mask);
+    QCOMPARE(pins, (std::vector<unsigned>{0xC4, 0xCC, 0xC4, 0x40}));
+
+    // The log tells of the failure, and of no success.
+    auto *log = window->findChild<LogView *>();
+    QVERIFY(log);
+    QStringList lines;
+    for (int i = 0; i < log->count(); ++i)
+        lines << log->item(i)->text();
+    const QString failed =
+        QStringLiteral("Upload of the configuration to %1 failed: the upload was cancelled.").arg(port);
+    QVERIFY2(std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) { return line.endsWith(failed); }),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY(!lines.join(QLatin1Char('\n')).contains(QLatin1String("successfully")));
+    QCOMPARE(device.frames().size(), std::size_t(1));
     driver->reset();
 }
 

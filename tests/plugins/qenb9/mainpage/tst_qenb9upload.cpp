@@ -10,6 +10,7 @@
 #include "mainpagefixture.h"
 
 #include "ftd2xxemulator.h"
+#include "processresources.h"
 #include "qenb9responder.h"
 
 #include <comportselectorcombobox.h>
@@ -21,6 +22,8 @@
 #include <QTimer>
 
 using namespace mainpage;
+using processresources::descriptorsOn;
+using processresources::threadCount;
 
 namespace {
 
@@ -144,6 +147,7 @@ private slots:
     void noPortSelected();
     void endsOnAnyLine_data();
     void endsOnAnyLine();
+    void leavingCancelsTheUpload();
 
 private:
     // Answers the OTP question with otpAnswer and every other box with Ok.
@@ -174,7 +178,7 @@ void tst_QenB9Upload::init()
         // The Linux driver cannot tell COM numbers; the stand-in can, so the
         // pseudo-terminal, which has no USB serial number, is found by its.
         emu->addDevice(otherCables.at(0).toStdString(), portNumber(device->portName()) + 1);
-        emu->addDevice(kitCable, portNumber(device->portName()));
+        emu->addDevice(kitCable, portNumber(device->portName()), 0x91C1);
         // Never the pseudo-terminal's own number, whichever it got.
         emu->addDevice(otherCables.at(1).toStdString(), portNumber(device->portName()) + 2);
     }
@@ -329,14 +333,16 @@ void tst_QenB9Upload::endsOnAnyLine_data()
     QTest::addColumn<int>("line");    // -1: no answer at all
     QTest::addColumn<int>("boundMs"); // from the click to the end
     QTest::addColumn<int>("transmissions");
+    QTest::addColumn<bool>("silent"); // the dialog says the device did not answer
 
     // Waiting for an answer that does not start takes 5 s, for one that
     // does not end 5568 ms; everything else is over at once.
-    QTest::newRow("silent") << -1 << 7000 << 1;
-    QTest::newRow("noise without an END byte") << int(QenB9Responder::Line::Noise) << 3000 << 5;
-    QTest::newRow("garbage") << int(QenB9Responder::Line::Garbage) << 3000 << 5;
-    QTest::newRow("a byte every 200 ms, never an END byte") << int(QenB9Responder::Line::Trickle) << 7500 << 1;
-    QTest::newRow("gone in the middle of an answer") << int(QenB9Responder::Line::Vanish) << 3000 << 1;
+    QTest::newRow("silent") << -1 << 7000 << 1 << true;
+    QTest::newRow("noise without an END byte") << int(QenB9Responder::Line::Noise) << 3000 << 5 << false;
+    QTest::newRow("garbage") << int(QenB9Responder::Line::Garbage) << 3000 << 5 << false;
+    QTest::newRow("a byte every 200 ms, never an END byte")
+        << int(QenB9Responder::Line::Trickle) << 7500 << 1 << false;
+    QTest::newRow("gone in the middle of an answer") << int(QenB9Responder::Line::Vanish) << 3000 << 1 << false;
 }
 
 void tst_QenB9Upload::endsOnAnyLine()
@@ -344,6 +350,7 @@ void tst_QenB9Upload::endsOnAnyLine()
     QFETCH(int, line);
     QFETCH(int, boundMs);
     QFETCH(int, transmissions);
+    QFETCH(bool, silent);
     if (line < 0) {
         QenB9Responder::Answer silent;
         silent.fault = QenB9Responder::Fault::Silent;
@@ -377,9 +384,14 @@ void tst_QenB9Upload::endsOnAnyLine()
     // The failure, as the generation reports it; no success.
     QCOMPARE(catcher->dialogs.size(), 1);
     QCOMPARE(catcher->dialogs.first().title, QStringLiteral("Generation failed"));
-    QVERIFY2(catcher->dialogs.first().informative.startsWith(
-                 QStringLiteral("Function: gen_cmds\nError code: Unknown failure in API\n")),
-             qPrintable(catcher->dialogs.first().informative));
+    const QString informative = catcher->dialogs.first().informative;
+    QVERIFY2(informative.startsWith(QStringLiteral("Function: gen_cmds\nError code: Unknown failure in API\n")),
+             qPrintable(informative));
+    // Whether the device on that port said nothing at all.
+    const QString noAnswer =
+        QStringLiteral("The device on %1 did not answer within the deadline.").arg(device->portName());
+    QCOMPARE(informative.contains(noAnswer), silent);
+    QCOMPARE(informative.contains(QStringLiteral("Com port: ") + device->portName()), true);
     QVERIFY(catcher->boxes.isEmpty());
     QCOMPARE(catcher->fileDialogs, 0);
     // One transfer, of the first command only.
@@ -389,6 +401,40 @@ void tst_QenB9Upload::endsOnAnyLine()
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     for (const char *button : generatingButtons)
         QVERIFY2(child<QPushButton>(page.get(), button)->isEnabled(), button);
+}
+
+void tst_QenB9Upload::leavingCancelsTheUpload()
+{
+    // An answer that trickles in and never ends: the library would wait
+    // 5568 ms for it.
+    device->setLine(QenB9Responder::Line::Trickle);
+    answerBoxes(QMessageBox::Ok);
+    QStringList log;
+    connect(page.get(), &BaseWidget::logmessage, this, [&log](CorvoStudio::LogLevel level, const QString &text) {
+        log << QStringLiteral("%1 %2").arg(level).arg(text);
+    });
+    const int heldBefore = descriptorsOn(device->portName());
+    const int threadsBefore = threadCount();
+    click(page.get(), "uploadConfiguration");
+    QVERIFY(device->waitForFrames(1, 5000));
+    QCOMPARE(descriptorsOn(device->portName()), heldBefore + 1);
+    QVERIFY(threadCount() > threadsBefore);
+
+    // The page goes (the program closes): at once, and everything with it.
+    QElapsedTimer clock;
+    clock.start();
+    page.reset();
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(threadCount(), threadsBefore, 1000);
+    QCOMPARE(descriptorsOn(device->portName()), heldBefore);
+    QCOMPARE(bitModes(kitCable), driverBeside() ? pulseAndRelease : QStringList());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    // A failure in the log; no success anywhere, and nothing to answer.
+    QCOMPARE(log, QStringList(QStringLiteral("2 Upload of the configuration to %1 failed: the upload was cancelled.")
+                                  .arg(device->portName())));
+    QVERIFY(catcher->dialogs.isEmpty());
+    QVERIFY(catcher->boxes.isEmpty());
+    QCOMPARE(device->frames().size(), std::size_t(1));
 }
 
 QTEST_MAIN(tst_QenB9Upload)
