@@ -209,6 +209,17 @@ inline bool isPartOfQtWidget(const QWidget *widget, const QWidget *page)
     return false;
 }
 
+// A scroll area that holds all a window shows, in a window as wide as the
+// screen it is on: a screen too small for the content, which the area
+// scrolls for.
+inline bool scrollsForTheScreen(const QScrollArea *area)
+{
+    const QWidget *window = area->window();
+    const QLayout *layout = window->layout();
+    return area->parentWidget() == window && layout && layout->count() == 1
+           && window->frameGeometry().width() >= window->screen()->availableGeometry().width();
+}
+
 // A scroll area can be smaller than its contents: that is what it scrolls
 // for. So can a widget that only wraps one.
 inline bool scrolls(const QWidget *widget)
@@ -284,9 +295,11 @@ inline QStringList layoutFaults(const QWidget *page)
         }
         // A form in a scroll area of the page (a tool box page) is not
         // pushed sideways: the page itself gets the room, and the main
-        // window's scroll bar reaches it.
+        // window's scroll bar reaches it. Only a window that already takes
+        // the screen's whole width scrolls all it shows sideways.
         auto *area = qobject_cast<QScrollArea *>(widget);
-        if (area && area->widget() && area->widget()->isVisible() && area->horizontalScrollBar()->maximum() > 0) {
+        if (area && area->widget() && area->widget()->isVisible() && area->horizontalScrollBar()->maximum() > 0
+            && !scrollsForTheScreen(area)) {
             faults << QStringLiteral("%1: shows %2 of the %3 pixels wide %4")
                           .arg(describe(widget))
                           .arg(area->viewport()->width())
