@@ -115,13 +115,20 @@ QList<ProfileDescriptor *> descriptorsOf(const CharacteristicInstance *instance)
                                       : QList<ProfileDescriptor *>();
 }
 
-// The stem of the identifiers the generated code makes of the two names:
-// instances of one stem need instance suffixes to tell them apart.
-QString duplicateNameKey(const ServiceInstance *service, const CharacteristicInstance *instance)
+// "<service name> <characteristic name>" of an instance.
+QString instanceNames(const ServiceInstance *service, const CharacteristicInstance *instance)
 {
     const QString serviceName = service && service->service() ? service->service()->name() : QString();
     const QString characteristicName = instance->characteristic() ? instance->characteristic()->name() : QString();
-    return PipeCodeGenerator::nameStem(serviceName + QLatin1Char(' ') + characteristicName);
+    return serviceName + QLatin1Char(' ') + characteristicName;
+}
+
+// The key by which instance suffixes have always been counted: both names
+// with case and every blank aside. Code written against the generated
+// names relies on the suffixes it gives.
+QString duplicateNameKey(const QString &names)
+{
+    return names.trimmed().toLower().remove(QLatin1Char(' '));
 }
 
 // The rank of a service that nobody includes: vendor-specific services
@@ -477,19 +484,25 @@ int AttributeServer::remoteSigServiceCount() const
 
 int AttributeServer::duplicateNameIndex(CharacteristicInstance *instance) const
 {
-    const QString key = duplicateNameKey(instance->serviceInstance(), instance);
-    int before = 0;
+    // Every instance up to the given one gets its number in turn: the count
+    // of the instances before it with its key, unless an instance before it
+    // of the same stem (whose identifiers are the same but for the suffix)
+    // already has that number; then the next number no such instance has.
+    QHash<QString, int> keyCounts;
+    QHash<QString, QSet<int>> stemNumbers;
+    int number = 0;
     bool found = false;
     forEachInstance(m_services, [&](ServiceInstance *service, CharacteristicInstance *other) {
-        if (other == instance) {
-            found = true;
-            return false;
-        }
-        if (duplicateNameKey(service, other) == key)
-            ++before;
-        return true;
+        const QString names = instanceNames(service, other);
+        number = keyCounts[duplicateNameKey(names)]++;
+        QSet<int> &taken = stemNumbers[PipeCodeGenerator::nameStem(names)];
+        while (taken.contains(number))
+            ++number;
+        taken.insert(number);
+        found = other == instance;
+        return !found;
     });
-    return found ? before : 0;
+    return found ? number : 0;
 }
 
 QList<Pipe> AttributeServer::pipes() const

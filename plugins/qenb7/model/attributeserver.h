@@ -111,11 +111,13 @@ public:
     int remoteVendorServiceCount() const;
     int remoteSigServiceCount() const;
 
-    // How many instances before this one in the profile have service and
-    // characteristic names that make the same identifiers in the generated
-    // code (PipeCodeGenerator::nameStem of both names: case aside, a blank
-    // and an underscore alike); 0 for an instance in no service of the
-    // profile.
+    // The number that tells this instance's generated names apart from
+    // those of instances before it in the profile: how many instances
+    // before it have the same service and characteristic names, case and
+    // blanks aside (the count generated names have always followed); raised
+    // past the numbers of earlier instances whose names make the same
+    // identifiers (PipeCodeGenerator::nameStem: case aside, a blank and an
+    // underscore alike). 0 for an instance in no service of the profile.
     int duplicateNameIndex(CharacteristicInstance *instance) const;
     // The device-name pipe first when the GAP settings ask for it, then
     // service by service, each instance's pipes followed by its

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QSettings>
 #include <QTableView>
 #include <QTextStream>
@@ -45,6 +46,34 @@ QStringList blankSeparated(const QString &line)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     return line.split(blanks, Qt::SkipEmptyParts);
+}
+
+// The keywords of C (up to C23), which name nothing.
+bool isCKeyword(const QString &word)
+{
+    static const QSet<QString> keywords{
+        "alignas", "alignof", "auto", "bool", "break", "case", "char", "const", "constexpr", "continue", "default",
+        "do", "double", "else", "enum", "extern", "false", "float", "for", "goto", "if", "inline", "int", "long",
+        "nullptr", "register", "restrict", "return", "short", "signed", "sizeof", "static", "static_assert",
+        "struct", "switch", "thread_local", "true", "typedef", "typeof", "typeof_unqual", "union", "unsigned",
+        "void", "volatile", "while", "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex",
+        "_Decimal128", "_Decimal32", "_Decimal64", "_Generic", "_Imaginary", "_Noreturn", "_Static_assert",
+        "_Thread_local"};
+    return keywords.contains(word);
+}
+
+// A handle or subscriber name that a C compiler takes as it stands.
+bool isCIdentifier(const QString &name)
+{
+    static const QRegularExpression identifier(QStringLiteral("\\A[A-Za-z_][A-Za-z0-9_]*\\z"));
+    return identifier.match(name).hasMatch() && !isCKeyword(name);
+}
+
+// An entry as a message shows it: long ones cut short.
+QString shownEntry(const QString &entry)
+{
+    constexpr int shownLength = 40;
+    return entry.size() <= shownLength ? entry : entry.left(shownLength) + QChar(0x2026);
 }
 
 // The function name of a subscriber cell, without its parameter suffixes.
@@ -139,11 +168,17 @@ void DispatcherWidget::resizeTable()
 
 bool DispatcherWidget::loadHeaderFile(bool fromDefault)
 {
-    tableRow = -1;
-    enumRow = -1;
     if (fromDefault)
         setFileName(QString());
-    QFile file(fromDefault ? defaultHeaderFile : headerFile);
+    return readHeader(fromDefault ? defaultHeaderFile : headerFile);
+}
+
+bool DispatcherWidget::readHeader(const QString &fileName)
+{
+    tableRow = -1;
+    enumRow = -1;
+    refusedEntry.reset();
+    QFile file(fileName);
     if (!file.exists()) {
         QMessageBox::warning(this, tr("Can not find file"),
                              tr("Can not find the file in the loactation specified.\r\n\r\n"
@@ -155,22 +190,23 @@ bool DispatcherWidget::loadHeaderFile(bool fromDefault)
         QMessageBox::warning(this, tr("Could not open file"),
                              tr("Could not open the file %1.\r\nPlease ensure that the file is available and that "
                                 "you have access to it.")
-                                 .arg(headerFile),
+                                 .arg(fileName),
                              QMessageBox::Ok);
         return false;
     }
 
+    // The header is read into a model of its own, which the view shows only
+    // once the whole file is taken: a long header does not update the view
+    // row by row, and a refused one leaves the table as it was.
     DispatcherModel *previous = model;
-    QItemSelectionModel *previousSelection = tableView->selectionModel();
-    tableView->closePersistentEditor(tableView->currentIndex());
     createModel();
-
-    // The model is filled before the view shows it, so that a long header
-    // does not update the view row by row.
     bool withParameters = false;
+    bool boxChecked = parameterBox->isChecked();
     int state = 0;
-    while (!file.atEnd()) {
+    int lineNumber = 0;
+    while (!file.atEnd() && !refusedEntry) {
         const QString line = latin1Line(file.readLine());
+        ++lineNumber;
         if (state == 0)
             state = classifyLine(line);
         switch (state) {
@@ -179,8 +215,7 @@ bool DispatcherWidget::loadHeaderFile(bool fromDefault)
             break;
         case 3:
             withParameters = lineHasParameters(line);
-            // setChecked does not emit clicked(): the cells stay as read.
-            parameterBox->setChecked(withParameters);
+            boxChecked = withParameters;
             state = 0;
             break;
         case 1:
@@ -191,11 +226,47 @@ bool DispatcherWidget::loadHeaderFile(bool fromDefault)
         }
     }
 
+    if (refusedEntry || model->rowCount() == 0) {
+        delete model;
+        model = previous;
+        if (refusedEntry) {
+            showRefusal(tr("Not a C identifier"),
+                        tr("Line %1 of %2 holds \"%3\", which is not a C identifier: a header with it does not "
+                           "compile.\r\n\r\nThe table stays as it was.")
+                            .arg(lineNumber)
+                            .arg(fileName, shownEntry(*refusedEntry)));
+        } else {
+            showRefusal(tr("No dispatcher entries"),
+                        tr("%1 holds no dispatcher entries.\r\n\r\nThe table stays as it was.").arg(fileName));
+        }
+        return false;
+    }
+
+    // setChecked does not emit clicked(): the cells stay as read.
+    parameterBox->setChecked(boxChecked);
+    QItemSelectionModel *previousSelection = tableView->selectionModel();
+    tableView->closePersistentEditor(tableView->currentIndex());
     tableView->setModel(model);
     // Nothing refers to the table that was shown before.
     delete previousSelection;
     delete previous;
     return true;
+}
+
+bool DispatcherWidget::takeEntry(const QString &entry)
+{
+    if (isCIdentifier(entry))
+        return true;
+    refusedEntry = entry;
+    return false;
+}
+
+void DispatcherWidget::showRefusal(const QString &title, const QString &text)
+{
+    // The text quotes the file: it is shown as it stands, never as markup.
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 int DispatcherWidget::classifyLine(const QString &line)
@@ -235,11 +306,16 @@ int DispatcherWidget::parseEnumLine(const QString &line)
         return 0;
     }
     const QStringList pieces = trimmed.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (!pieces.isEmpty() && pieces.first().trimmed() != QLatin1String("NB_MAX_MSG")) {
-        model->insertRows(model->rowCount(), 1);
-        model->setData(model->index(enumRow, 0), pieces.first().trimmed());
-        ++enumRow;
-    }
+    if (pieces.isEmpty())
+        return 2;
+    const QString handle = pieces.first().trimmed();
+    if (handle == QLatin1String("NB_MAX_MSG"))
+        return 2;
+    if (!takeEntry(handle))
+        return 0;
+    model->insertRows(model->rowCount(), 1);
+    model->setData(model->index(enumRow, 0), handle);
+    ++enumRow;
     return 2;
 }
 
@@ -262,9 +338,9 @@ bool DispatcherWidget::parseTableLine(const QString &line, bool withParameters)
     }
     // "{count, {name, name, name}},\" (or "{0, NULL, count, {...}},\"): the
     // names stand between the second "{" and the first "}" after it. A line
-    // without them sets no cell.
+    // without them sets no cell, nor does a row beyond the handles.
     const QStringList opened = trimmed.split(QLatin1Char('{'), Qt::SkipEmptyParts);
-    if (opened.size() >= 2) {
+    if (opened.size() >= 2 && tableRow < model->rowCount()) {
         const QString names = opened.at(1).split(QLatin1Char('}')).first();
         if (!names.trimmed().isEmpty()) {
             const QStringList pieces = names.split(QLatin1Char(','));
@@ -273,6 +349,8 @@ bool DispatcherWidget::parseTableLine(const QString &line, bool withParameters)
                 if (name.contains(QLatin1Char('\\')))
                     continue;
                 name = name.trimmed();
+                if (!takeEntry(name))
+                    return false;
                 if (name != NoSubscriber)
                     name += withParameters ? WithParameters : WithoutParameters;
                 model->setData(model->index(tableRow, k), name);
@@ -399,8 +477,10 @@ bool DispatcherWidget::open()
                                                           tr("Header file (*.h);;Any file (*.*)"));
     if (fileName.isEmpty())
         return false;
-    setFileName(fileName);
-    loadHeaderFile(false);
+    // A file the table was not read from does not become the page's file:
+    // Save would overwrite it with the table that is still shown.
+    if (readHeader(fileName))
+        setFileName(fileName);
     return true;
 }
 

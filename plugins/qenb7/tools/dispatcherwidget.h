@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class DispatcherModel;
 class QAction;
 class QCheckBox;
@@ -28,7 +30,8 @@ public:
 
     // true: the built-in default table ("Not saved"); false: the file that
     // headerFile names. False, with a warning box, when the file is missing
-    // or unreadable; the table then stays as it was.
+    // or unreadable, holds no handle, or holds a handle or subscriber that
+    // is not a C identifier; the table then stays as it was.
     bool loadHeaderFile(bool fromDefault);
     // Writes the table as a header onto an open device; false when a write
     // failed. The caller closes or commits the device.
@@ -64,6 +67,12 @@ private:
     void setColumnHeaders(DispatcherModel *model);
     void resizeTable();
 
+    bool readHeader(const QString &fileName);
+    // True for a handle or subscriber name the reader may take; otherwise
+    // the entry is kept as the reason the header is refused.
+    bool takeEntry(const QString &entry);
+    void showRefusal(const QString &title, const QString &text);
+
     // The reader's states: 0 between sections, 1 message table,
     // 2 enumeration, 3 prototype.
     static int classifyLine(const QString &line);
@@ -73,6 +82,8 @@ private:
 
     int tableRow = -1;
     int enumRow = -1;
+    // The entry the header being read is refused for.
+    std::optional<QString> refusedEntry;
     QTableView *tableView = nullptr;
     QCheckBox *parameterBox = nullptr;
     QAction *addAction = nullptr;

@@ -239,6 +239,26 @@ inline void buildNameClashFixture()
     profile->numberPipes();
 }
 
+// Names that count as the same with case and blanks aside, which have
+// always been told apart by instance suffixes, beside names that make the
+// same C names only where a blank stands for an underscore.
+inline void buildEarlierNamesFixture()
+{
+    AttributeServer *profile = newProfile();
+    const struct
+    {
+        const char *service;
+        const char *characteristic;
+        const char *uuid;
+    } instances[] = {{"Heart Rate", "X", "1840"}, {"HeartRate", "X", "1841"}, {"AB", "C", "1842"},
+                     {"A B", "C", "1843"},        {"A_B", "C", "1844"}};
+    for (const auto &instance : instances) {
+        ServiceInstance *service = addService(profile, instance.service, uuid(instance.uuid), true);
+        withValue(addCharacteristic(service, instance.characteristic, uuid("2a40"), G::Notify), 1, "05");
+    }
+    profile->numberPipes();
+}
+
 using Builder = std::function<void()>;
 
 struct FixtureProfile
@@ -254,7 +274,8 @@ inline QList<FixtureProfile> fixtureProfiles()
             {"local", buildLocalFixture},
             {"remote", buildRemoteFixture},
             {"revision-c", buildRevisionCFixture},
-            {"name-clashes", buildNameClashFixture}};
+            {"name-clashes", buildNameClashFixture},
+            {"earlier-names", buildEarlierNamesFixture}};
 }
 
 // A profile at the generator's limits: 62 pipes, 10 remote services (each

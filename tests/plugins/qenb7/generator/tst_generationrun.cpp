@@ -30,6 +30,7 @@ private slots:
     void namesThatMakeNoIdentifierRefused();
     void namesThatMakeOneIdentifierRefused_data();
     void namesThatMakeOneIdentifierRefused();
+    void earlierNamesKept();
     void estimate_data();
     void estimate();
 };
@@ -311,6 +312,33 @@ void tst_GenerationRun::namesThatMakeOneIdentifierRefused()
     QCOMPARE(generateInto(folder.path(), version), message.isEmpty() ? 0 : 3);
     QCOMPARE(reporter.messages(), message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(QDir(folder.path()).isEmpty(), !message.isEmpty());
+}
+
+// Instances whose names are the same with case and blanks aside keep the
+// instance suffixes they have always had, so application code written
+// against their names still builds; names that make the same C names only
+// where a blank stands for an underscore get suffixes none of them has.
+void tst_GenerationRun::earlierNamesKept()
+{
+    buildEarlierNamesFixture();
+    QTemporaryDir folder;
+    RecordingReporter reporter;
+    QCOMPARE(generateInto(folder.path()), 0);
+    const auto names = [&folder](const QString &file, const QString &pattern) {
+        QStringList found;
+        QRegularExpressionMatchIterator matches
+            = QRegularExpression(pattern).globalMatch(QString::fromLatin1(fileIn(folder.path(), file)));
+        while (matches.hasNext())
+            found << matches.next().captured(1);
+        found.removeDuplicates();
+        return found;
+    };
+    QCOMPARE(names("services.h", QStringLiteral("#define (PIPE_\\w+)")),
+             (QStringList{"PIPE_HEART_RATE_X_TX", "PIPE_HEARTRATE_X_TX_1", "PIPE_AB_C_TX", "PIPE_A_B_C_TX_1",
+                          "PIPE_A_B_C_TX"}));
+    QCOMPARE(names("services.c", QStringLiteral("bool (services_send_\\w+)\\(")),
+             (QStringList{"services_send_heart_rate_x", "services_send_heartrate_x_1", "services_send_ab_c",
+                          "services_send_a_b_c_1", "services_send_a_b_c"}));
 }
 
 void tst_GenerationRun::estimate_data()

@@ -458,16 +458,21 @@ void TestProfile::duplicateNameIndex_data()
     // "service/characteristic;characteristic..." per service instance.
     QTest::newRow("same name in two services")
         << QStringList{"Heart Rate/Sensor Location", "Heart Rate/Sensor Location"} << QList<int>{0, 1};
-    // Names count as the same when they make the same C names: case aside,
-    // a blank and an underscore alike.
-    QTest::newRow("case ignored")
-        << QStringList{"Heart Rate/Sensor Location", "heart rate/sensor location"} << QList<int>{0, 1};
+    // Names count as the same with case and blanks aside, as they always
+    // have: generated names stay those that application code knows.
+    QTest::newRow("case and blanks ignored")
+        << QStringList{"Heart Rate/Sensor Location", " heart rate/Sensor  Location "} << QList<int>{0, 1};
     QTest::newRow("blank between the names")
         << QStringList{"Heart Rate/Rate", "Heart/Rate Rate"} << QList<int>{0, 1};
+    QTest::newRow("blank within a name") << QStringList{"Heart Rate/X", "HeartRate/X"} << QList<int>{0, 1};
+    // Names that make the same C names (a blank and an underscore alike)
+    // get numbers that none of them has yet.
     QTest::newRow("underscore and blank alike")
         << QStringList{"A_B/C", "A/B_C", "A B/c"} << QList<int>{0, 1, 2};
-    QTest::newRow("more blanks make other names")
-        << QStringList{"Heart Rate/Sensor Location", " heart rate/Sensor  Location "} << QList<int>{0, 0};
+    QTest::newRow("number of the same names taken by the same C names")
+        << QStringList{"A_B/C", "A B/C", "AB/C"} << QList<int>{0, 1, 1};
+    QTest::newRow("same C names with numbers of their own")
+        << QStringList{"AB/C", "A B/C", "A_B/C"} << QList<int>{0, 1, 0};
     QTest::newRow("three in one service") << QStringList{"S/C;C;C"} << QList<int>{0, 1, 2};
     QTest::newRow("other names do not count")
         << QStringList{"S/C;D", "T/C", "S/D;C"} << QList<int>{0, 0, 0, 1, 1};

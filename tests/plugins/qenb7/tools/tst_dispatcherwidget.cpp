@@ -115,6 +115,9 @@ private slots:
     void loadFailuresKeepTheTable();
     void malformedHeaders_data();
     void malformedHeaders();
+    void refusedHeaders_data();
+    void refusedHeaders();
+    void refusedFileNeverBecomesTheFileOfANewPage();
     void binaryAndHugeFiles();
     void settings();
 
@@ -540,9 +543,10 @@ void tst_DispatcherWidget::malformedHeaders_data()
                                      << QStringList{"HANDLE_A|on_a(void)|NULL|NULL", "HANDLE_B|NULL|NULL|NULL"};
     QTest::newRow("enumeration without end") << QByteArray("typedef enum handle_dispatch_msg_t{\n\tHANDLE_A,")
                                               << QStringList{"HANDLE_A|NULL|NULL|NULL"};
-    QTest::newRow("another enumeration") << QByteArray("typedef enum other_t{\n\tOTHER_A,\n}other_t;\n")
-                                         << QStringList{};
-    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("names that hold keywords")
+        << QByteArray("typedef enum handle_dispatch_msg_t{\n\tenumerate,\n\t_extern9,\n}x;\n") + table
+               + "\t{1, {int_handler, NULL, voidable}},\\\n}\n"
+        << QStringList{"enumerate|int_handler(void)|NULL|voidable(void)", "_extern9|NULL|NULL|NULL"};
 }
 
 void tst_DispatcherWidget::malformedHeaders()
@@ -557,6 +561,111 @@ void tst_DispatcherWidget::malformedHeaders()
     QVERIFY(m_catcher->boxes.isEmpty());
 }
 
+void tst_DispatcherWidget::refusedHeaders_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QString>("title");
+    // The box's text; %1 stands for the file.
+    QTest::addColumn<QString>("text");
+
+    const QString kept = QStringLiteral("\r\n\r\nThe table stays as it was.");
+    const QString noEntries = "%1 holds no dispatcher entries." + kept;
+    QTest::newRow("plain text") << QByteArray("Shopping list\nmilk, eggs\n") << "No dispatcher entries"
+                                << noEntries;
+    QTest::newRow("empty file") << QByteArray("") << "No dispatcher entries" << noEntries;
+    QTest::newRow("another enumeration") << QByteArray("typedef enum other_t{\n\tOTHER_A,\n}other_t;\n")
+                                         << "No dispatcher entries" << noEntries;
+
+    const auto notIdentifier = [kept](int line, const QString &entry) {
+        return QStringLiteral("Line %1 of %2 holds \"%3\", which is not a C identifier: a header with it does not "
+                              "compile.")
+                   .arg(line)
+                   .arg(QStringLiteral("%1"), entry)
+               + kept;
+    };
+    const QByteArray enumeration = "typedef enum handle_dispatch_msg_t{\n\tHANDLE_A,\n";
+    QTest::newRow("declaration in the enumeration")
+        << enumeration + "\tenum l,\n}handle_dispatch_msg_t;\n" << "Not a C identifier" << notIdentifier(3, "enum l");
+    QTest::newRow("keyword as a handle") << enumeration + "\textern,\n" << "Not a C identifier"
+                                         << notIdentifier(3, "extern");
+    QTest::newRow("handle with a value") << QByteArray("typedef enum handle_dispatch_msg_t{\n\tHANDLE_A = 4,\n")
+                                         << "Not a C identifier" << notIdentifier(2, "HANDLE_A = 4");
+    QTest::newRow("handle beginning with a digit")
+        << QByteArray("typedef enum handle_dispatch_msg_t{\n\t1ST,\n") << "Not a C identifier"
+        << notIdentifier(2, "1ST");
+    QTest::newRow("long entry cut short")
+        << QByteArray("typedef enum handle_dispatch_msg_t{\n\tHANDLE ") + QByteArray(50, 'X') + ",\n"
+        << "Not a C identifier"
+        << notIdentifier(2, "HANDLE " + QString(33, QLatin1Char('X')) + QChar(0x2026));
+
+    // The message table starts on line 8, its rows on line 9.
+    const QByteArray table = enumeration
+                             + "\tHANDLE_B,\n}handle_dispatch_msg_t;\n\nextern void on_a (void);\n\n"
+                               "#define MESSAGE_TABLE_INITIALIZER {\\\n";
+    QTest::newRow("subscriber of two words") << table + "\t{1, {on_a}},\\\n\t{1, {on b}},\\\n}\n"
+                                             << "Not a C identifier" << notIdentifier(10, "on b");
+    QTest::newRow("keyword as a subscriber") << table + "\t{2, {on_a, int}},\\\n}\n" << "Not a C identifier"
+                                             << notIdentifier(9, "int");
+    QTest::newRow("empty subscriber") << table + "\t{2, {on_a, }},\\\n}\n" << "Not a C identifier"
+                                      << notIdentifier(9, "");
+    QTest::newRow("markup") << table + "\t{1, {<b>on_a</b>}},\\\n}\n" << "Not a C identifier"
+                            << notIdentifier(9, "<b>on_a</b>");
+}
+
+// A header the page cannot take whole is reported and taken not at all:
+// the table, the parameter box and the page's file stay, and Save writes
+// the page's own file, never the refused one.
+void tst_DispatcherWidget::refusedHeaders()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    edit(m_page.get(), ParametersOn);
+    edit(m_page.get(), AddHandle);
+    // Files of their own per row: the folder is the test's.
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    const QString current = m_dir.filePath(tag + QStringLiteral(".h"));
+    QVERIFY(saveUnder(m_page.get(), current));
+    const QStringList table = rows(m_page.get());
+    const QAbstractItemModel *shown = model(m_page.get());
+    const QString refused = m_dir.filePath(tag + QStringLiteral(" refused.h"));
+    QVERIFY(writeFile(refused, header));
+
+    m_catcher->fileName = refused;
+    QVERIFY(m_page->open());
+    QCOMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_catcher->boxes.first().icon, QMessageBox::Warning);
+    QCOMPARE(m_catcher->boxes.first().title, title);
+    QCOMPARE(m_catcher->boxes.first().text, text.arg(refused));
+    QCOMPARE(model(m_page.get()), shown);
+    QCOMPARE(rows(m_page.get()), table);
+    QVERIFY(m_page->findChild<QCheckBox *>()->isChecked());
+    QCOMPARE(DispatcherWidget::headerFile, current);
+    QCOMPARE(m_page->title(), "Dispatcher - " + current);
+
+    edit(m_page.get(), AddHandle);
+    QVERIFY(m_page->save());
+    QCOMPARE(readFile(refused), header);
+    QCOMPARE(body(readFile(current)), body(written(m_page.get())));
+}
+
+void tst_DispatcherWidget::refusedFileNeverBecomesTheFileOfANewPage()
+{
+    const QString text = m_dir.filePath(QStringLiteral("notes.txt"));
+    QVERIFY(writeFile(text, "Some notes\n"));
+    m_catcher->fileName = text;
+    QVERIFY(m_page->open());
+    QCOMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(m_page->title(), QStringLiteral("Dispatcher - Not saved"));
+    QCOMPARE(rows(m_page.get()), DefaultTable);
+
+    // Save asks for a name; without one nothing is written.
+    m_catcher->fileName.clear();
+    QVERIFY(!m_page->save());
+    QCOMPARE(readFile(text), QByteArray("Some notes\n"));
+}
+
 void tst_DispatcherWidget::binaryAndHugeFiles()
 {
     // Random bytes, NUL and CR included.
@@ -567,8 +676,9 @@ void tst_DispatcherWidget::binaryAndHugeFiles()
     const QString path = m_dir.filePath(QStringLiteral("binary.h"));
     QVERIFY(writeFile(path, binary));
     DispatcherWidget::headerFile = path;
-    QVERIFY(m_page->loadHeaderFile(false));
-    QVERIFY(m_catcher->boxes.isEmpty());
+    QVERIFY(!m_page->loadHeaderFile(false));
+    QCOMPARE(m_catcher->boxes.size(), 1);
+    QCOMPARE(rows(m_page.get()), DefaultTable);
 
     // Twenty thousand handles, then one line of 4 MiB.
     QByteArray huge = "typedef enum handle_dispatch_msg_t{\n";

@@ -1,0 +1,179 @@
+// libFuzzer target for the dispatcher page's header reader.
+//
+// The input is a header file that the page reads as Open reads one, always
+// starting from the default table. A header the page refuses is reported
+// in one box and leaves the table as it was. What the page takes are C
+// identifiers (a subscriber may also be "NULL"), at least one handle; it is
+// written into a header that reads again into the same handles, subscribers
+// and parameter box, and written again into the same bytes.
+#include "dispatcherwidget.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QFile>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QTemporaryDir *workFolder = nullptr;
+DispatcherWidget *page = nullptr;
+
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+[[noreturn]] void fail(const char *what, const QByteArray &detail = QByteArray())
+{
+    std::fprintf(stderr, "%s\n%s\n", what, detail.constData());
+    std::abort();
+}
+
+// Closes every message box as soon as it runs, and counts them.
+class BoxCloser : public QObject
+{
+public:
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+                ++shown;
+                QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+};
+
+BoxCloser *boxes = nullptr;
+
+// Puts the bytes into the file the page reads.
+QString headerFile(const QByteArray &bytes)
+{
+    const QString path = workFolder->filePath(QStringLiteral("dispatcher_config.h"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        fail("cannot write the header file");
+    return path;
+}
+
+struct Table
+{
+    // "handle|subscriber|subscriber|subscriber", names without suffixes.
+    QStringList rows;
+    bool withParameters = false;
+
+    bool operator==(const Table &other) const { return rows == other.rows && withParameters == other.withParameters; }
+};
+
+QByteArray text(const Table &table)
+{
+    return (table.rows.join(QLatin1Char('\n')) + QStringLiteral("\nparameters: %1").arg(table.withParameters))
+        .toLatin1();
+}
+
+Table shownTable()
+{
+    const QAbstractItemModel *model = page->findChild<QTableView *>()->model();
+    Table table;
+    table.withParameters = page->findChild<QCheckBox *>()->isChecked();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            QString cell = model->index(row, column).data().toString();
+            if (column > 0) {
+                cell.remove(QStringLiteral("(uint8_t, uint8_t *)"));
+                cell.remove(QStringLiteral("(void)"));
+            }
+            cells << cell;
+        }
+        table.rows << cells.join(QLatin1Char('|'));
+    }
+    return table;
+}
+
+// Every name of the table is one a C compiler takes (keywords aside).
+void checkNames(const Table &table)
+{
+    static const QRegularExpression identifier(QStringLiteral("\\A[A-Za-z_][A-Za-z0-9_]*\\z"));
+    for (const QString &row : table.rows) {
+        for (const QString &name : row.split(QLatin1Char('|'))) {
+            if (!identifier.match(name).hasMatch())
+                fail("a name that is no C identifier was taken", name.toLatin1());
+        }
+    }
+}
+
+// Reads the file as the page's file; true when the page took it.
+bool load(const QString &path)
+{
+    DispatcherWidget::headerFile = path;
+    const int before = boxes->shown;
+    const bool taken = page->loadHeaderFile(false);
+    if (boxes->shown - before != (taken ? 0 : 1))
+        fail(taken ? "a header taken with a box" : "a header refused without one box");
+    return taken;
+}
+
+QByteArray written()
+{
+    QBuffer buffer;
+    if (!buffer.open(QIODevice::WriteOnly) || !page->writeHeader(&buffer))
+        fail("the header was not written");
+    return buffer.data();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qInstallMessageHandler(quiet);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int qtArgc = 1;
+    static char *qtArgv[] = {(*argv)[0], nullptr};
+    Q_UNUSED(argc);
+    new QApplication(qtArgc, qtArgv);
+    boxes = new BoxCloser;
+    qApp->installEventFilter(boxes);
+    workFolder = new QTemporaryDir;
+    if (!workFolder->isValid())
+        fail("no temporary folder");
+    page = new DispatcherWidget;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (!page->loadHeaderFile(true))
+        fail("the default header was not read");
+    const Table before = shownTable();
+    if (!load(headerFile(QByteArray(reinterpret_cast<const char *>(data), int(size))))) {
+        if (!(shownTable() == before))
+            fail("a refused header changed the table", text(shownTable()));
+        return 0;
+    }
+
+    const Table taken = shownTable();
+    if (taken.rows.isEmpty())
+        fail("a header without handles was taken");
+    checkNames(taken);
+    const QByteArray first = written();
+    if (!load(headerFile(first)))
+        fail("a written header does not read", first);
+    const Table again = shownTable();
+    if (!(again == taken))
+        fail("write and read give other entries", text(taken) + "\n----\n" + text(again) + "\n----\n" + first);
+    const QByteArray second = written();
+    if (second != first)
+        fail("write, read and write differ", first + "\n----\n" + second);
+    return 0;
+}
