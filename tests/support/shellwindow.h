@@ -14,6 +14,7 @@
 #include <QPair>
 #include <QPluginLoader>
 #include <QScrollArea>
+#include <QSettings>
 #include <QTest>
 
 namespace shellwindow {
@@ -31,6 +32,15 @@ inline QString loadPlugin(const QString &path)
     root->setSignalBridge(WidgetSignalBridge::instance());
     WidgetFactory::registerPlugin(root);
     return QString();
+}
+
+// Sets a value in the user's settings file as the program keeps it; the
+// main window reads them as it starts.
+inline void setUserSetting(const QString &key, const QVariant &value)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillon Devices"),
+                       QStringLiteral("Corvo Studio"));
+    settings.setValue(key, value);
 }
 
 // The main window, shown at the size it takes when the user has chosen

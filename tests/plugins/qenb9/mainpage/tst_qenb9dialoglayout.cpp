@@ -24,7 +24,6 @@
 
 #include <QDoubleSpinBox>
 #include <QFileDialog>
-#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -115,11 +114,7 @@ void tst_QenB9DialogLayout::initTestCase()
 {
     QVERIFY(usbemu::isEmulator());
     usbemu::reset();
-    {
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillon Devices"),
-                           QStringLiteral("Corvo Studio"));
-        settings.setValue(QStringLiteral("QenB9/showWizard"), false);
-    }
+    shellwindow::setUserSetting(QStringLiteral("QenB9/showWizard"), false);
     // The plug-in's root as the host registers it, built into the test.
     auto *root = new QenB9PluginFactory;
     root->setSignalBridge(WidgetSignalBridge::instance());

@@ -6,6 +6,7 @@
 // beside the test, motherboards on the emulated USB bus), and the program
 // closing during an upload to a QenB9 on a pseudo-terminal.
 #include "dialogcatcher.h"
+#include "shellwindow.h"
 
 #include "basewidget.h"
 #include "evaluationview.h"
@@ -30,10 +31,8 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QMenuBar>
-#include <QPluginLoader>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSettings>
 #include <QSpinBox>
 #include <QWizard>
 #include <QtTest>
@@ -116,19 +115,10 @@ void tst_QenB9InShell::initTestCase()
 {
     QVERIFY(usbemu::isEmulator());
     usbemu::reset();
-    QPluginLoader loader(QStringLiteral(QENB9_PLUGIN_PATH));
-    QVERIFY2(loader.load(), qPrintable(loader.errorString()));
-    auto *root = qobject_cast<StudioPluginPrototype *>(loader.instance());
-    QVERIFY(root);
-    // As the plug-in host does for each library it loads.
-    root->setSignalBridge(WidgetSignalBridge::instance());
-    WidgetFactory::registerPlugin(root);
-    {
-        // The user switched the wizard off on an earlier run.
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillon Devices"),
-                           QStringLiteral("Corvo Studio"));
-        settings.setValue(QStringLiteral("QenB9/showWizard"), false);
-    }
+    const QString loadFailure = shellwindow::loadPlugin(QStringLiteral(QENB9_PLUGIN_PATH));
+    QVERIFY2(loadFailure.isEmpty(), qPrintable(loadFailure));
+    // The user switched the wizard off on an earlier run.
+    shellwindow::setUserSetting(QStringLiteral("QenB9/showWizard"), false);
     window = new QenM5(false);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));

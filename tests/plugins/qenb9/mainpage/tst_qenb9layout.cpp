@@ -11,7 +11,6 @@
 
 #include <QRadioButton>
 #include <QScreen>
-#include <QSettings>
 #include <QtTest>
 #include <QWizard>
 
@@ -40,11 +39,7 @@ void tst_QenB9Layout::initTestCase()
     usbemu::reset();
     const QString loadFailure = shellwindow::loadPlugin(QStringLiteral(QENB9_PLUGIN_PATH));
     QVERIFY2(loadFailure.isEmpty(), qPrintable(loadFailure));
-    {
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillon Devices"),
-                           QStringLiteral("Corvo Studio"));
-        settings.setValue(QStringLiteral("QenB9/showWizard"), false);
-    }
+    shellwindow::setUserSetting(QStringLiteral("QenB9/showWizard"), false);
     window = shellwindow::showMainWindow();
     QVERIFY(window);
     QCOMPARE(window->size(), QSize(1024, 768));

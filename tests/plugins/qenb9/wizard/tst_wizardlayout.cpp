@@ -17,7 +17,6 @@
 #include <QAbstractItemView>
 #include <QMenuBar>
 #include <QScrollArea>
-#include <QSettings>
 #include <QtTest>
 #include <QWizard>
 
@@ -72,12 +71,8 @@ void tst_WizardLayout::initTestCase()
     usbemu::reset();
     const QString loadFailure = shellwindow::loadPlugin(QStringLiteral(QENB9_PLUGIN_PATH));
     QVERIFY2(loadFailure.isEmpty(), qPrintable(loadFailure));
-    {
-        // A first start: the wizard opens with the configuration page.
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillon Devices"),
-                           QStringLiteral("Corvo Studio"));
-        settings.setValue(QStringLiteral("QenB9/showWizard"), true);
-    }
+    // A first start: the wizard opens with the configuration page.
+    shellwindow::setUserSetting(QStringLiteral("QenB9/showWizard"), true);
     window = shellwindow::showMainWindow();
     QVERIFY(window);
 }
