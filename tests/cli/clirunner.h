@@ -201,12 +201,15 @@ inline QString programPath()
     return QStringLiteral(QENM5_CLI_PATH);
 }
 
-// The child process, with a ceiling on its data when one is asked for.
+// The child process, with a ceiling on its data and on its processor time
+// when one is asked for. A child that reaches its processor time is ended
+// by SIGXCPU (a crash).
 class ChildProcess : public QProcess
 {
 public:
-    explicit ChildProcess(qint64 dataLimit)
+    ChildProcess(qint64 dataLimit, int cpuSeconds)
         : m_dataLimit(dataLimit)
+        , m_cpuSeconds(cpuSeconds)
     {
     }
 
@@ -215,10 +218,19 @@ protected:
     {
         if (m_dataLimit > 0 && !datalimit::setSoftLimit(rlim_t(m_dataLimit)))
             _exit(125);
+        if (m_cpuSeconds > 0) {
+            rlimit limit;
+            if (getrlimit(RLIMIT_CPU, &limit) != 0)
+                _exit(125);
+            limit.rlim_cur = rlim_t(m_cpuSeconds);
+            if (setrlimit(RLIMIT_CPU, &limit) != 0)
+                _exit(125);
+        }
     }
 
 private:
     qint64 m_dataLimit;
+    int m_cpuSeconds;
 };
 
 class Runner
@@ -246,6 +258,9 @@ public:
     // The data the child may take, in bytes (see datalimit.h); 0: no
     // ceiling. Ignored under AddressSanitizer.
     void setDataLimit(qint64 bytes) { m_dataLimit = datalimit::isSupported() ? bytes : 0; }
+    // The processor time the next runs may take, in seconds; as the data
+    // limit, not in a sanitizer build, whose checks take time of their own.
+    void setCpuLimit(int seconds) { m_cpuSeconds = datalimit::isSupported() ? seconds : 0; }
 
     // Stores a board number for a board's serial number in the board
     // library's settings, as an earlier run would have left it.
@@ -301,7 +316,7 @@ public:
                                    + environment.value(QStringLiteral("LD_LIBRARY_PATH")));
         }
 
-        ChildProcess process(m_dataLimit);
+        ChildProcess process(m_dataLimit, m_cpuSeconds);
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(m_dir.filePath(QStringLiteral("work")));
         process.start(programPath(), arguments);
@@ -335,6 +350,7 @@ private:
     bool m_ftdiDriver = false;
     bool m_refusalsExpected = false;
     qint64 m_dataLimit = 0;
+    int m_cpuSeconds = 0;
 };
 
 using intelhextext::intelHex;

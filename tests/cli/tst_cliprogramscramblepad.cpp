@@ -107,10 +107,13 @@ void TestCliProgramScramblePad::farPadFileIsRefused()
         QStringLiteral("image.ehex"),
         scrambledstream::stream(pattern(16), {scrambledstream::record(ImageStart, pattern(ImageLength))}));
 
+    // The refusal costs the time of reading a small file: within a second
+    // of processor time (reading by the file's reach took 4 s and more),
+    // and the run ends within a generous bound however busy the machine.
+    runner->setCpuLimit(1);
     QElapsedTimer timer;
     timer.start();
     const Result result = runner->run({QStringLiteral("-p"), file}, 20000);
-    // The refusal costs the time of reading a small file; a generous bound.
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(result.finished);
     QVERIFY2(!result.crashed, qPrintable(result.err));
