@@ -1,14 +1,13 @@
 #include "datawidget.h"
 
+#include "editingendwatcher.h"
 #include "optionsselector.h"
 #include "resetvalueswidget.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
 #include <QDoubleSpinBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -27,40 +26,6 @@ bool isEditor(const QWidget *widget)
         || qobject_cast<const ResetValuesWidget *>(widget);
 }
 
-// The end of a line edit's editing, as QLineEdit itself takes it before it
-// emits editingFinished: Return or Enter, or the focus going anywhere but
-// to the editor's own context menu.
-bool endsEditing(const QLineEdit *lineEdit, const QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<const QKeyEvent *>(event)->key();
-        return key == Qt::Key_Return || key == Qt::Key_Enter;
-    }
-    if (event->type() != QEvent::FocusOut)
-        return false;
-    const QWidget *popup = QApplication::activePopupWidget();
-    return static_cast<const QFocusEvent *>(event)->reason() != Qt::PopupFocusReason || !popup
-        || popup->parentWidget() != lineEdit;
-}
-
-// True when the line edit holds a text its validator accepts, after the
-// validator's fixup has completed it where that makes it acceptable.
-bool completeText(QLineEdit *lineEdit)
-{
-    if (lineEdit->hasAcceptableInput())
-        return true;
-    const QValidator *validator = lineEdit->validator();
-    if (!validator)
-        return false;
-    QString text = lineEdit->text();
-    validator->fixup(text);
-    int position = text.size();
-    if (validator->validate(text, position) != QValidator::Acceptable)
-        return false;
-    lineEdit->setText(text);
-    return lineEdit->hasAcceptableInput();
-}
-
 } // namespace
 
 DataWidget::DataWidget(QWidget *parent)
@@ -72,10 +37,10 @@ DataWidget::~DataWidget()
 {
     // The editors outlive this part of the container: a focused line edit
     // that loses its focus while the widget goes must not store into it.
-    for (QWidget *editor : editors()) {
+    for (QWidget *editor : editors())
         disconnect(editor, nullptr, this, nullptr);
-        editor->removeEventFilter(this);
-    }
+    for (EditingEndWatcher *watcher : findChildren<EditingEndWatcher *>())
+        disconnect(watcher, nullptr, this, nullptr);
 }
 
 void DataWidget::setDataObject(QObject *dataObject)
@@ -152,8 +117,16 @@ void DataWidget::connectEditor(QWidget *editor)
                 unique);
     else if (auto *lineEdit = qobject_cast<QLineEdit *>(editor)) {
         connect(lineEdit, &QLineEdit::editingFinished, this, &DataWidget::storeData, unique);
-        // Installing again replaces the filter: one per editor.
-        lineEdit->installEventFilter(this);
+        // Before the editor takes the end of its editing: it then holds
+        // either a completed text, which it reports as finished and so gets
+        // stored, or the value held, unchanged. One connection per editor,
+        // however often the container is bound.
+        EditingEndWatcher *watcher = EditingEndWatcher::of(lineEdit);
+        disconnect(watcher, &EditingEndWatcher::ending, this, nullptr);
+        connect(watcher, &EditingEndWatcher::ending, this, [this, lineEdit] {
+            if (m_dataObject && lineEdit->parent() == this && !EditingEndWatcher::completeText(lineEdit))
+                loadEditor(lineEdit);
+        });
     }
     else if (auto *checkBox = qobject_cast<QCheckBox *>(editor))
         connect(checkBox, &QCheckBox::stateChanged, this, &DataWidget::storeData, unique);
@@ -208,7 +181,7 @@ void DataWidget::storeEditor(QWidget *editor)
         // An unfinished text (one the validator does not accept, even
         // completed) stays out of the data, also when another editor of the
         // container stores.
-        if (!completeText(lineEdit))
+        if (!EditingEndWatcher::completeText(lineEdit))
             return;
         value = lineEdit->text();
     } else if (auto *checkBox = qobject_cast<QCheckBox *>(editor)) {
@@ -227,16 +200,4 @@ void DataWidget::storeEditor(QWidget *editor)
     if (!value.isValid())
         return;
     m_dataObject->setProperty(editor->objectName().toLatin1().constData(), value);
-}
-
-bool DataWidget::eventFilter(QObject *watched, QEvent *event)
-{
-    // Before the editor handles the end of its editing: it then finds either
-    // a completed text, which it reports as finished and so gets stored, or
-    // the value held, unchanged.
-    auto *lineEdit = qobject_cast<QLineEdit *>(watched);
-    if (lineEdit && lineEdit->parent() == this && m_dataObject && endsEditing(lineEdit, event)
-        && !completeText(lineEdit))
-        loadEditor(lineEdit);
-    return QWidget::eventFilter(watched, event);
 }

@@ -41,9 +41,6 @@ public:
     // (also for a missing property).
     static int itemIndexForValue(const QObject *dataObject, const QComboBox *comboBox);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private slots:
     void storeData();
 

@@ -6,6 +6,7 @@
 #include <alertnotification.h>
 #include <comportselectorcombobox.h>
 #include <doublespinbox.h>
+#include <editingendwatcher.h>
 #include <inputpatterns.h>
 #include <optionsselector.h>
 #include <outputwidget.h>
@@ -139,9 +140,16 @@ QWidget *QenB9Wizard::cloneLineEdit(QWidget *widget)
     copy->setFrame(source->hasFrame());
     copy->setPalette(source->palette());
     linkBothWays(copy, source, &QLineEdit::textEdited, &QLineEdit::setText);
-    // The main page stores a line edit when its editing is finished: an
-    // edit made here is stored the same way.
-    connect(copy, &QLineEdit::editingFinished, source, &QLineEdit::editingFinished);
+    // The end of editing here ends the editing on the main page, which
+    // completes the text or puts the value held back, and stores. Whatever
+    // the main page's field keeps when its editing ends (here or there),
+    // the copy shows.
+    EditingEndWatcher *sourceEnd = EditingEndWatcher::of(source);
+    connect(EditingEndWatcher::of(copy), &EditingEndWatcher::ending, sourceEnd, &EditingEndWatcher::endEditing);
+    connect(sourceEnd, &EditingEndWatcher::ended, copy, [copy, source] {
+        if (copy->text() != source->text())
+            copy->setText(source->text());
+    });
     boundCopies << CopyOf(copy, source);
     return copy;
 }

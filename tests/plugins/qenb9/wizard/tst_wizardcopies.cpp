@@ -1,6 +1,7 @@
 // The wizard's copies of the main page's editors: what each takes over, how
 // copy and editor stay in step, and that edits made in the wizard reach the
 // configuration, also after the page has loaded another file.
+#include "lineedittyping.h"
 #include "wizardfixture.h"
 
 #include <alertnotification.h>
@@ -50,6 +51,8 @@ private slots:
     void cleanup();
     void cleanupTestCase();
     void lineEditsBothWays();
+    void endOfEditingShowsWhatIsSaved_data();
+    void endOfEditingShowsWhatIsSaved();
     void spinBoxesTakeTheirSource();
     void timeLimitsFollowTheMainPage();
     void comboBoxesTakeItemsAndData();
@@ -123,6 +126,56 @@ void tst_WizardCopies::lineEditsBothWays()
     QCOMPARE(copy->text(), QStringLiteral("Key fobs"));
     copy->setText(QStringLiteral("Copy from code"));
     QCOMPARE(source->text(), QStringLiteral("From code"));
+}
+
+void tst_WizardCopies::endOfEditingShowsWhatIsSaved_data()
+{
+    QTest::addColumn<bool>("inWizard"); // else on the main page
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("focusOut"); // else Return
+    // What the copy and the main page's field show once editing has ended,
+    // what the configuration holds and what Save writes.
+    QTest::addColumn<QString>("shown");
+
+    for (bool focusOut : {false, true}) {
+        const char *end = focusOut ? "focus out" : "Return";
+        QTest::addRow("in the wizard, emptied, %s", end) << true << "" << focusOut << "FFFF";
+        QTest::addRow("in the wizard, only letters refused, %s", end) << true << "zz" << focusOut << "FFFF";
+        QTest::addRow("in the wizard, letters refused, %s", end) << true << "zz12" << focusOut << "0012";
+        QTest::addRow("in the wizard, four digits, %s", end) << true << "12ab" << focusOut << "12ab";
+        QTest::addRow("on the page, emptied, %s", end) << false << "" << focusOut << "FFFF";
+        QTest::addRow("on the page, one digit, %s", end) << false << "a" << focusOut << "000a";
+    }
+}
+
+void tst_WizardCopies::endOfEditingShowsWhatIsSaved()
+{
+    QFETCH(bool, inWizard);
+    QFETCH(QString, typed);
+    QFETCH(bool, focusOut);
+    QFETCH(QString, shown);
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("appearance.xml"));
+    QenB9Data::instance()->setFileName(file);
+    QVERIFY(bench->open());
+    bench->walkTo(8);
+    auto *source = child<QLineEdit>(bench->page.get(), "deviceApperance");
+    auto *copy = copyOn<QLineEdit>(bench->wizard, 8, "deviceApperance");
+    QVERIFY(copy);
+    QCOMPARE(copy->text(), QStringLiteral("FFFF"));
+    QLineEdit *edit = inWizard ? copy : source;
+    QLineEdit *next = inWizard ? copyOn<QLineEdit>(bench->wizard, 8, "deviceManufacturerName")
+                               : child<QLineEdit>(bench->page.get(), "deviceManufacturerName");
+    QVERIFY(next);
+    QVERIFY(focusInItsWindow(edit));
+
+    QVERIFY(retype(edit, typed, focusOut ? next : nullptr));
+    QCOMPARE(copy->text(), shown);
+    QCOMPARE(source->text(), shown);
+    QCOMPARE(generalData()->property("deviceApperance").toString(), shown);
+    QVERIFY(bench->page->save());
+    QVERIFY(mainpage::readFile(file).contains("<deviceApperance>" + shown.toLatin1() + "</deviceApperance>"));
 }
 
 void tst_WizardCopies::spinBoxesTakeTheirSource()
