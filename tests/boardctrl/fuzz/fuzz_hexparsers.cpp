@@ -5,6 +5,7 @@
 // trip: written back by the same parser and read again, column 0 must hold
 // the same bytes.
 #include "encryptedhexparser.h"
+#include "fuzztarget.h"
 #include "hexmodel.h"
 #include "imagecheck.h"
 #include "intelhexparser.h"
@@ -38,7 +39,7 @@ bool readInto(bool scrambled, const QByteArray &content, HexModel &model)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    qInstallMessageHandler(imagecheck::quiet);
+    qInstallMessageHandler(fuzztarget::quiet);
     EncryptedHexParser::initialize();
     return 0;
 }

@@ -11,25 +11,17 @@
 // The pad file is written to the temporary folder for every input: with
 // TMPDIR=/dev/shm the target runs faster.
 #include "encryptedhexparser.h"
+#include "fuzztarget.h"
 #include "hexmodel.h"
 #include "imagecheck.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QTemporaryDir>
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-QTemporaryDir *workFolder = nullptr;
-
-[[noreturn]] void fail(const char *what, const QString &detail = QString())
-{
-    std::fprintf(stderr, "%s %s\n", what, qPrintable(detail));
-    std::abort();
-}
+using fuzztarget::fail;
 
 bool readInto(const QByteArray &pad, const QByteArray &content, HexModel &model)
 {
@@ -45,10 +37,7 @@ bool readInto(const QByteArray &pad, const QByteArray &content, HexModel &model)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    qInstallMessageHandler(imagecheck::quiet);
-    workFolder = new QTemporaryDir;
-    if (!workFolder->isValid())
-        fail("no temporary folder");
+    fuzztarget::start();
     return 0;
 }
 
@@ -59,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input(reinterpret_cast<const char *>(data + 2), int(size - 2));
     const int padFileLength = qMin(int(data[0]) << 8 | data[1], input.size());
 
-    const QString padFile = workFolder->filePath(QStringLiteral("pad.hex"));
+    const QString padFile = fuzztarget::filePath(QStringLiteral("pad.hex"));
     {
         QFile file(padFile);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)

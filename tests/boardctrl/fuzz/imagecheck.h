@@ -11,9 +11,6 @@
 
 namespace imagecheck {
 
-// Silences the readers' diagnostics (a bad line is named on the debug output).
-inline void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 // Aborts unless column 0 of both images holds the same bytes.
 inline void sameImage(const HexModel &a, const HexModel &b)
 {

@@ -6,6 +6,7 @@
 // process-wide objects. Whatever a reader accepts must be written into a
 // document that reads again, and from then on write, read and write give
 // the same bytes.
+#include "fuzztarget.h"
 #include "profiletestsupport.h"
 
 #include <QCoreApplication>
@@ -22,15 +23,7 @@
 
 namespace {
 
-QTemporaryDir *workFolder = nullptr;
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-[[noreturn]] void fail(const char *what, const QByteArray &detail = QByteArray())
-{
-    std::fprintf(stderr, "%s\n%s\n", what, detail.constData());
-    std::abort();
-}
+using fuzztarget::fail;
 
 // Deletes every process-wide object of the model, the base list last, so
 // that the next one made starts from its defaults.
@@ -42,7 +35,7 @@ void resetModel()
 
 QString filePath(const char *name)
 {
-    return workFolder->filePath(QLatin1String(name));
+    return fuzztarget::filePath(QLatin1String(name));
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -136,18 +129,15 @@ void fuzzStoredObject(const QByteArray &content, const std::function<Serializabl
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qInstallMessageHandler(quiet);
+    Q_UNUSED(argc);
+    fuzztarget::start();
     // The template libraries look for the predefined templates beside the
     // program; the per-user data folder goes into a home of our own.
-    static int qtArgc = 1;
-    static char *qtArgv[] = {(*argv)[0], nullptr};
-    Q_UNUSED(argc);
-    new QCoreApplication(qtArgc, qtArgv);
+    fuzztarget::makeApplication<QCoreApplication>(argv);
     static QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    workFolder = new QTemporaryDir;
-    if (!home.isValid() || !workFolder->isValid())
+    if (!home.isValid())
         fail("no temporary folder");
+    qputenv("HOME", home.path().toLocal8Bit());
     return 0;
 }
 

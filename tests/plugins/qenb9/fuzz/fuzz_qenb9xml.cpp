@@ -5,28 +5,18 @@
 // configuration and the simulator's default inputs. A file the reader
 // takes is saved, opened again and saved once more: both saved files must
 // be the same bytes.
+#include "fuzztarget.h"
 #include "qenb9data.h"
 
 #include <currentinput.h>
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-QTemporaryDir *workFolder = nullptr;
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-[[noreturn]] void fail(const char *what, const QByteArray &detail = QByteArray())
-{
-    std::fprintf(stderr, "%s\n%s\n", what, detail.constData());
-    std::abort();
-}
+using fuzztarget::fail;
 
 // An empty configuration without a file, the simulator's inputs at their
 // defaults, and the objects that the last input dropped gone.
@@ -41,7 +31,7 @@ void resetConfiguration()
 
 QString filePath(const char *name)
 {
-    return workFolder->filePath(QLatin1String(name));
+    return fuzztarget::filePath(QLatin1String(name));
 }
 
 // Opens the file as the page does.
@@ -69,14 +59,9 @@ QByteArray save(const char *name)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qInstallMessageHandler(quiet);
-    static int qtArgc = 1;
-    static char *qtArgv[] = {(*argv)[0], nullptr};
     Q_UNUSED(argc);
-    new QCoreApplication(qtArgc, qtArgv);
-    workFolder = new QTemporaryDir;
-    if (!workFolder->isValid())
-        fail("no temporary folder");
+    fuzztarget::start();
+    fuzztarget::makeApplication<QCoreApplication>(argv);
     return 0;
 }
 

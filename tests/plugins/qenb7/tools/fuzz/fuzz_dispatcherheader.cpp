@@ -7,6 +7,7 @@
 // written into a header that reads again into the same handles, subscribers
 // and parameter box, and written again into the same bytes.
 #include "dispatcherwidget.h"
+#include "fuzztarget.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -16,23 +17,13 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTableView>
-#include <QTemporaryDir>
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-QTemporaryDir *workFolder = nullptr;
+using fuzztarget::fail;
+
 DispatcherWidget *page = nullptr;
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-[[noreturn]] void fail(const char *what, const QByteArray &detail = QByteArray())
-{
-    std::fprintf(stderr, "%s\n%s\n", what, detail.constData());
-    std::abort();
-}
 
 // Closes every message box as soon as it runs, and counts them.
 class BoxCloser : public QObject
@@ -58,7 +49,7 @@ BoxCloser *boxes = nullptr;
 // Puts the bytes into the file the page reads.
 QString headerFile(const QByteArray &bytes)
 {
-    const QString path = workFolder->filePath(QStringLiteral("dispatcher_config.h"));
+    const QString path = fuzztarget::filePath(QStringLiteral("dispatcher_config.h"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         fail("cannot write the header file");
@@ -135,18 +126,13 @@ QByteArray written()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qInstallMessageHandler(quiet);
+    Q_UNUSED(argc);
+    fuzztarget::start();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int qtArgc = 1;
-    static char *qtArgv[] = {(*argv)[0], nullptr};
-    Q_UNUSED(argc);
-    new QApplication(qtArgc, qtArgv);
+    fuzztarget::makeApplication<QApplication>(argv);
     boxes = new BoxCloser;
     qApp->installEventFilter(boxes);
-    workFolder = new QTemporaryDir;
-    if (!workFolder->isValid())
-        fail("no temporary folder");
     page = new DispatcherWidget;
     return 0;
 }
