@@ -80,14 +80,15 @@ bool OutputPatternRecord::setData(int column, const QVariant &value)
     case T1:
     case T2:
     case TrainCount:
-    case SleepTime:
-    case PulseRepeat: {
-        // The limits as they stand now: they depend on the other values.
-        int limited = qMin(value.toInt(), maximum(column).toInt());
-        limited = qMax(limited, minimum(column).toInt());
-        m_values.insert(column, limited - limited % step(column));
+        storeLimited(column, value.toInt());
+        // The values limited by this one follow it, so that the record
+        // holds what a file written from it reads back as.
+        limitDependents();
         return true;
-    }
+    case SleepTime:
+    case PulseRepeat:
+        storeLimited(column, value.toInt());
+        return true;
     case PwmFrequency:
         m_values.insert(column, PwmFrequencyTable::nearestFrequency(value.toDouble()));
         return true;
@@ -216,9 +217,30 @@ void OutputPatternRecord::changeType(const QVariant &value)
     if (intValue(PatternType) == newType)
         return;
     m_values.insert(PatternType, value);
-    // Seconds to milliseconds or back; the new limits then apply.
+    // Seconds to milliseconds or back; the new limits then apply, to the
+    // period only once both times are in the new unit.
     const int t1 = intValue(T1);
     const int t2 = intValue(T2);
-    setData(T1, newType != 0 ? t1 * 1000 : t1 / 1000);
-    setData(T2, newType != 0 ? t2 * 1000 : t2 / 1000);
+    storeLimited(T1, newType != 0 ? t1 * 1000 : t1 / 1000);
+    storeLimited(T2, newType != 0 ? t2 * 1000 : t2 / 1000);
+    limitDependents();
+}
+
+// The value within the limits as they stand now: they depend on the other
+// values.
+void OutputPatternRecord::storeLimited(int column, int value)
+{
+    int limited = qMin(value, maximum(column).toInt());
+    limited = qMax(limited, minimum(column).toInt());
+    m_values.insert(column, limited - limited % step(column));
+}
+
+// t2 may be 0 only after a one-step t1, and the period holds the whole
+// train; a value not set yet stays unset.
+void OutputPatternRecord::limitDependents()
+{
+    for (int column : {T2, SleepTime}) {
+        if (m_values.contains(column))
+            storeLimited(column, intValue(column));
+    }
 }

@@ -69,6 +69,8 @@ private:
     QVariant maximum(int column) const;
     bool enabled(int column) const;
     void changeType(const QVariant &value);
+    void storeLimited(int column, int value);
+    void limitDependents();
 
     QMap<int, QVariant> m_values;
     bool m_editable;

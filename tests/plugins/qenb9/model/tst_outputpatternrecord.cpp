@@ -3,6 +3,8 @@
 #include "outputpatternrecord.h"
 
 #include <QTest>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 using R = OutputPatternRecord;
 
@@ -26,6 +28,35 @@ QVariant valueOf(const R &record, int column)
     return record.data(column, R::ValueRole);
 }
 
+// A new row's values, as the pattern table gives them.
+R newRow()
+{
+    R record = pattern(1, 150, 300, 3);
+    record.setData(R::SleepTime, 3);
+    record.setData(R::PwmFrequency, 440);
+    record.setData(R::PulseForever, false);
+    record.setData(R::PulseTrainForever, false);
+    return record;
+}
+
+QByteArray written(const R &record)
+{
+    QByteArray xml;
+    QXmlStreamWriter writer(&xml);
+    record.writeXml(&writer);
+    return xml;
+}
+
+// The pattern element read into a new row.
+R read(const QByteArray &xml)
+{
+    R record = newRow();
+    QXmlStreamReader reader(xml);
+    reader.readNextStartElement();
+    record.readXml(&reader);
+    return record;
+}
+
 } // namespace
 
 class tst_OutputPatternRecord : public QObject
@@ -40,6 +71,10 @@ private slots:
     void typeChange_data();
     void typeChange();
     void sameTypeChangesNothing();
+    void limitedValuesFollow_data();
+    void limitedValuesFollow();
+    void readsBackAsWritten_data();
+    void readsBackAsWritten();
     void enabledRole_data();
     void enabledRole();
     void columnsOutsideTheRecord();
@@ -189,6 +224,85 @@ void tst_OutputPatternRecord::sameTypeChangesNothing()
     R fresh;
     QVERIFY(fresh.setData(R::PatternType, 0));
     QVERIFY(!valueOf(fresh, R::PatternType).isValid());
+}
+
+void tst_OutputPatternRecord::limitedValuesFollow_data()
+{
+    // A change of t1, t2, the train or the type moves t2 and the period
+    // into their new limits at once.
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("t1");
+    QTest::addColumn<int>("t2");
+    QTest::addColumn<int>("sleepTime");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("newT2");
+    QTest::addColumn<int>("newSleepTime");
+
+    // (700 + 300) ms × 3 pulses.
+    QTest::newRow("longer t1") << 1 << 150 << 300 << 2 << int(R::T1) << QVariant(700) << 300 << 4;
+    QTest::newRow("longer t2") << 1 << 50 << 300 << 2 << int(R::T2) << QVariant(4000) << 4000 << 13;
+    QTest::newRow("more pulses") << 1 << 150 << 300 << 2 << int(R::TrainCount) << QVariant(10) << 300 << 5;
+    QTest::newRow("shorter t1 keeps the period") << 1 << 700 << 300 << 9 << int(R::T1) << QVariant(50) << 300 << 9;
+    QTest::newRow("steady output lengthened") << 1 << 50 << 0 << 2 << int(R::T1) << QVariant(100) << 50 << 2;
+    QTest::newRow("slow t1 longer") << 0 << 1 << 1 << 6 << int(R::T1) << QVariant(5) << 1 << 18;
+    // 1.5 s + 0.5 s become 1 s + 0 s: the period is limited in seconds
+    // only, never by the mixed units of half a conversion.
+    QTest::newRow("fast to slow") << 1 << 1500 << 500 << 7 << int(R::PatternType) << QVariant(0) << 0 << 7;
+    QTest::newRow("slow to fast") << 0 << 1 << 3 << 12 << int(R::PatternType) << QVariant(1) << 3000 << 13;
+}
+
+void tst_OutputPatternRecord::limitedValuesFollow()
+{
+    QFETCH(int, type);
+    QFETCH(int, t1);
+    QFETCH(int, t2);
+    QFETCH(int, sleepTime);
+    QFETCH(int, column);
+    QFETCH(QVariant, value);
+    QFETCH(int, newT2);
+    QFETCH(int, newSleepTime);
+
+    R record = pattern(type, t1, t2, 3);
+    record.setData(R::SleepTime, sleepTime);
+    QCOMPARE(valueOf(record, R::SleepTime), QVariant(sleepTime));
+    QVERIFY(record.setData(column, value));
+    QCOMPARE(valueOf(record, R::T2), QVariant(newT2));
+    QCOMPARE(valueOf(record, R::SleepTime), QVariant(newSleepTime));
+}
+
+void tst_OutputPatternRecord::readsBackAsWritten_data()
+{
+    // Patterns that leave out values or give them out of order: what is
+    // read is written so that it reads back the same, never with a period
+    // shorter than the train that a second reading then lengthens.
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<int>("sleepTime");
+
+    QTest::newRow("longer t1, period left out")
+        << QByteArray("<OutputPattern Index=\"9\"><t1>715</t1></OutputPattern>") << 4;
+    // The period read first meets a train of three 4.05 s pulses before the
+    // count of one arrives; it is lengthened then, and not shortened again.
+    QTest::newRow("period before the times")
+        << QByteArray("<OutputPattern Index=\"11\"><sleepTime>3</sleepTime><t1>50</t1><t2>4000</t2>"
+                      "<trainCount>1</trainCount></OutputPattern>") << 13;
+    QTest::newRow("type last")
+        << QByteArray("<OutputPattern Index=\"2\"><t1>1500</t1><t2>500</t2><sleepTime>7</sleepTime>"
+                      "<patternType>0</patternType></OutputPattern>") << 7;
+    QTest::newRow("in the order written")
+        << QByteArray("<OutputPattern Index=\"3\"><patternType>1</patternType><t1>200</t1><t2>500</t2>"
+                      "<trainCount>3</trainCount><sleepTime>8</sleepTime></OutputPattern>") << 8;
+}
+
+void tst_OutputPatternRecord::readsBackAsWritten()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(int, sleepTime);
+
+    const R first = read(xml);
+    QCOMPARE(valueOf(first, R::SleepTime), QVariant(sleepTime));
+    const QByteArray once = written(first);
+    QCOMPARE(written(read(once)), once);
 }
 
 void tst_OutputPatternRecord::enabledRole_data()
