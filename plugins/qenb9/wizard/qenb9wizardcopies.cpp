@@ -146,7 +146,7 @@ QWidget *QenB9Wizard::cloneLineEdit(QWidget *widget)
     // the copy shows.
     EditingEndWatcher *sourceEnd = EditingEndWatcher::of(source);
     connect(EditingEndWatcher::of(copy), &EditingEndWatcher::ending, sourceEnd, &EditingEndWatcher::endEditing);
-    connect(sourceEnd, &EditingEndWatcher::ended, copy, [copy, source] {
+    connect(sourceEnd, &EditingEndWatcher::ended, copy, [copy = copy, source = source] {
         if (copy->text() != source->text())
             copy->setText(source->text());
     });
