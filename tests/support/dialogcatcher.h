@@ -24,9 +24,10 @@
 // Answers the modal dialogs that open while it exists: rejects them, or
 // hands them to onDialog, and keeps what the error dialogs and message boxes
 // showed. A message box can instead be answered with a button (`answer`,
-// `onBox`), a file dialog with a file (`fileName`), and a dialog with a
-// button box with a click on one of its buttons (`button`, `clickButton`),
-// as the user answers it. A dialog that is shown again is answered again.
+// `onBox`) and a file dialog with a file (`fileName`); onDialog can answer
+// a dialog with a click on a button of its button box as a user does
+// (`clickButton`), and lead a wizard to its end (`finishWizard`). A dialog
+// that is shown again is answered again.
 // Popup menus run modally too: each is closed, or its entry `menuEntry`
 // chosen, and kept in `menus`.
 class DialogCatcher : public QObject
@@ -68,12 +69,6 @@ public:
     std::function<bool(QMessageBox *)> onBox;
     // A file dialog gets this file; empty cancels it.
     QString fileName;
-    // A dialog with a button box is answered with this button of it,
-    // clicked as a user clicks it (clickButton); NoButton rejects it.
-    QDialogButtonBox::StandardButton button = QDialogButtonBox::NoButton;
-    // What such a click did not do: the button was missing, hidden or
-    // disabled, or the dialog stayed open (it was then left with Escape).
-    QStringList clickFaults;
     // A popup menu shown: its entries' texts and which were enabled.
     struct MenuSeen
     {
@@ -280,10 +275,6 @@ private:
         } else if (files && !fileName.isEmpty()) {
             files->selectFile(fileName);
             QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
-        } else if (!box && !files && button != QDialogButtonBox::NoButton && boxButton(dialog, button)) {
-            const QString fault = clickButton(dialog, button);
-            if (!fault.isEmpty())
-                clickFaults << fault;
         } else {
             dialog->reject();
         }
