@@ -2,10 +2,12 @@
 // its width) and how it closes.
 #include "codegenerationerrordialog.h"
 
+#include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +23,8 @@ private slots:
     void closing();
     void longLogScrolls();
     void longTextsWrap();
+    void longWordsBreak_data();
+    void longWordsBreak();
 };
 
 void tst_CodeGenerationErrorDialog::unsetTexts()
@@ -71,10 +75,12 @@ void tst_CodeGenerationErrorDialog::closing()
     QFETCH(bool, escape);
     CodeGenerationErrorDialog dialog;
     QTimer::singleShot(0, &dialog, [&dialog, escape] {
-        if (escape)
+        if (escape) {
             QTest::keyClick(&dialog, Qt::Key_Escape);
-        else
-            dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close)->click();
+        } else {
+            QAbstractButton *close = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close);
+            QTest::mouseClick(close, Qt::LeftButton, Qt::NoModifier, close->rect().center());
+        }
     });
     QCOMPARE(dialog.exec(), int(QDialog::Rejected));
 }
@@ -108,6 +114,60 @@ void tst_CodeGenerationErrorDialog::longTextsWrap()
         auto *label = dialog.findChild<QLabel *>(name);
         QVERIFY(QTest::qWaitFor([label] { return label->height() >= label->heightForWidth(label->width()); }));
         QVERIFY(label->geometry().right() < dialog.width());
+    }
+}
+
+void tst_CodeGenerationErrorDialog::longWordsBreak_data()
+{
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<QString>("message");
+    // A service name of 277 characters, no blank, one "-".
+    const QString name = QStringLiteral("EnvironmentalSensing").repeated(13) + QStringLiteral("-CalibrationData1");
+    const QString message = QStringLiteral("The name of service \"%1\" cannot be part of a C name: its character "
+                                           "\"-\" is neither a letter, a digit, a blank nor \"_\".")
+                                .arg(name);
+    QTest::newRow("in the message") << QStringLiteral("Generation of source files failed") << message;
+    QTest::newRow("in the headline") << name << QStringLiteral("The setup library reported an error.");
+    QTest::newRow("message of one word") << QStringLiteral("Failed") << name + name;
+    // Lines of a report with the long word twice: the dialog opens as tall
+    // as they need.
+    const QString report = QStringLiteral("Function: gen_cmds\nError code: 3\nParameters:\nData storage: 0\n"
+                                          "Size: 0 (Max: 8000)\nCom port: %1\n\nThe device on %1 did not answer "
+                                          "within the deadline.\n")
+                               .arg(name);
+    QTest::newRow("report of many lines") << QStringLiteral("Generation of configuration failed") << report;
+    // Letters with accents made of two characters break only between letters.
+    QTest::newRow("combined letters") << QStringLiteral("Failed") << QStringLiteral("e\u0301").repeated(300);
+}
+
+// A word wider than the dialog breaks where the line ends: the dialog
+// keeps its width, opens tall enough for every line of its texts, within
+// the screen, and the texts read as they were given.
+void tst_CodeGenerationErrorDialog::longWordsBreak()
+{
+    QFETCH(QString, headline);
+    QFETCH(QString, message);
+    CodeGenerationErrorDialog dialog;
+    dialog.setText(headline);
+    dialog.setInformativeText(message);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY2(dialog.minimumSizeHint().width() < 712, QByteArray::number(dialog.minimumSizeHint().width()));
+    QCOMPARE(dialog.width(), 712);
+    QVERIFY(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
+    const QStringList given{headline, message};
+    const char *names[] = {"text", "informative"};
+    for (int i = 0; i < 2; ++i) {
+        auto *label = dialog.findChild<QLabel *>(names[i]);
+        const bool whole
+            = QTest::qWaitFor([label] { return label->height() >= label->heightForWidth(label->width()); }, 1000);
+        QVERIFY2(whole,
+                 qPrintable(QStringLiteral("%1 of %2 pixels").arg(label->height()).arg(
+                     label->heightForWidth(label->width()))));
+        QVERIFY(label->geometry().right() < dialog.width());
+        QCOMPARE(label->text().remove(QChar(0x200B)), given.at(i));
+        // Never between a letter and its accent.
+        QVERIFY(!label->text().contains(QStringLiteral("\u200B\u0301")));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,17 +13,23 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
+#include <QWizard>
 
 #include <functional>
 
 // Answers the modal dialogs that open while it exists: rejects them, or
 // hands them to onDialog, and keeps what the error dialogs and message boxes
 // showed. A message box can instead be answered with a button (`answer`,
-// `onBox`), and a file dialog with a file (`fileName`). A dialog that is
-// shown again is answered again. Popup menus run modally too: each is
-// closed, or its entry `menuEntry` chosen, and kept in `menus`.
+// `onBox`) and a file dialog with a file (`fileName`); onDialog can answer
+// a dialog with a click on a button of its button box as a user does
+// (`clickButton`), and lead a wizard to its end (`finishWizard`). A dialog
+// that is shown again is answered again.
+// Popup menus run modally too: each is closed, or its entry `menuEntry`
+// chosen, and kept in `menus`.
 class DialogCatcher : public QObject
 {
 public:
@@ -78,6 +85,131 @@ public:
     QStringList progressTitles;
     std::function<void(QProgressDialog *)> onProgressShown;
 
+    // What a click on a dialog's button did.
+    struct Click
+    {
+        // Why the button could not be clicked (missing, hidden, disabled);
+        // empty when it was.
+        QString refused;
+        // The dialog was hidden (or destroyed) by the click.
+        bool closed = false;
+        // The texts of the message boxes the click opened; each was
+        // answered with its escape button.
+        QStringList boxes;
+    };
+
+    // The standard button of the dialog's button boxes; null when none has it.
+    static QAbstractButton *boxButton(const QDialog *dialog, QDialogButtonBox::StandardButton which)
+    {
+        for (QDialogButtonBox *box : dialog->findChildren<QDialogButtonBox *>()) {
+            if (box->window() != dialog)
+                continue;
+            if (QAbstractButton *found = box->button(which))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // The button's text as the user reads it, or else its standard
+    // button's name.
+    static QString buttonName(const QAbstractButton *button)
+    {
+        QString text = button->text();
+        text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+        text.remove(QLatin1Char('&'));
+        text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+        return text.isEmpty() ? QString::fromLatin1(button->metaObject()->className()) : text;
+    }
+
+    // Clicks a button of the dialog as a user does: a mouse click in its
+    // middle, only when it is shown and enabled. Message boxes that the
+    // click opens are answered with their escape button. The dialog is left
+    // as the click left it.
+    static Click clickButton(QDialog *dialog, QAbstractButton *button)
+    {
+        Click click;
+        if (!button) {
+            click.refused = QStringLiteral("no such button");
+            return click;
+        }
+        const QString name = buttonName(button);
+        if (!button->isVisible())
+            click.refused = name + QStringLiteral(" is not shown");
+        else if (!button->isEnabled())
+            click.refused = name + QStringLiteral(" is disabled");
+        if (!click.refused.isEmpty())
+            return click;
+        // The click may run a message box's loop: another catcher answers
+        // it (this one's timer does not fire while it answers a dialog).
+        QPointer<QDialog> clicked(dialog);
+        DialogCatcher boxes;
+        boxes.onDialog = [&click, clicked](QDialog *shown) {
+            if (shown == clicked)
+                return;
+            auto *box = qobject_cast<QMessageBox *>(shown);
+            if (!box) {
+                shown->reject();
+                return;
+            }
+            click.boxes << box->text();
+            QAbstractButton *escape = box->escapeButton();
+            if (!escape && !box->buttons().isEmpty())
+                escape = box->buttons().last();
+            if (escape)
+                escape->click();
+            else
+                box->reject();
+        };
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        click.closed = !clicked || !clicked->isVisible();
+        return click;
+    }
+
+    // Clicks the standard button of the dialog's button box as a user does
+    // (see above) and tells what went wrong: empty when the dialog closed.
+    // A dialog still open is left with Escape, as a user would leave it,
+    // so that the test goes on.
+    static QString clickButton(QDialog *dialog, QDialogButtonBox::StandardButton which)
+    {
+        QPointer<QDialog> clicked(dialog);
+        const QString where = QStringLiteral("%1 \"%2\": ").arg(QString::fromLatin1(dialog->metaObject()->className()),
+                                                            dialog->windowTitle());
+        QAbstractButton *button = boxButton(dialog, which);
+        const QString name = button ? buttonName(button) : QStringLiteral("the button %1").arg(int(which));
+        const Click click = clickButton(dialog, button);
+        QString fault = click.refused;
+        if (fault.isEmpty() && !click.closed) {
+            fault = name + QStringLiteral(" left the dialog open");
+            if (!click.boxes.isEmpty())
+                fault += QStringLiteral(" (said \"%1\")").arg(click.boxes.join(QStringLiteral("\", \"")));
+        }
+        if (clicked && clicked->isVisible()) {
+            QTest::keyClick(clicked, Qt::Key_Escape);
+            if (clicked && clicked->isVisible())
+                clicked->done(QDialog::Rejected);
+        }
+        return fault.isEmpty() ? fault : where + fault;
+    }
+
+    // Leads a wizard to its end as a user does: Next clicked until Finish
+    // shows, then Finish. Whether the wizard closed; one left open is
+    // cancelled, so that the test goes on.
+    static bool finishWizard(QWizard *wizard)
+    {
+        QPointer<QWizard> shown(wizard);
+        for (int pages = 0; shown && !wizard->button(QWizard::FinishButton)->isVisible() && pages < 100; ++pages) {
+            QAbstractButton *next = wizard->button(QWizard::NextButton);
+            if (!clickButton(wizard, next).refused.isEmpty())
+                break;
+        }
+        bool closed = shown && clickButton(wizard, wizard->button(QWizard::FinishButton)).closed;
+        if (shown && shown->isVisible()) {
+            closed = false;
+            shown->reject();
+        }
+        return closed;
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -112,10 +244,12 @@ private:
         auto *files = qobject_cast<QFileDialog *>(dialog);
         Seen seen;
         seen.title = dialog->windowTitle();
+        // A label's text as it reads: without the zero-width spaces at
+        // which a long word may break.
         if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("text")))
-            seen.text = label->text();
+            seen.text = label->text().remove(QChar(0x200B));
         if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("informative")))
-            seen.informative = label->text();
+            seen.informative = label->text().remove(QChar(0x200B));
         if (auto *log = dialog->findChild<QPlainTextEdit *>(QStringLiteral("log")))
             seen.details = log->toPlainText();
         if (box) {

@@ -16,6 +16,7 @@
 #include "services.h"
 #include "uuidprompt.h"
 
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -28,6 +29,8 @@ ServiceDialog::ServiceDialog(QWidget *parent)
 {
     m_form->setupUi(this);
     m_available->setParent(this);
+    connect(m_form->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_form->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_form->add, &QToolButton::clicked, this, &ServiceDialog::addNewCharacteristics);
 
     for (auto [list, model] : {std::make_pair(m_form->mandatory, m_mandatory),

@@ -3,8 +3,11 @@
 // size, every text whole, the sixteen bytes of a row in view without
 // scrolling sideways, the box that refuses a typed value whole too, and, on
 // an X server's screen of 1366 x 768 or 1024 x 768, the window, its minimum
-// size and every button on the screen.
+// size and every button on the screen. Each button of a dialog's button box
+// ends the dialog when clicked, or a message says why not.
 #include "programfixture.h"
+
+#include "buttonboxcheck.h"
 
 #include "hexedit.h"
 #include "layoutcheck.h"
@@ -80,9 +83,14 @@ void tst_ProgramDialogLayout::nvDataEditorLaysOutWhole()
     DialogCatcher catcher;
     QStringList faults;
     int hiddenColumns = -1;
+    ButtonBoxCheck buttons;
     catcher.onDialog = [&](QDialog *dialog) {
         faults << faultsOf(dialog);
         if (auto *editor = qobject_cast<HexEdit *>(dialog)) {
+            // The editor is left through its own window, with no button
+            // box to check.
+            if (!ButtonBoxCheck::endingButtons(editor).isEmpty())
+                faults << QStringLiteral("HexEdit has a button box: click its buttons as the other dialogs'");
             auto *table = editor->findChild<QTableWidget *>();
             hiddenColumns = table->horizontalScrollBar()->maximum();
             // A typed value that is no byte is refused with a box; the
@@ -90,7 +98,8 @@ void tst_ProgramDialogLayout::nvDataEditorLaysOutWhole()
             QTimer::singleShot(0, table, [table] { table->item(0, 0)->setText(QStringLiteral("g1")); });
             return;
         }
-        dialog->reject();
+        if (!buttons.take(dialog))
+            dialog->reject();
         if (auto *editor = qobject_cast<HexEdit *>(dialog->parentWidget()))
             QMetaObject::invokeMethod(editor, &QDialog::reject, Qt::QueuedConnection);
     };
@@ -103,6 +112,10 @@ void tst_ProgramDialogLayout::nvDataEditorLaysOutWhole()
     QCOMPARE(catcher.dialogs.at(1).title, QStringLiteral("Illeagal value"));
     QVERIFY2(hiddenColumns == 0, qPrintable(QStringLiteral("%1 pixels of the byte columns out of view")
                                                 .arg(hiddenColumns)));
+    // A dialog of ours with a button box would need the editor opened again
+    // for each of its buttons; there is none.
+    QVERIFY2(!buttons.nextRun(), qPrintable(buttons.clicked.join(QStringLiteral(", "))));
+    faults << buttons.faults;
     QVERIFY2(faults.isEmpty(), faultReport(faults));
 }
 

@@ -4,6 +4,7 @@
 // user meets it, the revision and security
 // level the editors read, and steps run inside a modal dialog.
 
+#include "dialogcatcher.h"
 #include "editortestsupport.h"
 #include "profiletreetestsupport.h"
 
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QTest>
 #include <QTimer>
 #include <QToolBox>
 #include <QWidget>
@@ -81,10 +83,28 @@ inline void runInside(QDialog *dialog, const std::function<void()> &steps)
     QTimer::singleShot(0, dialog, steps);
 }
 
+// Types the text over what the line edit holds, key by key as a user does
+// (its validator refuses what it would refuse of a user); the editing goes
+// on.
+inline void typeOver(QLineEdit *edit, const QString &text)
+{
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+// The line edit of a UUID entry.
+inline QLineEdit *uuidField(QWidget *root, const char *entry = "uuid")
+{
+    return child<QLineEdit>(child<UUIDLineEdit>(root, entry), "uuidLineEdit");
+}
+
 // Answers the accept loop of an editor dialog: on its first run the name
-// becomes firstName and the UUID is emptied, on the next the UUID becomes
-// uuidText; each run is accepted and the warning between them closed with
-// OK. namesShown gets the name each run showed.
+// becomes firstName and the UUID is emptied, which disables Ok; the loop
+// must still refuse an accept that comes past Ok, so that run is accepted
+// directly. On the next run the UUID becomes uuidText and Ok is clicked.
+// The warning between them is closed with OK. namesShown gets the name
+// each run showed, and a note when Ok did not end the run.
 inline std::function<void(QDialog *)> emptyUuidFirst(QStringList *namesShown, const QString &firstName,
                                                      const QString &uuidText)
 {
@@ -95,10 +115,16 @@ inline std::function<void(QDialog *)> emptyUuidFirst(QStringList *namesShown, co
         }
         auto *name = child<QLineEdit>(dialog, "name");
         *namesShown << name->text();
-        if (namesShown->size() == 1)
-            name->setText(firstName);
-        child<UUIDLineEdit>(dialog, "uuid")->setText(namesShown->size() == 1 ? QString() : uuidText);
-        dialog->accept();
+        if (namesShown->size() == 1) {
+            typeOver(name, firstName);
+            typeOver(uuidField(dialog), QString());
+            dialog->accept();
+            return;
+        }
+        typeOver(uuidField(dialog), uuidText);
+        const QString fault = DialogCatcher::clickButton(dialog, QDialogButtonBox::Ok);
+        if (!fault.isEmpty())
+            *namesShown << fault;
     };
 }
 

@@ -450,6 +450,7 @@ void tst_CharacteristicWidget::descriptorsChangeAtOnce()
     catcher.menuEntry = "Delete";
     QStringList descriptorDialogs;
     QList<bool> beingEdited;
+    QStringList clicks;
     catcher.onDialog = [&](QDialog *dialog) {
         if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
             box->button(QMessageBox::Yes)->click();
@@ -459,19 +460,20 @@ void tst_CharacteristicWidget::descriptorsChangeAtOnce()
             beingEdited << kept->beingEdited;
             name->setText(name->text().isEmpty() ? "Added" : "Renamed");
             child<UUIDLineEdit>(dialog, "uuid")->setText("2907");
-            dialog->accept();
+            clicks << DialogCatcher::clickButton(dialog, QDialogButtonBox::Ok);
         } else if (auto *editor = qobject_cast<CharacteristicsDialog *>(dialog)) {
-            runInside(editor, [editor] {
+            runInside(editor, [editor, &clicks] {
                 auto *list = child<QListWidget>(editor, "profileDescriptors");
                 child<QToolButton>(editor, "addProfileDescriptor")->click();
                 emit list->itemDoubleClicked(list->item(0));
                 requestDescriptorMenu(editor, 1);
-                editor->reject();
+                clicks << DialogCatcher::clickButton(editor, QDialogButtonBox::Cancel);
             });
         }
     };
     CharacteristicsDialog dialog(nullptr);
     QCOMPARE(dialog.editCharacteristic(characteristic.get()), int(QDialog::Rejected));
+    QCOMPARE(clicks, (QStringList{QString(), QString(), QString()}));
 
     QCOMPARE(descriptorDialogs, (QStringList{"", "Range"}));
     QCOMPARE(beingEdited, (QList<bool>{false, true}));

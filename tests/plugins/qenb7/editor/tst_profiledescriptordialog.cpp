@@ -417,15 +417,13 @@ void tst_ProfileDescriptorDialog::editFromTheTree()
     DialogCatcher catcher;
     QList<bool> marked;
     QStringList forceOpen;
+    QStringList clicks;
     catcher.onDialog = [&](QDialog *dialog) {
         marked << descriptor->beingEdited;
         // A local descriptor under a forced-open characteristic.
         forceOpen << boxState(*dialog, "forceOpen");
         control<QLineEdit>(*dialog, "name")->setText("Renamed");
-        if (accept)
-            dialog->accept();
-        else
-            dialog->reject();
+        clicks << DialogCatcher::clickButton(dialog, accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
     };
     QWidget parent;
     row->edit(&parent);
@@ -434,6 +432,7 @@ void tst_ProfileDescriptorDialog::editFromTheTree()
     QVERIFY(!descriptor->beingEdited);
     QCOMPARE(descriptor->name(), accept ? QStringLiteral("Renamed") : QStringLiteral("Range"));
     QCOMPARE(descriptor->isForceOpen(), true);
+    QCOMPARE(clicks, QStringList{QString()});
 
     // A row without a profile descriptor opens nothing.
     QVERIFY(formatRow);

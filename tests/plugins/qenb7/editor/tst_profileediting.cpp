@@ -89,9 +89,11 @@ void tst_ProfileEditing::dropRunsTheWizard()
         auto *wizard = qobject_cast<QWizard *>(dialog);
         titles << wizard->windowTitle();
         child<QCheckBox>(wizard->currentPage(), "notify")->setChecked(true);
-        if (finish)
-            wizard->accept();
-        else
+        const bool closed = finish ? DialogCatcher::finishWizard(wizard)
+                                   : DialogCatcher::clickButton(wizard, wizard->button(QWizard::CancelButton)).closed;
+        if (!closed)
+            titles << "left open";
+        if (wizard->isVisible())
             wizard->reject();
     };
     QVERIFY(model.dropOnRoot(&data, column));
@@ -155,6 +157,7 @@ void tst_ProfileEditing::instanceDialog()
         profiletest::addCharacteristic(service, "Level", uuid("2a19"), flags, setPipe, ackIsAuto);
     instance->setForceOpen(local);
 
+    QStringList faults;
     for (bool accept : {false, true}) {
         DialogCatcher catcher;
         QStringList found;
@@ -166,11 +169,8 @@ void tst_ProfileEditing::instanceDialog()
                 found << state(dialog, name);
             for (const QString &name : clicks)
                 child<QCheckBox>(dialog, qPrintable(name))->click();
-            child<QLineEdit>(dialog, "name")->setText("Changed");
-            if (accept)
-                dialog->accept();
-            else
-                dialog->reject();
+            typeOver(child<QLineEdit>(dialog, "name"), "Changed");
+            faults << DialogCatcher::clickButton(dialog, accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
         };
         CharacteristicInstanceDialog dialog(nullptr);
         QCOMPARE(dialog.editCharacteristicInstance(instance), accept);
@@ -181,6 +181,7 @@ void tst_ProfileEditing::instanceDialog()
         QCOMPARE(instance->hasSetPipe(), setPipe);
         QCOMPARE(instance->forceOpen(), local);
     }
+    QCOMPARE(faults, (QStringList{QString(), QString()}));
     // The first local row turns the automatic write response on.
     QVERIFY(instance->ackIsAuto());
 }
@@ -195,10 +196,11 @@ void tst_ProfileEditing::editFromTheTree()
 
     DialogCatcher catcher;
     QStringList classes;
+    QStringList faults;
     catcher.onDialog = [&](QDialog *dialog) {
         classes << dialog->metaObject()->className();
-        child<QLineEdit>(dialog, "name")->setText("Renamed");
-        dialog->accept();
+        typeOver(child<QLineEdit>(dialog, "name"), "Renamed");
+        faults << DialogCatcher::clickButton(dialog, QDialogButtonBox::Ok);
     };
     QWidget parent;
     model.edit(profiletree::indexOfAdapter(&model, profiletree::adapterOf(instance)), &parent);
@@ -208,9 +210,14 @@ void tst_ProfileEditing::editFromTheTree()
     QCOMPARE(serviceChanged.count(), 1);
     QCOMPARE(classes, (QStringList{"CharacteristicInstanceDialog", "ServiceDialog"}));
 
-    catcher.onDialog = [](QDialog *dialog) { dialog->reject(); };
+    catcher.onDialog = [&](QDialog *dialog) {
+        typeOver(child<QLineEdit>(dialog, "name"), "Cancelled");
+        faults << DialogCatcher::clickButton(dialog, QDialogButtonBox::Cancel);
+    };
     model.edit(profiletree::indexOfAdapter(&model, profiletree::adapterOf(service)), &parent);
     QCOMPARE(serviceChanged.count(), 1);
+    QCOMPARE(service->service()->name(), "Renamed");
+    QCOMPARE(faults, (QStringList{QString(), QString(), QString()}));
 }
 
 // A descriptor deleted in the dialog leaves the characteristic at once; the
@@ -243,7 +250,7 @@ void tst_ProfileEditing::descriptorDeletedUnderTheTree()
             requestDescriptorMenu(dialog, 0);
             goneAtOnce = instance->characteristic()->profileDescriptors().isEmpty();
             view.viewport()->repaint();
-            dialog->reject();
+            QCOMPARE(DialogCatcher::clickButton(dialog, QDialogButtonBox::Cancel), QString());
         });
     };
     model.edit(characteristicRow, &view);

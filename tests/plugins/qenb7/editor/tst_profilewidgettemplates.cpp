@@ -73,6 +73,7 @@ private slots:
 
     void newService_data();
     void newService();
+    void editService_data();
     void editService();
     void contextMenu_data();
     void contextMenu();
@@ -105,20 +106,23 @@ void tst_ProfileWidgetTemplates::cleanup()
 void tst_ProfileWidgetTemplates::newService_data()
 {
     QTest::addColumn<QString>("uuidText");
-    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("added");
 
-    QTest::newRow("accepted") << "1a52" << true << true;
-    QTest::newRow("cancelled") << "1a52" << false << false;
-    QTest::newRow("no UUID, then cancelled") << "" << true << false;
+    QTest::newRow("accepted") << "1a52" << "OK" << true;
+    QTest::newRow("cancelled") << "1a52" << "Cancel" << false;
+    // Ok is disabled without a UUID; an accept that comes past it is
+    // asked again, and the second run is cancelled.
+    QTest::newRow("no UUID, then cancelled") << "" << "accept" << false;
 }
 
-// A new template is a user template written to its file once the dialog is
-// accepted with a UUID; otherwise nothing stays.
+// "Add new service" as the user clicks it: a new template is a user
+// template written to its file once the dialog is accepted with a UUID;
+// otherwise nothing stays. Ok and Cancel close the dialog.
 void tst_ProfileWidgetTemplates::newService()
 {
     QFETCH(QString, uuidText);
-    QFETCH(bool, accept);
+    QFETCH(QString, action);
     QFETCH(bool, added);
 
     ProfileWidget page;
@@ -128,24 +132,31 @@ void tst_ProfileWidgetTemplates::newService()
     QSignalSpy changes(AttributeServer::instance(), &AttributeServer::dataChanged);
     DialogCatcher catcher;
     QStringList titles;
+    QStringList faults;
     catcher.onDialog = [&](QDialog *dialog) {
         if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
             box->button(QMessageBox::Ok)->click();
             return;
         }
         titles << dialog->windowTitle();
-        if (titles.size() > 1 || !accept) {
-            dialog->reject();
+        if (titles.size() > 1) {
+            faults << DialogCatcher::clickButton(dialog, QDialogButtonBox::Cancel);
             return;
         }
-        child<QLineEdit>(dialog, "name")->setText("Made");
-        child<UUIDLineEdit>(dialog, "uuid")->setText(uuidText);
-        dialog->accept();
+        typeOver(child<QLineEdit>(dialog, "name"), "Made");
+        typeOver(uuidField(dialog), uuidText);
+        if (action == "accept")
+            dialog->accept();
+        else
+            faults << DialogCatcher::clickButton(dialog, action == "OK" ? QDialogButtonBox::Ok
+                                                                         : QDialogButtonBox::Cancel);
     };
-    child<QToolButton>(&page, "addService")->click();
+    auto *add = child<QToolButton>(&page, "addService");
+    QTest::mouseClick(add, Qt::LeftButton, Qt::NoModifier, add->rect().center());
 
     QCOMPARE(titles.first(), "New Service");
     QCOMPARE(titles.size(), uuidText.isEmpty() ? 2 : 1);
+    QCOMPARE(faults, QStringList{QString()});
     QCOMPARE(Services::instance()->services().size(), before + (added ? 1 : 0));
     QCOMPARE(QFile::exists(serviceFile("1a52")), added);
     QCOMPARE(templateNames(&page).contains("Made"), added);
@@ -155,32 +166,60 @@ void tst_ProfileWidgetTemplates::newService()
     QCOMPARE(changes.count(), 1);
 }
 
-// A double click edits a user template and rewrites its file under its new
-// UUID; a predefined template opens read-only.
+void tst_ProfileWidgetTemplates::editService_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("OK") << int(QDialogButtonBox::Ok) << true;
+    QTest::newRow("Cancel") << int(QDialogButtonBox::Cancel) << false;
+}
+
+// A double click in the list edits a user template: Ok stores it and
+// rewrites its file under its new UUID, Cancel leaves template and file as
+// they were; either closes the dialog. A predefined template opens
+// read-only: its buttons are disabled, Escape leaves it.
 void tst_ProfileWidgetTemplates::editService()
 {
+    QFETCH(int, button);
+    QFETCH(bool, stored);
+
     ProfileWidget page;
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const QByteArray file = modeltest::readFile(serviceFile("1a50"));
+    QVERIFY(!file.isEmpty());
     DialogCatcher catcher;
     QStringList seen;
     catcher.onDialog = [&](QDialog *dialog) {
         seen << dialog->windowTitle()
              << QString::number(child<QDialogButtonBox>(dialog, "buttonBox")->isEnabled());
         if (child<QLineEdit>(dialog, "name")->isEnabled()) {
-            child<UUIDLineEdit>(dialog, "uuid")->setText("1a51");
-            dialog->accept();
+            typeOver(child<QLineEdit>(dialog, "name"), "Mine 2");
+            typeOver(uuidField(dialog), "1a51");
+            seen << DialogCatcher::clickButton(dialog, QDialogButtonBox::StandardButton(button));
         } else {
-            dialog->reject();
+            QTest::keyClick(dialog, Qt::Key_Escape);
         }
     };
     QListView *list = templateList(&page);
-    emit list->doubleClicked(list->model()->index(rowOf(&page, "Mine"), 0));
-    QVERIFY(!QFile::exists(serviceFile("1a50")));
-    QVERIFY(QFile::exists(serviceFile("1a51")));
+    const auto doubleClick = [list](int row) {
+        // The first click of a double click, then the second.
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    };
+    doubleClick(rowOf(&page, "Mine"));
+    QCOMPARE(seen, (QStringList{"Edit Service", "1", QString()}));
+    QCOMPARE(QFile::exists(serviceFile("1a50")), !stored);
+    QCOMPARE(QFile::exists(serviceFile("1a51")), stored);
+    QCOMPARE(templateNames(&page).contains("Mine 2"), stored);
+    QCOMPARE(templateNames(&page).contains("Mine"), !stored);
+    if (!stored)
+        QCOMPARE(modeltest::readFile(serviceFile("1a50")), file);
 
-    emit list->doubleClicked(list->model()->index(rowOf(&page, "Fixed"), 0));
-    QCOMPARE(seen, (QStringList{"Edit Service", "1", "Edit Service", "0"}));
+    seen.clear();
+    doubleClick(rowOf(&page, "Fixed"));
+    QCOMPARE(seen, (QStringList{"Edit Service", "0"}));
 }
 
 void tst_ProfileWidgetTemplates::contextMenu_data()
@@ -241,15 +280,17 @@ void tst_ProfileWidgetTemplates::firstSession()
 
     DialogCatcher catcher;
     QStringList shown;
+    QStringList faults;
     catcher.onDialog = [&](QDialog *dialog) {
         shown << dialog->metaObject()->className();
         if (auto *wizard = qobject_cast<QWizard *>(dialog)) {
             child<QCheckBox>(wizard->currentPage(), "notify")->setChecked(true);
-            wizard->accept();
+            if (!DialogCatcher::finishWizard(wizard))
+                faults << "Finish left the wizard open";
         } else {
-            child<QLineEdit>(dialog, "name")->setText("Battery Level");
+            typeOver(child<QLineEdit>(dialog, "name"), "Battery Level");
             child<QCheckBox>(dialog, "indicate")->setChecked(true);
-            dialog->accept();
+            faults << DialogCatcher::clickButton(dialog, QDialogButtonBox::Ok);
         }
     };
     QListView *list = templateList(&page);
@@ -279,6 +320,7 @@ void tst_ProfileWidgetTemplates::firstSession()
     QCOMPARE(instance->properties, int(G::Notify | G::Indicate));
 
     QCOMPARE(shown, (QStringList{"ServiceInstantiationWizard", "CharacteristicInstanceDialog"}));
+    QCOMPARE(faults, QStringList{QString()});
 
     // Saved through the question, under a name chosen then.
     const QString file = m_folder.filePath("session.xml");

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -81,6 +82,7 @@ private slots:
     void treeFollowsTheProfile();
     void limitLabel_data();
     void limitLabel();
+    void doubleClickEdits_data();
     void doubleClickEdits();
     void contextMenu_data();
     void contextMenu();
@@ -168,27 +170,48 @@ void tst_ProfileWidgetTree::limitLabel()
     QCOMPARE(label->text(), QString());
 }
 
-// A double click opens the row's dialog (none is wired in for a service
-// yet) and then has the profile tell every view. The page starts with the
+void tst_ProfileWidgetTree::doubleClickEdits_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("nameAfter");
+    QTest::newRow("OK") << int(QDialogButtonBox::Ok) << "Renamed";
+    QTest::newRow("Cancel") << int(QDialogButtonBox::Cancel) << "Sensor";
+}
+
+// A double click on a service's row opens its dialog as the user meets it:
+// Ok renames the placed service, Cancel leaves it; either closes the
+// dialog, and the profile then tells every view. The page starts with the
 // built-in default profile, so rows are added once it stands.
 void tst_ProfileWidgetTree::doubleClickEdits()
 {
+    QFETCH(int, button);
+    QFETCH(QString, nameAfter);
+
     ProfileWidget page;
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     ProfileView *view = treeOf(&page);
-    addService("Sensor", "1810", true);
+    ServiceInstance *service = addService("Sensor", "1810", true);
     AttributeServer::instance()->notifyDataChanged();
     QSignalSpy changes(AttributeServer::instance(), &AttributeServer::dataChanged);
-    // The service dialog that opens is cancelled.
     DialogCatcher catcher;
+    QString fault = QStringLiteral("no dialog");
+    catcher.onDialog = [&](QDialog *dialog) {
+        auto *name = child<QLineEdit>(dialog, "name");
+        name->selectAll();
+        QTest::keyClicks(name, "Renamed");
+        fault = DialogCatcher::clickButton(dialog, QDialogButtonBox::StandardButton(button));
+    };
     const QRect row = view->visualRect(view->model()->index(0, 1));
     QVERIFY(row.isValid());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
-    QCOMPARE(changes.count(), 1);
+    QCOMPARE(fault, QString());
     QCOMPARE(catcher.dialogs.size(), 1);
+    QCOMPARE(changes.count(), 1);
     QCOMPARE(AttributeServer::instance()->serviceCount(), 1);
+    QCOMPARE(service->service()->name(), nameAfter);
+    QCOMPARE(view->model()->index(0, 1).data().toString(), nameAfter);
 }
 
 void tst_ProfileWidgetTree::contextMenu_data()

@@ -3,7 +3,10 @@
 // and every page of the service wizard looked at. On an X server (the
 // test's runs under Xvfb at 1366 x 768 and 1024 x 768, with a user's fonts)
 // a dialog keeps the size Qt and its own code give it there and must fit
-// the screen; see faultsOnTheScreen for the offscreen platform.
+// the screen; see faultsOnTheScreen for the offscreen platform. Each
+// button of each dialog's button box ends the dialog when clicked (or a
+// message says why not): the dialog opens once for each.
+#include "buttonboxcheck.h"
 #include "dialogcatcher.h"
 #include "editordialogsupport.h"
 #include "layoutcheck.h"
@@ -88,42 +91,62 @@ QStringList faultsOnTheScreen(QDialog *dialog)
     return faults;
 }
 
-QStringList shownFaults(QDialog *dialog)
+// The buttons the last check clicked, by their texts.
+QStringList clickedButtons;
+
+QStringList buttonTexts(const ButtonBoxCheck &buttons)
 {
-    dialog->show();
-    if (!QTest::qWaitForWindowExposed(dialog))
-        return {QStringLiteral("not shown")};
-    return faultsOnTheScreen(dialog);
+    QStringList texts;
+    for (const QString &clicked : buttons.clicked)
+        texts << clicked.section(QStringLiteral(": "), -1);
+    return texts;
+}
+
+// A modeless dialog as it is shown, made anew for each of its buttons.
+QStringList shownFaults(const std::function<QDialog *()> &make)
+{
+    ButtonBoxCheck buttons;
+    QStringList faults;
+    buttons.checkShown(make, [&faults](QDialog *dialog) { faults << faultsOnTheScreen(dialog); });
+    clickedButtons = buttonTexts(buttons);
+    return faults << buttons.faults;
 }
 
 // Runs a modal dialog's own loop and takes its faults from inside it; with
-// a class name, a dialog of another class is a fault too.
+// a class name, a dialog of another class is a fault too. The loop runs
+// again for each button of the dialog's button box.
 QStringList modalFaults(const std::function<void()> &run, const char *expectedClass = nullptr)
 {
-    DialogCatcher catcher;
+    ButtonBoxCheck buttons;
     QStringList faults;
-    catcher.onDialog = [&](QDialog *dialog) {
-        if (expectedClass && !dialog->inherits(expectedClass))
-            faults << QStringLiteral("%1 opened, not a %2").arg(layoutcheck::describe(dialog), expectedClass);
-        if (auto *wizard = qobject_cast<QWizard *>(dialog)) {
-            for (;;) {
-                layoutcheck::settle();
-                for (const QString &fault : faultsOnTheScreen(wizard))
-                    faults << wizard->currentPage()->title() + QStringLiteral(": ") + fault;
-                if (wizard->nextId() == -1)
-                    break;
-                wizard->next();
+    do {
+        DialogCatcher catcher;
+        catcher.onDialog = [&](QDialog *dialog) {
+            if (buttons.firstRun()) {
+                if (expectedClass && !dialog->inherits(expectedClass))
+                    faults << QStringLiteral("%1 opened, not a %2").arg(layoutcheck::describe(dialog), expectedClass);
+                if (auto *wizard = qobject_cast<QWizard *>(dialog)) {
+                    for (;;) {
+                        layoutcheck::settle();
+                        for (const QString &fault : faultsOnTheScreen(wizard))
+                            faults << wizard->currentPage()->title() + QStringLiteral(": ") + fault;
+                        if (wizard->nextId() == -1)
+                            break;
+                        wizard->next();
+                    }
+                } else {
+                    faults << faultsOnTheScreen(dialog);
+                }
             }
-        } else {
-            faults << faultsOnTheScreen(dialog);
-        }
-
-        dialog->reject();
-    };
-    run();
-    if (catcher.dialogs.isEmpty())
-        faults << QStringLiteral("no dialog opened");
-    return faults;
+            if (!buttons.take(dialog))
+                dialog->reject();
+        };
+        run();
+        if (buttons.firstRun() && catcher.dialogs.isEmpty())
+            faults << QStringLiteral("no dialog opened");
+    } while (buttons.nextRun());
+    clickedButtons = buttonTexts(buttons);
+    return faults << buttons.faults;
 }
 
 } // namespace
@@ -150,19 +173,45 @@ void tst_Qenb7DialogLayout::cleanup()
 void tst_Qenb7DialogLayout::dialogsLayOutWhole_data()
 {
     QTest::addColumn<QString>("dialog");
-    for (const char *dialog : {"service template", "placed service", "characteristic template",
-                               "placed characteristic", "placed remote characteristic", "add characteristic",
-                               "profile descriptor", "remote profile descriptor", "presentation format",
-                               "base UUIDs", "export", "information", "service wizard", "remote service wizard",
-                               "characteristic wizard", "include wizard", "generation errors", "current plot"})
-        QTest::newRow(dialog) << dialog;
+    // The buttons of its button boxes, each clicked on an opening of its own.
+    QTest::addColumn<QStringList>("buttons");
+    const QStringList okCancel{"OK", "Cancel"};
+    const QStringList none;
+    const struct
+    {
+        const char *dialog;
+        QStringList buttons;
+    } rows[] = {{"service template", okCancel},
+                {"placed service", okCancel},
+                {"characteristic template", okCancel},
+                {"placed characteristic", okCancel},
+                {"placed remote characteristic", okCancel},
+                {"add characteristic", none},
+                {"profile descriptor", okCancel},
+                {"remote profile descriptor", okCancel},
+                {"presentation format", okCancel},
+                {"base UUIDs", none},
+                {"export", okCancel},
+                {"information", {"OK"}},
+                {"service wizard", none},
+                {"remote service wizard", none},
+                {"characteristic wizard", none},
+                {"include wizard", none},
+                {"generation errors", {"Close"}},
+                {"generation errors, long name", {"Close"}},
+                {"current plot", none}};
+    for (const auto &row : rows)
+        QTest::newRow(row.dialog) << row.dialog << row.buttons;
 }
 
 void tst_Qenb7DialogLayout::dialogsLayOutWhole()
 {
     QFETCH(QString, dialog);
+    QFETCH(QStringList, buttons);
+    clickedButtons.clear();
     const QStringList faults = faultsOf(dialog);
     QVERIFY2(faults.isEmpty(), faultReport(faults));
+    QCOMPARE(clickedButtons, buttons);
 }
 
 QStringList tst_Qenb7DialogLayout::faultsOf(const QString &dialog)
@@ -177,22 +226,15 @@ QStringList tst_Qenb7DialogLayout::faultsOf(const QString &dialog)
         return modalFaults([this] { CharacteristicInstanceDialog(nullptr).editCharacteristicInstance(m_placedLevel); });
     if (dialog == QLatin1String("placed remote characteristic"))
         return modalFaults([this] { CharacteristicInstanceDialog(nullptr).editCharacteristicInstance(m_remoteLevel); });
-    if (dialog == QLatin1String("add characteristic")) {
-        AddNewCharToProfileDialog shown(nullptr, m_placed);
-        return shownFaults(&shown);
-    }
-    if (dialog == QLatin1String("profile descriptor")) {
-        ProfileDescriptorDialog shown(nullptr, true, true, false);
-        return shownFaults(&shown);
-    }
-    if (dialog == QLatin1String("remote profile descriptor")) {
-        ProfileDescriptorDialog shown(nullptr, true, false, false);
-        return shownFaults(&shown);
-    }
+    if (dialog == QLatin1String("add characteristic"))
+        return shownFaults([this] { return new AddNewCharToProfileDialog(nullptr, m_placed); });
+    if (dialog == QLatin1String("profile descriptor"))
+        return shownFaults([] { return new ProfileDescriptorDialog(nullptr, true, true, false); });
+    if (dialog == QLatin1String("remote profile descriptor"))
+        return shownFaults([] { return new ProfileDescriptorDialog(nullptr, true, false, false); });
     if (dialog == QLatin1String("presentation format")) {
         PresentationFormat format;
-        PresentationForamDialog shown(nullptr, &format);
-        return shownFaults(&shown);
+        return shownFaults([&format] { return new PresentationForamDialog(nullptr, &format); });
     }
     if (dialog == QLatin1String("base UUIDs")) {
         // The editor runs itself as it is made.
@@ -203,19 +245,20 @@ QStringList tst_Qenb7DialogLayout::faultsOf(const QString &dialog)
     }
     if (dialog == QLatin1String("export")) {
         QTemporaryDir folder;
-        Export shown(nullptr, folder.path());
-        return shownFaults(&shown);
+        return shownFaults([&folder] { return new Export(nullptr, folder.path()); });
     }
     if (dialog == QLatin1String("information")) {
         QWidget parent;
-        auto *shown = new InformationDialog(&parent);
-        // What the base UUID editor says when a base it is asked to delete is in use.
-        shown->setHeader(QStringLiteral("Deleting Base UUID failed"));
-        shown->setDescription(QStringLiteral("The attributes below uses the base, to be able delete this base please "
-                                             "edit the attrtibutes to use another base."));
-        shown->setLongText(QStringLiteral("Service: Sensor\nCharacteristic: Level\n"
-                                          "Descriptor: Valid Range in characteristic: Level"));
-        return shownFaults(shown);
+        return shownFaults([&parent] {
+            auto *shown = new InformationDialog(&parent);
+            // What the base UUID editor says when a base it is asked to delete is in use.
+            shown->setHeader(QStringLiteral("Deleting Base UUID failed"));
+            shown->setDescription(QStringLiteral("The attributes below uses the base, to be able delete this base "
+                                                 "please edit the attrtibutes to use another base."));
+            shown->setLongText(QStringLiteral("Service: Sensor\nCharacteristic: Level\n"
+                                              "Descriptor: Valid Range in characteristic: Level"));
+            return shown;
+        });
     }
     if (dialog == QLatin1String("service wizard"))
         return modalFaults([this] { delete ServiceInstantiationWizard().instantiate(m_sensor, true); });
@@ -225,10 +268,17 @@ QStringList tst_Qenb7DialogLayout::faultsOf(const QString &dialog)
         return modalFaults([this] { ServiceInstantiationWizard().addCharacteristic(m_placed, m_level); });
     if (dialog == QLatin1String("include wizard"))
         return modalFaults([this] { ServiceInstantiationWizard().editIncludedServices(m_placed); });
-    if (dialog == QLatin1String("generation errors")) {
-        // The generator's own report of a characteristic name that no C
-        // name can carry: one long line.
-        profiletree::addLocalCharacteristic(m_placed, QStringLiteral("Bad-Name!"), 1);
+    if (dialog.startsWith(QLatin1String("generation errors"))) {
+        if (dialog.endsWith(QLatin1String("long name"))) {
+            // A service name of 277 characters with no blank and one "-":
+            // the report names it, one word wider than any screen.
+            m_placed->service()->setName(QStringLiteral("EnvironmentalSensing").repeated(13)
+                                         + QStringLiteral("-CalibrationData1"));
+        } else {
+            // The generator's own report of a characteristic name that no C
+            // name can carry: one long line.
+            profiletree::addLocalCharacteristic(m_placed, QStringLiteral("Bad-Name!"), 1);
+        }
         CodeGenerationDialogReporter reporter;
         CodeGenerationReporter::install(&reporter);
         QTemporaryDir folder;
@@ -244,9 +294,11 @@ QStringList tst_Qenb7DialogLayout::faultsOf(const QString &dialog)
         // The plots of an empty connection event, on the chip's parameters.
         ConfigurationCx parameters;
         ParameterTable::instance()->setConfiguration(&parameters);
-        CurrentPlotDialog shown;
-        plotdialog::choose(shown, 1);
-        const QStringList faults = shownFaults(&shown);
+        const QStringList faults = shownFaults([] {
+            auto *shown = new CurrentPlotDialog;
+            plotdialog::choose(*shown, 1);
+            return shown;
+        });
         delete ParameterTable::instance();
         return faults;
     }

@@ -1,7 +1,8 @@
 // The service dialog: template and instance mode, read-only templates, the
-// revision gate of the include wizard, the lists that scroll together, the
-// accept loop, the three lists' menus, and characteristic templates made,
-// edited and deleted from inside the dialog.
+// revision gate of the include wizard, the lists that scroll together, Ok,
+// Cancel and Return as the user ends the dialog, the accept loop, the three
+// lists' menus, and characteristic templates made, edited and deleted from
+// inside the dialog.
 
 #include "dialogcatcher.h"
 #include "editordialogsupport.h"
@@ -67,6 +68,8 @@ private slots:
     void revisionGate_data();
     void revisionGate();
     void listsScrollTogether();
+    void buttonsEndTheDialog_data();
+    void buttonsEndTheDialog();
     void acceptLoop();
     void cancelStoresNothing();
     void menus_data();
@@ -129,7 +132,9 @@ void tst_ServiceDialog::modes()
         for (const char *name : {"addCharProfile", "editIncludedService", "groupBoxChars", "groupBoxAvailable"})
             seen << QString("%1: %2").arg(name, state(dialog, name));
         seen << QString("ok: %1").arg(okEnabled(dialog)) << dialog->windowTitle();
-        dialog->reject();
+        const QString fault = DialogCatcher::clickButton(dialog, QDialogButtonBox::Cancel);
+        if (!fault.isEmpty())
+            seen << fault;
     };
     ServiceDialog templateDialog(nullptr);
     QCOMPARE(templateDialog.editService(m_sensor), int(QDialog::Rejected));
@@ -201,6 +206,57 @@ void tst_ServiceDialog::listsScrollTogether()
     QCOMPARE(mandatory->value(), 1);
 }
 
+void tst_ServiceDialog::buttonsEndTheDialog_data()
+{
+    QTest::addColumn<QString>("uuidText");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("OK") << "1a11" << "OK" << 1 << true;
+    QTest::newRow("Cancel") << "1a11" << "Cancel" << 0 << true;
+    QTest::newRow("Return") << "1a11" << "Return" << 1 << true;
+    // Ok is disabled without a UUID: Return does nothing.
+    QTest::newRow("Return without a UUID") << "" << "Return" << 0 << false;
+}
+
+// The user ends the dialog with Ok, Cancel or Return: Ok and Return store
+// what was typed and close it, Cancel closes it and stores nothing.
+void tst_ServiceDialog::buttonsEndTheDialog()
+{
+    QFETCH(QString, uuidText);
+    QFETCH(QString, action);
+    QFETCH(int, result);
+    QFETCH(bool, closes);
+
+    DialogCatcher catcher;
+    bool closed = false;
+    catcher.onDialog = [&](QDialog *dialog) {
+        auto *name = child<QLineEdit>(dialog, "name");
+        typeOver(name, "Typed");
+        typeOver(uuidField(dialog), uuidText);
+        QCOMPARE(okEnabled(dialog), !uuidText.isEmpty());
+        if (action == "Return") {
+            QTest::keyClick(name, Qt::Key_Return);
+        } else {
+            auto *buttons = child<QDialogButtonBox>(dialog, "buttonBox");
+            QAbstractButton *button =
+                buttons->button(action == "OK" ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        }
+        closed = !dialog->isVisible();
+        // A dialog left open is left with Escape, which stores nothing.
+        if (!closed)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+    };
+    ServiceDialog dialog(nullptr);
+    QCOMPARE(dialog.editService(m_sensor), result);
+    QCOMPARE(closed, closes);
+    QCOMPARE(catcher.dialogs.size(), 1);
+    QCOMPARE(m_sensor->name(), result == 1 ? "Typed" : "Sensor");
+    QCOMPARE(m_sensor->uuid(), uuid(result == 1 ? uuidText : "1a10"));
+}
+
 // An accepted empty UUID warns and shows the dialog again as it was;
 // accepted with a UUID, everything is stored as shown.
 void tst_ServiceDialog::acceptLoop()
@@ -214,6 +270,7 @@ void tst_ServiceDialog::acceptLoop()
     QCOMPARE(dialog.editService(m_sensor), 1);
 
     QCOMPARE(namesShown, (QStringList{"Sensor", " Sensor 2 "}));
+    QCOMPARE(catcher.dialogs.size(), 3);
     QCOMPARE(catcher.boxes.size(), 1);
     QCOMPARE(catcher.boxes.first().title, "Quillon Semiconductors");
     QCOMPARE(catcher.boxes.first().text, "Please, enter the uuid.");
@@ -226,13 +283,15 @@ void tst_ServiceDialog::acceptLoop()
 void tst_ServiceDialog::cancelStoresNothing()
 {
     DialogCatcher catcher;
+    QString fault;
     catcher.onDialog = [&](QDialog *dialog) {
-        child<QLineEdit>(dialog, "name")->setText("Changed");
-        child<UUIDLineEdit>(dialog, "uuid")->setText("1a12");
-        dialog->reject();
+        typeOver(child<QLineEdit>(dialog, "name"), "Changed");
+        typeOver(uuidField(dialog), "1a12");
+        fault = DialogCatcher::clickButton(dialog, QDialogButtonBox::Cancel);
     };
     ServiceDialog dialog(nullptr);
     QCOMPARE(dialog.editService(m_sensor), 0);
+    QCOMPARE(fault, QString());
     QCOMPARE(m_sensor->name(), "Sensor");
     QCOMPARE(m_sensor->uuid(), uuid("1a10"));
     QCOMPARE(m_sensor->mandatoryCharacteristics(), (QList<Characteristic *>{m_level, m_fixed}));
@@ -320,7 +379,7 @@ void tst_ServiceDialog::deleteFromAvailable()
             auto *available = child<QListView>(dialog, "available");
             requestMenu(available, 2);
             availableAfter = namesIn(available);
-            dialog->reject();
+            QCOMPARE(DialogCatcher::clickButton(dialog, QDialogButtonBox::Cancel), QString());
         });
     };
     ServiceDialog dialog(nullptr);
@@ -364,18 +423,21 @@ void tst_ServiceDialog::newAndEditedCharacteristics()
     DialogCatcher catcher;
     QStringList titles;
     QList<bool> editable;
+    QStringList faults;
     catcher.onDialog = [&](QDialog *shown) {
         titles << shown->windowTitle();
         editable << shown->findChild<QWidget *>("toolBox")->isEnabled();
         if (titles.size() == 1) {
-            child<QLineEdit>(shown, "name")->setText("Made");
-            child<UUIDLineEdit>(shown, "uuid")->setText("2a77");
-            shown->accept();
+            typeOver(child<QLineEdit>(shown, "name"), "Made");
+            typeOver(uuidField(shown), "2a77");
+            faults << DialogCatcher::clickButton(shown, QDialogButtonBox::Ok);
         } else if (titles.size() == 2) {
-            child<UUIDLineEdit>(shown, "uuid")->setText("2a78");
-            shown->accept();
+            typeOver(uuidField(shown), "2a78");
+            faults << DialogCatcher::clickButton(shown, QDialogButtonBox::Ok);
         } else {
-            shown->reject();
+            // A predefined template's dialog is left with Escape: its
+            // buttons are disabled.
+            QTest::keyClick(shown, Qt::Key_Escape);
         }
     };
     auto *available = child<QListView>(dialog.get(), "available");
@@ -392,9 +454,13 @@ void tst_ServiceDialog::newAndEditedCharacteristics()
 
     // A new template dialog that is cancelled adds nothing.
     titles.clear();
-    catcher.onDialog = [](QDialog *shown) { shown->reject(); };
+    catcher.onDialog = [&](QDialog *shown) {
+        typeOver(uuidField(shown), "2a79");
+        faults << DialogCatcher::clickButton(shown, QDialogButtonBox::Cancel);
+    };
     child<QToolButton>(dialog.get(), "add")->click();
     QCOMPARE(Characteristics::instance()->characteristics().size(), 5);
+    QCOMPARE(faults, (QStringList{QString(), QString(), QString()}));
 }
 
 // A shipped template opens for reading: no Ok, and a dialog accepted some

@@ -7,13 +7,16 @@
 // Each is looked at with the size and place it opens with: every control at
 // least at its minimum size, every text whole, and, on an X server's screen
 // of 1366 x 768 or 1024 x 768, the window, its minimum size and every button
-// on the screen.
+// on the screen. Each button of a dialog's button box ends the dialog when
+// clicked, or a message says why not.
+#include "buttonboxcheck.h"
 #include "dialogcatcher.h"
 #include "layoutcheck.h"
 #include "mainpagefixture.h"
 #include "shellwindow.h"
 
 #include "currentapplication.h"
+#include "errordialogreporter.h"
 #include "outputpatterndialog.h"
 #include "qenb9initialinstructionsdialog.h"
 #include "qenb9pluginfactory.h"
@@ -61,37 +64,45 @@ struct Checked
 
 // Runs the action and checks every dialog it opens, as it opens, each of
 // its tabs in turn; a file dialog (Qt's own) is given `file` instead.
-// Every dialog is then closed as Escape closes it.
+// Every dialog is then closed as Escape closes it, but for the buttons of
+// its button boxes: the action runs again for each, and each is clicked.
 Checked checkDialogsOf(const std::function<void()> &action, const QString &file = QString(),
                        const Prepare &prepare = Prepare())
 {
-    DialogCatcher catcher;
+    ButtonBoxCheck buttons;
     Checked checked;
-    catcher.onDialog = [&](QDialog *dialog) {
-        if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
-            if (file.isEmpty()) {
-                files->reject();
+    do {
+        DialogCatcher catcher;
+        catcher.onDialog = [&](QDialog *dialog) {
+            if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
+                if (file.isEmpty()) {
+                    files->reject();
+                    return;
+                }
+                files->selectFile(file);
+                QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
                 return;
             }
-            files->selectFile(file);
-            QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
-            return;
-        }
-        layoutcheck::settle();
-        if (prepare) {
-            prepare(dialog);
-            layoutcheck::settle();
-        }
-        const QString title = dialog->windowTitle();
-        checked.titles << title;
-        QStringList faults = layoutFaultsOfEveryTab(dialog);
-        if (layoutcheck::onUsersScreen())
-            faults << screenFitFaults(dialog);
-        for (const QString &fault : qAsConst(faults))
-            checked.faults << QStringLiteral("\"%1\": %2").arg(title, fault);
-        dialog->reject();
-    };
-    action();
+            if (buttons.firstRun()) {
+                layoutcheck::settle();
+                if (prepare) {
+                    prepare(dialog);
+                    layoutcheck::settle();
+                }
+                const QString title = dialog->windowTitle();
+                checked.titles << title;
+                QStringList faults = layoutFaultsOfEveryTab(dialog);
+                if (layoutcheck::onUsersScreen())
+                    faults << screenFitFaults(dialog);
+                for (const QString &fault : qAsConst(faults))
+                    checked.faults << QStringLiteral("\"%1\": %2").arg(title, fault);
+            }
+            if (!buttons.take(dialog))
+                dialog->reject();
+        };
+        action();
+    } while (buttons.nextRun());
+    checked.faults << buttons.faults;
     return checked;
 }
 
@@ -150,6 +161,8 @@ void tst_QenB9DialogLayout::dialogsLayOutWholeOnTheScreen_data()
     QTest::newRow("store for OTP") << "store for OTP" << QStringList{"Uploading to OTP", "Saving canceled"};
     QTest::newRow("no serial port") << "no serial port" << QStringList{"Upload configuration"};
     QTest::newRow("generation failed") << "generation failed" << QStringList{"Generation failed"};
+    QTest::newRow("generation failed, long word") << "generation failed, long word"
+                                                  << QStringList{"Generation failed"};
     QTest::newRow("file not written") << "file not written" << QStringList{"Configuration storage"};
     QTest::newRow("file not read") << "file not read" << QStringList{"QenB9 Configuration file"};
     QTest::newRow("unsaved changes") << "unsaved changes" << QStringList{"QenB9 Configuration"};
@@ -186,6 +199,16 @@ void tst_QenB9DialogLayout::dialogsLayOutWholeOnTheScreen()
         child<QDoubleSpinBox>(page, "connectingSlowAdvertisement")->setValue(100);
         child<QDoubleSpinBox>(page, "connectingFastAdvertisement")->setValue(200);
         checked = checkDialogsOf([this] { click(page, "uploadProdutionTool"); });
+    } else if (dialog == QLatin1String("generation failed, long word")) {
+        // The report of a transfer to a serial port whose name is one word
+        // of 277 characters: the dialog the plug-in shows for it.
+        const QString port = QStringLiteral("/dev/serial/by-id/usb-Quillon_Semiconductor_QenB9_Proximity_Kit_")
+                             + QStringLiteral("0123456789ABCDEF").repeated(13) + QStringLiteral("-if00");
+        const QString report = QStringLiteral("Function: gen_cmds\nError code: 3\nParameters:\nData storage: 0\n"
+                                              "Size: 0 (Max: 8000)\nCom port: %1\n\nThe device on %1 did not "
+                                              "answer within the deadline.\n")
+                                   .arg(port);
+        checked = checkDialogsOf([&report] { ErrorDialogReporter().generationFailed(report, report); });
     } else if (dialog == QLatin1String("file not written")) {
         const QString folderPath = deepFolder(folder);
         QVERIFY(!folderPath.isEmpty());

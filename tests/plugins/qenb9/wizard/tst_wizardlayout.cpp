@@ -4,7 +4,10 @@
 // output-pattern editor that its pattern page opens. Every window stays
 // within the screen's available area with every button it shows on the
 // screen (what a page cannot show at that size scrolls inside the page).
-// Run under Xvfb at 1366 x 768 and 1024 x 768 as well.
+// Run under Xvfb at 1366 x 768 and 1024 x 768 as well. Each button of the
+// pattern editor's button boxes ends it when clicked, or a message says why
+// not.
+#include "buttonboxcheck.h"
 #include "dialogcatcher.h"
 #include "layoutcheck.h"
 #include "shellwindow.h"
@@ -221,14 +224,21 @@ void tst_WizardLayout::patternEditorWithinTheScreen()
 
     QStringList faults;
     bool shown = false;
-    DialogCatcher catcher;
-    catcher.onDialog = [&](QDialog *dialog) {
-        shown = QTest::qWaitForWindowExposed(dialog);
-        layoutcheck::settle();
-        faults << screenFitFaults(dialog) << contentFaults(dialog);
-        dialog->reject();
-    };
-    edit->click();
+    ButtonBoxCheck buttons;
+    do {
+        DialogCatcher catcher;
+        catcher.onDialog = [&](QDialog *dialog) {
+            if (buttons.firstRun()) {
+                shown = QTest::qWaitForWindowExposed(dialog);
+                layoutcheck::settle();
+                faults << screenFitFaults(dialog) << contentFaults(dialog);
+            }
+            if (!buttons.take(dialog))
+                dialog->reject();
+        };
+        edit->click();
+    } while (buttons.nextRun());
+    faults << buttons.faults;
     wizard->close();
     QVERIFY(shown);
     QVERIFY2(faults.isEmpty(), faultReport(faults));
