@@ -89,8 +89,8 @@ bool TemplateTransfer::importBaseUUIDs(const QString &folder)
     // The imported bases join the user's own, in the list (and the base
     // editor) and in the user's file, which is written from the list: the
     // user's bases stay, each base once, whether or not the base editor
-    // opens before the next start.
-    // The base editor's model hears of each base the merge appends.
+    // opens before the next start. The base editor's model hears of each
+    // base the merge appends.
     QXmlStreamReader reader(bytes);
     BaseUUIDs *bases = BaseUUIDs::instance();
     if (!bases->mergeFromXML(&reader))

@@ -38,8 +38,9 @@ public:
     BaseUUIDs(const BaseUUIDs &) = delete;
     BaseUUIDs &operator=(const BaseUUIDs &) = delete;
 
-    // The entries, changed in place by the base UUID editor and by the Uuid
-    // element reader (appends). The list owns them.
+    // The entries, which the list owns. The base UUID editor edits them in
+    // place; entries come and go through append() (the Uuid element reader,
+    // an import, the editor's new rows) and removeAt().
     QList<BaseUUID *> &list();
     // Appends the entry, which the list then owns, and tells the watchers.
     void append(BaseUUID *entry);
