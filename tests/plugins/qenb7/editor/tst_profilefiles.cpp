@@ -572,8 +572,8 @@ void tst_ProfileFiles::failedOpenLeavesTheBaseFile()
         page.edit128BitBaseUUIDs();
         QCOMPARE(catcher.dialogs.size(), 3);
         QCOMPARE(catcher.dialogs.last().title, QStringLiteral("128-bit base UUIDs"));
-        QCOMPARE(baseTexts(), mine);
         QCOMPARE(editortest::readFile(userBaseFile()), savedBases);
+        QCOMPARE(baseTexts(), mine);
     } else {
         QTemporaryDir exchange;
         QVERIFY(editortest::writeFile(exchange.filePath(QStringLiteral("baseUUIDs.xml")),
@@ -583,10 +583,10 @@ void tst_ProfileFiles::failedOpenLeavesTheBaseFile()
         page.importFiles();
         QCOMPARE(catcher.boxes.size(), 2);
         QCOMPARE(catcher.boxes.last().title, QStringLiteral("Restart"));
-        QCOMPARE(baseTexts(), mine + QStringList{"Imported=AAAA0000BBBBCCCCDDDDEEEEFFFF0000"});
         const QByteArray written = editortest::readFile(userBaseFile());
+        QVERIFY2(!written.contains("Foreign"), written.constData());
         QCOMPARE(written, modeltest::storedDocument(*BaseUUIDs::instance()));
-        QVERIFY(!written.contains("Foreign"));
+        QCOMPARE(baseTexts(), mine + QStringList{"Imported=AAAA0000BBBBCCCCDDDDEEEEFFFF0000"});
     }
 }
 
