@@ -33,15 +33,36 @@ bool sameBase(const QString &edited, const QString &stored)
 
 } // namespace
 
+// Turns the list's changes into the model's row notices.
+class BaseUUIDModel::ListWatcher : public BaseUUIDs::Watcher
+{
+public:
+    explicit ListWatcher(BaseUUIDModel *model)
+        : m_model(model)
+    {
+    }
+
+    void aboutToAppend(int row) override { m_model->beginInsertRows(QModelIndex(), row, row); }
+    void appended() override { m_model->endInsertRows(); }
+    void aboutToRemove(int row) override { m_model->beginRemoveRows(QModelIndex(), row, row); }
+    void removed() override { m_model->endRemoveRows(); }
+
+private:
+    BaseUUIDModel *m_model;
+};
+
 BaseUUIDModel::BaseUUIDModel(QObject *parent)
     : QAbstractTableModel(parent)
+    , m_watcher(std::make_unique<ListWatcher>(this))
 {
     if (!sharedModel)
         sharedModel = this;
+    BaseUUIDs::addWatcher(m_watcher.get());
 }
 
 BaseUUIDModel::~BaseUUIDModel()
 {
+    BaseUUIDs::removeWatcher(m_watcher.get());
     if (sharedModel == this)
         sharedModel = nullptr;
 }
@@ -61,12 +82,6 @@ int BaseUUIDModel::rowCount(const QModelIndex &parent) const
 int BaseUUIDModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : 2;
-}
-
-void BaseUUIDModel::resetList()
-{
-    beginResetModel();
-    endResetModel();
 }
 
 bool BaseUUIDModel::isValidIndex(const QModelIndex &index) const
@@ -164,10 +179,8 @@ bool BaseUUIDModel::setData(const QModelIndex &index, const QVariant &value, int
 
 bool BaseUUIDModel::insertRows(int, int, const QModelIndex &)
 {
-    const int row = rowCount();
-    beginInsertRows(QModelIndex(), row, row);
-    bases().append(new BaseUUID);
-    endInsertRows();
+    // Through the list, which tells this model and every other.
+    BaseUUIDs::instance()->append(new BaseUUID);
     return true;
 }
 
@@ -175,11 +188,8 @@ bool BaseUUIDModel::removeRows(int row, int, const QModelIndex &)
 {
     if (row < 1)
         return false;
-    if (row < rowCount()) {
-        beginRemoveRows(QModelIndex(), row, row);
-        delete bases().takeAt(row);
-        endRemoveRows();
-    }
+    if (row < rowCount())
+        BaseUUIDs::instance()->removeAt(row);
     beginResetModel();
     endResetModel();
     return true;

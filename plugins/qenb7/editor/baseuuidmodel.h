@@ -2,12 +2,16 @@
 
 #include <QAbstractTableModel>
 
+#include <memory>
+
 class BaseUUID;
 
 // The list of 128-bit bases (BaseUUIDs::list) as a table of names and bases,
 // changed in place. Row 0, the Bluetooth base, can be neither edited nor
 // removed. One model is shared by the base editor and the base pop-up of
-// every UUID entry.
+// every UUID entry. Every model hears of the bases that join or leave the
+// list elsewhere (a profile file read, or a failed load taking its bases
+// back), so its views follow.
 class BaseUUIDModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -37,9 +41,6 @@ public:
     // Removes the one entry at row; refuses row 0.
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
-    // The list was changed outside the model: its views start anew.
-    void resetList();
-
     bool isValidIndex(const QModelIndex &index) const;
     // Null past the last row.
     BaseUUID *baseUUIDAt(const QModelIndex &index) const;
@@ -52,4 +53,8 @@ public slots:
     // Appends a base of random digits named "Custom base N"; its characters
     // 4 to 7, the place of the 16-bit value, are 0000.
     void addNewRandom();
+
+private:
+    class ListWatcher;
+    std::unique_ptr<ListWatcher> m_watcher;
 };

@@ -1,6 +1,5 @@
 #include "templatetransfer.h"
 
-#include "baseuuidmodel.h"
 #include "baseuuids.h"
 #include "characteristic.h"
 #include "export.h"
@@ -90,12 +89,12 @@ bool TemplateTransfer::importBaseUUIDs(const QString &folder)
     // The imported bases join the user's own, in the list (and the base
     // editor) and in the user's file, which is written from the list: the
     // user's bases stay, each base once, whether or not the base editor
-    // opens before the next start.
+    // opens before the next start. The base editor's model hears of each
+    // base the merge appends.
     QXmlStreamReader reader(bytes);
     BaseUUIDs *bases = BaseUUIDs::instance();
     if (!bases->mergeFromXML(&reader))
         return false;
-    BaseUUIDModel::instance()->resetList();
     return bases->save();
 }
 

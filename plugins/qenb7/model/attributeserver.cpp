@@ -3,6 +3,7 @@
 #include "baseuuids.h"
 #include "characteristic.h"
 #include "characteristicinstance.h"
+#include "characteristics.h"
 #include "currentinput.h"
 #include "devicesettings.h"
 #include "hardwaresettings.h"
@@ -12,6 +13,7 @@
 #include "profiledescriptor.h"
 #include "service.h"
 #include "serviceinstance.h"
+#include "services.h"
 #include "xmlfaultlocator.h"
 #include "xmltext.h"
 
@@ -83,6 +85,28 @@ void setCustomAdTypeValues(const DeviceSettings &settings, const QVector<CustomA
         holders.at(i)->setProperty("adType", values.at(i).type);
         holders.at(i)->setProperty("adValue", values.at(i).value);
     }
+}
+
+// Some template of the libraries there are is on the base.
+bool templatesUse(const BaseUUID *base)
+{
+    if (Services *services = Services::existingInstance()) {
+        for (const Service *service : services->services()) {
+            if (service->uuid().base == base)
+                return true;
+        }
+    }
+    if (Characteristics *characteristics = Characteristics::existingInstance()) {
+        for (const Characteristic *characteristic : characteristics->characteristics()) {
+            if (characteristic->uuid().base == base)
+                return true;
+            for (const ProfileDescriptor *descriptor : characteristic->profileDescriptors()) {
+                if (descriptor->uuid().base == base)
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 void append(QTextStream *log, const QString &text)
@@ -620,6 +644,8 @@ bool AttributeServer::load(const QString &fileName, QTextStream *log)
     const QVector<CustomAdTypeValues> previousAdTypes = customAdTypeValues(*gap);
     const HardwareSettings previousHardware = *hardware;
     const CurrentInput previousInput = *input;
+    // The Uuid elements append the bases they name that the list lacks.
+    const QList<BaseUUID *> previousBases = BaseUUIDs::instance()->list();
 
     if (readFile(&file, log) && isSavable(log)) {
         deleteServices(previousServices);
@@ -632,8 +658,23 @@ bool AttributeServer::load(const QString &fileName, QTextStream *log)
     setCustomAdTypeValues(*gap, previousAdTypes);
     *hardware = previousHardware;
     *input = previousInput;
+    takeBackBases(previousBases);
     emit dataChanged();
     return false;
+}
+
+void AttributeServer::takeBackBases(const QList<BaseUUID *> &previous)
+{
+    // The services read, which held the bases the file brought, are gone;
+    // a template library first made during the load (a file of version 1.1
+    // or 1.2 asks it) keeps the bases its templates brought from the
+    // user's own files. The entries there were before stay as they were.
+    BaseUUIDs *bases = BaseUUIDs::instance();
+    for (int row = bases->list().size() - 1; row > 0; --row) {
+        BaseUUID *entry = bases->list().at(row);
+        if (!previous.contains(entry) && !isBaseUuidInUse(entry) && !templatesUse(entry))
+            bases->removeAt(row);
+    }
 }
 
 bool AttributeServer::isSavable(QTextStream *log)

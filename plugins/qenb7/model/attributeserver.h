@@ -141,8 +141,10 @@ public:
     // line of the log. False when the file does not open, its version is
     // unknown, anything of the profile or the settings did not read, or
     // what was read holds a text XML cannot carry (the field is named), so
-    // that it could not be saved; then the profile, its settings and its
-    // current-consumption input are as they were before the load.
+    // that it could not be saved; then the profile, its settings, its
+    // current-consumption input and the base list are as they were before
+    // the load. A load that succeeds appends the vendor bases of the file
+    // that the base list lacks.
     bool load(const QString &fileName, QTextStream *log);
     // Replaces the file only once the whole document is written; the old
     // file stays whole otherwise. A failure goes to Qt's critical channel
@@ -182,6 +184,10 @@ private:
     // The profile as read can be written; if not, a log line names the
     // field whose text XML cannot carry.
     bool isSavable(QTextStream *log);
+    // After a failed load: the bases the load appended to the base list
+    // (those not in previous) leave it again, but those something still
+    // holds.
+    void takeBackBases(const QList<BaseUUID *> &previous);
     bool writeDocument(QXmlStreamWriter *writer);
     bool saveFile(const QString &fileName, QString *failure);
     int countServices(bool local, bool vendor) const;

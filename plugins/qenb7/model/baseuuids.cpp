@@ -4,6 +4,7 @@
 #include "userdatafolder.h"
 #include "xmltext.h"
 
+#include <QGlobalStatic>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -11,9 +12,39 @@ namespace {
 
 BaseUUIDs *theInstance = nullptr;
 
+// The watchers of whichever list is the instance: they outlive a list the
+// page deletes.
+using WatcherList = QList<BaseUUIDs::Watcher *>;
+Q_GLOBAL_STATIC(WatcherList, watcherList)
+
+WatcherList &watchers()
+{
+    return *watcherList;
+}
+
+// Those to tell of a change of the list: the watchers watch the instance.
+WatcherList toldOf(const BaseUUIDs *list)
+{
+    return list == theInstance ? watchers() : WatcherList();
+}
+
 const char bluetoothBaseName[] = "Bluetooth Base UUID";
 
 } // namespace
+
+BaseUUIDs::Watcher::~Watcher() = default;
+
+void BaseUUIDs::addWatcher(Watcher *watcher)
+{
+    if (!watchers().contains(watcher))
+        watchers().append(watcher);
+}
+
+void BaseUUIDs::removeWatcher(Watcher *watcher)
+{
+    if (!watcherList.isDestroyed())
+        watchers().removeAll(watcher);
+}
 
 BaseUUIDs *BaseUUIDs::instance()
 {
@@ -53,6 +84,29 @@ BaseUUIDs::~BaseUUIDs()
 QList<BaseUUID *> &BaseUUIDs::list()
 {
     return m_list;
+}
+
+void BaseUUIDs::append(BaseUUID *entry)
+{
+    const int row = m_list.size();
+    // The watchers that heard of the change hear of its end.
+    const QList<Watcher *> told = toldOf(this);
+    for (Watcher *watcher : told)
+        watcher->aboutToAppend(row);
+    m_list.append(entry);
+    for (Watcher *watcher : told)
+        watcher->appended();
+}
+
+void BaseUUIDs::removeAt(int row)
+{
+    const QList<Watcher *> told = toldOf(this);
+    for (Watcher *watcher : told)
+        watcher->aboutToRemove(row);
+    BaseUUID *entry = m_list.takeAt(row);
+    for (Watcher *watcher : told)
+        watcher->removed();
+    delete entry;
 }
 
 bool BaseUUIDs::save() const
@@ -111,7 +165,7 @@ bool BaseUUIDs::mergeFromXML(QXmlStreamReader *reader)
         if (entry->name == QLatin1String(bluetoothBaseName) || findByBase(entry->base))
             delete entry;
         else
-            m_list.append(entry);
+            append(entry);
     }
     return true;
 }

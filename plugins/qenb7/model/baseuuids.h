@@ -14,6 +14,22 @@ class BaseUUID;
 class BaseUUIDs : public SerializableObject
 {
 public:
+    // Hears of the entries that join and leave the list through append()
+    // and removeAt(), before and after each (the base editor's model, whose
+    // views follow). Watchers belong to the process, not to one list: they
+    // go on hearing once the page deleted the list and another is made.
+    class Watcher
+    {
+    public:
+        virtual ~Watcher();
+        virtual void aboutToAppend(int row) = 0;
+        virtual void appended() = 0;
+        virtual void aboutToRemove(int row) = 0;
+        virtual void removed() = 0;
+    };
+    static void addWatcher(Watcher *watcher);
+    static void removeWatcher(Watcher *watcher);
+
     static BaseUUIDs *instance();
 
     BaseUUIDs();
@@ -22,9 +38,15 @@ public:
     BaseUUIDs(const BaseUUIDs &) = delete;
     BaseUUIDs &operator=(const BaseUUIDs &) = delete;
 
-    // The entries, changed in place by the base UUID editor and by the Uuid
-    // element reader (appends). The list owns them.
+    // The entries, which the list owns. The base UUID editor edits them in
+    // place; entries come and go through append() (the Uuid element reader,
+    // an import, the editor's new rows) and removeAt().
     QList<BaseUUID *> &list();
+    // Appends the entry, which the list then owns, and tells the watchers.
+    void append(BaseUUID *entry);
+    // Removes the entry at row (any row: the callers keep the Bluetooth
+    // base), tells the watchers and deletes it.
+    void removeAt(int row);
 
     // Writes the file; entries named "Bluetooth Base UUID" are left out.
     // False, after the "Write to Xml" box, when the file was not written.

@@ -146,7 +146,8 @@ QString UUIDVireo::readElement(QXmlStreamReader *reader)
             base = bases.at(index);
             delete entry;
         } else {
-            bases.append(entry);
+            // The base editor's model hears of it.
+            BaseUUIDs::instance()->append(entry);
             base = entry;
         }
     } else if (attributes.hasAttribute(QLatin1String("IndexOfBaseUUID"))) {

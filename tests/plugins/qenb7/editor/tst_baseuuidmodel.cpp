@@ -6,11 +6,14 @@
 #include "baseuuidmodel.h"
 
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QSet>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTextStream>
 #include <QtTest>
 
 namespace {
@@ -53,6 +56,7 @@ private slots:
     void addNewRandom();
     void randomHexText();
     void sharedModelFollowsTheList();
+    void profileLoadsChangeTheRows();
 };
 
 void tst_BaseUUIDModel::init()
@@ -267,6 +271,53 @@ void tst_BaseUUIDModel::sharedModelFollowsTheList()
     delete shared;
     QVERIFY(BaseUUIDModel::instance() != nullptr);
     delete BaseUUIDModel::instance();
+}
+
+// The bases a profile file brings join the list while it loads, and leave
+// it again when the load fails: every model hears of both, so its views
+// keep the list's rows, and the bases the user had stay in their rows.
+void tst_BaseUUIDModel::profileLoadsChangeTheRows()
+{
+    BaseUUIDModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QTableView view;
+    view.setModel(&model);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    BaseUUID *vendor = BaseUUIDs::instance()->list().at(1);
+
+    const QByteArray service = "<Service Type=\"local\" PrimaryService=\"true\"><Name>Theirs</Name>"
+                               "<Uuid BaseUUID=\"ABCD0000111122223333444455556666\" BaseUUIDName=\"Foreign\">0001</Uuid>"
+                               "<Characteristic><Name>Data</Name><Uuid BaseUUID=\"BCDE0000111122223333444455556666\" "
+                               "BaseUUIDName=\"Other\">0002</Uuid></Characteristic></Service>";
+    const QByteArray whole = "<Profile Version=\"1.3\">" + service
+                             + "<Gapsettings></Gapsettings><Hardwaresettings></Hardwaresettings></Profile>";
+    QTemporaryDir folder;
+    const auto load = [&](const QByteArray &content) {
+        QFile file(folder.filePath("profile.xml"));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+            qFatal("cannot write the profile");
+        file.close();
+        QString log;
+        QTextStream stream(&log);
+        return AttributeServer::instance()->load(file.fileName(), &stream);
+    };
+
+    QVERIFY(!load(whole.left(whole.indexOf("</Characteristic>"))));
+    QCOMPARE(inserted.size(), 2);
+    QCOMPARE(removed.size(), 2);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(view.verticalHeader()->count(), 2);
+    QCOMPARE(model.baseUUIDAt(model.index(1, 0)), vendor);
+
+    QVERIFY(load(whole));
+    QCOMPARE(inserted.size(), 4);
+    QCOMPARE(removed.size(), 2);
+    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(view.verticalHeader()->count(), 4);
+    QCOMPARE(model.index(2, 0).data().toString(), "Foreign");
+    QCOMPARE(model.index(3, 0).data().toString(), "Other");
+    profiletest::resetModel();
 }
 
 QTEST_MAIN(tst_BaseUUIDModel)

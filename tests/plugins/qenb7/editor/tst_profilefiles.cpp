@@ -7,6 +7,9 @@
 #include "profiletestsupport.h"
 #include "restrictedaccess.h"
 
+#include "baseuuiddialog.h"
+#include "baseuuidmodel.h"
+#include "modeltestsupport.h"
 #include "profilewidget.h"
 
 #include "attributeserver.h"
@@ -21,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -32,6 +36,71 @@ using editortest::writtenProfile;
 namespace {
 
 const QString question = QStringLiteral("The QenB7 Configuration may have unsaved changes.");
+
+const QByteArray mineDigits = "11112222333344445555666677778888";
+const QByteArray foreignDigits = "ABCD0000111122223333444455556666";
+
+// A local service of version 1.3 with a characteristic, both on the base of
+// these digits and that name.
+QByteArray vendorService(const QByteArray &name, const QByteArray &baseName, const QByteArray &digits)
+{
+    const QByteArray base = "BaseUUID=\"" + digits + "\" BaseUUIDName=\"" + baseName + "\"";
+    return "<Service Type=\"local\" PrimaryService=\"true\"><Name>" + name + "</Name><Uuid " + base
+           + ">0001</Uuid><Characteristic><Name>Data</Name><Uuid " + base
+           + ">0002</Uuid><Properties><Notify>true</Notify></Properties></Characteristic></Service>";
+}
+
+// The built-in default profile with that service, advertised.
+QByteArray profileWith(const QByteArray &service)
+{
+    QByteArray profile = editortest::readFile(ProfileWidget::defaultProfile);
+    const int uuid = service.indexOf("<Uuid ");
+    const QByteArray advertised = "<ServiceToAdvertise>" + service.mid(uuid, service.indexOf("</Uuid>") + 7 - uuid)
+                                  + "</ServiceToAdvertise>";
+    profile.replace("<Gapsettings>", service + "<Gapsettings>");
+    profile.replace("</Gapsettings>", advertised + "</Gapsettings>");
+    return profile;
+}
+
+// A profile on a base the user does not have ("Foreign").
+QByteArray foreignProfile()
+{
+    return profileWith(vendorService("Theirs", "Foreign", foreignDigits));
+}
+
+QByteArray cutBefore(const QByteArray &content, const QByteArray &text)
+{
+    return content.left(content.indexOf(text));
+}
+
+QByteArray replaced(QByteArray content, const QByteArray &text, const QByteArray &replacement)
+{
+    return content.replace(text, replacement);
+}
+
+QString userBaseFile()
+{
+    return userDataFolder() + QStringLiteral("baseUUIDs.xml");
+}
+
+// The user's own base "Mine" in the user's base file, as a start reads it.
+void saveUsersBases()
+{
+    modeltest::removeDataFolder();
+    delete BaseUUIDs::instance();
+    profiletest::addVendorBase(QStringLiteral("Mine"), QString::fromLatin1(mineDigits));
+    BaseUUIDs::instance()->save();
+    delete BaseUUIDs::instance();
+}
+
+// Name and digits of each entry of the base list.
+QStringList baseTexts()
+{
+    QStringList texts;
+    for (const BaseUUID *entry : BaseUUIDs::instance()->list())
+        texts << entry->name + QLatin1Char('=') + entry->base;
+    return texts;
+}
 
 } // namespace
 
@@ -56,6 +125,10 @@ private slots:
     void openOfANonProfile();
     void failedOpenKeepsTheProfile_data();
     void failedOpenKeepsTheProfile();
+    void failedOpenChangesNothing_data();
+    void failedOpenChangesNothing();
+    void failedOpenLeavesTheBaseFile_data();
+    void failedOpenLeavesTheBaseFile();
     void quietLoadFailureWritesStandardError();
     void dialogsStartWhereTheLastFileWas();
     void newProfileStartsOver();
@@ -382,6 +455,139 @@ void tst_ProfileFiles::failedOpenKeepsTheProfile()
     catcher.fileName = again;
     QVERIFY(page.saveAs());
     QCOMPARE(editortest::readFile(again), shown);
+}
+
+void tst_ProfileFiles::failedOpenChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("content");
+
+    const QByteArray full = foreignProfile();
+    QTest::newRow("cut short in the prologue") << cutBefore(full, "<Profile");
+    QTest::newRow("cut short inside a service") << cutBefore(full, "<Properties>");
+    QTest::newRow("cut short inside the GAP settings") << cutBefore(full, "<SlaveLatency>");
+    QTest::newRow("cut short before the end") << cutBefore(full, "</Profile>");
+    QTest::newRow("a bad UUID on the foreign base") << replaced(full, ">0001</Uuid>", ">18</Uuid>");
+    QTest::newRow("an element that does not end") << replaced(full, "</Hardwaresettings>", "</Hardware>");
+    QTest::newRow("text XML cannot carry")
+        << replaced(replaced(full, "encoding=\"UTF-8\"", "encoding=\"UTF-7\""), "<Name>My Device</Name>",
+                    "<Name>My " + modeltest::loneSurrogate + "Device</Name>");
+    QTest::newRow("an unknown version") << replaced(full, "Version=\"1.3\"", "Version=\"1.4\"");
+    QTest::newRow("a base UUID file")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE baseUUIDs>\n<BaseUUIDs version=\"1.0\">"
+           "<BaseUUID><Name>Foreign</Name><Base>" + foreignDigits + "</Base></BaseUUID></BaseUUIDs>\n";
+    QTest::newRow("a QenB9 configuration")
+        << QByteArray("<QenB9Configuration><CurrentInput><BatteryCharge>500</BatteryCharge>"
+                      "<PercentOfTimeSleeping>90</PercentOfTimeSleeping></CurrentInput></QenB9Configuration>");
+}
+
+// A profile of the user's, on the user's own base and changed since it was
+// opened, stays as it was through an Open that fails, whatever the file:
+// Save As writes the same bytes after it as before, and the base list holds
+// the same bases, the model showing them and the user's base file too.
+void tst_ProfileFiles::failedOpenChangesNothing()
+{
+    QFETCH(QByteArray, content);
+    using editortest::child;
+    saveUsersBases();
+    const QByteArray savedBases = editortest::readFile(userBaseFile());
+
+    ProfileWidget page;
+    const QString own = path(QStringLiteral("own.xml"));
+    QVERIFY(editortest::writeFile(own, profileWith(vendorService("Own", "Mine", mineDigits))));
+    QVERIFY(page.loadProfile(0, own));
+    child<QLineEdit>(&page, "deviceName")->setText(QStringLiteral("Changed"));
+    child<QComboBox>(&page, "sleepClockSource")->setCurrentIndex(0);
+    DialogCatcher catcher;
+    const QString before = path(QStringLiteral("before.xml"));
+    QFile::remove(before);
+    catcher.fileName = before;
+    QVERIFY(page.saveAs());
+    const QByteArray saved = editortest::readFile(before);
+    QVERIFY(saved.contains("BaseUUIDName=\"Mine\""));
+    QVERIFY(saved.contains("<Name>Changed</Name>"));
+    const QList<BaseUUID *> bases = BaseUUIDs::instance()->list();
+    const QStringList texts = baseTexts();
+    QCOMPARE(texts.size(), 2);
+    BaseUUIDModel *model = BaseUUIDModel::instance();
+
+    const QString file = path(QStringLiteral("failing.xml"));
+    QVERIFY(editortest::writeFile(file, content));
+    catcher.fileName = file;
+    QVERIFY(!page.open());
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.boxes.last().title, QStringLiteral("Load Error"));
+    QCOMPARE(page.title(), QStringLiteral("QenB7 Configuration - %1").arg(before));
+
+    QCOMPARE(BaseUUIDs::instance()->list(), bases);
+    QCOMPARE(baseTexts(), texts);
+    QCOMPARE(model->rowCount(), bases.size());
+    const QString after = path(QStringLiteral("after.xml"));
+    QFile::remove(after);
+    catcher.fileName = after;
+    QVERIFY(page.saveAs());
+    QCOMPARE(editortest::readFile(after), saved);
+    QCOMPARE(editortest::readFile(userBaseFile()), savedBases);
+}
+
+void tst_ProfileFiles::failedOpenLeavesTheBaseFile_data()
+{
+    QTest::addColumn<bool>("import");
+
+    QTest::newRow("the base editor opened and closed") << false;
+    QTest::newRow("templates imported") << true;
+}
+
+// A profile on a base the user does not have, cut short, fails to open,
+// and the base its Uuid elements named goes with it: the base editor, which
+// writes the user's base file when it closes, and an import, which writes
+// it with the bases it brings, leave the foreign base out.
+void tst_ProfileFiles::failedOpenLeavesTheBaseFile()
+{
+    QFETCH(bool, import);
+    saveUsersBases();
+    const QByteArray savedBases = editortest::readFile(userBaseFile());
+    ProfileWidget page;
+    const QStringList mine = baseTexts();
+    QCOMPARE(mine.size(), 2);
+
+    const QString file = path(QStringLiteral("foreign.xml"));
+    const QByteArray full = foreignProfile();
+    QVERIFY(editortest::writeFile(file, full.left(full.indexOf("<Name>Data</Name>") + 8)));
+    DialogCatcher catcher;
+    catcher.fileName = file;
+    catcher.answer = QMessageBox::Ok;
+    QVERIFY(!page.open());
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.boxes.last().title, QStringLiteral("Load Error"));
+    QCOMPARE(catcher.boxes.last().text, QStringLiteral("Cannot load profile from %1").arg(file));
+
+    if (!import) {
+        catcher.onDialog = [](QDialog *dialog) {
+            auto *close = dialog->findChild<QPushButton *>(QStringLiteral("closeButton"));
+            if (qobject_cast<BaseUUIDDialog *>(dialog) && close)
+                QTest::mouseClick(close, Qt::LeftButton);
+            else
+                dialog->reject();
+        };
+        page.edit128BitBaseUUIDs();
+        QCOMPARE(catcher.dialogs.size(), 3);
+        QCOMPARE(catcher.dialogs.last().title, QStringLiteral("128-bit base UUIDs"));
+        QCOMPARE(editortest::readFile(userBaseFile()), savedBases);
+        QCOMPARE(baseTexts(), mine);
+    } else {
+        QTemporaryDir exchange;
+        QVERIFY(editortest::writeFile(exchange.filePath(QStringLiteral("baseUUIDs.xml")),
+                                      "<BaseUUIDs version=\"1.0\"><BaseUUID><Name>Imported</Name>"
+                                      "<Base>AAAA0000BBBBCCCCDDDDEEEEFFFF0000</Base></BaseUUID></BaseUUIDs>"));
+        catcher.fileName = exchange.path();
+        page.importFiles();
+        QCOMPARE(catcher.boxes.size(), 2);
+        QCOMPARE(catcher.boxes.last().title, QStringLiteral("Restart"));
+        const QByteArray written = editortest::readFile(userBaseFile());
+        QVERIFY2(!written.contains("Foreign"), written.constData());
+        QCOMPARE(written, modeltest::storedDocument(*BaseUUIDs::instance()));
+        QCOMPARE(baseTexts(), mine + QStringList{"Imported=AAAA0000BBBBCCCCDDDDEEEEFFFF0000"});
+    }
 }
 
 void tst_ProfileFiles::quietLoadFailureWritesStandardError()

@@ -5,7 +5,9 @@
 // base UUID file; the rest is the file. Every input starts from fresh
 // process-wide objects. Whatever a reader accepts must be written into a
 // document that reads again, and from then on write, read and write give
-// the same bytes.
+// the same bytes. A profile input is opened over a profile on a vendor base
+// of its own: when it fails to load, that profile saves to the same bytes
+// as before and the base list holds the same bases.
 #include "fuzztarget.h"
 #include "profiletestsupport.h"
 
@@ -69,12 +71,111 @@ QByteArray saveProfile(const char *name)
     return readFile(filePath(name));
 }
 
+// The profile open when an input is opened: services on a vendor base (the
+// local one advertised, the remote one solicited), and every kind of
+// setting away from its default.
+const char openProfile[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE AttributeServer>
+<Profile Version="1.3">
+    <SetupId>77</SetupId>
+    <Device>QenB7_Dx</Device>
+    <Service Type="local" PrimaryService="true">
+        <Name>Open</Name>
+        <Uuid BaseUUID="6E400000B5A3F393E0A9E50E24DCCA9E" BaseUUIDName="Open base">0001</Uuid>
+        <Characteristic>
+            <Name>Level</Name>
+            <Uuid BaseUUID="6E400000B5A3F393E0A9E50E24DCCA9E" BaseUUIDName="Open base">0002</Uuid>
+            <DefaultValue>05</DefaultValue>
+            <Properties>
+                <Read>true</Read>
+                <Notify>true</Notify>
+            </Properties>
+            <ProfileDescriptors>
+                <ProfileDescriptor Name="Range" MaxDataLength="2" DefaultValue="0102" AttributeLenType="1">
+                    <Properties>
+                        <Read>true</Read>
+                    </Properties>
+                    <Uuid>2906</Uuid>
+                </ProfileDescriptor>
+            </ProfileDescriptors>
+            <PeriodForProperties>
+                <Notify>500</Notify>
+            </PeriodForProperties>
+        </Characteristic>
+    </Service>
+    <Service Type="remote" PrimaryService="true">
+        <Name>Peer</Name>
+        <Uuid BaseUUID="6E400000B5A3F393E0A9E50E24DCCA9E" BaseUUIDName="Open base">0003</Uuid>
+        <Characteristic>
+            <Name>Peer Data</Name>
+            <Uuid>2a06</Uuid>
+            <Properties>
+                <WriteWithoutResponse>true</WriteWithoutResponse>
+            </Properties>
+        </Characteristic>
+    </Service>
+    <Gapsettings>
+        <Name>Open device</Name>
+        <SecurityLevel>1</SecurityLevel>
+        <MinimumConnectionInterval>16</MinimumConnectionInterval>
+        <MaximumConnectionInterval>32</MaximumConnectionInterval>
+        <ServiceToAdvertise>
+            <Uuid BaseUUID="6E400000B5A3F393E0A9E50E24DCCA9E" BaseUUIDName="Open base">0001</Uuid>
+        </ServiceToAdvertise>
+        <SercieToSolicitate>
+            <Uuid BaseUUID="6E400000B5A3F393E0A9E50E24DCCA9E" BaseUUIDName="Open base">0003</Uuid>
+        </SercieToSolicitate>
+        <CustomAdTypes>
+            <AdType index="1">
+                <Type>ff</Type>
+                <Value>0a0b</Value>
+            </AdType>
+        </CustomAdTypes>
+    </Gapsettings>
+    <Hardwaresettings>
+        <Clocksource>2</Clocksource>
+        <InitialTxPower>1</InitialTxPower>
+        <DcDcConverter>1</DcDcConverter>
+    </Hardwaresettings>
+    <CurrentInput>
+        <BatteryCharge>300</BatteryCharge>
+        <ConnectionInterval>40</ConnectionInterval>
+        <PercentOfTimeSleeping>50</PercentOfTimeSleeping>
+        <PercentOfTimeAdvertising>5</PercentOfTimeAdvertising>
+    </CurrentInput>
+</Profile>
+)";
+
+// Each entry of the base list with its name and digits.
+QStringList baseTexts(const QList<BaseUUID *> &bases)
+{
+    QStringList texts;
+    for (const BaseUUID *entry : bases)
+        texts << entry->name + QLatin1Char('=') + entry->base;
+    return texts;
+}
+
 void fuzzProfile(const QByteArray &content)
 {
-    writeFile(filePath("input.xml"), content);
     QString log;
-    if (!loadProfile(filePath("input.xml"), &log))
+    writeFile(filePath("open.xml"), openProfile);
+    if (!loadProfile(filePath("open.xml"), &log))
+        fail("the open profile does not load", log);
+    const QByteArray opened = saveProfile("opened.xml");
+    const QList<BaseUUID *> bases = BaseUUIDs::instance()->list();
+    const QStringList texts = baseTexts(bases);
+
+    writeFile(filePath("input.xml"), content);
+    if (!loadProfile(filePath("input.xml"), &log)) {
+        // A failed Open changes nothing.
+        const QByteArray after = saveProfile("after.xml");
+        if (after != opened)
+            fail("a failed load changed the profile", opened + "\n----\n" + after);
+        const QList<BaseUUID *> now = BaseUUIDs::instance()->list();
+        if (now != bases || baseTexts(now) != texts)
+            fail("a failed load changed the base list", (texts + QStringList("----") + baseTexts(now)).join('\n'));
         return;
+    }
     const QByteArray first = saveProfile("first.xml");
     if (!loadProfile(filePath("first.xml"), &log))
         fail("a written profile does not load", log.toUtf8() + "\n" + first);

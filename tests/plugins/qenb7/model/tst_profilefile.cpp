@@ -64,6 +64,23 @@ const QByteArray gapElement = "<Gapsettings><Name>From file</Name></Gapsettings>
 const QByteArray hardwareElement = "<Hardwaresettings><Clocksource>2</Clocksource></Hardwaresettings>";
 const QByteArray currentElement = "<CurrentInput><BatteryCharge>5</BatteryCharge></CurrentInput>";
 
+const QByteArray mineDigits = "11112222333344445555666677778888";
+
+// A Uuid element on the base of these digits and that name.
+QByteArray uuidOn(const QByteArray &value, const QByteArray &baseName, const QByteArray &digits)
+{
+    return "<Uuid BaseUUID=\"" + digits + "\" BaseUUIDName=\"" + baseName + "\">" + value + "</Uuid>";
+}
+
+// The names of the base list's entries, in list order.
+QStringList baseNames()
+{
+    QStringList names;
+    for (const BaseUUID *entry : BaseUUIDs::instance()->list())
+        names << entry->name;
+    return names;
+}
+
 } // namespace
 
 class TestProfileFile : public QObject
@@ -92,6 +109,9 @@ private slots:
     void saveNamesTheTextXmlCannotCarry();
     void writerReportsDeviceErrors();
     void includeChainLoadsInOrder();
+    void failedLoadTakesBackItsBases_data();
+    void failedLoadTakesBackItsBases();
+    void failedLoadKeepsTheBasesOfTemplatesItMade();
 
 private:
     QString path(const QString &name) const { return m_folder.filePath(name); }
@@ -607,6 +627,109 @@ void TestProfileFile::includeChainLoadsInOrder()
     QVERIFY(profile()->save(path("chain-again.xml")));
     QVERIFY(load(path("chain-again.xml")).ok);
     QCOMPARE(serviceNames(), (QStringList{"Base", "Mid", "Other", "P", "Q", "Top"}));
+}
+
+void TestProfileFile::failedLoadTakesBackItsBases_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("bases");
+
+    // A service on a base the user does not have, with a characteristic
+    // and a descriptor on two more.
+    const QByteArray foreignService
+        = "<Service Type=\"local\" PrimaryService=\"true\"><Name>Theirs</Name>"
+          + uuidOn("0001", "Foreign", "ABCD0000111122223333444455556666") + "<Characteristic><Name>Data</Name>"
+          + uuidOn("0002", "Other", "BCDE0000111122223333444455556666")
+          + "<ProfileDescriptors><ProfileDescriptor Name=\"Range\">"
+          + uuidOn("0003", "Third", "CDEF0000111122223333444455556666")
+          + "</ProfileDescriptor></ProfileDescriptors></Characteristic></Service>";
+    const QByteArray settings = gapElement + hardwareElement + currentElement;
+    const QStringList mine{"Bluetooth Base UUID", "Mine"};
+
+    QTest::newRow("cut short inside a service")
+        << "<Profile Version=\"1.3\">" + foreignService
+               + "<Service Type=\"local\" PrimaryService=\"true\"><Name>Cut</Name>"
+               + uuidOn("0004", "Fourth", "DEF00000111122223333444455556666") + "<Characteristic><Name>Cu"
+        << false << mine;
+    QTest::newRow("a bad UUID on a foreign base")
+        << "<Profile Version=\"1.3\">" + foreignService + "<Service Type=\"local\" PrimaryService=\"true\">"
+               + uuidOn("18", "Fourth", "DEF00000111122223333444455556666") + "</Service>" + settings + "</Profile>"
+        << false << mine;
+    // The second pass reads Uuid elements too.
+    QTest::newRow("a foreign base advertised, no hardware settings")
+        << "<Profile Version=\"1.3\">" + foreignService + "<Gapsettings><ServiceToAdvertise>"
+               + uuidOn("0005", "Advertised", "EF000000111122223333444455556666")
+               + "</ServiceToAdvertise></Gapsettings></Profile>"
+        << false << mine;
+    QTest::newRow("the user's base under another name, then text XML cannot carry")
+        << documentInUtf7("<Profile Version=\"1.3\"><Service Type=\"local\" PrimaryService=\"true\"><Name>B"
+                          + loneSurrogate + "</Name>" + uuidOn("0001", "Renamed", mineDigits) + "</Service>"
+                          + settings + "</Profile>")
+        << false << mine;
+    QTest::newRow("a whole profile, then a second one cut short")
+        << "<Root><Profile Version=\"1.3\">" + foreignService + settings
+               + "</Profile><Profile Version=\"1.3\"><Service Type=\"local\" PrimaryService=\"true\">"
+               + uuidOn("0004", "Fourth", "DEF00000111122223333444455556666")
+        << false << mine;
+    QTest::newRow("success") << "<Profile Version=\"1.3\">" + foreignService + settings + "</Profile>" << true
+                             << mine + QStringList{"Foreign", "Other", "Third"};
+    QTest::newRow("success on the user's base")
+        << "<Profile Version=\"1.3\"><Service Type=\"local\" PrimaryService=\"true\"><Name>Own</Name>"
+               + uuidOn("0001", "Mine", mineDigits) + "</Service>" + settings + "</Profile>"
+        << true << mine;
+}
+
+// The Uuid elements of a file append the bases the list lacks. A load that
+// fails takes them back, and the bases there were before stay the very
+// same entries, in their places; one that succeeds keeps them.
+void TestProfileFile::failedLoadTakesBackItsBases()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, bases);
+    delete BaseUUIDs::instance();
+    BaseUUID *mine = addVendorBase("Mine", mineDigits);
+    ServiceInstance *earlier = makeService("Earlier", uuid("0001", mine), true);
+    addCharacteristic(earlier, "Own", uuid("0002", mine), G::Read);
+    profile()->addService(earlier);
+    const QList<BaseUUID *> before = BaseUUIDs::instance()->list();
+    QVERIFY(writeFile(path("profile.xml"), content));
+
+    QCOMPARE(load(path("profile.xml")).ok, ok);
+    QCOMPARE(baseNames(), bases);
+    QCOMPARE(BaseUUIDs::instance()->list().mid(0, before.size()), before);
+    QCOMPARE(mine->base, QString::fromLatin1(mineDigits));
+    if (!ok) {
+        QCOMPARE(profile()->serviceAt(0), earlier);
+        QCOMPARE(earlier->uuid().base, mine);
+    }
+}
+
+// A file of version 1.1 takes its definitions from the template libraries,
+// which its load may be the first to make: the bases of the user's
+// templates they read stay with those templates; the file's go.
+void TestProfileFile::failedLoadKeepsTheBasesOfTemplatesItMade()
+{
+    delete BaseUUIDs::instance();
+    QVERIFY(!Services::existingInstance() && !Characteristics::existingInstance());
+    const QByteArray templateDigits = "AAAA0000BBBBCCCCDDDDEEEEFFFF0000";
+    QVERIFY(writeFile(userDataFolder() + "characteristics/1236_" + templateDigits + ".xml",
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE Characteristic>\n"
+                      "<Characteristic version=\"1.0\"><Name>Their Data</Name>"
+                          + uuidOn("1236", "Templates", templateDigits) + "</Characteristic>\n"));
+    QVERIFY(writeFile(path("old.xml"), "<Profile Version=\"1.1\"><Service Type=\"local\" PrimaryService=\"true\">"
+                                           + uuidOn("0001", "Foreign", "ABCD0000111122223333444455556666")
+                                           + "</Service>" + gapElement + hardwareElement + "</Profile>"));
+
+    const LoadResult result = load(path("old.xml"));
+    QVERIFY(!result.ok);
+    QVERIFY2(result.log.contains("no service declaration available"), qPrintable(result.log));
+    QCOMPARE(baseNames(), (QStringList{"Bluetooth Base UUID", "Templates"}));
+    QVERIFY(Characteristics::existingInstance());
+    const QList<Characteristic *> templates = Characteristics::instance()->userCharacteristics();
+    QCOMPARE(templates.size(), 1);
+    QCOMPARE(templates.first()->uuid().base, BaseUUIDs::instance()->list().at(1));
 }
 
 QTEST_GUILESS_MAIN(TestProfileFile)
