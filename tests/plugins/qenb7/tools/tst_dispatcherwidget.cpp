@@ -190,7 +190,8 @@ void tst_DispatcherWidget::init()
 void tst_DispatcherWidget::cleanup()
 {
     // The table the test leaves is written too.
-    written(m_page.get());
+    if (m_page)
+        written(m_page.get());
     m_page.reset();
     QTRY_VERIFY(!QApplication::activeModalWidget());
     for (int i = 0; i < m_written.size(); ++i)
