@@ -1,5 +1,6 @@
 #include "dispatcherwidget.h"
 
+#include "dispatcherdelegate.h"
 #include "dispatchermodel.h"
 
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSet>
 #include <QSettings>
 #include <QTableView>
 #include <QTextStream>
@@ -27,9 +27,9 @@ const QString DispatcherWidget::defaultHeaderFile = QStringLiteral(":/qenb7tools
 namespace {
 
 const QString CopyTextFile = QStringLiteral(":/qenb7tools/dispatcherCopyText.txt");
-const QString WithParameters = QStringLiteral("(uint8_t, uint8_t *)");
-const QString WithoutParameters = QStringLiteral("(void)");
-const QString NoSubscriber = QStringLiteral("NULL");
+const QString &WithParameters = DispatcherNames::WithParameters;
+const QString &WithoutParameters = DispatcherNames::WithoutParameters;
+const QString &NoSubscriber = DispatcherNames::NoSubscriber;
 const QByteArray HeaderGuard = QByteArrayLiteral("#ifndef DISPATCHER_CONFIG_H__");
 constexpr int SubscriberColumns = 3;
 
@@ -48,27 +48,6 @@ QStringList blankSeparated(const QString &line)
     return line.split(blanks, Qt::SkipEmptyParts);
 }
 
-// The keywords of C (up to C23), which name nothing.
-bool isCKeyword(const QString &word)
-{
-    static const QSet<QString> keywords{
-        "alignas", "alignof", "auto", "bool", "break", "case", "char", "const", "constexpr", "continue", "default",
-        "do", "double", "else", "enum", "extern", "false", "float", "for", "goto", "if", "inline", "int", "long",
-        "nullptr", "register", "restrict", "return", "short", "signed", "sizeof", "static", "static_assert",
-        "struct", "switch", "thread_local", "true", "typedef", "typeof", "typeof_unqual", "union", "unsigned",
-        "void", "volatile", "while", "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex",
-        "_Decimal128", "_Decimal32", "_Decimal64", "_Generic", "_Imaginary", "_Noreturn", "_Static_assert",
-        "_Thread_local"};
-    return keywords.contains(word);
-}
-
-// A handle or subscriber name that a C compiler takes as it stands.
-bool isCIdentifier(const QString &name)
-{
-    static const QRegularExpression identifier(QStringLiteral("\\A[A-Za-z_][A-Za-z0-9_]*\\z"));
-    return identifier.match(name).hasMatch() && !isCKeyword(name);
-}
-
 // An entry as a message shows it: long ones cut short.
 QString shownEntry(const QString &entry)
 {
@@ -76,12 +55,17 @@ QString shownEntry(const QString &entry)
     return entry.size() <= shownLength ? entry : entry.left(shownLength) + QChar(0x2026);
 }
 
-// The function name of a subscriber cell, without its parameter suffixes.
-QString subscriberName(QString cell)
+// The title of a message about a name refused for that fault.
+QString refusalTitle(DispatcherNames::Fault fault)
 {
-    cell.remove(WithParameters);
-    cell.remove(WithoutParameters);
-    return cell;
+    switch (fault) {
+    case DispatcherNames::Reserved:
+        return DispatcherWidget::tr("Reserved name");
+    case DispatcherNames::Clash:
+        return DispatcherWidget::tr("Name clash");
+    default:
+        return DispatcherWidget::tr("Not a C identifier");
+    }
 }
 
 // The notice that starts every written header, with the year filled in.
@@ -134,6 +118,9 @@ void DispatcherWidget::setupPage()
     layout->addLayout(boxRow);
 
     tableView = new QTableView(this);
+    auto *delegate = new DispatcherDelegate(tableView);
+    tableView->setItemDelegate(delegate);
+    connect(delegate, &DispatcherDelegate::refused, this, &DispatcherWidget::showEditRefusal);
     addAction = new QAction(tr("&Add Handle"), this);
     removeAction = new QAction(tr("&Remove Handle"), this);
     tableView->addAction(addAction);
@@ -177,7 +164,9 @@ bool DispatcherWidget::readHeader(const QString &fileName)
 {
     tableRow = -1;
     enumRow = -1;
-    refusedEntry.reset();
+    enumerationRead = false;
+    refusal.reset();
+    readNames = DispatcherNames();
     QFile file(fileName);
     if (!file.exists()) {
         QMessageBox::warning(this, tr("Can not find file"),
@@ -204,7 +193,7 @@ bool DispatcherWidget::readHeader(const QString &fileName)
     bool boxChecked = parameterBox->isChecked();
     int state = 0;
     int lineNumber = 0;
-    while (!file.atEnd() && !refusedEntry) {
+    while (!file.atEnd() && !refusal) {
         const QString line = latin1Line(file.readLine());
         ++lineNumber;
         if (state == 0)
@@ -226,15 +215,29 @@ bool DispatcherWidget::readHeader(const QString &fileName)
         }
     }
 
-    if (refusedEntry || model->rowCount() == 0) {
+    // A header with the enumeration of handles but none in it is the
+    // header of an empty table.
+    if (refusal || !enumerationRead) {
         delete model;
         model = previous;
-        if (refusedEntry) {
-            showRefusal(tr("Not a C identifier"),
-                        tr("Line %1 of %2 holds \"%3\", which is not a C identifier: a header with it does not "
-                           "compile.\r\n\r\nThe table stays as it was.")
-                            .arg(lineNumber)
-                            .arg(fileName, shownEntry(*refusedEntry)));
+        if (refusal) {
+            QString text;
+            switch (refusal->fault) {
+            case DispatcherNames::Reserved:
+                text = tr("Line %1 of %2 holds \"%3\", a name the dispatcher header itself defines or uses: no "
+                          "handle or subscriber can have it.\r\n\r\nThe table stays as it was.");
+                break;
+            case DispatcherNames::Clash:
+                text = tr("Line %1 of %2 holds \"%3\", which clashes with another handle or subscriber: a header "
+                          "with it does not compile.\r\n\r\nThe table stays as it was.");
+                break;
+            default:
+                text = tr("Line %1 of %2 holds \"%3\", which is not a C identifier: a header with it does not "
+                          "compile.\r\n\r\nThe table stays as it was.");
+                break;
+            }
+            showRefusal(refusalTitle(refusal->fault),
+                        text.arg(lineNumber).arg(fileName, shownEntry(refusal->entry)));
         } else {
             showRefusal(tr("No dispatcher entries"),
                         tr("%1 holds no dispatcher entries.\r\n\r\nThe table stays as it was.").arg(fileName));
@@ -253,12 +256,54 @@ bool DispatcherWidget::readHeader(const QString &fileName)
     return true;
 }
 
-bool DispatcherWidget::takeEntry(const QString &entry)
+bool DispatcherWidget::takeEntry(const QModelIndex &cell, const QString &entry, const QString &text)
 {
-    if (isCIdentifier(entry))
-        return true;
-    refusedEntry = entry;
-    return false;
+    readNames.remove(cell.column(), cell.data().toString());
+    const DispatcherNames::Fault fault = readNames.check(cell.column(), entry);
+    if (fault != DispatcherNames::NoFault) {
+        refusal = Refusal{entry, fault};
+        return false;
+    }
+    readNames.add(cell.column(), text);
+    model->setData(cell, text);
+    return true;
+}
+
+void DispatcherWidget::appendHandle(DispatcherNames &names)
+{
+    const int row = model->rowCount();
+    model->insertRows(row, 1);
+    // The name the table gives a new row may be taken already, by a row
+    // added before others were removed: a free number goes then.
+    const QModelIndex cell = model->index(row, 0);
+    const QString name = names.freeHandleName(cell.data().toString(), row);
+    model->setData(cell, name);
+    names.add(0, name);
+}
+
+void DispatcherWidget::showEditRefusal(const QString &text, DispatcherNames::Fault fault)
+{
+    QString message;
+    switch (fault) {
+    case DispatcherNames::Reserved:
+        message = tr("\"%1\" is a name the dispatcher header itself defines or uses: no handle or subscriber can "
+                     "have it.\r\n\r\nThe cell stays as it was.");
+        break;
+    case DispatcherNames::Clash:
+        message = tr("\"%1\" clashes with another handle or subscriber: a header with it does not compile."
+                     "\r\n\r\nThe cell stays as it was.");
+        break;
+    default:
+        message = tr("\"%1\" is not a C identifier: a header with it does not compile.\r\n\r\nThe cell stays as "
+                     "it was.");
+        break;
+    }
+    // Shown once the editing has ended: the message's window does not take
+    // the focus from where the user moved it.
+    const QString title = refusalTitle(fault);
+    message = message.arg(shownEntry(text));
+    QMetaObject::invokeMethod(
+        this, [this, title, message] { showRefusal(title, message); }, Qt::QueuedConnection);
 }
 
 void DispatcherWidget::showRefusal(const QString &title, const QString &text)
@@ -299,6 +344,7 @@ int DispatcherWidget::parseEnumLine(const QString &line)
         if (name.trimmed() != QLatin1String("handle_dispatch_msg_t"))
             return 0;
         enumRow = 0;
+        enumerationRead = true;
         return 2;
     }
     if (tokens.first().contains(QLatin1Char('}'))) {
@@ -311,10 +357,11 @@ int DispatcherWidget::parseEnumLine(const QString &line)
     const QString handle = pieces.first().trimmed();
     if (handle == QLatin1String("NB_MAX_MSG"))
         return 2;
-    if (!takeEntry(handle))
+    // The row is appended; in a second enumeration the handle renames a
+    // row read before.
+    appendHandle(readNames);
+    if (!takeEntry(model->index(enumRow, 0), handle, handle))
         return 0;
-    model->insertRows(model->rowCount(), 1);
-    model->setData(model->index(enumRow, 0), handle);
     ++enumRow;
     return 2;
 }
@@ -349,11 +396,11 @@ bool DispatcherWidget::parseTableLine(const QString &line, bool withParameters)
                 if (name.contains(QLatin1Char('\\')))
                     continue;
                 name = name.trimmed();
-                if (!takeEntry(name))
-                    return false;
+                QString text = name;
                 if (name != NoSubscriber)
-                    name += withParameters ? WithParameters : WithoutParameters;
-                model->setData(model->index(tableRow, k), name);
+                    text += withParameters ? WithParameters : WithoutParameters;
+                if (!takeEntry(model->index(tableRow, k), name, text))
+                    return false;
             }
         }
     }
@@ -394,7 +441,7 @@ bool DispatcherWidget::writeHeader(QIODevice *device)
     int maxColumn = 0;
     for (int row = 0; row < rowCount; ++row) {
         for (int column = 1; column <= SubscriberColumns; ++column) {
-            const QString name = subscriberName(model->data(model->index(row, column)).toString());
+            const QString name = DispatcherNames::subscriberName(model->data(model->index(row, column)).toString());
             names[row] << name;
             if (name == NoSubscriber)
                 continue;
@@ -438,7 +485,8 @@ bool DispatcherWidget::writeHeader(QIODevice *device)
 
 void DispatcherWidget::addHandle()
 {
-    model->insertRows(model->rowCount(), 1);
+    DispatcherNames names(model, QModelIndex());
+    appendHandle(names);
     resizeTable();
 }
 
@@ -459,7 +507,7 @@ void DispatcherWidget::toggleSubParams()
             const QString text = model->data(cell).toString();
             if (text.contains(NoSubscriber))
                 continue;
-            model->setData(cell, subscriberName(text) + suffix);
+            model->setData(cell, DispatcherNames::subscriberName(text) + suffix);
         }
     }
     resizeTable();

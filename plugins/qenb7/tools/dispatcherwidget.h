@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basewidget.h"
+#include "dispatchernames.h"
 
 #include <QString>
 
@@ -30,8 +31,9 @@ public:
 
     // true: the built-in default table ("Not saved"); false: the file that
     // headerFile names. False, with a warning box, when the file is missing
-    // or unreadable, holds no handle, or holds a handle or subscriber that
-    // is not a C identifier; the table then stays as it was.
+    // or unreadable, holds no enumeration of handles, or holds a handle or
+    // subscriber that the written header could not have (see
+    // DispatcherNames); the table then stays as it was.
     bool loadHeaderFile(bool fromDefault);
     // Writes the table as a header onto an open device; false when a write
     // failed. The caller closes or commits the device.
@@ -68,9 +70,14 @@ private:
     void resizeTable();
 
     bool readHeader(const QString &fileName);
-    // True for a handle or subscriber name the reader may take; otherwise
-    // the entry is kept as the reason the header is refused.
-    bool takeEntry(const QString &entry);
+    // Sets the cell to text when the reader may take the entry (the handle
+    // or subscriber name the text holds); otherwise the entry is kept as
+    // the reason the header is refused.
+    bool takeEntry(const QModelIndex &cell, const QString &entry, const QString &text);
+    // Appends a row with a handle name that names has not got yet, and adds
+    // it to names.
+    void appendHandle(DispatcherNames &names);
+    void showEditRefusal(const QString &text, DispatcherNames::Fault fault);
     void showRefusal(const QString &title, const QString &text);
 
     // The reader's states: 0 between sections, 1 message table,
@@ -82,8 +89,17 @@ private:
 
     int tableRow = -1;
     int enumRow = -1;
-    // The entry the header being read is refused for.
-    std::optional<QString> refusedEntry;
+    // Whether the header being read has the enumeration of handles.
+    bool enumerationRead = false;
+    // The entry the header being read is refused for, and why.
+    struct Refusal
+    {
+        QString entry;
+        DispatcherNames::Fault fault;
+    };
+    std::optional<Refusal> refusal;
+    // The names the header being read has given the table so far.
+    DispatcherNames readNames;
     QTableView *tableView = nullptr;
     QCheckBox *parameterBox = nullptr;
     QAction *addAction = nullptr;

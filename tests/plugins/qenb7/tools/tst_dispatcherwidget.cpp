@@ -1,10 +1,15 @@
 // The dispatcher page: its default table, the header it writes and reads
 // back, editing, saving through the retry box, the unsaved-changes check and
 // headers that are not what the writer makes.
+//
+// Every header the page writes here is read back into the table it was
+// written from, and kept in QENB7_DISPATCHER_HEADERS_DIR when that is set:
+// the CTest test qenb7_dispatcher_headers_compile compiles each as C.
 #include "dispatcherwidget.h"
 
 #include "logrecorder.h"
 #include "dialogcatcher.h"
+#include "lineedittyping.h"
 #include "toolsfixture.h"
 
 #include <QAbstractItemModel>
@@ -13,8 +18,11 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
@@ -46,7 +54,7 @@ const QStringList DefaultTable{
     "HANDLE_LIB_UI_HANDLE_LED|lib_ui_on_handle_led(void)|NULL|NULL",
     "HANDLE_PROCESS_APP|on_process_app(void)|NULL|NULL"};
 
-enum Edit { ParametersOn, AddHandle, RemoveCurrent, RemoveWithoutCurrent, ThirdColumnOnly };
+enum Edit { ParametersOn, AddHandle, RemoveCurrent, RemoveWithoutCurrent, ThirdColumnOnly, AddAfterRemove, RemoveAll };
 
 QByteArray readFile(const QString &path)
 {
@@ -65,6 +73,15 @@ QByteArray body(QByteArray header)
 {
     header.replace("\r\n", "\n");
     return header.mid(header.indexOf("#ifndef DISPATCHER_CONFIG_H__"));
+}
+
+// Table rows with the subscribers' names alone: the parameter suffix of a
+// cell follows the parameter box.
+QStringList names(QStringList rows)
+{
+    rows.replaceInStrings(QStringLiteral("(uint8_t, uint8_t *)"), QString());
+    rows.replaceInStrings(QStringLiteral("(void)"), QString());
+    return rows;
 }
 
 // Runs file-system access checks as an unprivileged user while it lives,
@@ -98,6 +115,7 @@ class tst_DispatcherWidget : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -118,36 +136,95 @@ private slots:
     void refusedHeaders_data();
     void refusedHeaders();
     void refusedFileNeverBecomesTheFileOfANewPage();
+    void cellEdits_data();
+    void cellEdits();
     void binaryAndHugeFiles();
     void settings();
 
 private:
     QStringList rows(DispatcherWidget *page) const;
     QAbstractItemModel *model(DispatcherWidget *page) const;
-    QByteArray written(DispatcherWidget *page) const;
+    // The header the page writes of its table; kept for the checks of
+    // cleanup().
+    QByteArray written(DispatcherWidget *page);
     QAction *action(DispatcherWidget *page, const QString &text) const;
     // Saves the page under that name through Save As.
     bool saveUnder(DispatcherWidget *page, const QString &path);
     void edit(DispatcherWidget *page, Edit edit);
 
+    // A header the page wrote, with the table and parameter box it wrote.
+    struct Written
+    {
+        QByteArray header;
+        QStringList table;
+        bool withParameters = false;
+    };
+    void keep(DispatcherWidget *page, const QByteArray &header);
+    void checkWritten(const Written &written, int number);
+
     QTemporaryDir m_dir;
+    QString m_headersDir;
+    QList<Written> m_written;
     std::unique_ptr<DialogCatcher> m_catcher;
     std::unique_ptr<DispatcherWidget> m_page;
 };
+
+void tst_DispatcherWidget::initTestCase()
+{
+    m_headersDir = qEnvironmentVariable("QENB7_DISPATCHER_HEADERS_DIR");
+    if (!m_headersDir.isEmpty()) {
+        QVERIFY(QDir(m_headersDir).removeRecursively());
+        QVERIFY(QDir().mkpath(m_headersDir));
+    }
+}
 
 void tst_DispatcherWidget::init()
 {
     QVERIFY(m_dir.isValid());
     DispatcherWidget::headerFile.clear();
+    m_written.clear();
     m_catcher = std::make_unique<DialogCatcher>();
     m_page = std::make_unique<DispatcherWidget>();
 }
 
 void tst_DispatcherWidget::cleanup()
 {
+    // The table the test leaves is written too.
+    if (m_page)
+        written(m_page.get());
     m_page.reset();
     QTRY_VERIFY(!QApplication::activeModalWidget());
+    for (int i = 0; i < m_written.size(); ++i)
+        checkWritten(m_written.at(i), i);
     m_catcher.reset();
+}
+
+void tst_DispatcherWidget::keep(DispatcherWidget *page, const QByteArray &header)
+{
+    m_written.append({header, names(rows(page)), page->findChild<QCheckBox *>()->isChecked()});
+}
+
+// A written header reads back into the table it was written from, without
+// a word; it is kept for the compiler.
+void tst_DispatcherWidget::checkWritten(const Written &written, int number)
+{
+    QString name = QStringLiteral("%1-%2-%3.h")
+                       .arg(QString::fromLatin1(QTest::currentTestFunction()),
+                            QString::fromLatin1(QTest::currentDataTag()))
+                       .arg(number);
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    if (!m_headersDir.isEmpty())
+        QVERIFY(writeFile(QDir(m_headersDir).filePath(name), written.header));
+
+    const QString path = m_dir.filePath(QStringLiteral("written-") + name);
+    QVERIFY(writeFile(path, written.header));
+    const int boxes = m_catcher->boxes.size();
+    DispatcherWidget reader;
+    DispatcherWidget::headerFile = path;
+    QVERIFY2(reader.loadHeaderFile(false), qPrintable(name));
+    QCOMPARE(m_catcher->boxes.size(), boxes);
+    QCOMPARE(names(rows(&reader)), written.table);
+    QCOMPARE(reader.findChild<QCheckBox *>()->isChecked(), written.withParameters);
 }
 
 QAbstractItemModel *tst_DispatcherWidget::model(DispatcherWidget *page) const
@@ -168,12 +245,13 @@ QStringList tst_DispatcherWidget::rows(DispatcherWidget *page) const
     return result;
 }
 
-QByteArray tst_DispatcherWidget::written(DispatcherWidget *page) const
+QByteArray tst_DispatcherWidget::written(DispatcherWidget *page)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     if (!page->writeHeader(&buffer))
         return QByteArray();
+    keep(page, buffer.data());
     return buffer.data();
 }
 
@@ -191,6 +269,9 @@ bool tst_DispatcherWidget::saveUnder(DispatcherWidget *page, const QString &path
     m_catcher->fileName = path;
     const bool saved = page->saveAs();
     m_catcher->fileName.clear();
+    // Save As may have added a suffix to the name.
+    if (saved)
+        keep(page, readFile(DispatcherWidget::headerFile));
     return saved;
 }
 
@@ -215,6 +296,17 @@ void tst_DispatcherWidget::edit(DispatcherWidget *page, Edit edit)
     case ThirdColumnOnly:
         view->model()->setData(view->model()->index(0, 1), QStringLiteral("NULL"));
         view->model()->setData(view->model()->index(0, 3), QStringLiteral("on_late(void)"));
+        break;
+    case AddAfterRemove:
+        this->edit(page, AddHandle);
+        this->edit(page, RemoveCurrent);
+        this->edit(page, AddHandle);
+        break;
+    case RemoveAll:
+        while (view->model()->rowCount() > 0) {
+            view->setCurrentIndex(view->model()->index(0, 0));
+            action(page, QStringLiteral("&Remove Handle"))->trigger();
+        }
         break;
     }
 }
@@ -297,6 +389,17 @@ void tst_DispatcherWidget::edits_data()
                                                                        "\t{1, {on_radio_started_setup, NULL, NULL}},\\\n",
                        "\t\t\tcase HANDLE_EVT_RADIO_STARTED_STANDBY :\\\n\t\t\t\t on_late();\\\n"}
         << QStringList{"on_radio_started_stdby"};
+    // The row added last would be named like the one added first.
+    QTest::newRow("handle added after a removal")
+        << AddAfterRemove
+        << removed + QStringList{"HANDLE_DEFAULT_14|NULL|NULL|NULL", "HANDLE_DEFAULT_15|NULL|NULL|NULL"}
+        << QStringList{"\n\tHANDLE_DEFAULT_14,\n\tHANDLE_DEFAULT_15,\n\tNB_MAX_MSG\n"} << QStringList{};
+    QTest::newRow("every handle removed")
+        << RemoveAll << QStringList{}
+        << QStringList{"\ntypedef enum handle_dispatch_msg_t{\n\tNB_MAX_MSG\n}handle_dispatch_msg_t;\n",
+                       "\n#define NB_MAX_SUBSCRIBER_PER_MSG 0\n", "\n#define MESSAGE_TABLE_INITIALIZER {\\\n}\n",
+                       "\t\t{\\\n\t\t\tdefault :\\\n"}
+        << QStringList{"extern", "case"};
 }
 
 // Each edit shows in the table and in the written header, and a saved
@@ -547,6 +650,22 @@ void tst_DispatcherWidget::malformedHeaders_data()
         << QByteArray("typedef enum handle_dispatch_msg_t{\n\tenumerate,\n\t_extern9,\n}x;\n") + table
                + "\t{1, {int_handler, NULL, voidable}},\\\n}\n"
         << QStringList{"enumerate|int_handler(void)|NULL|voidable(void)", "_extern9|NULL|NULL|NULL"};
+    // Two declarations of one function with one prototype are fine in C.
+    QTest::newRow("one subscriber for two handles")
+        << enumeration + table + "\t{2, {on_a, NULL, on_a}},\\\n\t{1, {on_a}},\\\n}\n"
+        << QStringList{"HANDLE_A|on_a(void)|NULL|on_a(void)", "HANDLE_B|on_a(void)|NULL|NULL"};
+    // A second enumeration renames the rows from the first on and adds as
+    // many; an added row whose name is taken gets a free one.
+    QTest::newRow("second enumeration")
+        << QByteArray("typedef enum handle_dispatch_msg_t{\n\tHANDLE_A,\n\tHANDLE_DEFAULT_2,\n}x;\n") + table
+               + "\t{1, {on_a}},\\\n}\n\ntypedef enum handle_dispatch_msg_t{\n\tHANDLE_C,\n}x;\n"
+        << QStringList{"HANDLE_C|on_a(void)|NULL|NULL", "HANDLE_DEFAULT_2|NULL|NULL|NULL",
+                       "HANDLE_DEFAULT_3|NULL|NULL|NULL"};
+    QTest::newRow("names near those of the header")
+        << QByteArray("typedef enum handle_dispatch_msg_t{\n\tNULL_HANDLE,\n\tuint8,\n\tDISPATHCER_CONFIG_H__,\n}x;\n")
+               + table + "\t{1, {loc_size_changed}},\\\n\t{1, {uint8_t_}},\\\n}\n"
+        << QStringList{"NULL_HANDLE|loc_size_changed(void)|NULL|NULL", "uint8|uint8_t_(void)|NULL|NULL",
+                       "DISPATHCER_CONFIG_H__|NULL|NULL|NULL"};
 }
 
 void tst_DispatcherWidget::malformedHeaders()
@@ -610,6 +729,45 @@ void tst_DispatcherWidget::refusedHeaders_data()
                                       << notIdentifier(9, "");
     QTest::newRow("markup") << table + "\t{1, {<b>on_a</b>}},\\\n}\n" << "Not a C identifier"
                             << notIdentifier(9, "<b>on_a</b>");
+
+    // Names the written header defines or uses itself, and names that would
+    // stand for two things in it: such a header does not compile.
+    const auto reserved = [kept](int line, const QString &entry) {
+        return QStringLiteral("Line %1 of %2 holds \"%3\", a name the dispatcher header itself defines or uses: "
+                              "no handle or subscriber can have it.")
+                   .arg(line)
+                   .arg(QStringLiteral("%1"), entry)
+               + kept;
+    };
+    const auto clash = [kept](int line, const QString &entry) {
+        return QStringLiteral("Line %1 of %2 holds \"%3\", which clashes with another handle or subscriber: a header "
+                              "with it does not compile.")
+                   .arg(line)
+                   .arg(QStringLiteral("%1"), entry)
+               + kept;
+    };
+    QTest::newRow("NULL as a handle") << enumeration + "\tNULL,\n" << "Reserved name" << reserved(3, "NULL");
+    QTest::newRow("uint8_t as a handle") << enumeration + "\tuint8_t,\n" << "Reserved name" << reserved(3, "uint8_t");
+    QTest::newRow("the enumeration's type as a handle")
+        << enumeration + "\thandle_dispatch_msg_t,\n" << "Reserved name" << reserved(3, "handle_dispatch_msg_t");
+    QTest::newRow("the table macro as a subscriber")
+        << table + "\t{1, {MESSAGE_TABLE_INITIALIZER}},\\\n}\n" << "Reserved name"
+        << reserved(9, "MESSAGE_TABLE_INITIALIZER");
+    QTest::newRow("a variable of the dispatch macro as a subscriber")
+        << table + "\t{1, {on_a}},\\\n\t{2, {NULL, loc_size}},\\\n}\n" << "Reserved name"
+        << reserved(10, "loc_size");
+    QTest::newRow("handle twice") << enumeration + "\tHANDLE_B,\n\tHANDLE_A,\n" << "Name clash" << clash(4, "HANDLE_A");
+    QTest::newRow("handle named like a subscriber")
+        << QByteArray("typedef enum handle_dispatch_msg_t{\n\tHANDLE_A,\n\ton_b,\n}handle_dispatch_msg_t;\n\n"
+                      "#define MESSAGE_TABLE_INITIALIZER {\\\n\t{1, {on_b}},\\\n}\n")
+        << "Name clash" << clash(7, "on_b");
+    QTest::newRow("handle renamed like a subscriber")
+        << table + "\t{1, {on_a}},\\\n}\n\ntypedef enum handle_dispatch_msg_t{\n\ton_a,\n" << "Name clash"
+        << clash(13, "on_a");
+    QTest::newRow("subscriber named like a handle's define")
+        << table + "\t{1, {HANDLE_B_IS_DEFINED}},\\\n}\n" << "Name clash" << clash(9, "HANDLE_B_IS_DEFINED");
+    QTest::newRow("handle named like another's define")
+        << enumeration + "\tHANDLE_A_IS_DEFINED,\n" << "Name clash" << clash(3, "HANDLE_A_IS_DEFINED");
 }
 
 // A header the page cannot take whole is reported and taken not at all:
@@ -666,6 +824,121 @@ void tst_DispatcherWidget::refusedFileNeverBecomesTheFileOfANewPage()
     QCOMPARE(readFile(text), QByteArray("Some notes\n"));
 }
 
+void tst_DispatcherWidget::cellEdits_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    // The box's title; empty when the cell takes the text.
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    // The editing ends with the focus moving to the parameter box, not with
+    // Return.
+    QTest::addColumn<bool>("focusMoves");
+
+    const QString kept = QStringLiteral("\r\n\r\nThe cell stays as it was.");
+    const auto notIdentifier = [kept](const QString &entry) {
+        return "\"" + entry + "\" is not a C identifier: a header with it does not compile." + kept;
+    };
+    const auto reserved = [kept](const QString &entry) {
+        return "\"" + entry + "\" is a name the dispatcher header itself defines or uses: no handle or subscriber can have it."
+               + kept;
+    };
+    const auto clash = [kept](const QString &entry) {
+        return "\"" + entry + "\" clashes with another handle or subscriber: a header with it does not compile." + kept;
+    };
+    QTest::newRow("subscriber of two words") << 0 << 1 << "bad name!" << "Not a C identifier"
+                                             << notIdentifier("bad name!") << false;
+    QTest::newRow("handle of two words") << 0 << 0 << "bad name!" << "Not a C identifier" << notIdentifier("bad name!") << false;
+    QTest::newRow("empty subscriber") << 3 << 2 << "" << "Not a C identifier" << notIdentifier("") << false;
+    QTest::newRow("subscriber with two suffixes") << 3 << 1 << "on_pipe(void)(void)" << "Not a C identifier"
+                                                  << notIdentifier("on_pipe(void)(void)") << false;
+    QTest::newRow("NULL with a suffix") << 3 << 1 << "NULL(void)" << "Not a C identifier"
+                                        << notIdentifier("NULL(void)") << false;
+    QTest::newRow("keyword as a handle") << 1 << 0 << "switch" << "Not a C identifier" << notIdentifier("switch") << false;
+    QTest::newRow("NULL as a handle") << 1 << 0 << "NULL" << "Reserved name" << reserved("NULL") << false;
+    QTest::newRow("the dispatch macro as a subscriber")
+        << 1 << 1 << "dispatch_msg_macro(void)" << "Reserved name" << reserved("dispatch_msg_macro(void)") << false;
+    QTest::newRow("handle of another row") << 1 << 0 << "HANDLE_EVT_RADIO_STARTED_STANDBY" << "Name clash"
+                                           << clash("HANDLE_EVT_RADIO_STARTED_STANDBY") << false;
+    QTest::newRow("handle named like a subscriber") << 1 << 0 << "on_timing" << "Name clash" << clash("on_timing") << false;
+    QTest::newRow("handle named like its own subscriber")
+        << 8 << 0 << "on_timing" << "Name clash" << clash("on_timing") << false;
+    QTest::newRow("subscriber named like a handle") << 1 << 2 << "HANDLE_PROCESS_APP(void)" << "Name clash"
+                                                    << clash("HANDLE_PROCESS_APP(void)") << false;
+    QTest::newRow("subscriber named like a handle's define")
+        << 1 << 3 << "HANDLE_PROCESS_APP_IS_DEFINED" << "Name clash" << clash("HANDLE_PROCESS_APP_IS_DEFINED") << false;
+    const QString longName = QStringLiteral("on ") + QString(60, QLatin1Char('x'));
+    QTest::newRow("long text cut short")
+        << 0 << 1 << longName << "Not a C identifier" << notIdentifier(longName.left(40) + QChar(0x2026)) << false;
+
+    QTest::newRow("subscriber of another handle") << 1 << 2 << "on_timing(void)" << QString() << QString() << false;
+    QTest::newRow("subscriber twice in a row") << 0 << 3 << "on_radio_started_stdby" << QString() << QString() << false;
+    QTest::newRow("subscriber without suffix") << 1 << 3 << "on_new" << QString() << QString() << false;
+    QTest::newRow("subscriber with the other suffix")
+        << 1 << 3 << "on_new(uint8_t, uint8_t *)" << QString() << QString() << false;
+    QTest::newRow("no subscriber") << 0 << 1 << "NULL" << QString() << QString() << false;
+    QTest::newRow("handle renamed") << 2 << 0 << "HANDLE_NEW" << QString() << QString() << false;
+    QTest::newRow("handle as it was") << 2 << 0 << "HANDLE_EVT_RADIO_PIPE_STATUS" << QString() << QString() << false;
+    QTest::newRow("subscriber of two words, focus moved on")
+        << 0 << 1 << "bad name!" << "Not a C identifier" << notIdentifier("bad name!") << true;
+    QTest::newRow("subscriber without suffix, focus moved on") << 1 << 3 << "on_new" << QString() << QString() << true;
+}
+
+// A cell edited as a user edits it (double click, type, Return) takes only
+// a text that keeps the header one a compiler takes; a refused text is named
+// in a box and the cell stays as it was. Either way the table saves to a
+// header that Open reads back into the same table.
+void tst_DispatcherWidget::cellEdits()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(bool, focusMoves);
+
+    auto *view = m_page->findChild<QTableView *>();
+    QVERIFY(focusInItsWindow(view));
+    const QModelIndex cell = view->model()->index(row, column);
+    const QString before = cell.data().toString();
+    view->scrollTo(cell);
+    // The press of a double click comes with the click before it.
+    const QPoint centre = view->visualRect(cell).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+    QLineEdit *editor = nullptr;
+    QTRY_VERIFY((editor = qobject_cast<QLineEdit *>(view->indexWidget(cell))));
+    QTRY_VERIFY(editor->hasFocus());
+    QCOMPARE(editor->text(), before);
+    QVERIFY(retype(editor, typed, focusMoves ? m_page->findChild<QCheckBox *>() : nullptr));
+    QTRY_VERIFY(!view->indexWidget(cell));
+    if (title.isEmpty()) {
+        QCOMPARE(cell.data().toString(), typed);
+        QVERIFY(m_catcher->boxes.isEmpty());
+    } else {
+        QTRY_COMPARE(m_catcher->boxes.size(), 1);
+        QCOMPARE(m_catcher->boxes.first().icon, QMessageBox::Warning);
+        QCOMPARE(m_catcher->boxes.first().title, title);
+        QCOMPARE(m_catcher->boxes.first().text, text);
+        QCOMPARE(cell.data().toString(), before);
+    }
+    // The message leaves the focus where the user moved it (the window
+    // gets it back once the message is gone).
+    if (focusMoves)
+        QCOMPARE(m_page->focusWidget(), m_page->findChild<QCheckBox *>());
+
+    const QStringList table = rows(m_page.get());
+    const QString path = m_dir.filePath(QStringLiteral("edited-%1.h").arg(QString::fromLatin1(QTest::currentDataTag())));
+    QVERIFY(saveUnder(m_page.get(), path));
+    QVERIFY(m_page->loadHeaderFile(true));
+    m_catcher->fileName = path;
+    QVERIFY(m_page->open());
+    QCOMPARE(DispatcherWidget::headerFile, path);
+    QCOMPARE(names(rows(m_page.get())), names(table));
+    QCOMPARE(m_catcher->boxes.size(), title.isEmpty() ? 0 : 1);
+}
+
 void tst_DispatcherWidget::binaryAndHugeFiles()
 {
     // Random bytes, NUL and CR included.
@@ -689,6 +962,22 @@ void tst_DispatcherWidget::binaryAndHugeFiles()
     QVERIFY(m_page->loadHeaderFile(false));
     QCOMPARE(model(m_page.get())->rowCount(), 20000);
     QCOMPARE(model(m_page.get())->index(19999, 0).data().toString(), QStringLiteral("HANDLE_19999"));
+
+    // Twenty thousand handles named like the rows a second enumeration of
+    // as many adds: each added row needs another name, found without
+    // trying the taken ones again and again.
+    QByteArray renamed = "typedef enum handle_dispatch_msg_t{\n";
+    for (int i = 0; i < 20000; ++i)
+        renamed += "\tHANDLE_DEFAULT_" + QByteArray::number(20000 + i) + ",\n";
+    renamed += "}handle_dispatch_msg_t;\n\ntypedef enum handle_dispatch_msg_t{\n";
+    for (int i = 0; i < 20000; ++i)
+        renamed += "\tHANDLE_" + QByteArray::number(i) + ",\n";
+    QVERIFY(writeFile(path, renamed));
+    QVERIFY(m_page->loadHeaderFile(false));
+    QCOMPARE(model(m_page.get())->rowCount(), 40000);
+    QCOMPARE(model(m_page.get())->index(0, 0).data().toString(), QStringLiteral("HANDLE_0"));
+    QCOMPARE(model(m_page.get())->index(20000, 0).data().toString(), QStringLiteral("HANDLE_DEFAULT_40000"));
+    QCOMPARE(model(m_page.get())->index(39999, 0).data().toString(), QStringLiteral("HANDLE_DEFAULT_59999"));
 }
 
 void tst_DispatcherWidget::settings()

@@ -3,9 +3,13 @@
 // The input is a header file that the page reads as Open reads one, always
 // starting from the default table. A header the page refuses is reported
 // in one box and leaves the table as it was. What the page takes are C
-// identifiers (a subscriber may also be "NULL"), at least one handle; it is
-// written into a header that reads again into the same handles, subscribers
-// and parameter box, and written again into the same bytes.
+// identifiers (a subscriber may also be "NULL"), and handles only when the
+// input has their enumeration; no name stands for two things in the
+// header it is written into (two handles, a handle and a subscriber, a name
+// and the define of a handle, a name and a macro or type the written text
+// defines, a handle and NULL). That header reads again, without a word,
+// into the same handles, subscribers and parameter box, and is written
+// again into the same bytes.
 #include "dispatcherwidget.h"
 #include "fuzztarget.h"
 
@@ -16,6 +20,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTableView>
 
 
@@ -91,15 +96,42 @@ Table shownTable()
     return table;
 }
 
-// Every name of the table is one a C compiler takes (keywords aside).
-void checkNames(const Table &table)
+// Every name of the table is one a C compiler takes (keywords aside), and
+// none stands for two things in the header written of it.
+void checkNames(const Table &table, const QByteArray &header)
 {
     static const QRegularExpression identifier(QStringLiteral("\\A[A-Za-z_][A-Za-z0-9_]*\\z"));
+    QSet<QString> handles;
+    QSet<QString> subscribers;
     for (const QString &row : table.rows) {
-        for (const QString &name : row.split(QLatin1Char('|'))) {
+        const QStringList cells = row.split(QLatin1Char('|'));
+        for (int column = 0; column < cells.size(); ++column) {
+            const QString &name = cells.at(column);
             if (!identifier.match(name).hasMatch())
                 fail("a name that is no C identifier was taken", name.toLatin1());
+            if (column == 0 && handles.contains(name))
+                fail("a handle was taken twice", name.toLatin1());
+            if (column == 0)
+                handles.insert(name);
+            else if (name != QLatin1String("NULL"))
+                subscribers.insert(name);
         }
+    }
+    if (handles.contains(QStringLiteral("NULL")))
+        fail("a handle named NULL was taken");
+    if (handles.intersects(subscribers))
+        fail("a handle named like a subscriber was taken", text(table));
+
+    // The macros and the type the written text defines.
+    static const QRegularExpression defined(
+        QStringLiteral("^#define (\\w+)|^typedef enum (\\w+)\\{|^\\}(\\w+);|^\\t(NB_MAX_MSG)$"),
+        QRegularExpression::MultilineOption);
+    QRegularExpressionMatchIterator match = defined.globalMatch(QString::fromLatin1(header));
+    while (match.hasNext()) {
+        const QRegularExpressionMatch found = match.next();
+        const QString name = found.captured(found.lastCapturedIndex());
+        if (handles.contains(name) || subscribers.contains(name))
+            fail("a name that the written header defines was taken", name.toLatin1());
     }
 }
 
@@ -142,17 +174,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!page->loadHeaderFile(true))
         fail("the default header was not read");
     const Table before = shownTable();
-    if (!load(headerFile(QByteArray(reinterpret_cast<const char *>(data), int(size))))) {
+    const QByteArray input(reinterpret_cast<const char *>(data), int(size));
+    if (!load(headerFile(input))) {
         if (!(shownTable() == before))
             fail("a refused header changed the table", text(shownTable()));
         return 0;
     }
 
     const Table taken = shownTable();
-    if (taken.rows.isEmpty())
-        fail("a header without handles was taken");
-    checkNames(taken);
+    if (taken.rows.isEmpty() && !input.contains("handle_dispatch_msg_t"))
+        fail("a header without the enumeration of handles was taken");
     const QByteArray first = written();
+    checkNames(taken, first);
     if (!load(headerFile(first)))
         fail("a written header does not read", first);
     const Table again = shownTable();
