@@ -1,5 +1,6 @@
 #include "currentinput.h"
 
+#include <QLocale>
 #include <QTextStream>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -22,6 +23,26 @@ double nonNegative(double percent)
 QString numberText(double value)
 {
     return QString::number(value, 'g', 6);
+}
+
+// A share in the six significant digits of earlier files when those read
+// back as the same number, else in as many as it takes: what is saved reads
+// back as the share that was held, and every text an earlier file holds is
+// written again as it stands.
+QString shareText(double percent)
+{
+    const QString sixDigits = numberText(percent);
+    if (sixDigits.toDouble() == percent)
+        return sixDigits;
+    return QString::number(percent, 'g', QLocale::FloatingPointShortest);
+}
+
+// Whether the percentage setters can leave this pair: the test both use
+// holds, or sleeping is what its setter stores when it gives way, which
+// that test need not pass in the last bit.
+bool sharesFit(double sleeping, double advertising)
+{
+    return (100.0 - sleeping) - advertising >= 0 || sleeping == 100.0 - advertising;
 }
 
 QString endReason(const QXmlStreamReader &reader)
@@ -144,9 +165,9 @@ void CurrentInput::writeToXML(QXmlStreamWriter *writer) const
     writer->writeTextElement(QStringLiteral("ConnectionInterval"),
                              numberText(m_connectionInterval));
     writer->writeTextElement(QStringLiteral("PercentOfTimeSleeping"),
-                             numberText(m_percentOfTimeSleeping));
+                             shareText(m_percentOfTimeSleeping));
     writer->writeTextElement(QStringLiteral("PercentOfTimeAdvertising"),
-                             numberText(m_percentOfTimeAdvertising));
+                             shareText(m_percentOfTimeAdvertising));
     writer->writeTextElement(QStringLiteral("AdvertisingInterval"),
                              numberText(m_advertisingInterval));
 }
@@ -175,11 +196,9 @@ bool CurrentInput::readFromXML(QXmlStreamReader *reader, QTextStream *log)
             *log << "CurrentInput::readFromXML: expected \"CurrentInput\" but got " << reader->name() << '\n';
         return false;
     }
-    // The two shares as the element holds them (NaN: not there). Each is
-    // clamped against the other as it is read; a pair that fits together is
-    // then stored as it was saved, whatever the shares held before.
-    double sleepingRead = std::nan("");
-    double advertisingRead = std::nan("");
+    // The shares as the element holds them (the last of each), stored once
+    // the element is read.
+    ReadShares shares;
     while (!(reader->isEndElement() && reader->name() == QLatin1String(ElementName))) {
         reader->readNext();
         if (reader->isEndElement())
@@ -191,27 +210,57 @@ bool CurrentInput::readFromXML(QXmlStreamReader *reader, QTextStream *log)
         if (reader->hasError() || reader->atEnd()) {
             if (log)
                 *log << "CurrentInput::readFromXML: element ends early: " << endReason(*reader) << '\n';
+            storeShares(shares);
             bringIntoRanges();
             return false;
         }
-        if (name == QLatin1String("BatteryCharge"))
+        if (name == QLatin1String("BatteryCharge")) {
             m_batteryCharge = text.toInt(nullptr, 10);
-        else if (name == QLatin1String("Master32KhzClockAccuracy"))
+        } else if (name == QLatin1String("Master32KhzClockAccuracy")) {
             m_master32KhzClockAccuracy = text.toInt(nullptr, 10);
-        else if (name == QLatin1String("ConnectionInterval"))
+        } else if (name == QLatin1String("ConnectionInterval")) {
             m_connectionInterval = text.toDouble();
-        else if (name == QLatin1String("AdvertisingInterval"))
+        } else if (name == QLatin1String("AdvertisingInterval")) {
             m_advertisingInterval = text.toDouble();
-        else if (name == QLatin1String("PercentOfTimeSleeping"))
-            setPercentOfTimeSleeping(sleepingRead = nonNegative(text.toDouble()));
-        else if (name == QLatin1String("PercentOfTimeAdvertising"))
-            setPercentOfTimeAdvertising(advertisingRead = nonNegative(text.toDouble()));
+        } else if (name == QLatin1String("PercentOfTimeSleeping")) {
+            shares.sleeping = nonNegative(text.toDouble());
+            shares.sleepingLast = true;
+        } else if (name == QLatin1String("PercentOfTimeAdvertising")) {
+            shares.advertising = nonNegative(text.toDouble());
+            shares.sleepingLast = false;
+        }
     }
-    if (!std::isnan(sleepingRead) && !std::isnan(advertisingRead)
-            && sleepingRead + advertisingRead <= 100.0) {
-        m_percentOfTimeSleeping = sleepingRead;
-        m_percentOfTimeAdvertising = advertisingRead;
-    }
+    storeShares(shares);
     bringIntoRanges();
     return true;
+}
+
+void CurrentInput::storeShares(const ReadShares &shares)
+{
+    if (shares.sleeping && shares.advertising) {
+        // A pair does not depend on what the record held: as read when the
+        // setters can have left it so, else the share read last gives way.
+        const double sleeping = *shares.sleeping;
+        const double advertising = *shares.advertising;
+        if (sharesFit(sleeping, advertising)) {
+            m_percentOfTimeSleeping = sleeping;
+            m_percentOfTimeAdvertising = advertising;
+            return;
+        }
+        m_percentOfTimeSleeping = 0;
+        m_percentOfTimeAdvertising = 0;
+        if (shares.sleepingLast) {
+            setPercentOfTimeAdvertising(advertising);
+            setPercentOfTimeSleeping(sleeping);
+        } else {
+            setPercentOfTimeSleeping(sleeping);
+            setPercentOfTimeAdvertising(advertising);
+        }
+        return;
+    }
+    // A share read alone gives way to the one held.
+    if (shares.sleeping)
+        setPercentOfTimeSleeping(*shares.sleeping);
+    if (shares.advertising)
+        setPercentOfTimeAdvertising(*shares.advertising);
 }

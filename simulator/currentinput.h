@@ -15,7 +15,8 @@ class QXmlStreamWriter;
 // never become the instance. Used from the GUI thread only.
 //
 // Invariant: each percentage is at least 0 and the two together at most 100;
-// the setter (or the reader) of one percentage gives way to the other.
+// the setter of one percentage gives way to the other. The shares are saved
+// with the digits they need to read back as the same numbers.
 //
 // A page gives the instance the ranges of its editors (setRanges): the
 // inputs are brought into them then and after every read, so that what a
@@ -65,9 +66,22 @@ public:
     // start element, or when the input ends or breaks before the end tag
     // (what was read until then stays). What was read is brought into the
     // ranges, when there are any.
+    //
+    // Two shares read together are stored whatever the record held: as read
+    // when the setters can have left them so, else the one read last gives
+    // way. A share read alone gives way to the one held.
     bool readFromXML(QXmlStreamReader *reader, QTextStream *log);
 
 private:
+    // The shares an element holds, the last of each, as far as it was read.
+    struct ReadShares
+    {
+        std::optional<double> sleeping;
+        std::optional<double> advertising;
+        bool sleepingLast = false;
+    };
+
+    void storeShares(const ReadShares &shares);
     void bringIntoRanges();
 
     int m_batteryCharge = 220;

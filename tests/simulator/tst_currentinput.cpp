@@ -4,6 +4,7 @@
 // is brought into.
 #include "currentinput.h"
 #include "hangguard.h"
+#include "shareedits.h"
 
 #include <QTest>
 #include <QTextStream>
@@ -111,6 +112,12 @@ private slots:
     void numberFormat_data();
     void numberFormat();
     void roundTrip();
+    void earlierShareTextsWrittenAgain_data();
+    void earlierShareTextsWrittenAgain();
+    void sharesReadBackAsHeld_data();
+    void sharesReadBackAsHeld();
+    void pairReadWhateverWasHeld_data();
+    void pairReadWhateverWasHeld();
 
     void readChildren_data();
     void readChildren();
@@ -332,6 +339,146 @@ void tst_CurrentInput::roundTrip()
     QCOMPARE(fields(loaded), fields(saved));
 }
 
+// Every share text that the six digits of earlier files can hold is read
+// and written again as that text.
+void tst_CurrentInput::earlierShareTextsWrittenAgain_data()
+{
+    QTest::addColumn<QString>("text");
+
+    for (const char *text : {"0", "10", "100", "7.5", "1e-05", "1.25e-05", "0.0001", "0.000123457",
+                             "33.3334", "66.6666", "99.9999", "12.3457", "50.5", "1e-300",
+                             "2.22507e-308", "4.94066e-324", "1.4822e-323"})
+        QTest::newRow(text) << QString::fromLatin1(text);
+}
+
+void tst_CurrentInput::earlierShareTextsWrittenAgain()
+{
+    QFETCH(QString, text);
+
+    CurrentInput sleeping;
+    QVERIFY(readInto(sleeping, element(child("PercentOfTimeSleeping", text)
+                                       + child("PercentOfTimeAdvertising", "0"))).ok);
+    QCOMPARE(childTexts(writeElement(sleeping)).at(3).second, text);
+
+    CurrentInput advertising;
+    QVERIFY(readInto(advertising, element(child("PercentOfTimeSleeping", "0")
+                                          + child("PercentOfTimeAdvertising", text))).ok);
+    QCOMPARE(childTexts(writeElement(advertising)).at(4).second, text);
+}
+
+// The shares a page can hold are written with the digits they need, and
+// read back to the last bit into a record that held anything; written
+// again, they give the same texts.
+void tst_CurrentInput::sharesReadBackAsHeld_data()
+{
+    QTest::addColumn<ShareEdits>("edits");
+    QTest::addColumn<QString>("sleepingText");
+    QTest::addColumn<QString>("advertisingText");
+
+    for (const shares::PairRow &row : shares::pagePairs())
+        QTest::newRow(row.name) << row.edits << row.sleepingText << row.advertisingText;
+}
+
+void tst_CurrentInput::sharesReadBackAsHeld()
+{
+    QFETCH(ShareEdits, edits);
+    QFETCH(QString, sleepingText);
+    QFETCH(QString, advertisingText);
+
+    CurrentInput saved;
+    shares::apply(&saved, edits);
+    const QString written = writeElement(saved);
+    QCOMPARE(childTexts(written).at(3).second, sleepingText);
+    QCOMPARE(childTexts(written).at(4).second, advertisingText);
+
+    // What the reading record held: the defaults, either share at 100, the
+    // pair the other way round.
+    const QVector<ShareEdits> held = {
+        {},
+        {{ShareEdit::Sleeping, 0}, {ShareEdit::Advertising, 100}},
+        {{ShareEdit::Advertising, 0}, {ShareEdit::Sleeping, 100}},
+        {{ShareEdit::Sleeping, 0},
+         {ShareEdit::Advertising, saved.percentOfTimeSleeping()},
+         {ShareEdit::Sleeping, saved.percentOfTimeAdvertising()}},
+    };
+    for (const ShareEdits &before : held) {
+        CurrentInput read;
+        shares::apply(&read, before);
+        QVERIFY(readInto(read, written).ok);
+        QCOMPARE(shares::exactShares(read), shares::exactShares(saved));
+        QCOMPARE(writeElement(read), written);
+    }
+}
+
+// A pair of shares is read the same way whatever the record held: as read
+// when the setters could have left it, else the share read last gives way.
+// A share read alone is clamped against the one held (readChildren).
+void tst_CurrentInput::pairReadWhateverWasHeld_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<double>("sleeping");
+    QTest::addColumn<double>("advertising");
+
+    const auto pair = [](const char *first, const char *firstText, const char *second,
+                         const char *secondText) {
+        return child(QLatin1String(first), QLatin1String(firstText))
+                + child(QLatin1String(second), QLatin1String(secondText));
+    };
+    const char *S = "PercentOfTimeSleeping";
+    const char *A = "PercentOfTimeAdvertising";
+    QTest::newRow("fits") << element(pair(S, "33.3334", A, "66.6666")) << true << 33.3334 << 66.6666;
+    QTest::newRow("adds up to 100") << element(pair(A, "40", S, "60")) << true << 60.0 << 40.0;
+    QTest::newRow("over 100: advertising read last gives way")
+            << element(pair(S, "95", A, "8")) << true << 95.0 << 5.0;
+    QTest::newRow("over 100: sleeping read last gives way")
+            << element(pair(A, "8", S, "95")) << true << 92.0 << 8.0;
+    QTest::newRow("over 100 in the digits of earlier files")
+            << element(pair(S, "33.3334", A, "66.6667")) << true << 33.3334 << 100 - 33.3334;
+    QTest::newRow("the fuzzers' shares") << element(pair(S, "33.33335", A, "666")) << true
+                                         << 33.33335 << 100 - 33.33335;
+    QTest::newRow("the fuzzers' shares the other way round")
+            << element(pair(A, "666", S, "33.33335")) << true << 0.0 << 100.0;
+    QTest::newRow("first share over 100 alone")
+            << element(pair(S, "150", A, "5")) << true << 100.0 << 0.0;
+    QTest::newRow("negative first share") << element(pair(S, "-5", A, "50")) << true << 0.0 << 50.0;
+    QTest::newRow("no numbers") << element(pair(S, "x", A, "")) << true << 0.0 << 0.0;
+    QTest::newRow("sleeping held to 100 - advertising")
+            << element(pair(S, "99.9", A, "0.1")) << true << 99.9 << 0.1;
+    QTest::newRow("sleeping twice: the last counts, and gives way")
+            << element(pair(S, "20", A, "85") + child("PercentOfTimeSleeping", "95")) << true
+            << 15.0 << 85.0;
+    QTest::newRow("element breaks after the pair")
+            << element(pair(S, "95", A, "8") + QStringLiteral("<Extra><Inner/></Extra>")) << false
+            << 95.0 << 5.0;
+}
+
+void tst_CurrentInput::pairReadWhateverWasHeld()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, complete);
+    QFETCH(double, sleeping);
+    QFETCH(double, advertising);
+
+    const QVector<ShareEdits> held = {
+        {},
+        {{ShareEdit::Sleeping, 0}, {ShareEdit::Advertising, 100}},
+        {{ShareEdit::Advertising, 0}, {ShareEdit::Sleeping, 100}},
+        {{ShareEdit::Advertising, 45.5}, {ShareEdit::Sleeping, 54.5}},
+    };
+    for (const ShareEdits &before : held) {
+        CurrentInput input;
+        shares::apply(&input, before);
+        QXmlStreamReader reader(body);
+        reader.readNextStartElement();
+        QString log;
+        QTextStream stream(&log);
+        QCOMPARE(input.readFromXML(&reader, &stream), complete);
+        QCOMPARE(shares::exactShares(input),
+                 (QStringList{shares::exact(sleeping), shares::exact(advertising)}));
+    }
+}
+
 void tst_CurrentInput::readChildren_data()
 {
     QTest::addColumn<QString>("body");
@@ -352,7 +499,7 @@ void tst_CurrentInput::readChildren_data()
     QTest::newRow("sleeping 95 then advertising 8: over 100")
             << element(child("PercentOfTimeSleeping", "95")
                        + child("PercentOfTimeAdvertising", "8"))
-            << QVariantList{220, 10, 5, 1000.0, 90.0, 8.0, 1280.0};
+            << QVariantList{220, 10, 5, 1000.0, 95.0, 5.0, 1280.0};
     QTest::newRow("advertising 8 then sleeping 95: over 100")
             << element(child("PercentOfTimeAdvertising", "8")
                        + child("PercentOfTimeSleeping", "95"))

@@ -12,7 +12,6 @@
 #include <qenb9wizard.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -196,23 +195,8 @@ bool QenB9Widget::open()
 
 bool QenB9Widget::loadConfiguration(const QString &fileName)
 {
-    QenB9Data *data = QenB9Data::instance();
-    // The configuration as it is, to come back to when the file fails.
-    QByteArray current;
-    QBuffer snapshot(&current);
-    const bool kept = snapshot.open(QIODevice::WriteOnly) && data->writeXml(&snapshot);
-    const QString currentName = data->fileName();
-
-    data->clear();
-    data->setFileName(fileName);
-    const bool loaded = data->load();
-    if (!loaded && kept) {
-        data->clear();
-        data->setFileName(currentName);
-        QBuffer restore(&current);
-        restore.open(QIODevice::ReadOnly);
-        data->readXml(&restore);
-    }
+    // A file that fails leaves the configuration as it was.
+    const bool loaded = QenB9Data::instance()->open(fileName);
     reloadForm();
     if (!loaded) {
         QMessageBox::warning(this, tr(configurationCaption),

@@ -121,6 +121,26 @@ bool OutputPatternModel::removeRows(int row, int count, const QModelIndex &paren
     return true;
 }
 
+QList<OutputPatternRecord> OutputPatternModel::records() const
+{
+    QList<OutputPatternRecord> records;
+    for (const OutputPatternRecord *record : m_rows)
+        records.append(*record);
+    return records;
+}
+
+void OutputPatternModel::setRecords(const QList<OutputPatternRecord> &records)
+{
+    removeRows(0, m_rows.size());
+    const int count = qMin(records.size(), int(MaxOutputPatterns));
+    if (count == 0)
+        return;
+    beginInsertRows(QModelIndex(), 0, count - 1);
+    for (int row = 0; row < count; ++row)
+        m_rows.append(new OutputPatternRecord(records.at(row)));
+    endInsertRows();
+}
+
 void OutputPatternModel::writeXml(QXmlStreamWriter *writer) const
 {
     for (const OutputPatternRecord *record : m_rows)

@@ -42,6 +42,11 @@ public:
     // Removes the existing rows of row … row + count − 1.
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
+    // Copies of the patterns, in row order.
+    QList<OutputPatternRecord> records() const;
+    // Replaces every row by copies of these patterns (at most 16).
+    void setRecords(const QList<OutputPatternRecord> &records);
+
     // Every pattern's OutputPattern element, in row order.
     void writeXml(QXmlStreamWriter *writer) const;
     // Reads the OutputPatternList element the reader stands on: one new row

@@ -2,10 +2,13 @@
 
 #include "outputpatternmodel.h"
 
+#include <currentinput.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
 #include <QSaveFile>
+#include <QVector>
 
 // The default configuration lives in this library's resources.
 static void initDataResources()
@@ -140,6 +143,78 @@ bool QenB9Data::load()
     if (!file.open(QIODevice::ReadOnly))
         return false;
     return readXml(&file);
+}
+
+// The whole configuration as values: objects as their properties in the
+// order they were set, patterns as copies of their records.
+struct QenB9Data::Snapshot
+{
+    using Properties = QVector<QPair<QByteArray, QVariant>>;
+
+    static Properties propertiesOf(const QObject *object)
+    {
+        Properties properties;
+        for (const QByteArray &name : object->dynamicPropertyNames())
+            properties.append({name, object->property(name)});
+        return properties;
+    }
+
+    static QMap<int, Properties> propertiesOf(const QMap<int, QObject *> &objects)
+    {
+        QMap<int, Properties> properties;
+        for (auto it = objects.cbegin(); it != objects.cend(); ++it)
+            properties.insert(it.key(), propertiesOf(it.value()));
+        return properties;
+    }
+
+    static QObject *objectWith(const Properties &properties)
+    {
+        auto *object = new QObject;
+        for (const auto &property : properties)
+            object->setProperty(property.first, property.second);
+        return object;
+    }
+
+    QString fileName;
+    Properties generalData;
+    QMap<int, Properties> stateObjects;
+    QMap<int, Properties> collections[typeCount];
+    QList<OutputPatternRecord> patterns;
+    CurrentInput currentInput;
+};
+
+bool QenB9Data::open(const QString &fileName)
+{
+    // Values, not the objects: the editors bound to the objects go on
+    // storing into them while the file loads (a pattern list that empties
+    // sets their pattern choices).
+    Snapshot before{m_fileName,
+                    Snapshot::propertiesOf(m_generalData),
+                    Snapshot::propertiesOf(m_stateObjects),
+                    {},
+                    m_patternModel->records(),
+                    *CurrentInput::instance()};
+    for (int type = 0; type < typeCount; ++type)
+        before.collections[type] = Snapshot::propertiesOf(m_collections[type]);
+
+    clear();
+    m_fileName = fileName;
+    if (load())
+        return true;
+
+    clear();
+    m_fileName = before.fileName;
+    replaceGeneralData(Snapshot::objectWith(before.generalData));
+    for (auto it = before.stateObjects.cbegin(); it != before.stateObjects.cend(); ++it)
+        m_stateObjects.insert(it.key(), Snapshot::objectWith(it.value()));
+    for (int type = 0; type < typeCount; ++type) {
+        const QMap<int, Snapshot::Properties> &objects = before.collections[type];
+        for (auto it = objects.cbegin(); it != objects.cend(); ++it)
+            m_collections[type].insert(it.key(), Snapshot::objectWith(it.value()));
+    }
+    m_patternModel->setRecords(before.patterns);
+    *CurrentInput::instance() = before.currentInput;
+    return false;
 }
 
 void QenB9Data::updatePatternListModel(int row)

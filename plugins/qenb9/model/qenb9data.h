@@ -76,6 +76,12 @@ public:
     // name is empty. False, with nothing changed, when the file cannot be
     // opened; false when it is malformed (see readXml).
     bool load();
+    // Loads the file (the defaults for an empty name) in place of the
+    // configuration, as New and Open do. When the load fails the
+    // configuration is back as it was, to the last value: its file name,
+    // every object's properties in their order and types, the patterns and
+    // the simulator's inputs (the objects are new ones, as after a load).
+    bool open(const QString &fileName);
 
 signals:
     void outputPatternChanged(int row);
@@ -85,6 +91,7 @@ public slots:
 
 private:
     struct Section;
+    struct Snapshot;
 
     explicit QenB9Data(QObject *parent = nullptr);
 

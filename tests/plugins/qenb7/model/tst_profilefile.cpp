@@ -5,6 +5,7 @@
 #include "hardwaresettings.h"
 #include "modeltestsupport.h"
 #include "profiletestsupport.h"
+#include "shareedits.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -112,6 +113,8 @@ private slots:
     void failedLoadTakesBackItsBases_data();
     void failedLoadTakesBackItsBases();
     void failedLoadKeepsTheBasesOfTemplatesItMade();
+    void sharesSaveAndLoadAsHeld_data();
+    void sharesSaveAndLoadAsHeld();
 
 private:
     QString path(const QString &name) const { return m_folder.filePath(name); }
@@ -730,6 +733,38 @@ void TestProfileFile::failedLoadKeepsTheBasesOfTemplatesItMade()
     const QList<Characteristic *> templates = Characteristics::instance()->userCharacteristics();
     QCOMPARE(templates.size(), 1);
     QCOMPARE(templates.first()->uuid().base, BaseUUIDs::instance()->list().at(1));
+}
+
+// The time shares come back from the file to the last bit, whatever the
+// profile loaded over held; saved again, the file is the same.
+void TestProfileFile::sharesSaveAndLoadAsHeld_data()
+{
+    QTest::addColumn<ShareEdits>("edits");
+    for (const shares::PairRow &row : shares::pagePairs())
+        QTest::newRow(row.name) << row.edits;
+}
+
+void TestProfileFile::sharesSaveAndLoadAsHeld()
+{
+    QFETCH(ShareEdits, edits);
+
+    CurrentInput *input = profile()->currentInput();
+    shares::apply(input, edits);
+    const QStringList held = shares::exactShares(*input);
+    QVERIFY(profile()->save(path("shares.xml")));
+    const QByteArray saved = readFile(path("shares.xml"));
+
+    const QVector<ShareEdits> others = {
+        {{ShareEdit::Sleeping, 0}, {ShareEdit::Advertising, 100}},
+        {{ShareEdit::Advertising, 0}, {ShareEdit::Sleeping, 100}},
+    };
+    for (const ShareEdits &other : others) {
+        shares::apply(CurrentInput::instance(), other);
+        QVERIFY(load(path("shares.xml")).ok);
+        QCOMPARE(shares::exactShares(*CurrentInput::instance()), held);
+        QVERIFY(profile()->save(path("shares.xml")));
+        QCOMPARE(readFile(path("shares.xml")), saved);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProfileFile)

@@ -4,8 +4,10 @@
 #include "mainpagefixture.h"
 #include "lineedittyping.h"
 #include "objectcounter.h"
+#include "shareedits.h"
 
 #include <currentapplication.h>
+#include <currentinput.h>
 #include <outputpatternmodel.h>
 #include <resetvalueswidget.h>
 
@@ -50,6 +52,53 @@ void typeInto(const QWidget *page, const char *name, const QString &text)
     QMetaObject::invokeMethod(edit, "editingFinished");
 }
 
+// The current-consumption tab, shown, with its editors in reach.
+CurrentApplication *showCurrentTab(QWidget *page)
+{
+    tabs(page)->setCurrentIndex(7);
+    return child<CurrentApplication>(page, "currentApplicationWidget");
+}
+
+// Types a share into a field of the current-consumption tab and moves on to
+// the battery field, as a user does.
+bool typeShare(QWidget *page, const char *field, const QString &text)
+{
+    QWidget *current = showCurrentTab(page);
+    auto *edit = child<QLineEdit>(current, field);
+    return focusInItsWindow(edit) && retype(edit, text, child<QLineEdit>(current, "batteryChargeLineEdit"));
+}
+
+// What the page shows of the settings a failed Open must not touch.
+QStringList shownSettings(QWidget *page)
+{
+    QWidget *current = showCurrentTab(page);
+    QStringList shown;
+    shown << child<QLineEdit>(page, "localName")->text()
+          << QString::number(spin(page, "connectedSlaveLatency")->value());
+    for (const char *name : {"partTimeSleeping", "partTimeAdvertising", "partTimeConnection"})
+        shown << child<QLineEdit>(current, name)->text();
+    shown << child<QDoubleSpinBox>(current, "advertisingIntervalDoubleSpinBox")->text();
+    return shown;
+}
+
+// The simulator's inputs to the last bit.
+QStringList heldInputs()
+{
+    const CurrentInput *input = CurrentInput::instance();
+    return shares::exactShares(*input)
+        << shares::exact(input->advertisingInterval()) << shares::exact(input->connectionInterval())
+        << QString::number(input->batteryCharge());
+}
+
+QByteArray writtenConfiguration()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QenB9Data::instance()->writeXml(&buffer);
+    return bytes;
+}
+
 } // namespace
 
 class tst_QenB9Widget : public QObject
@@ -78,6 +127,8 @@ private slots:
     void wizardOnLoad_data();
     void wizardOnLoad();
     void saveAndReopen();
+    void typedSharesOpenAsHeld_data();
+    void typedSharesOpenAsHeld();
     void openCancelledChangesNothing();
     void newAndOpenLeaveNoObjectsBehind();
     void unreadableFileKeepsTheConfiguration_data();
@@ -464,6 +515,49 @@ void tst_QenB9Widget::saveAndReopen()
     QCOMPARE(catcher.fileDialogs, 2);
 }
 
+// The shares the current-consumption tab holds after typing are saved with
+// the digits they need: Open gives them back, and Save writes the same file
+// again.
+void tst_QenB9Widget::typedSharesOpenAsHeld_data()
+{
+    QTest::addColumn<QStringList>("typing"); // field, text, field, text ...
+
+    const QString S = QStringLiteral("partTimeSleeping");
+    const QString A = QStringLiteral("partTimeAdvertising");
+    QTest::newRow("33.33335 and 66.66665") << QStringList{S, "33.33335", A, "66.66665"};
+    QTest::newRow("33.33335, then 666 for advertising") << QStringList{S, "33.33335%", A, "666"};
+    QTest::newRow("advertising 0.1, then 100 for sleeping") << QStringList{A, "0.1", S, "100"};
+    QTest::newRow("advertising 33.3333, then 100 for sleeping") << QStringList{A, "33.3333", S, "100"};
+    QTest::newRow("advertising 12.34567, then 100 for sleeping") << QStringList{A, "12.34567", S, "100"};
+    QTest::newRow("sleeping 66.66665, then 50 for advertising") << QStringList{S, "66.66665", A, "50"};
+    QTest::newRow("sleeping 87.65433, then 100 for advertising") << QStringList{S, "87.65433", A, "100"};
+}
+
+void tst_QenB9Widget::typedSharesOpenAsHeld()
+{
+    QFETCH(QStringList, typing);
+
+    for (int i = 0; i + 1 < typing.size(); i += 2)
+        QVERIFY(typeShare(page.get(), qPrintable(typing.at(i)), typing.at(i + 1)));
+    const QStringList held = shares::exactShares(*CurrentInput::instance());
+    const QStringList shown = shownSettings(page.get());
+
+    const QString file = folder->filePath(QStringLiteral("shares.xml"));
+    DialogCatcher catcher;
+    catcher.fileName = file;
+    QVERIFY(page->saveAs());
+    const QByteArray saved = readFile(file);
+
+    QVERIFY(page->newConfiguration());
+    QVERIFY(page->open());
+    QCOMPARE(shares::exactShares(*CurrentInput::instance()), held);
+    QCOMPARE(shownSettings(page.get()), shown);
+    QCOMPARE(page->maybeSave(), 1);
+    QVERIFY(page->save());
+    QCOMPARE(readFile(file), saved);
+    QVERIFY(catcher.boxes.isEmpty());
+}
+
 void tst_QenB9Widget::openCancelledChangesNothing()
 {
     const QString file = folder->filePath(QStringLiteral("kept.xml"));
@@ -507,47 +601,101 @@ void tst_QenB9Widget::newAndOpenLeaveNoObjectsBehind()
 void tst_QenB9Widget::unreadableFileKeepsTheConfiguration_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("not XML") << QByteArray("QenB9\n");
+    QTest::addColumn<bool>("unsavedEdits"); // edits after the last Save, discarded at the question
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("not XML") << QByteArray("QenB9\n") << false;
     // Read up to the break, which would leave half a configuration.
     QTest::newRow("broken off") << QByteArray("<?xml version=\"1.0\"?>\n<QenB9Configuration Version=\"1.0\">\n"
-                                              "<GeneralData><Data><localName>Half</localName>");
+                                              "<GeneralData><Data><localName>Half</localName>")
+                                << false;
     // Well-formed, but another kind of file.
     QFile profile(QStringLiteral(QENB7_PROFILE));
     QVERIFY(profile.open(QIODevice::ReadOnly));
-    QTest::newRow("QenB7 profile") << profile.readAll();
+    QTest::newRow("QenB7 profile") << profile.readAll() << false;
     QTest::newRow("sections in another root")
         << QByteArray("<?xml version=\"1.0\"?>\n<Profile Version=\"1.0\"><GeneralData><Data>"
-                      "<localName>Odd</localName></Data></GeneralData></Profile>\n");
+                      "<localName>Odd</localName></Data></GeneralData></Profile>\n")
+        << false;
+
+    // Cut short once sections were read into the configuration.
+    const QByteArray defaults = readFile(QenB9Data::defaultsFileName());
+    const auto cutAfter = [&defaults](const QByteArray &text) {
+        return defaults.left(defaults.indexOf(text) + text.size());
+    };
+    QTest::newRow("cut in the patterns") << cutAfter("<patternName>3 short beeps") << false;
+    QTest::newRow("cut in the current input") << cutAfter("<ConnectionInterval>1000</Connection") << false;
+    QTest::newRow("root not ended") << cutAfter("</CurrentInput>\n") << false;
+    QTest::newRow("wrong end tag")
+        << QByteArray("<QenB9Configuration><GeneralData><Data><localName>Odd</localName></Date>"
+                      "</GeneralData></QenB9Configuration>")
+        << false;
+    const QByteArray shares = "<QenB9Configuration><CurrentInput><PercentOfTimeSleeping>33.33335"
+                              "</PercentOfTimeSleeping><PercentOfTimeAdvertising>666"
+                              "</PercentOfTimeAdvertising><AdvertisingInterval>20</AdvertisingInterval>"
+                              "</CurrentInput>";
+    QTest::newRow("shares read, then cut off") << shares << false;
+    QTest::newRow("shares read, then a bad element")
+        << shares + "<GeneralData><Data></GeneralData></QenB9Configuration>" << false;
+    QTest::newRow("broken off, over unsaved edits") << cutAfter("<patternName>3 short beeps") << true;
+    QTest::newRow("shares read, then cut off, over unsaved edits") << shares << true;
 }
 
 void tst_QenB9Widget::unreadableFileKeepsTheConfiguration()
 {
     QFETCH(QByteArray, content);
+    QFETCH(bool, unsavedEdits);
     const QString broken = folder->filePath(QStringLiteral("broken.xml"));
     QVERIFY(writeFile(broken, content));
     const QString saved = folder->filePath(QStringLiteral("saved.xml"));
     QenB9Data::instance()->setFileName(saved);
+    QVERIFY(page->save());
+    {
+        DialogCatcher opening;
+        opening.fileName = saved;
+        QVERIFY(page->open());
+    }
+    // Edits of the open configuration, among them shares and an interval
+    // with more digits than the file keeps.
     spin(page.get(), "connectedSlaveLatency")->setValue(12);
+    QVERIFY(typeShare(page.get(), "partTimeSleeping", QStringLiteral("66.66665")));
+    QVERIFY(typeShare(page.get(), "partTimeAdvertising", QStringLiteral("33.33335")));
+    child<QDoubleSpinBox>(showCurrentTab(page.get()), "advertisingIntervalDoubleSpinBox")->setValue(1280.625);
     QVERIFY(page->save());
     const QByteArray before = readFile(saved);
+    if (unsavedEdits) {
+        typeInto(page.get(), "localName", QStringLiteral("Not saved"));
+        QVERIFY(typeShare(page.get(), "partTimeSleeping", QStringLiteral("12.3456789")));
+    }
+    const QByteArray held = writtenConfiguration();
+    const QStringList inputs = heldInputs();
+    const QStringList shown = shownSettings(page.get());
+    QCOMPARE(inputs.at(2), shares::exact(1280.625));
 
     DialogCatcher catcher;
+    catcher.answer = QMessageBox::Discard;
     catcher.fileName = broken;
     QVERIFY(!page->open());
-    QCOMPARE(boxTexts(catcher),
-             QStringList("QenB9 Configuration file: The file " + QDir::toNativeSeparators(broken)
-                         + " could not be read as a QenB9 configuration. The configuration shown has not changed."));
+    QStringList boxes;
+    if (unsavedEdits)
+        boxes << "QenB9 Configuration: The QenB9 Configuration may have unsaved changes.";
+    boxes << "QenB9 Configuration file: The file " + QDir::toNativeSeparators(broken)
+                 + " could not be read as a QenB9 configuration. The configuration shown has not changed.";
+    QCOMPARE(boxTexts(catcher), boxes);
     QCOMPARE(QenB9Data::instance()->fileName(), saved);
     QCOMPARE(spin(page.get(), "connectedSlaveLatency")->value(), 12);
     QCOMPARE(QenB9Data::instance()->outputPatternCount(), 12);
-    // Nothing is lost: the configuration is the saved one, to the byte.
-    QCOMPARE(page->maybeSave(), 1);
-    QByteArray now;
-    QBuffer buffer(&now);
-    QVERIFY(buffer.open(QIODevice::WriteOnly));
-    QVERIFY(QenB9Data::instance()->writeXml(&buffer));
-    QCOMPARE(now, before);
+    // Nothing is lost: the configuration is the one before the Open, to the
+    // byte and to the last bit of the simulator's inputs, and shows so.
+    QCOMPARE(heldInputs(), inputs);
+    QCOMPARE(shownSettings(page.get()), shown);
+    QCOMPARE(writtenConfiguration(), held);
+    if (!unsavedEdits) {
+        QCOMPARE(page->maybeSave(), 1);
+        QCOMPARE(writtenConfiguration(), before);
+    }
+    QCOMPARE(readFile(saved), before);
+    QVERIFY(page->save());
+    QCOMPARE(readFile(saved), held);
 }
 
 void tst_QenB9Widget::unsavedChangesAreAskedFirst_data()

@@ -2,8 +2,10 @@
 // reader makes of unusual documents, and saving and loading files.
 #include "configurationdocument.h"
 #include "dialogcatcher.h"
+#include "objectcounter.h"
 #include "outputpatternmodel.h"
 #include "qenb9data.h"
+#include "shareedits.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -77,6 +79,45 @@ private:
     void (*m_savedHandler)(int);
 };
 
+// What the configuration holds, to the last bit, beyond what its file
+// shows: the types and order of the properties of the objects the tests
+// edit, the number of objects of each kind, the patterns' values with
+// their types, and the simulator's inputs.
+QString describedConfiguration()
+{
+    QenB9Data *data = QenB9Data::instance();
+    QString text;
+    const auto value = [](const QVariant &value) {
+        return QStringLiteral("%1(%2)").arg(QString::fromLatin1(value.typeName()), value.toString());
+    };
+    const auto describe = [&text, &value](const QObject *object) {
+        for (const QByteArray &name : object->dynamicPropertyNames())
+            text += QString::fromUtf8(name) + QLatin1Char('=') + value(object->property(name)) + QLatin1Char(' ');
+        text += QLatin1Char('\n');
+    };
+    describe(data->dataObject(G::GeneralData, 0));
+    describe(data->dataObject(G::AlertOutput, G::High));
+    for (G::DataType type : {G::AlertNotification, G::InputPattern, G::AlertOutput, G::LinkLossOutput,
+                             G::ImmediateAlert, G::BatteryOutput})
+        text += QStringLiteral("%1 objects of type %2\n").arg(data->dataObjectCount(type)).arg(type);
+    text += QStringLiteral("%1 state objects\n").arg(data->stateDataObjectCount(G::StateSleep, G::DataOutput));
+    OutputPatternModel *patterns = data->outputPatternModel();
+    for (int row = 0; row < patterns->rowCount(); ++row) {
+        for (int column = 0; column < R::ColumnCount; ++column)
+            text += value(patterns->index(row, column).data(R::ValueRole)) + QLatin1Char(' ');
+        text += value(patterns->index(row, R::PatternName).data(R::EnabledRole)) + QLatin1Char('\n');
+    }
+    const CurrentInput *input = CurrentInput::instance();
+    text += QStringList{QString::number(input->batteryCharge()),
+                        QString::number(input->master32KhzClockAccuracy()),
+                        QString::number(input->applicationLatency()),
+                        shares::exact(input->connectionInterval()),
+                        shares::exact(input->advertisingInterval())}
+                .join(QLatin1Char(' '))
+        + QLatin1Char(' ') + shares::exactShares(*input).join(QLatin1Char(' '));
+    return text;
+}
+
 } // namespace
 
 class tst_QenB9File : public QObject
@@ -97,6 +138,8 @@ private slots:
     void patternIndexFollowsTheRows();
     void saveAndLoad();
     void shorterFileReplacesLonger();
+    void sharesSaveAndOpenAsHeld_data();
+    void sharesSaveAndOpenAsHeld();
     void saveFailures_data();
     void saveFailures();
     void saveAsksForAName();
@@ -107,6 +150,9 @@ private slots:
     void otherDocumentsChangeNothing();
     void unopenableFileChangesNothing_data();
     void unopenableFileChangesNothing();
+    void failedOpenChangesNothing_data();
+    void failedOpenChangesNothing();
+    void openReplacesTheConfiguration();
 
 private:
     QenB9Data *data = QenB9Data::instance();
@@ -468,6 +514,43 @@ void tst_QenB9File::shorterFileReplacesLonger()
     QCOMPARE(shorter, writtenConfiguration());
 }
 
+// The time shares come back from the file to the last bit, whatever the
+// configuration opened over held; saved again, the file is the same.
+void tst_QenB9File::sharesSaveAndOpenAsHeld_data()
+{
+    QTest::addColumn<ShareEdits>("edits");
+    for (const shares::PairRow &row : shares::pagePairs())
+        QTest::newRow(row.name) << row.edits;
+}
+
+void tst_QenB9File::sharesSaveAndOpenAsHeld()
+{
+    QFETCH(ShareEdits, edits);
+
+    CurrentInput *input = CurrentInput::instance();
+    shares::apply(input, edits);
+    const QStringList held = shares::exactShares(*input);
+    const QString path = folder->filePath(QStringLiteral("shares.xml"));
+    data->setFileName(path);
+    QVERIFY(data->save());
+    const QByteArray saved = fileBytes(path);
+
+    const QVector<ShareEdits> others = {
+        {{ShareEdit::Sleeping, 0}, {ShareEdit::Advertising, 100}},
+        {{ShareEdit::Advertising, 0}, {ShareEdit::Sleeping, 100}},
+    };
+    for (const ShareEdits &other : others) {
+        QVERIFY(loadDefaults());
+        shares::apply(input, other);
+        data->clear();
+        data->setFileName(path);
+        QVERIFY(data->load());
+        QCOMPARE(shares::exactShares(*input), held);
+        QVERIFY(data->save());
+        QCOMPARE(fileBytes(path), saved);
+    }
+}
+
 void tst_QenB9File::saveFailures_data()
 {
     QTest::addColumn<QString>("fileName");
@@ -622,6 +705,90 @@ void tst_QenB9File::unopenableFileChangesNothing()
     QVERIFY(!data->load());
     QCOMPARE(writtenConfiguration(), before);
     QCOMPARE(data->outputPatternCount(), 12);
+}
+
+// A file that fails to open leaves the configuration as it was: its file
+// name, every value in its type and order, the patterns and the simulator's
+// inputs; the objects the load made go.
+void tst_QenB9File::failedOpenChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("document"); // null: no file at all
+
+    const QByteArray defaults = defaultsDocument();
+    const auto cutAfter = [&defaults](const QByteArray &text) {
+        return defaults.left(defaults.indexOf(text) + text.size());
+    };
+    QTest::newRow("no file") << QByteArray();
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("not XML") << QByteArray("QenB9 configuration\n");
+    QFile profile(QStringLiteral(QENB7_PROFILE));
+    QVERIFY(profile.open(QIODevice::ReadOnly));
+    QTest::newRow("QenB7 profile") << profile.readAll();
+    QTest::newRow("cut in the patterns") << cutAfter("<patternName>3 short beeps");
+    QTest::newRow("cut in the current input") << cutAfter("<ConnectionInterval>1000</Connection");
+    QTest::newRow("root not ended") << cutAfter("</CurrentInput>\n");
+    QTest::newRow("wrong end tag")
+        << configurationDocument("<GeneralData><Data><localName>Odd</localName></Date></GeneralData>");
+    QTest::newRow("shares read, then cut off")
+        << QByteArray("<QenB9Configuration><CurrentInput><PercentOfTimeSleeping>33.33335"
+                      "</PercentOfTimeSleeping><PercentOfTimeAdvertising>666</PercentOfTimeAdvertising>"
+                      "<AdvertisingInterval>20</AdvertisingInterval></CurrentInput>");
+}
+
+void tst_QenB9File::failedOpenChangesNothing()
+{
+    QFETCH(QByteArray, document);
+
+    const QString path = folder->filePath(QStringLiteral("open.xml"));
+    data->setFileName(path);
+    QVERIFY(data->save());
+    QVERIFY(data->open(path));
+    // Edited as the editors store: typed values, an object made empty.
+    QObject *general = data->dataObject(G::GeneralData, 0);
+    general->setProperty("connectedSlaveLatency", 4);
+    general->setProperty("localName", QStringLiteral("Edited"));
+    general->setProperty("battery40Percent", 1.25);
+    data->dataObject(G::AlertOutput, G::High)->setProperty("pwmenabled", false);
+    data->dataObject(G::InputPattern, 7);
+    OutputPatternModel *patterns = data->outputPatternModel();
+    QVERIFY(patterns->setData(patterns->index(3, R::T1), 450));
+    data->addOutputPattern();
+    CurrentInput *input = CurrentInput::instance();
+    input->setPercentOfTimeSleeping(66.66665);
+    input->setPercentOfTimeAdvertising(33.33335);
+    input->setAdvertisingInterval(1280.625);
+    input->setApplicationLatency(3);
+    const QString before = describedConfiguration();
+    const QByteArray written = writtenConfiguration();
+
+    const QString broken = folder->filePath(QStringLiteral("broken.xml"));
+    if (!document.isNull())
+        QVERIFY(writeFile(broken, document));
+    ObjectCounter objects;
+    const long alive = objects.alive();
+    QVERIFY(!data->open(broken));
+    QCOMPARE(data->fileName(), path);
+    QCOMPARE(describedConfiguration(), before);
+    QCOMPARE(writtenConfiguration(), written);
+    QCOMPARE(objects.alive(), alive);
+}
+
+// A file that opens takes the place of the configuration, and an empty name
+// opens the defaults.
+void tst_QenB9File::openReplacesTheConfiguration()
+{
+    const QString path = folder->filePath(QStringLiteral("other.xml"));
+    data->dataObject(G::GeneralData, 0)->setProperty("localName", QStringLiteral("Other"));
+    data->setFileName(path);
+    QVERIFY(data->save());
+    const QByteArray saved = fileBytes(path);
+
+    QVERIFY(data->open(QString()));
+    QVERIFY(data->fileName().isEmpty());
+    QCOMPARE(writtenConfiguration(), defaultsDocument());
+    QVERIFY(data->open(path));
+    QCOMPARE(data->fileName(), path);
+    QCOMPARE(writtenConfiguration(), saved);
 }
 
 QTEST_MAIN(tst_QenB9File)
