@@ -20,21 +20,17 @@ double nonNegative(double percent)
     return (percent < 0 || std::isnan(percent)) ? 0.0 : percent;
 }
 
+// A number in the six significant digits of earlier files when those read
+// back as the same number, else in as many as it takes: what is saved reads
+// back as the value that was held (a share the page took, an advertising
+// interval on its 0.625 ms grid above 1000 ms), and every text an earlier
+// file holds is written again as it stands.
 QString numberText(double value)
 {
-    return QString::number(value, 'g', 6);
-}
-
-// A share in the six significant digits of earlier files when those read
-// back as the same number, else in as many as it takes: what is saved reads
-// back as the share that was held, and every text an earlier file holds is
-// written again as it stands.
-QString shareText(double percent)
-{
-    const QString sixDigits = numberText(percent);
-    if (sixDigits.toDouble() == percent)
+    const QString sixDigits = QString::number(value, 'g', 6);
+    if (sixDigits.toDouble() == value)
         return sixDigits;
-    return QString::number(percent, 'g', QLocale::FloatingPointShortest);
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 // Whether the percentage setters can leave this pair: the test both use
@@ -165,9 +161,9 @@ void CurrentInput::writeToXML(QXmlStreamWriter *writer) const
     writer->writeTextElement(QStringLiteral("ConnectionInterval"),
                              numberText(m_connectionInterval));
     writer->writeTextElement(QStringLiteral("PercentOfTimeSleeping"),
-                             shareText(m_percentOfTimeSleeping));
+                             numberText(m_percentOfTimeSleeping));
     writer->writeTextElement(QStringLiteral("PercentOfTimeAdvertising"),
-                             shareText(m_percentOfTimeAdvertising));
+                             numberText(m_percentOfTimeAdvertising));
     writer->writeTextElement(QStringLiteral("AdvertisingInterval"),
                              numberText(m_advertisingInterval));
 }

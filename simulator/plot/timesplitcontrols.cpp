@@ -28,8 +28,9 @@ void TimeSplitControls::show(const CurrentInput &input) const
     advertising->setText(percent(advertisingShare));
     connection->setText(percent(input.percentOfTimeConnected()));
     sleeping->setText(percent(sleepingShare));
-    slider->setLowerValue(int(advertisingShare / 100 * SliderMaximum));
-    slider->setUpperValue(int(sleepingShare / 100 * -SliderMaximum + SliderMaximum));
+    // The nearest position: a share a handle gave puts it back where it was.
+    slider->setLowerValue(qRound(advertisingShare * SliderMaximum / 100));
+    slider->setUpperValue(SliderMaximum - qRound(sleepingShare * SliderMaximum / 100));
 }
 
 bool TimeSplitControls::typedShare(const QLineEdit *field, double *share)
@@ -41,10 +42,11 @@ bool TimeSplitControls::typedShare(const QLineEdit *field, double *share)
 
 double TimeSplitControls::advertisingAt(int lowerPosition)
 {
-    return double(lowerPosition) / SliderMaximum * 100;
+    // One rounding: the share nearest the position's hundredths.
+    return double(lowerPosition) * 100 / SliderMaximum;
 }
 
 double TimeSplitControls::sleepingAt(int upperPosition)
 {
-    return double(SliderMaximum - upperPosition) / SliderMaximum * 100;
+    return double(SliderMaximum - upperPosition) * 100 / SliderMaximum;
 }

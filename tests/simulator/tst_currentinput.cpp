@@ -112,8 +112,8 @@ private slots:
     void numberFormat_data();
     void numberFormat();
     void roundTrip();
-    void earlierShareTextsWrittenAgain_data();
-    void earlierShareTextsWrittenAgain();
+    void earlierNumberTextsWrittenAgain_data();
+    void earlierNumberTextsWrittenAgain();
     void sharesReadBackAsHeld_data();
     void sharesReadBackAsHeld();
     void pairReadWhateverWasHeld_data();
@@ -291,9 +291,13 @@ void tst_CurrentInput::numberFormat_data()
 
     QTest::newRow("1000") << 1000.0 << "1000" << 1000.0;
     QTest::newRow("7.5") << 7.5 << "7.5" << 7.5;
-    QTest::newRow("12.3456789") << 12.3456789 << "12.3457" << 12.3457;
+    // Six digits where they read back as the value, else what it takes.
+    QTest::newRow("12.3456789") << 12.3456789 << "12.3456789" << 12.3456789;
+    QTest::newRow("1280.625") << 1280.625 << "1280.625" << 1280.625;
+    QTest::newRow("102399.375") << 102399.375 << "102399.375" << 102399.375;
     QTest::newRow("0.0000125") << 0.0000125 << "1.25e-05" << 0.0000125;
-    QTest::newRow("1234567") << 1234567.0 << "1.23457e+06" << 1234570.0;
+    QTest::newRow("1234567") << 1234567.0 << "1234567" << 1234567.0;
+    QTest::newRow("1234570") << 1234570.0 << "1.23457e+06" << 1234570.0;
     QTest::newRow("negative") << -2.5 << "-2.5" << -2.5;
 }
 
@@ -339,22 +343,30 @@ void tst_CurrentInput::roundTrip()
     QCOMPARE(fields(loaded), fields(saved));
 }
 
-// Every share text that the six digits of earlier files can hold is read
-// and written again as that text.
-void tst_CurrentInput::earlierShareTextsWrittenAgain_data()
+// Every text that the six digits of earlier files can hold, in a share or
+// an interval, is read and written again as that text.
+void tst_CurrentInput::earlierNumberTextsWrittenAgain_data()
 {
     QTest::addColumn<QString>("text");
 
     for (const char *text : {"0", "10", "100", "7.5", "1e-05", "1.25e-05", "0.0001", "0.000123457",
                              "33.3334", "66.6666", "99.9999", "12.3457", "50.5", "1e-300",
-                             "2.22507e-308", "4.94066e-324", "1.4822e-323"})
+                             "2.22507e-308", "4.94066e-324", "1.4822e-323", "1280.63", "1.23457e+06", "-2.5"})
         QTest::newRow(text) << QString::fromLatin1(text);
 }
 
-void tst_CurrentInput::earlierShareTextsWrittenAgain()
+void tst_CurrentInput::earlierNumberTextsWrittenAgain()
 {
     QFETCH(QString, text);
 
+    CurrentInput intervals;
+    QVERIFY(readInto(intervals, element(child("ConnectionInterval", text) + child("AdvertisingInterval", text))).ok);
+    QCOMPARE(childTexts(writeElement(intervals)).at(2).second, text);
+    QCOMPARE(childTexts(writeElement(intervals)).at(5).second, text);
+
+    // A share is a percentage.
+    if (text.toDouble() < 0 || text.toDouble() > 100)
+        return;
     CurrentInput sleeping;
     QVERIFY(readInto(sleeping, element(child("PercentOfTimeSleeping", text)
                                        + child("PercentOfTimeAdvertising", "0"))).ok);

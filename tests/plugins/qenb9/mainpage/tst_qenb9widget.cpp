@@ -129,6 +129,8 @@ private slots:
     void saveAndReopen();
     void typedSharesOpenAsHeld_data();
     void typedSharesOpenAsHeld();
+    void typedAdvertisingIntervalOpensAsSet_data();
+    void typedAdvertisingIntervalOpensAsSet();
     void openCancelledChangesNothing();
     void newAndOpenLeaveNoObjectsBehind();
     void unreadableFileKeepsTheConfiguration_data();
@@ -556,6 +558,47 @@ void tst_QenB9Widget::typedSharesOpenAsHeld()
     QVERIFY(page->save());
     QCOMPARE(readFile(file), saved);
     QVERIFY(catcher.boxes.isEmpty());
+}
+
+// The advertising interval's grid of 0.625 ms needs more than six digits
+// above 1000 ms: what the box took is saved, and opens, as it was.
+void tst_QenB9Widget::typedAdvertisingIntervalOpensAsSet_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("interval");
+    QTest::newRow("640.625") << "640.625" << 640.625;
+    QTest::newRow("1280.625") << "1280.625" << 1280.625;
+    QTest::newRow("10239.375") << "10239.375" << 10239.375;
+    QTest::newRow("102399.375") << "102399.375" << 102399.375;
+}
+
+void tst_QenB9Widget::typedAdvertisingIntervalOpensAsSet()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, interval);
+
+    auto *box = child<QDoubleSpinBox>(showCurrentTab(page.get()), "advertisingIntervalDoubleSpinBox");
+    QVERIFY(focusInItsWindow(box));
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(CurrentInput::instance()->advertisingInterval(), interval);
+    const QString shown = box->text();
+
+    const QString file = folder->filePath(QStringLiteral("interval.xml"));
+    DialogCatcher catcher;
+    catcher.fileName = file;
+    QVERIFY(page->saveAs());
+    const QByteArray saved = readFile(file);
+
+    QVERIFY(page->newConfiguration());
+    QVERIFY(page->open());
+    QCOMPARE(CurrentInput::instance()->advertisingInterval(), interval);
+    QCOMPARE(child<QDoubleSpinBox>(showCurrentTab(page.get()), "advertisingIntervalDoubleSpinBox")->text(), shown);
+    QCOMPARE(page->maybeSave(), 1);
+    QVERIFY(page->save());
+    QCOMPARE(readFile(file), saved);
+    QVERIFY2(catcher.boxes.isEmpty(), qPrintable(boxTexts(catcher).join(QLatin1Char('|'))));
 }
 
 void tst_QenB9Widget::openCancelledChangesNothing()
