@@ -87,6 +87,18 @@ void setCustomAdTypeValues(const DeviceSettings &settings, const QVector<CustomA
     }
 }
 
+// The characteristic or one of its profile descriptors is on the base.
+bool isOnBase(const Characteristic *characteristic, const BaseUUID *base)
+{
+    if (characteristic->uuid().base == base)
+        return true;
+    for (const ProfileDescriptor *descriptor : characteristic->profileDescriptors()) {
+        if (descriptor->uuid().base == base)
+            return true;
+    }
+    return false;
+}
+
 // Some template of the libraries there are is on the base.
 bool templatesUse(const BaseUUID *base)
 {
@@ -98,12 +110,8 @@ bool templatesUse(const BaseUUID *base)
     }
     if (Characteristics *characteristics = Characteristics::existingInstance()) {
         for (const Characteristic *characteristic : characteristics->characteristics()) {
-            if (characteristic->uuid().base == base)
+            if (isOnBase(characteristic, base))
                 return true;
-            for (const ProfileDescriptor *descriptor : characteristic->profileDescriptors()) {
-                if (descriptor->uuid().base == base)
-                    return true;
-            }
         }
     }
     return false;
@@ -453,15 +461,8 @@ bool AttributeServer::isBaseUuidInUse(BaseUUID *base) const
         if (service->uuid().base == base)
             return true;
         for (const CharacteristicInstance *instance : service->characteristicInstances()) {
-            const Characteristic *characteristic = instance->characteristic();
-            if (!characteristic)
-                continue;
-            if (characteristic->uuid().base == base)
+            if (instance->characteristic() && isOnBase(instance->characteristic(), base))
                 return true;
-            for (const ProfileDescriptor *descriptor : characteristic->profileDescriptors()) {
-                if (descriptor->uuid().base == base)
-                    return true;
-            }
         }
     }
     return false;

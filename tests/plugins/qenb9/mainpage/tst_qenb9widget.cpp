@@ -127,10 +127,8 @@ private slots:
     void wizardOnLoad_data();
     void wizardOnLoad();
     void saveAndReopen();
-    void typedSharesOpenAsHeld_data();
-    void typedSharesOpenAsHeld();
-    void typedAdvertisingIntervalOpensAsSet_data();
-    void typedAdvertisingIntervalOpensAsSet();
+    void typedInputsOpenAsHeld_data();
+    void typedInputsOpenAsHeld();
     void openCancelledChangesNothing();
     void newAndOpenLeaveNoObjectsBehind();
     void unreadableFileKeepsTheConfiguration_data();
@@ -520,7 +518,7 @@ void tst_QenB9Widget::saveAndReopen()
 // The shares the current-consumption tab holds after typing are saved with
 // the digits they need: Open gives them back, and Save writes the same file
 // again.
-void tst_QenB9Widget::typedSharesOpenAsHeld_data()
+void tst_QenB9Widget::typedInputsOpenAsHeld_data()
 {
     QTest::addColumn<QStringList>("typing"); // field, text, field, text ...
 
@@ -533,18 +531,37 @@ void tst_QenB9Widget::typedSharesOpenAsHeld_data()
     QTest::newRow("advertising 12.34567, then 100 for sleeping") << QStringList{A, "12.34567", S, "100"};
     QTest::newRow("sleeping 66.66665, then 50 for advertising") << QStringList{S, "66.66665", A, "50"};
     QTest::newRow("sleeping 87.65433, then 100 for advertising") << QStringList{S, "87.65433", A, "100"};
+    // The advertising interval's grid of 0.625 ms needs more than six
+    // digits above 1000 ms.
+    const QString I = QStringLiteral("advertisingIntervalDoubleSpinBox");
+    QTest::newRow("advertising interval 640.625") << QStringList{I, "640.625"};
+    QTest::newRow("advertising interval 1280.625") << QStringList{I, "1280.625"};
+    QTest::newRow("advertising interval 10239.375") << QStringList{I, "10239.375"};
+    QTest::newRow("advertising interval 102399.375") << QStringList{I, "102399.375"};
 }
 
-void tst_QenB9Widget::typedSharesOpenAsHeld()
+void tst_QenB9Widget::typedInputsOpenAsHeld()
 {
     QFETCH(QStringList, typing);
 
-    for (int i = 0; i + 1 < typing.size(); i += 2)
-        QVERIFY(typeShare(page.get(), qPrintable(typing.at(i)), typing.at(i + 1)));
-    const QStringList held = shares::exactShares(*CurrentInput::instance());
+    for (int i = 0; i + 1 < typing.size(); i += 2) {
+        const QString &field = typing.at(i);
+        const QString &text = typing.at(i + 1);
+        if (field.startsWith(QLatin1String("partTime"))) {
+            QVERIFY(typeShare(page.get(), qPrintable(field), text));
+            continue;
+        }
+        auto *box = child<QDoubleSpinBox>(showCurrentTab(page.get()), qPrintable(field));
+        QVERIFY(focusInItsWindow(box));
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(shares::exact(CurrentInput::instance()->advertisingInterval()), shares::exact(text.toDouble()));
+    }
+    const QStringList held = heldInputs();
     const QStringList shown = shownSettings(page.get());
 
-    const QString file = folder->filePath(QStringLiteral("shares.xml"));
+    const QString file = folder->filePath(QStringLiteral("inputs.xml"));
     DialogCatcher catcher;
     catcher.fileName = file;
     QVERIFY(page->saveAs());
@@ -552,53 +569,12 @@ void tst_QenB9Widget::typedSharesOpenAsHeld()
 
     QVERIFY(page->newConfiguration());
     QVERIFY(page->open());
-    QCOMPARE(shares::exactShares(*CurrentInput::instance()), held);
+    QCOMPARE(heldInputs(), held);
     QCOMPARE(shownSettings(page.get()), shown);
     QCOMPARE(page->maybeSave(), 1);
     QVERIFY(page->save());
     QCOMPARE(readFile(file), saved);
     QVERIFY(catcher.boxes.isEmpty());
-}
-
-// The advertising interval's grid of 0.625 ms needs more than six digits
-// above 1000 ms: what the box took is saved, and opens, as it was.
-void tst_QenB9Widget::typedAdvertisingIntervalOpensAsSet_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<double>("interval");
-    QTest::newRow("640.625") << "640.625" << 640.625;
-    QTest::newRow("1280.625") << "1280.625" << 1280.625;
-    QTest::newRow("10239.375") << "10239.375" << 10239.375;
-    QTest::newRow("102399.375") << "102399.375" << 102399.375;
-}
-
-void tst_QenB9Widget::typedAdvertisingIntervalOpensAsSet()
-{
-    QFETCH(QString, typed);
-    QFETCH(double, interval);
-
-    auto *box = child<QDoubleSpinBox>(showCurrentTab(page.get()), "advertisingIntervalDoubleSpinBox");
-    QVERIFY(focusInItsWindow(box));
-    box->selectAll();
-    QTest::keyClicks(box, typed);
-    QTest::keyClick(box, Qt::Key_Return);
-    QCOMPARE(CurrentInput::instance()->advertisingInterval(), interval);
-    const QString shown = box->text();
-
-    const QString file = folder->filePath(QStringLiteral("interval.xml"));
-    DialogCatcher catcher;
-    catcher.fileName = file;
-    QVERIFY(page->saveAs());
-    const QByteArray saved = readFile(file);
-
-    QVERIFY(page->newConfiguration());
-    QVERIFY(page->open());
-    QCOMPARE(CurrentInput::instance()->advertisingInterval(), interval);
-    QCOMPARE(child<QDoubleSpinBox>(showCurrentTab(page.get()), "advertisingIntervalDoubleSpinBox")->text(), shown);
-    QCOMPARE(page->maybeSave(), 1);
-    QVERIFY(page->save());
-    QCOMPARE(readFile(file), saved);
-    QVERIFY2(catcher.boxes.isEmpty(), qPrintable(boxTexts(catcher).join(QLatin1Char('|'))));
 }
 
 void tst_QenB9Widget::openCancelledChangesNothing()
