@@ -2,6 +2,8 @@
 // header fonts, the save question, the progress dialog and the end of a flow.
 #include "basewidget.h"
 
+#include "dialogcatcher.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -193,12 +195,13 @@ void tst_BaseWidget::fileDialogsShareLastFolder()
 
     // A given folder becomes the start folder; the chosen file's folder is kept.
     QString startFolder;
+    QStringList clicks;
     whenModalOpens([&](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         QVERIFY(dialog);
         startFolder = dialog->directory().absolutePath();
         dialog->selectFile(chosen);
-        QMetaObject::invokeMethod(dialog, "accept");
+        clicks << DialogCatcher::clickButton(dialog, QDialogButtonBox::Open);
     });
     QCOMPARE(BaseWidget::getOpenFileName(nullptr, "Open", first.path(), "Hex files (*.hex)"), chosen);
     QCOMPARE(startFolder, QDir(first.path()).absolutePath());
@@ -210,11 +213,12 @@ void tst_BaseWidget::fileDialogsShareLastFolder()
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         QVERIFY(dialog);
         startFolder = dialog->directory().absolutePath();
-        dialog->reject();
+        clicks << DialogCatcher::clickButton(dialog, QDialogButtonBox::Cancel);
     });
     QCOMPARE(BaseWidget::getSaveFileName(nullptr, "Save", QString(), "Hex files (*.hex)"), QString());
     QCOMPARE(startFolder, QDir(second.path()).absolutePath());
     QCOMPARE(BaseWidget::lastFolder, QDir(second.path()).absolutePath());
+    QCOMPARE(clicks, (QStringList{QString(), QString()}));
 }
 
 void tst_BaseWidget::askToSave_data()

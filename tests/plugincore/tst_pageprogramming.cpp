@@ -5,6 +5,7 @@
 
 #include "connectable.h"
 #include "connectionmanager.h"
+#include "dialogcatcher.h"
 #include "hexmodel.h"
 #include "motherboard.h"
 #include "motherboardmodel.h"
@@ -138,7 +139,7 @@ public:
 
 // Watches the dialogs the flow opens: records each progress dialog as it is
 // shown and runs the action given for its title; records each message box
-// and closes it with its default button.
+// and closes it with a click on its OK button (its only one).
 class DialogWatcher : public QObject
 {
 public:
@@ -151,7 +152,11 @@ public:
                 return;
             lastBox = box;
             boxes.append({box->icon(), box->windowTitle(), box->text(), box->parentWidget()});
-            box->done(QMessageBox::Ok);
+            const QString refused = DialogCatcher::clickOn(box->button(QMessageBox::Ok));
+            if (!refused.isEmpty()) {
+                boxes.last().text += QStringLiteral(" (not closed: %1)").arg(refused);
+                box->done(QMessageBox::Cancel);
+            }
         });
         poll.start(10);
     }

@@ -96,9 +96,9 @@ inline void deliverResult(QObject *page, const QVector<double> &result)
                                       Q_ARG(QVector<double>, result)));
 }
 
-// The catcher answers the page's first box Ok, once the same "not enough
-// connection events" result has come again while that box is open (from
-// its event loop, as a queued result comes).
+// The catcher answers the page's first box with a click on OK, once the
+// same "not enough connection events" result has come again while that box
+// is open (from its event loop, as a queued result comes).
 inline void repeatNotEnoughWhileTheBoxIsOpen(DialogCatcher &catcher, QObject *page)
 {
     catcher.answer = QMessageBox::Ok;
@@ -108,7 +108,7 @@ inline void repeatNotEnoughWhileTheBoxIsOpen(DialogCatcher &catcher, QObject *pa
             return false;
         QTimer::singleShot(0, box, [page, box] {
             deliverResult(page, NotEnoughEvents);
-            box->done(QMessageBox::Ok);
+            QCOMPARE(DialogCatcher::clickOn(box->button(QMessageBox::Ok)), QString());
         });
         return true;
     };

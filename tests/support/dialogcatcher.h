@@ -25,9 +25,9 @@
 // hands them to onDialog, and keeps what the error dialogs and message boxes
 // showed. A message box can instead be answered with a button (`answer`,
 // `onBox`) and a file dialog with a file (`fileName`); onDialog can answer
-// a dialog with a click on a button of its button box as a user does
-// (`clickButton`), and lead a wizard to its end (`finishWizard`). A dialog
-// that is shown again is answered again.
+// a dialog with a click on one of its buttons as a user does (`clickButton`,
+// `endWith`), turn a wizard's pages (`turnPage`) and lead a wizard to its
+// end (`finishWizard`). A dialog that is shown again is answered again.
 // Popup menus run modally too: each is closed, or its entry `menuEntry`
 // chosen, and kept in `menus`.
 class DialogCatcher : public QObject
@@ -128,15 +128,7 @@ public:
     static Click clickButton(QDialog *dialog, QAbstractButton *button)
     {
         Click click;
-        if (!button) {
-            click.refused = QStringLiteral("no such button");
-            return click;
-        }
-        const QString name = buttonName(button);
-        if (!button->isVisible())
-            click.refused = name + QStringLiteral(" is not shown");
-        else if (!button->isEnabled())
-            click.refused = name + QStringLiteral(" is disabled");
+        click.refused = refusal(button);
         if (!click.refused.isEmpty())
             return click;
         // The click may run a message box's loop: another catcher answers
@@ -165,21 +157,43 @@ public:
         return click;
     }
 
-    // Clicks the standard button of the dialog's button box as a user does
-    // (see above) and tells what went wrong: empty when the dialog closed.
-    // A dialog still open is left with Escape, as a user would leave it,
-    // so that the test goes on.
-    static QString clickButton(QDialog *dialog, QDialogButtonBox::StandardButton which)
+    // Why a user could not click the button (missing, hidden, disabled);
+    // empty when they could.
+    static QString refusal(const QAbstractButton *button)
+    {
+        if (!button)
+            return QStringLiteral("no such button");
+        if (!button->isVisible())
+            return buttonName(button) + QStringLiteral(" is not shown");
+        if (!button->isEnabled())
+            return buttonName(button) + QStringLiteral(" is disabled");
+        return QString();
+    }
+
+    // Clicks a button (of a dialog or a page) as a user does, only when it
+    // is shown and enabled, and tells why it could not: empty when it was
+    // clicked. The dialogs the click opens are answered by the catcher in
+    // force, as any other.
+    static QString clickOn(QAbstractButton *button)
+    {
+        const QString refused = refusal(button);
+        if (refused.isEmpty())
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        return refused;
+    }
+
+    // Clicks a button of the dialog as a user does (see above) and tells
+    // what went wrong: empty when the dialog closed. A dialog still open is
+    // left with Escape, as a user would leave it, so that the test goes on.
+    static QString endWith(QDialog *dialog, QAbstractButton *button)
     {
         QPointer<QDialog> clicked(dialog);
         const QString where = QStringLiteral("%1 \"%2\": ").arg(QString::fromLatin1(dialog->metaObject()->className()),
                                                             dialog->windowTitle());
-        QAbstractButton *button = boxButton(dialog, which);
-        const QString name = button ? buttonName(button) : QStringLiteral("the button %1").arg(int(which));
         const Click click = clickButton(dialog, button);
         QString fault = click.refused;
         if (fault.isEmpty() && !click.closed) {
-            fault = name + QStringLiteral(" left the dialog open");
+            fault = buttonName(button) + QStringLiteral(" left the dialog open");
             if (!click.boxes.isEmpty())
                 fault += QStringLiteral(" (said \"%1\")").arg(click.boxes.join(QStringLiteral("\", \"")));
         }
@@ -191,6 +205,32 @@ public:
         return fault.isEmpty() ? fault : where + fault;
     }
 
+    // The same for the standard button of the dialog's button boxes.
+    static QString clickButton(QDialog *dialog, QDialogButtonBox::StandardButton which)
+    {
+        return endWith(dialog, boxButton(dialog, which));
+    }
+
+    // Turns a wizard's page with a click on its Next (or Back) button, as a
+    // user does, and tells what went wrong: empty when another page came.
+    static QString turnPage(QWizard *wizard, QWizard::WizardButton which = QWizard::NextButton)
+    {
+        const int before = wizard->currentId();
+        const QString where = QStringLiteral("%1 \"%2\", page %3 \"%4\": ")
+                                  .arg(QString::fromLatin1(wizard->metaObject()->className()), wizard->windowTitle())
+                                  .arg(before)
+                                  .arg(wizard->currentPage() ? wizard->currentPage()->title() : QString());
+        QAbstractButton *button = wizard->button(which);
+        const Click click = clickButton(wizard, button);
+        QString fault = click.refused;
+        if (fault.isEmpty() && wizard->currentId() == before) {
+            fault = buttonName(button) + QStringLiteral(" left the page as it was");
+            if (!click.boxes.isEmpty())
+                fault += QStringLiteral(" (said \"%1\")").arg(click.boxes.join(QStringLiteral("\", \"")));
+        }
+        return fault.isEmpty() ? fault : where + fault;
+    }
+
     // Leads a wizard to its end as a user does: Next clicked until Finish
     // shows, then Finish. Whether the wizard closed; one left open is
     // cancelled, so that the test goes on.
@@ -198,8 +238,7 @@ public:
     {
         QPointer<QWizard> shown(wizard);
         for (int pages = 0; shown && !wizard->button(QWizard::FinishButton)->isVisible() && pages < 100; ++pages) {
-            QAbstractButton *next = wizard->button(QWizard::NextButton);
-            if (!clickButton(wizard, next).refused.isEmpty())
+            if (!turnPage(wizard).isEmpty())
                 break;
         }
         bool closed = shown && clickButton(wizard, wizard->button(QWizard::FinishButton)).closed;

@@ -774,6 +774,7 @@ void tst_QenC4Programming::browse()
 
     const QString chosen = hexFile("chosen.hex", ":020000041000EA\n:0410000000400100AB\n:00000001FF\n");
     DialogCatcher choose;
+    QStringList opens;
     choose.onDialog = [&](QDialog *dialog) {
         auto *files = qobject_cast<QFileDialog *>(dialog);
         QVERIFY(files);
@@ -781,7 +782,7 @@ void tst_QenC4Programming::browse()
         auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
         name->setText(QFileInfo(chosen).fileName());
-        static_cast<QDialog *>(files)->done(QDialog::Accepted);
+        opens << DialogCatcher::clickButton(files, QDialogButtonBox::Open);
     };
     child<QPushButton>(&page, "flashFile1BrowseApplication")->click();
     QCOMPARE(choose.dialogs.first().title, QStringLiteral("Application hex file"));
@@ -796,6 +797,7 @@ void tst_QenC4Programming::browse()
     QCOMPARE(changed.last().at(0).toBool(), false);
     // The Strata file was read at once.
     QCOMPARE(child<QSpinBox>(&page, "strataSize")->value(), 80);
+    QCOMPARE(opens, (QStringList{QString(), QString()}));
 }
 
 QTEST_MAIN(tst_QenC4Programming)

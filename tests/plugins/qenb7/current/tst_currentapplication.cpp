@@ -877,7 +877,8 @@ void tst_CurrentApplication::plotDialogKeepsItsPhasesWhileRunsReplaceTheSimulato
         battery->setText(QStringLiteral("303"));
         QVERIFY(QTest::qWaitFor([&] { return results.count() == 5; }, RunTimeoutMs));
         after = firstPlotText(dialog);
-        dialog->accept();
+        // The plot dialog has no buttons: the user leaves it with Escape.
+        QTest::keyClick(dialog, Qt::Key_Escape);
     };
     openPlotDialog(&page);
 

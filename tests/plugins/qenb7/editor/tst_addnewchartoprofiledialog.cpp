@@ -43,6 +43,8 @@ private:
     ServiceInstance *m_placed = nullptr;
     QStringList m_wizardTitles;
     QList<bool> m_finalPages;
+    // What the clicks on the dialogs' buttons did not do.
+    QStringList m_faults;
 };
 
 void tst_AddNewCharToProfileDialog::init()
@@ -54,6 +56,7 @@ void tst_AddNewCharToProfileDialog::init()
     m_placed = profiletree::addService("Battery", "180f", true);
     m_wizardTitles.clear();
     m_finalPages.clear();
+    m_faults.clear();
 }
 
 void tst_AddNewCharToProfileDialog::cleanup()
@@ -69,10 +72,12 @@ int tst_AddNewCharToProfileDialog::runWithDoubleClick(int row, bool finish)
             m_wizardTitles << wizard->windowTitle();
             m_finalPages << wizard->currentPage()->isFinalPage();
             child<QCheckBox>(wizard->currentPage(), "write")->setChecked(true);
-            if (finish)
-                wizard->accept();
-            else
-                wizard->reject();
+            if (finish) {
+                if (!DialogCatcher::finishWizard(wizard))
+                    m_faults << "Finish left the wizard open";
+            } else {
+                m_faults << DialogCatcher::endWith(wizard, wizard->button(QWizard::CancelButton));
+            }
             return;
         }
         runInside(dialog, [dialog, row] {
@@ -116,6 +121,7 @@ void tst_AddNewCharToProfileDialog::doubleClickAdds()
     // A cancelled wizard closes the dialog as rejected and adds nothing.
     QCOMPARE(runWithDoubleClick(row, false), int(QDialog::Rejected));
     QCOMPARE(m_placed->characteristicInstances().size(), 2);
+    QCOMPARE(m_faults, QStringList{QString()});
 }
 
 void tst_AddNewCharToProfileDialog::noTemplateDoesNothing()
@@ -127,7 +133,8 @@ void tst_AddNewCharToProfileDialog::noTemplateDoesNothing()
             auto *list = child<QListView>(dialog, "available");
             emit list->doubleClicked(QModelIndex());
             stillOpen = dialog->isVisible();
-            dialog->reject();
+            // The dialog has no buttons: the user leaves it with Escape.
+            QTest::keyClick(dialog, Qt::Key_Escape);
         });
     };
     AddNewCharToProfileDialog dialog(nullptr, m_placed);
@@ -148,18 +155,19 @@ void tst_AddNewCharToProfileDialog::keptWhenTheServiceDialogIsCancelled()
         if (auto *wizard = qobject_cast<QWizard *>(dialog)) {
             if (auto *secondary = wizard->currentPage()->findChild<QRadioButton *>("secondaryRadioButton"))
                 secondary->setChecked(true);
-            wizard->accept();
+            if (!DialogCatcher::finishWizard(wizard))
+                m_faults << "Finish left the wizard open";
         } else if (qobject_cast<AddNewCharToProfileDialog *>(dialog)) {
             runInside(dialog, [dialog] {
                 auto *list = child<QListView>(dialog, "available");
                 emit list->doubleClicked(list->model()->index(1, 0));
             });
         } else {
-            runInside(dialog, [dialog] {
+            runInside(dialog, [this, dialog] {
                 child<QLineEdit>(dialog, "name")->setText("Renamed");
-                child<QPushButton>(dialog, "addCharProfile")->click();
-                child<QPushButton>(dialog, "editIncludedService")->click();
-                dialog->reject();
+                for (const char *button : {"addCharProfile", "editIncludedService"})
+                    m_faults << DialogCatcher::clickOn(child<QPushButton>(dialog, button));
+                m_faults << DialogCatcher::clickButton(dialog, QDialogButtonBox::Cancel);
             });
         }
     };
@@ -170,6 +178,7 @@ void tst_AddNewCharToProfileDialog::keptWhenTheServiceDialogIsCancelled()
     QCOMPARE(m_placed->characteristicInstances().size(), 1);
     QVERIFY(!m_placed->isPrimary());
     QCOMPARE(m_placed->service()->name(), "Battery");
+    QCOMPARE(m_faults, (QStringList{QString(), QString(), QString()}));
 }
 
 QTEST_MAIN(tst_AddNewCharToProfileDialog)

@@ -471,8 +471,13 @@ void tst_AttributeServerModel::editTellsTheProfile()
     QSignalSpy changes(AttributeServer::instance(), &AttributeServer::dataChanged);
     // The service dialog that opens is cancelled.
     DialogCatcher catcher;
+    QString cancel;
+    catcher.onDialog = [&cancel](QDialog *dialog) {
+        cancel = DialogCatcher::clickButton(dialog, QDialogButtonBox::Cancel);
+    };
     QWidget parent;
     model->edit(model->index(0, 1), &parent);
+    QCOMPARE(cancel, QString());
     QCOMPARE(changes.count(), 1);
     model->edit(QModelIndex(), nullptr);
     QCOMPARE(changes.count(), 2);

@@ -80,11 +80,13 @@ QList<Information> informationShown(BaseUUIDDialog *editor)
 }
 
 // Makes the editor as the page does and runs steps inside its modal loop;
-// then closes it with its Close button, or with Escape. Menus get menuEntry
-// chosen, questions are answered with answer.
+// then closes it with a click on its Close button, or with Escape, and
+// checks that it closed. Menus get menuEntry chosen, questions are answered
+// with answer.
 void runEditor(DialogCatcher &catcher, const std::function<void(BaseUUIDDialog *)> &steps,
                QMessageBox::StandardButton answer = QMessageBox::Yes, bool escape = false)
 {
+    QString fault;
     catcher.onDialog = [&](QDialog *dialog) {
         if (auto *editor = qobject_cast<BaseUUIDDialog *>(dialog)) {
             QTimer::singleShot(0, editor, [&, editor] {
@@ -92,7 +94,7 @@ void runEditor(DialogCatcher &catcher, const std::function<void(BaseUUIDDialog *
                 if (escape)
                     QTest::keyClick(editor, Qt::Key_Escape);
                 else
-                    buttonOf(editor, "closeButton")->click();
+                    fault = DialogCatcher::endWith(editor, buttonOf(editor, "closeButton"));
             });
         } else if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
             box->button(answer)->click();
@@ -102,6 +104,7 @@ void runEditor(DialogCatcher &catcher, const std::function<void(BaseUUIDDialog *
     };
     QWidget page;
     BaseUUIDDialog editor(&page);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 } // namespace
@@ -227,7 +230,7 @@ void tst_BaseUUIDDialog::closingWritesTheBaseFile()
         catcher,
         [added](BaseUUIDDialog *editor) {
             if (added)
-                buttonOf(editor, "addNewButton")->click();
+                QCOMPARE(DialogCatcher::clickOn(buttonOf(editor, "addNewButton")), QString());
         },
         QMessageBox::Yes, escape);
     const QByteArray written = modeltest::readFile(baseFilePath());

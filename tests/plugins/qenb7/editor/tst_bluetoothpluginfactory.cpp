@@ -416,13 +416,15 @@ void tst_BluetoothPluginFactory::templateListAndTransferMenu()
     ProfileWidget::fileImportExport = remembered.path();
     QDialog *exportDialog = nullptr;
     QString folderShown;
+    QString cancel;
     catcher.onDialog = [&](QDialog *dialog) {
         exportDialog = dialog;
         folderShown = dialog->findChild<QLineEdit *>(QStringLiteral("saveTo"))->text();
-        dialog->reject();
+        cancel = DialogCatcher::clickButton(dialog, QDialogButtonBox::Cancel);
     };
     bench.setupMenu()->actions().at(2)->trigger();
     QVERIFY(exportDialog);
+    QCOMPARE(cancel, QString());
     QCOMPARE(folderShown, remembered.path());
     QCOMPARE(ProfileWidget::fileImportExport, remembered.path());
 }

@@ -307,16 +307,18 @@ void tst_ProfileWidgetTree::baseUuidEditor()
     ProfileWidget page;
     DialogCatcher catcher;
     QWidget *parentSeen = nullptr;
+    QStringList faults;
     catcher.onDialog = [&](QDialog *dialog) {
         if (auto *editor = qobject_cast<BaseUUIDDialog *>(dialog)) {
             parentSeen = editor->parentWidget();
-            editor->findChild<QPushButton *>("addNewButton")->click();
-            editor->findChild<QPushButton *>("closeButton")->click();
+            faults << DialogCatcher::clickOn(editor->findChild<QPushButton *>("addNewButton"))
+                   << DialogCatcher::endWith(editor, editor->findChild<QPushButton *>("closeButton"));
         } else {
             dialog->reject();
         }
     };
     page.edit128BitBaseUUIDs();
+    QCOMPARE(faults, (QStringList{QString(), QString()}));
     QCOMPARE(catcher.dialogs.size(), 1);
     QCOMPARE(catcher.dialogs.first().title, "128-bit base UUIDs");
     QCOMPARE(parentSeen, &page);

@@ -132,7 +132,11 @@ QStringList modalFaults(const std::function<void()> &run, const char *expectedCl
                             faults << wizard->currentPage()->title() + QStringLiteral(": ") + fault;
                         if (wizard->nextId() == -1)
                             break;
-                        wizard->next();
+                        const QString fault = DialogCatcher::turnPage(wizard);
+                        if (!fault.isEmpty()) {
+                            faults << fault;
+                            break;
+                        }
                     }
                 } else {
                     faults << faultsOnTheScreen(dialog);

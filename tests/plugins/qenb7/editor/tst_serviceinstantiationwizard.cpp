@@ -172,6 +172,7 @@ void tst_ServiceInstantiationWizard::pagesAndCancel()
     QString windowTitle;
     QList<bool> includeBoxes;
     QList<bool> editorsFree;
+    QStringList faults;
     QPointer<QWizard> seen;
     catcher.onDialog = [&](QDialog *dialog) {
         auto *wizard = qobject_cast<QWizard *>(dialog);
@@ -191,14 +192,19 @@ void tst_ServiceInstantiationWizard::pagesAndCancel()
             }
             if (page->isFinalPage() || wizard->nextId() == -1)
                 break;
-            wizard->next();
+            const QString fault = DialogCatcher::turnPage(wizard);
+            if (!fault.isEmpty()) {
+                faults << fault;
+                break;
+            }
         }
-        wizard->reject();
+        faults << DialogCatcher::endWith(wizard, wizard->button(QWizard::CancelButton));
     };
     const int servicesBefore = AttributeServer::instance()->serviceCount();
     ServiceInstantiationWizard wizard;
     QCOMPARE(wizard.instantiate(placedTemplate, true), nullptr);
     QVERIFY(seen);
+    QCOMPARE(faults, QStringList{QString()});
     QCOMPARE(windowTitle, placedTemplate->name());
     QCOMPARE(shown, titles);
     if (withCharacteristics) {
@@ -280,6 +286,7 @@ void tst_ServiceInstantiationWizard::finishMakesInstances()
     ServiceInstance *other = profiletree::addService("Other", "1a30", true);
 
     DialogCatcher catcher;
+    bool finished = false;
     catcher.onDialog = [&](QDialog *dialog) {
         auto *wizard = qobject_cast<QWizard *>(dialog);
         CharacteristicInstancePage *level = characteristicPage(wizard, "Level");
@@ -298,10 +305,11 @@ void tst_ServiceInstantiationWizard::finishMakesInstances()
         child<QRadioButton>(include, "secondaryRadioButton")->setChecked(true);
         auto *list = child<ServiceListView>(include, "listView");
         list->model()->setData(rowOf(list, other), Qt::Checked, Qt::CheckStateRole);
-        wizard->accept();
+        finished = DialogCatcher::finishWizard(wizard);
     };
     ServiceInstantiationWizard wizard;
     std::unique_ptr<ServiceInstance> placed(wizard.instantiate(m_sensor, local));
+    QVERIFY(finished);
     QVERIFY(placed);
     QCOMPARE(placed->isLocal(), local);
     QVERIFY(!placed->isPrimary());
@@ -345,6 +353,7 @@ void tst_ServiceInstantiationWizard::includePage()
     QList<int> checkStates;
     bool secondaryShown = false;
     QStringList checkedAfterBox;
+    QString finish;
     catcher.onDialog = [&](QDialog *dialog) {
         if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
             box->button(QMessageBox::Ok)->click();
@@ -362,11 +371,12 @@ void tst_ServiceInstantiationWizard::includePage()
             for (ServiceInstance *chosen : list->selectedServices())
                 checkedAfterBox << chosen->service()->name();
             child<QRadioButton>(page, "primaryRadioButton")->setChecked(true);
-            wizard->accept();
+            finish = DialogCatcher::endWith(wizard, wizard->button(QWizard::FinishButton));
         });
     };
     ServiceInstantiationWizard wizard;
     QVERIFY(wizard.editIncludedServices(edited));
+    QCOMPARE(finish, QString());
 
     QCOMPARE(ownFlags, QList<int>{int(Qt::NoItemFlags)});
     QCOMPARE(checkStates, (QList<int>{Qt::Checked, Qt::Unchecked}));
@@ -406,9 +416,15 @@ void tst_ServiceInstantiationWizard::editIncludesBelowD()
         QVERIFY(edited->setIncludedServices({other}));
 
     DialogCatcher catcher;
+    QStringList faults;
+    catcher.onDialog = [&](QDialog *dialog) {
+        auto *wizard = qobject_cast<QWizard *>(dialog);
+        faults << DialogCatcher::endWith(wizard, wizard->button(QWizard::CancelButton));
+    };
     ServiceInstantiationWizard wizard;
     QCOMPARE(wizard.editIncludedServices(edited), !shown);
     QCOMPARE(catcher.dialogs.size(), shown ? 1 : 0);
+    QCOMPARE(faults, shown ? QStringList{QString()} : QStringList());
     QCOMPARE(edited->includedServices().size(), includes ? 1 : 0);
     QVERIFY(edited->isPrimary());
 }
@@ -429,6 +445,7 @@ void tst_ServiceInstantiationWizard::pagesGetTheRoomTheyNeed()
     setRevision(G::QenB7_Dx);
     DialogCatcher catcher;
     QStringList cramped;
+    QStringList faults;
     catcher.onDialog = [&](QDialog *dialog) {
         auto *wizard = qobject_cast<QWizard *>(dialog);
         for (;;) {
@@ -447,13 +464,18 @@ void tst_ServiceInstantiationWizard::pagesGetTheRoomTheyNeed()
             }
             if (wizard->nextId() == -1)
                 break;
-            wizard->next();
+            const QString fault = DialogCatcher::turnPage(wizard);
+            if (!fault.isEmpty()) {
+                faults << fault;
+                break;
+            }
         }
-        wizard->reject();
+        faults << DialogCatcher::endWith(wizard, wizard->button(QWizard::CancelButton));
     };
     ServiceInstantiationWizard wizard;
     QCOMPARE(wizard.instantiate(m_sensor, local), nullptr);
     QCOMPARE(catcher.dialogs.size(), 1);
+    QCOMPARE(faults, QStringList{QString()});
     QVERIFY2(cramped.isEmpty(), qPrintable(cramped.join(QStringLiteral("; "))));
 }
 

@@ -73,12 +73,16 @@ private:
     struct ExportRun
     {
         int dialogs = 0;
+        // The folder was missing, so OK was disabled: the dialog was
+        // accepted past it.
+        bool acceptedPastOk = false;
         QList<DialogCatcher::Seen> boxes;
         QList<QPair<QString, int>> status;
     };
     // Runs the export. The dialog gets the folder and these rows checked;
-    // it is accepted the first `accepted` times it shows, then cancelled.
-    // Message boxes are confirmed.
+    // it is accepted (OK) the first `accepted` times it shows, then
+    // cancelled (Cancel). Message boxes are confirmed with their OK. What
+    // the clicks did not do goes to clickFaults.
     ExportRun runExport(const QString &folder, const QList<int> &serviceRows = {},
                         const QList<int> &characteristicRows = {}, int accepted = 1);
     // User templates with their files, and one predefined template each.
@@ -88,6 +92,7 @@ private:
 
     QWidget page;
     QString remembered;
+    QStringList clickFaults;
     std::unique_ptr<TemplateTransfer> transfer;
     std::unique_ptr<QTemporaryDir> exchange;
 };
@@ -99,10 +104,12 @@ void tst_TemplateTransfer::init()
     remembered = QStringLiteral("/remembered");
     transfer = std::make_unique<TemplateTransfer>(&page, &remembered);
     exchange = std::make_unique<QTemporaryDir>();
+    clickFaults.clear();
 }
 
 void tst_TemplateTransfer::cleanup()
 {
+    QVERIFY2(clickFaults.isEmpty(), qPrintable(clickFaults.join(QStringLiteral("; "))));
     transfer.reset();
     profiletest::resetModel();
     delete BaseUUIDs::instance();
@@ -392,22 +399,34 @@ tst_TemplateTransfer::ExportRun tst_TemplateTransfer::runExport(const QString &f
     DialogCatcher catcher;
     catcher.onDialog = [&](QDialog *dialog) {
         auto *exportDialog = qobject_cast<Export *>(dialog);
-        if (!exportDialog) {
-            dialog->accept();
-            return;
-        }
-        if (++run.dialogs > accepted) {
+        QString fault;
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            fault = DialogCatcher::endWith(box, box->button(QMessageBox::Ok));
+        } else if (!exportDialog) {
+            fault = QStringLiteral("%1 opened").arg(QString::fromLatin1(dialog->metaObject()->className()));
             dialog->reject();
-            return;
+        } else if (++run.dialogs > accepted) {
+            fault = DialogCatcher::clickButton(dialog, QDialogButtonBox::Cancel);
+        } else {
+            exportDialog->findChild<QLineEdit *>("saveTo")->setText(folder);
+            QAbstractItemModel *services = exportDialog->findChild<QListView *>("services")->model();
+            for (int row : serviceRows)
+                services->setData(services->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+            QAbstractItemModel *characteristics = exportDialog->findChild<QListView *>("characteristics")->model();
+            for (int row : characteristicRows)
+                characteristics->setData(characteristics->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+            if (!DialogCatcher::boxButton(exportDialog, QDialogButtonBox::Ok)->isEnabled()
+                && !QDir(folder).exists()) {
+                // OK stays disabled while the folder is not there; the
+                // export must still refuse an accept that comes past it.
+                run.acceptedPastOk = true;
+                exportDialog->accept();
+            } else {
+                fault = DialogCatcher::clickButton(exportDialog, QDialogButtonBox::Ok);
+            }
         }
-        exportDialog->findChild<QLineEdit *>("saveTo")->setText(folder);
-        QAbstractItemModel *services = exportDialog->findChild<QListView *>("services")->model();
-        for (int row : serviceRows)
-            services->setData(services->index(row, 0), Qt::Checked, Qt::CheckStateRole);
-        QAbstractItemModel *characteristics = exportDialog->findChild<QListView *>("characteristics")->model();
-        for (int row : characteristicRows)
-            characteristics->setData(characteristics->index(row, 0), Qt::Checked, Qt::CheckStateRole);
-        exportDialog->accept();
+        if (!fault.isEmpty())
+            clickFaults << fault;
     };
     transfer->exportFiles();
     run.boxes = catcher.boxes;
@@ -478,7 +497,10 @@ void tst_TemplateTransfer::exportNeedsAnExistingFolder()
     const QString typed = folder.trimmed().isEmpty() ? folder : exchange->path() + folder;
     const ExportRun run = runExport(typed, {0});
 
-    // Asked again after the message, with the choices kept; cancelled.
+    // OK is disabled while the folder is missing; blanks name the current
+    // folder, which is there. Asked again after the message, with the
+    // choices kept; cancelled.
+    QCOMPARE(run.acceptedPastOk, !folder.trimmed().isEmpty());
     QCOMPARE(run.dialogs, 2);
     QCOMPARE(run.boxes.size(), 1);
     QCOMPARE(run.boxes.first().title, QString());

@@ -268,7 +268,7 @@ void tst_QenB9InShell::wizardWaitsForTheMasterDongle()
 
     // Back from 5 passes over page 4; a board-list update on page 3 does not
     // move the wizard.
-    wizard->back();
+    QCOMPARE(DialogCatcher::turnPage(wizard, QWizard::BackButton), QString());
     QCOMPARE(wizard->currentId(), 3);
     driver->addDevice("QX1WIZB", -1, 0x91C0);
     manager->update();
@@ -276,7 +276,7 @@ void tst_QenB9InShell::wizardWaitsForTheMasterDongle()
     QCOMPARE(wizard->currentId(), 3);
 
     // With the dongle already there, page 4 is passed at its first paint.
-    wizard->next();
+    QCOMPARE(DialogCatcher::turnPage(wizard), QString());
     QTRY_COMPARE(wizard->currentId(), 5);
 
     wizard->close();

@@ -273,7 +273,7 @@ void tst_QenB9Upload::otpNotConfirmed()
     if (answer == QMessageBox::Escape) {
         catcher->onBox = [](QMessageBox *box) {
             if (box->icon() == QMessageBox::Critical)
-                box->reject();
+                QTest::keyClick(box, Qt::Key_Escape);
             else
                 box->button(QMessageBox::Ok)->click();
             return true;

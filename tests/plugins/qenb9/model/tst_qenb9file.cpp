@@ -599,7 +599,8 @@ void tst_QenB9File::saveAsksForAName()
     const QString path = folder->filePath(QStringLiteral("chosen.xml"));
     {
         DialogCatcher catcher;
-        catcher.onDialog = [path](QDialog *dialog) {
+        QString save = QStringLiteral("no file dialog");
+        catcher.onDialog = [path, &save](QDialog *dialog) {
             auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
             QVERIFY(fileDialog);
             QCOMPARE(fileDialog->nameFilters(),
@@ -608,9 +609,10 @@ void tst_QenB9File::saveAsksForAName()
             auto *name = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             QVERIFY(name);
             name->setText(path);
-            dialog->accept();
+            save = DialogCatcher::clickButton(dialog, QDialogButtonBox::Save);
         };
         QVERIFY(data->save());
+        QCOMPARE(save, QString());
     }
     QCOMPARE(data->fileName(), path);
     QCOMPARE(fileBytes(path), writtenConfiguration());

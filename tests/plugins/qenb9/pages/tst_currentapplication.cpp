@@ -456,7 +456,8 @@ void tst_CurrentApplication::plotDialogKeepsItsPhasesWhileRunsReplaceTheSimulato
         QVERIFY(QTest::qWaitFor([&] { return results.count() == 5; }, RunTimeoutMs));
         after = firstPlotText(dialog);
         plotsAfter = dialog->findChildren<PlotWidget *>().size();
-        dialog->accept();
+        // The plot dialog has no buttons: the user leaves it with Escape.
+        QTest::keyClick(dialog, Qt::Key_Escape);
     };
     openPlotDialog(&page);
 

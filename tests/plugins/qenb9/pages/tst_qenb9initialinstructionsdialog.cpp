@@ -16,6 +16,7 @@ private slots:
     void form();
     void closeButton_data();
     void closeButton();
+    void closedOtherwise_data();
     void closedOtherwise();
 };
 
@@ -48,29 +49,43 @@ void tst_QenB9InitialInstructionsDialog::closeButton()
 
     QenB9InitialInstructionsDialog dialog;
     DialogCatcher catcher;
-    catcher.onDialog = [showNextTime](QDialog *shown) {
+    QString close;
+    catcher.onDialog = [&](QDialog *shown) {
         auto *box = shown->findChild<QCheckBox *>("showNextTime");
         if (box->isChecked() != showNextTime)
             box->click();
-        shown->findChild<QPushButton *>("closeButton")->click();
+        close = DialogCatcher::endWith(shown, shown->findChild<QPushButton *>("closeButton"));
     };
     dialog.exec();
     QCOMPARE(catcher.dialogs.size(), 1);
+    QCOMPARE(close, QString());
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.doNotShowAgain(), doNotShowAgain);
 }
 
+void tst_QenB9InitialInstructionsDialog::closedOtherwise_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Escape") << true;
+    QTest::newRow("window's close button") << false;
+}
+
+// Escape, or the window's close button (a close event), is no answer.
 void tst_QenB9InitialInstructionsDialog::closedOtherwise()
 {
-    // Escape (or the window's close button) is no answer.
+    QFETCH(bool, escape);
     QenB9InitialInstructionsDialog dialog;
     DialogCatcher catcher;
-    catcher.onDialog = [](QDialog *shown) {
+    catcher.onDialog = [escape](QDialog *shown) {
         shown->findChild<QCheckBox *>("showNextTime")->click();
-        shown->reject();
+        if (escape)
+            QTest::keyClick(shown, Qt::Key_Escape);
+        else
+            shown->close();
     };
     dialog.exec();
     QCOMPARE(catcher.dialogs.size(), 1);
+    QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.doNotShowAgain(), false);
 }
 

@@ -1,6 +1,7 @@
 // The wizard window: its size, the side tree and how it follows the pages,
 // the two back-steps over the pages that move on by themselves, jumps from
 // the tree, and closing and opening again.
+#include "dialogcatcher.h"
 #include "wizardfixture.h"
 
 #include <QAbstractButton>
@@ -99,7 +100,12 @@ void tst_WizardNavigation::backSteps()
     QVERIFY(bench.open());
     bench.walkTo(from);
     QCOMPARE(bench.wizard->currentId(), from);
-    bench.wizard->button(forward ? QWizard::NextButton : QWizard::BackButton)->click();
+    // The welcome page shows no Next: its upload link leads on.
+    auto *link = bench.wizard->currentPage()->findChild<QAbstractButton *>(QStringLiteral("uploadDefaultButton"));
+    if (forward && link)
+        QCOMPARE(DialogCatcher::clickOn(link), QString());
+    else
+        QCOMPARE(DialogCatcher::turnPage(bench.wizard, forward ? QWizard::NextButton : QWizard::BackButton), QString());
     QCOMPARE(bench.wizard->currentId(), expected);
     QCOMPARE(bench.wizard->visitedPages(), history);
 }
@@ -135,8 +141,8 @@ void tst_WizardNavigation::treeJumpPassesEveryPage()
     // The configuration guide: page 8 with the tree on screen.
     mainpage::click(wizard->page(0), "stepByStepGuideButton");
     QCOMPARE(wizard->currentId(), 8);
-    wizard->next();
-    wizard->next();
+    QCOMPARE(DialogCatcher::turnPage(wizard), QString());
+    QCOMPARE(DialogCatcher::turnPage(wizard), QString());
     QCOMPARE(wizard->currentId(), 10);
     QTreeWidget *tree = bench.tree();
     QTRY_VERIFY(tree->isVisible());
@@ -173,7 +179,7 @@ void tst_WizardNavigation::closeAndOpenAgain()
     QVERIFY(nameCopy);
 
     bench.walkTo(20);
-    wizard->button(QWizard::CancelButton)->click();
+    QCOMPARE(DialogCatcher::clickOn(wizard->button(QWizard::CancelButton)), QString());
     QTRY_VERIFY(!wizard->isVisible());
 
     bench.page->startWizard();

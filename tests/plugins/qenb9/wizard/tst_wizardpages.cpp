@@ -164,7 +164,9 @@ void tst_WizardPages::patternList()
         QPointer<QDialog> shown;
         catcher.onDialog = [&shown](QDialog *dialog) {
             shown = dialog;
-            dialog->reject();
+            // The pattern dialog has no buttons: the user leaves it with
+            // Escape.
+            QTest::keyClick(dialog, Qt::Key_Escape);
         };
         view->setCurrentIndex(patterns->index(1, 1));
         edit->click();
