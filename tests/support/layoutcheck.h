@@ -400,6 +400,10 @@ inline void visitTabs(QWidget *root, QWidget *page, const QString &where, QStrin
 // turn, each led by the tabs shown ("Settings / General: ...").
 inline QStringList layoutFaultsOfEveryTab(QWidget *page)
 {
+    // A window just shown on an X server is laid out once the server has
+    // mapped it: a busy machine can take longer than the posted events.
+    if (page->isWindow() && page->isVisible())
+        QTest::qWaitForWindowExposed(page);
     layoutcheck::settle();
     QStringList seen;
     QStringList faults;
