@@ -15,8 +15,9 @@ class QXmlStreamWriter;
 // never become the instance. Used from the GUI thread only.
 //
 // Invariant: each percentage is at least 0 and the two together at most 100;
-// the setter of one percentage gives way to the other. The shares are saved
-// with the digits they need to read back as the same numbers.
+// the setter of one percentage gives way to the other. The shares and the
+// intervals are saved with the digits they need to read back as the same
+// numbers.
 //
 // A page gives the instance the ranges of its editors (setRanges): the
 // inputs are brought into them then and after every read, so that what a

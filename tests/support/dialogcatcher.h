@@ -231,6 +231,21 @@ public:
         return fault.isEmpty() ? fault : where + fault;
     }
 
+    // Looks at each page of a wizard in turn (onPage), clicking Next until
+    // the last page; the fault of a Next that did not turn the page (then
+    // the walk stops), else an empty text.
+    static QString walkPages(QWizard *wizard, const std::function<void(QWizardPage *)> &onPage)
+    {
+        for (;;) {
+            onPage(wizard->currentPage());
+            if (wizard->nextId() == -1)
+                return QString();
+            const QString fault = turnPage(wizard);
+            if (!fault.isEmpty())
+                return fault;
+        }
+    }
+
     // Leads a wizard to its end as a user does: Next clicked until Finish
     // shows, then Finish. Whether the wizard closed; one left open is
     // cancelled, so that the test goes on.

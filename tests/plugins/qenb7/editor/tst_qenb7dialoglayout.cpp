@@ -126,18 +126,13 @@ QStringList modalFaults(const std::function<void()> &run, const char *expectedCl
                 if (expectedClass && !dialog->inherits(expectedClass))
                     faults << QStringLiteral("%1 opened, not a %2").arg(layoutcheck::describe(dialog), expectedClass);
                 if (auto *wizard = qobject_cast<QWizard *>(dialog)) {
-                    for (;;) {
+                    const QString fault = DialogCatcher::walkPages(wizard, [&faults, wizard](QWizardPage *page) {
                         layoutcheck::settle();
                         for (const QString &fault : faultsOnTheScreen(wizard))
-                            faults << wizard->currentPage()->title() + QStringLiteral(": ") + fault;
-                        if (wizard->nextId() == -1)
-                            break;
-                        const QString fault = DialogCatcher::turnPage(wizard);
-                        if (!fault.isEmpty()) {
-                            faults << fault;
-                            break;
-                        }
-                    }
+                            faults << page->title() + QStringLiteral(": ") + fault;
+                    });
+                    if (!fault.isEmpty())
+                        faults << fault;
                 } else {
                     faults << faultsOnTheScreen(dialog);
                 }

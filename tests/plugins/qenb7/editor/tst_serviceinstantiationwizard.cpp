@@ -448,8 +448,7 @@ void tst_ServiceInstantiationWizard::pagesGetTheRoomTheyNeed()
     QStringList faults;
     catcher.onDialog = [&](QDialog *dialog) {
         auto *wizard = qobject_cast<QWizard *>(dialog);
-        for (;;) {
-            QWizardPage *page = wizard->currentPage();
+        const QString fault = DialogCatcher::walkPages(wizard, [&cramped](QWizardPage *page) {
             const auto roomy = [page] {
                 const QSize minimum = page->minimumSizeHint();
                 return page->width() >= minimum.width() && page->height() >= minimum.height();
@@ -462,14 +461,9 @@ void tst_ServiceInstantiationWizard::pagesGetTheRoomTheyNeed()
                                .arg(page->minimumSizeHint().width())
                                .arg(page->minimumSizeHint().height());
             }
-            if (wizard->nextId() == -1)
-                break;
-            const QString fault = DialogCatcher::turnPage(wizard);
-            if (!fault.isEmpty()) {
-                faults << fault;
-                break;
-            }
-        }
+        });
+        if (!fault.isEmpty())
+            faults << fault;
         faults << DialogCatcher::endWith(wizard, wizard->button(QWizard::CancelButton));
     };
     ServiceInstantiationWizard wizard;
