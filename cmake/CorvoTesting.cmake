@@ -248,9 +248,21 @@ function(corvo_add_fuzz_target name)
         target_include_directories(${program} PRIVATE ${CORVO_TEST_SUPPORT_DIR} ${F_INCLUDES})
         set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
     endforeach()
-    add_test(NAME ${name}_replay COMMAND ${name}_replay ${F_INPUTS})
-    set(env "QT_QPA_PLATFORM=offscreen" ${CORVO_SANITIZER_ENVIRONMENT})
-    set_tests_properties(${name}_replay PROPERTIES
+    corvo_add_fuzz_replay(${name}_replay ${name} INPUTS ${F_INPUTS})
+endfunction()
+
+# corvo_add_fuzz_replay(<test> <target> INPUTS <files or folders...>
+#                       [ENVIRONMENT <VAR=value...>])
+#
+# A CTest run of the replay program of the fuzz target <target> over INPUTS,
+# labelled fuzz, with the offscreen platform, the sanitizers' options and
+# ENVIRONMENT. corvo_add_fuzz_target registers <target>_replay with it; a
+# target may register more runs (a set of inputs with a check of its own).
+function(corvo_add_fuzz_replay test target)
+    cmake_parse_arguments(R "" "" "INPUTS;ENVIRONMENT" ${ARGN})
+    add_test(NAME ${test} COMMAND ${target}_replay ${R_INPUTS})
+    set(env "QT_QPA_PLATFORM=offscreen" ${CORVO_SANITIZER_ENVIRONMENT} ${R_ENVIRONMENT})
+    set_tests_properties(${test} PROPERTIES
         ENVIRONMENT "${env}"
         TIMEOUT 300
         LABELS fuzz)
