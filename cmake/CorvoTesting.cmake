@@ -21,11 +21,13 @@
 # 1366x768 and 1024x768, without asking: text widths there differ from those
 # of the offscreen plug-in.
 #
-# In a sanitizer build (CORVO_SANITIZE) every test also gets the sanitizers'
-# options: leaks are reported (LeakSanitizer) except those of tests/lsan.supp,
-# which lists only leaks inside Qt's offscreen platform plug-in and
-# fontconfig; undefined behaviour fails the test; child processes that
-# preload a test library (the console tests' scenarios) are let through.
+# In a sanitizer build (CORVO_SANITIZE) and in the fuzz build (CORVO_FUZZERS
+# with clang, where everything carries the sanitizers too) every test also
+# gets the sanitizers' options: leaks are reported (LeakSanitizer) except
+# those of tests/lsan.supp, which lists only leaks inside Qt's platform
+# plug-ins and fontconfig; undefined behaviour fails the test; child
+# processes that preload a test library (the console tests' scenarios) are
+# let through.
 #
 # corvo_bind_vireo_setup_recorder(<target>)
 #
@@ -56,7 +58,7 @@ set(CORVO_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/../tests/support)
 get_filename_component(CORVO_LSAN_SUPPRESSIONS ${CMAKE_CURRENT_LIST_DIR}/../tests/lsan.supp ABSOLUTE)
 # The sanitizers' options, for tests registered with add_test as well.
 set(CORVO_SANITIZER_ENVIRONMENT)
-if(CORVO_SANITIZE)
+if(CORVO_SANITIZE OR CORVO_FUZZERS_ENABLED)
     set(CORVO_SANITIZER_ENVIRONMENT
         "ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0"
         "LSAN_OPTIONS=suppressions=${CORVO_LSAN_SUPPRESSIONS}:print_suppressions=0"
@@ -224,13 +226,20 @@ endfunction()
 #   repository. A crash, an abort or a sanitizer report fails the test, so
 #   the target never stops building and no crash comes back unnoticed;
 # - with CORVO_FUZZERS and clang, as the libFuzzer program <name>.
+# Both carry the suppressions of tests/lsan.supp as LeakSanitizer's own
+# (tests/support/lsansuppressions.cpp.in), so they run by hand as in CTest.
 # INCLUDES go on both programs' include path, beside tests/support/.
+file(READ ${CORVO_LSAN_SUPPRESSIONS} CORVO_LSAN_SUPPRESSIONS_TEXT)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CORVO_LSAN_SUPPRESSIONS})
+set(CORVO_FUZZ_SUPPRESSIONS_SOURCE ${CMAKE_BINARY_DIR}/fuzzers/lsansuppressions.cpp)
+configure_file(${CORVO_TEST_SUPPORT_DIR}/lsansuppressions.cpp.in ${CORVO_FUZZ_SUPPRESSIONS_SOURCE} @ONLY)
 function(corvo_add_fuzz_target name)
     cmake_parse_arguments(F "" "SOURCE" "LIBS;INPUTS;INCLUDES" ${ARGN})
     set(programs ${name}_replay)
-    add_executable(${name}_replay ${F_SOURCE} ${CORVO_TEST_SUPPORT_DIR}/fuzzreplaymain.cpp)
+    add_executable(${name}_replay ${F_SOURCE} ${CORVO_FUZZ_SUPPRESSIONS_SOURCE}
+        ${CORVO_TEST_SUPPORT_DIR}/fuzzreplaymain.cpp)
     if(CORVO_FUZZERS AND CORVO_FUZZERS_ENABLED)
-        add_executable(${name} ${F_SOURCE})
+        add_executable(${name} ${F_SOURCE} ${CORVO_FUZZ_SUPPRESSIONS_SOURCE})
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
         list(APPEND programs ${name})
     endif()
@@ -239,9 +248,21 @@ function(corvo_add_fuzz_target name)
         target_include_directories(${program} PRIVATE ${CORVO_TEST_SUPPORT_DIR} ${F_INCLUDES})
         set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
     endforeach()
-    add_test(NAME ${name}_replay COMMAND ${name}_replay ${F_INPUTS})
-    set(env "QT_QPA_PLATFORM=offscreen" ${CORVO_SANITIZER_ENVIRONMENT})
-    set_tests_properties(${name}_replay PROPERTIES
+    corvo_add_fuzz_replay(${name}_replay ${name} INPUTS ${F_INPUTS})
+endfunction()
+
+# corvo_add_fuzz_replay(<test> <target> INPUTS <files or folders...>
+#                       [ENVIRONMENT <VAR=value...>])
+#
+# A CTest run of the replay program of the fuzz target <target> over INPUTS,
+# labelled fuzz, with the offscreen platform, the sanitizers' options and
+# ENVIRONMENT. corvo_add_fuzz_target registers <target>_replay with it; a
+# target may register more runs (a set of inputs with a check of its own).
+function(corvo_add_fuzz_replay test target)
+    cmake_parse_arguments(R "" "" "INPUTS;ENVIRONMENT" ${ARGN})
+    add_test(NAME ${test} COMMAND ${target}_replay ${R_INPUTS})
+    set(env "QT_QPA_PLATFORM=offscreen" ${CORVO_SANITIZER_ENVIRONMENT} ${R_ENVIRONMENT})
+    set_tests_properties(${test} PROPERTIES
         ENVIRONMENT "${env}"
         TIMEOUT 300
         LABELS fuzz)

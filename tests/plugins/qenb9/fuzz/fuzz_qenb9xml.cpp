@@ -8,6 +8,9 @@
 // inputs to the last bit, the same file name. A file it takes is saved,
 // opened again from an empty configuration and the simulator's default
 // inputs, and saved once more: both saved files must be the same bytes.
+//
+// With QENB9_FUZZ_REFUSED_ONLY set (CTest's run of qenb9xml-refused/), a
+// file the page takes fails the run.
 #include "fuzztarget.h"
 #include "outputpatternmodel.h"
 #include "qenb9data.h"
@@ -106,6 +109,7 @@ QString unsavedState()
 
 QByteArray s_editedBytes;
 QString s_editedState;
+bool s_refusedOnly = false;
 
 } // namespace
 
@@ -117,6 +121,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     openEditedConfiguration();
     s_editedBytes = written();
     s_editedState = unsavedState();
+    s_refusedOnly = qEnvironmentVariableIsSet("QENB9_FUZZ_REFUSED_ONLY");
     return 0;
 }
 
@@ -137,6 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (state != s_editedState)
             fail("a refused file changed the configuration", s_editedState + "\n----\n" + state);
     } else {
+        if (s_refusedOnly)
+            fail("a file that must be refused was taken");
         const QByteArray first = save("first.xml");
         resetConfiguration();
         if (!QenB9Data::instance()->open(filePath("first.xml")))
