@@ -40,10 +40,11 @@ bool isReserved(const QString &name)
 
 bool isLibraryFunction(const QString &name)
 {
-    // The functions the C11 library headers declare (names beginning with
-    // an underscore are reserved anyway).
     static const QSet<QString> functions{
+        // The program's start.
         "main",
+        // The functions the C11 library headers declare (names beginning
+        // with an underscore are reserved anyway).
         "abort", "abs", "acos", "acosf", "acosh", "acoshf", "acoshl", "acosl", "aligned_alloc", "asctime", "asin",
         "asinf", "asinh", "asinhf", "asinhl", "asinl", "at_quick_exit", "atan", "atan2", "atan2f", "atan2l",
         "atanf", "atanh", "atanhf", "atanhl", "atanl", "atexit", "atof", "atoi", "atol", "atoll",

@@ -4,7 +4,8 @@
 //
 // Every header the page writes here is read back into the table it was
 // written from, and kept in QENB7_DISPATCHER_HEADERS_DIR when that is set:
-// the CTest test qenb7_dispatcher_headers_compile compiles each as C.
+// the CTest test qenb7_dispatcher_headers_compile compiles each as C. So
+// are headers made to hold names the page refuses, which must not compile.
 #include "dispatcherwidget.h"
 
 #include "logrecorder.h"
@@ -945,8 +946,9 @@ void tst_DispatcherWidget::cellEdits_data()
                                           QStringLiteral("(uint8_t, uint8_t *)")};
         for (const NamePlace &place : places) {
             const QString typed = place.name + suffixes.at(place.column);
-            const QString tag = place.column == 0 ? place.name + " as a handle"
-                                                  : QStringLiteral("%1 as subscriber %2").arg(place.name).arg(place.column - 1);
+            const QString tag = place.column == 0
+                                    ? place.name + " as a handle"
+                                    : QStringLiteral("%1 as subscriber %2").arg(place.name).arg(place.column - 1);
             // The message cuts long texts short.
             const QString shown = typed.size() <= 40 ? typed : typed.left(40) + QChar(0x2026);
             QTest::newRow(qPrintable(tag)) << 1 << place.column << typed << "Reserved name" << text(shown) << false;
@@ -1079,7 +1081,9 @@ void tst_DispatcherWidget::refusedNamesBreakTheHeader_data()
                                   "ERROR_CODE_LIB_DISPATCHER_INVALID_HANDLE"};
     const QStringList cNames{"__LINE__", "__attribute__", "_Pragma", "__func__", "int", "while", "_Bool",
                              "size_t", "int8_t", "INT8_MAX", "SIZE_MAX"};
-    // An enumerator may share the name of a function-like macro.
+    // dispatch_msg_macro is refused as a handle too, but a header with it
+    // compiles: C lets an enumerator share the name of a function-like
+    // macro.
     QStringList handles = headerNames + cNames;
     handles.removeOne(QStringLiteral("dispatch_msg_macro"));
     // As a subscriber, NULL is the empty entry.
@@ -1091,18 +1095,19 @@ void tst_DispatcherWidget::refusedNamesBreakTheHeader_data()
     QTest::newRow("subscribers with parameters") << 1 << true << subscribers;
 }
 
-// The header the page writes of a table with a name it refuses, made by
-// putting the name into a header the page wrote, does not compile, while
-// the header it was made from does: the page reads neither name, and the
-// CTest test qenb7_dispatcher_headers_compile checks that each *.fails.h
-// kept in QENB7_DISPATCHER_HEADERS_DIR fails the compiler.
+// A header in the writer's format with a name the page refuses in the place
+// of a handle or a subscriber (a header the page wrote, the name put in for
+// a placeholder) is one the page does not read, and one a compiler refuses:
+// kept as *.fails.h, qenb7_dispatcher_headers_compile requires it to fail,
+// while the header it was made from, kept as written, must compile.
 void tst_DispatcherWidget::refusedNamesBreakTheHeader()
 {
     QFETCH(int, column);
     QFETCH(bool, withParameters);
     QFETCH(QStringList, names);
 
-    const QString placeholder = column == 0 ? QStringLiteral("HANDLE_NAME_OF_THE_TEST") : QStringLiteral("on_name_of_the_test");
+    const QString placeholder = column == 0 ? QStringLiteral("HANDLE_NAME_OF_THE_TEST")
+                                            : QStringLiteral("on_name_of_the_test");
     QAbstractItemModel *table = model(m_page.get());
     QVERIFY(table->setData(table->index(0, column), column == 0 ? placeholder : placeholder + "(void)"));
     if (withParameters)
@@ -1113,9 +1118,8 @@ void tst_DispatcherWidget::refusedNamesBreakTheHeader()
     for (const QString &name : names) {
         QByteArray refused = header;
         refused.replace(placeholder.toLatin1(), name.toLatin1());
-        const QString fileName = QStringLiteral("%1-%2.fails.h")
-                                     .arg(QString::fromLatin1(QTest::currentDataTag()), name)
-                                     .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+        QString fileName = QStringLiteral("%1-%2.fails.h").arg(QString::fromLatin1(QTest::currentDataTag()), name);
+        fileName.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
         const QString path = m_dir.filePath(fileName);
         QVERIFY(writeFile(path, refused));
         if (!m_headersDir.isEmpty())
