@@ -1,5 +1,7 @@
 #include "dispatchernames.h"
 
+#include "cnames.h"
+
 #include <QAbstractItemModel>
 #include <QRegularExpression>
 #include <QSet>
@@ -12,30 +14,16 @@ namespace {
 
 const QString DefineSuffix = QStringLiteral("_IS_DEFINED");
 
-// The keywords of C (up to C23), which name nothing.
-bool isCKeyword(const QString &word)
-{
-    static const QSet<QString> keywords{
-        "alignas", "alignof", "auto", "bool", "break", "case", "char", "const", "constexpr", "continue", "default",
-        "do", "double", "else", "enum", "extern", "false", "float", "for", "goto", "if", "inline", "int", "long",
-        "nullptr", "register", "restrict", "return", "short", "signed", "sizeof", "static", "static_assert",
-        "struct", "switch", "thread_local", "true", "typedef", "typeof", "typeof_unqual", "union", "unsigned",
-        "void", "volatile", "while", "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex",
-        "_Decimal128", "_Decimal32", "_Decimal64", "_Generic", "_Imaginary", "_Noreturn", "_Static_assert",
-        "_Thread_local"};
-    return keywords.contains(word);
-}
-
 // A name that a C compiler takes as it stands.
 bool isCIdentifier(const QString &name)
 {
     static const QRegularExpression identifier(QStringLiteral("\\A[A-Za-z_][A-Za-z0-9_]*\\z"));
-    return identifier.match(name).hasMatch() && !isCKeyword(name);
+    return identifier.match(name).hasMatch() && !CNames::isKeyword(name);
 }
 
 // The names the written header gives a meaning of its own, and those it
 // leaves to the source that includes it.
-bool isReserved(const QString &name)
+bool isHeaderName(const QString &name)
 {
     static const QSet<QString> reserved{
         // Defined by the header: its guard, the enumeration's type and last
@@ -78,8 +66,11 @@ DispatcherNames::Fault DispatcherNames::check(int column, const QString &name) c
         return NoFault;
     if (!isCIdentifier(name))
         return NotIdentifier;
-    if (isReserved(name))
+    if (isHeaderName(name))
         return Reserved;
+    // Subscribers are functions with external linkage.
+    if (CNames::isReserved(name) || (column > 0 && CNames::isLibraryFunction(name)))
+        return ReservedByC;
     // Two enumerators, or an enumerator and a function, of one name; or a
     // name that the define of a handle turns into 1.
     if (handles.contains(name) || isDefineOfHandle(name))

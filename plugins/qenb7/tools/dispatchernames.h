@@ -10,13 +10,13 @@ class QModelIndex;
 // handle names an enumerator and the define <handle>_IS_DEFINED, every
 // subscriber a function. A name keeps that header one a C compiler takes
 // when it is a C identifier, none of the names the header itself defines or
-// uses, and stands for one thing only beside the names of the table (a
-// subscriber may serve several handles: it is declared once per use, with
-// the same prototype).
+// uses nor one that C reserves (see CNames), and stands for one thing only
+// beside the names of the table (a subscriber may serve several handles: it
+// is declared once per use, with the same prototype).
 class DispatcherNames
 {
 public:
-    enum Fault { NoFault, NotIdentifier, Reserved, Clash };
+    enum Fault { NoFault, NotIdentifier, Reserved, ReservedByC, Clash };
 
     // No names yet.
     DispatcherNames() = default;

@@ -60,6 +60,7 @@ QString refusalTitle(DispatcherNames::Fault fault)
 {
     switch (fault) {
     case DispatcherNames::Reserved:
+    case DispatcherNames::ReservedByC:
         return DispatcherWidget::tr("Reserved name");
     case DispatcherNames::Clash:
         return DispatcherWidget::tr("Name clash");
@@ -227,6 +228,10 @@ bool DispatcherWidget::readHeader(const QString &fileName)
                 text = tr("Line %1 of %2 holds \"%3\", a name the dispatcher header itself defines or uses: no "
                           "handle or subscriber can have it.\r\n\r\nThe table stays as it was.");
                 break;
+            case DispatcherNames::ReservedByC:
+                text = tr("Line %1 of %2 holds \"%3\", a name C reserves for the compiler or its standard "
+                          "library.\r\n\r\nThe table stays as it was.");
+                break;
             case DispatcherNames::Clash:
                 text = tr("Line %1 of %2 holds \"%3\", which clashes with another handle or subscriber: a header "
                           "with it does not compile.\r\n\r\nThe table stays as it was.");
@@ -288,6 +293,10 @@ void DispatcherWidget::showEditRefusal(const QString &text, DispatcherNames::Fau
     case DispatcherNames::Reserved:
         message = tr("\"%1\" is a name the dispatcher header itself defines or uses: no handle or subscriber can "
                      "have it.\r\n\r\nThe cell stays as it was.");
+        break;
+    case DispatcherNames::ReservedByC:
+        message = tr("\"%1\" is a name C reserves for the compiler or its standard library.\r\n\r\nThe cell "
+                     "stays as it was.");
         break;
     case DispatcherNames::Clash:
         message = tr("\"%1\" clashes with another handle or subscriber: a header with it does not compile."
@@ -504,10 +513,12 @@ void DispatcherWidget::toggleSubParams()
     for (int row = 0; row < model->rowCount(); ++row) {
         for (int column = 1; column <= SubscriberColumns; ++column) {
             const QModelIndex cell = model->index(row, column);
-            const QString text = model->data(cell).toString();
-            if (text.contains(NoSubscriber))
+            // Only the empty entry stays as it is: a subscriber's name may
+            // hold "NULL" (on_NULL_event).
+            const QString name = DispatcherNames::subscriberName(model->data(cell).toString());
+            if (name == NoSubscriber)
                 continue;
-            model->setData(cell, DispatcherNames::subscriberName(text) + suffix);
+            model->setData(cell, name + suffix);
         }
     }
     resizeTable();

@@ -4,7 +4,8 @@
 //
 // Every header the page writes here is read back into the table it was
 // written from, and kept in QENB7_DISPATCHER_HEADERS_DIR when that is set:
-// the CTest test qenb7_dispatcher_headers_compile compiles each as C.
+// the CTest test qenb7_dispatcher_headers_compile compiles each as C. So
+// are headers made to hold names the page refuses, which must not compile.
 #include "dispatcherwidget.h"
 
 #include "logrecorder.h"
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <sys/fsuid.h>
 #include <unistd.h>
@@ -54,7 +56,16 @@ const QStringList DefaultTable{
     "HANDLE_LIB_UI_HANDLE_LED|lib_ui_on_handle_led(void)|NULL|NULL",
     "HANDLE_PROCESS_APP|on_process_app(void)|NULL|NULL"};
 
-enum Edit { ParametersOn, AddHandle, RemoveCurrent, RemoveWithoutCurrent, ThirdColumnOnly, AddAfterRemove, RemoveAll };
+enum Edit {
+    ParametersOn,
+    AddHandle,
+    RemoveCurrent,
+    RemoveWithoutCurrent,
+    ThirdColumnOnly,
+    AddAfterRemove,
+    RemoveAll,
+    NullInANameThenParametersOn
+};
 
 QByteArray readFile(const QString &path)
 {
@@ -106,6 +117,13 @@ private:
     int previous = -1;
 };
 
+// A name and the column a test puts it into.
+struct NamePlace
+{
+    QString name;
+    int column;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
@@ -138,6 +156,8 @@ private slots:
     void refusedFileNeverBecomesTheFileOfANewPage();
     void cellEdits_data();
     void cellEdits();
+    void refusedNamesBreakTheHeader_data();
+    void refusedNamesBreakTheHeader();
     void binaryAndHugeFiles();
     void settings();
 
@@ -297,6 +317,10 @@ void tst_DispatcherWidget::edit(DispatcherWidget *page, Edit edit)
         view->model()->setData(view->model()->index(0, 1), QStringLiteral("NULL"));
         view->model()->setData(view->model()->index(0, 3), QStringLiteral("on_late(void)"));
         break;
+    case NullInANameThenParametersOn:
+        view->model()->setData(view->model()->index(0, 1), QStringLiteral("on_NULL_event(void)"));
+        this->edit(page, ParametersOn);
+        break;
     case AddAfterRemove:
         this->edit(page, AddHandle);
         this->edit(page, RemoveCurrent);
@@ -369,6 +393,14 @@ void tst_DispatcherWidget::edits_data()
                        "\t\t\tbreak;\\\n",
                        "\n#define NB_MAX_SUBSCRIBER_PER_MSG 1\n"}
         << QStringList{"(void)", "();"};
+    // Only the empty entry "NULL" keeps its text; a name that holds NULL
+    // is a subscriber like any other.
+    withParameters[0] = QStringLiteral("HANDLE_EVT_RADIO_STARTED_STANDBY|on_NULL_event(uint8_t, uint8_t *)|NULL|NULL");
+    QTest::newRow("NULL in a subscriber's name, then parameters")
+        << NullInANameThenParametersOn << withParameters
+        << QStringList{"\nextern void on_NULL_event (uint8_t, uint8_t *);\n", "\n\t{0, NULL, 1, {on_NULL_event}},\\\n",
+                       "\n\t\t\tcase HANDLE_EVT_RADIO_STARTED_STANDBY :\\\n\t\t\t\t on_NULL_event(loc_size, p_loc_msg_data);\\\n"}
+        << QStringList{"(void)", "();"};
     QTest::newRow("added handle")
         << AddHandle << DefaultTable + QStringList{"HANDLE_DEFAULT_14|NULL|NULL|NULL"}
         << QStringList{"\n#define HANDLE_DEFAULT_14_IS_DEFINED 1\n", "\n\tHANDLE_DEFAULT_14,\n\tNB_MAX_MSG\n",
@@ -425,7 +457,7 @@ void tst_DispatcherWidget::edits()
     DispatcherWidget::headerFile = path;
     QVERIFY(reader.loadHeaderFile(false));
     QCOMPARE(rows(&reader), table);
-    QCOMPARE(reader.findChild<QCheckBox *>()->isChecked(), edit == ParametersOn);
+    QCOMPARE(reader.findChild<QCheckBox *>()->isChecked(), edit == ParametersOn || edit == NullInANameThenParametersOn);
     QVERIFY(m_catcher->boxes.isEmpty());
 }
 
@@ -746,16 +778,64 @@ void tst_DispatcherWidget::refusedHeaders_data()
                    .arg(QStringLiteral("%1"), entry)
                + kept;
     };
-    QTest::newRow("NULL as a handle") << enumeration + "\tNULL,\n" << "Reserved name" << reserved(3, "NULL");
-    QTest::newRow("uint8_t as a handle") << enumeration + "\tuint8_t,\n" << "Reserved name" << reserved(3, "uint8_t");
-    QTest::newRow("the enumeration's type as a handle")
-        << enumeration + "\thandle_dispatch_msg_t,\n" << "Reserved name" << reserved(3, "handle_dispatch_msg_t");
-    QTest::newRow("the table macro as a subscriber")
-        << table + "\t{1, {MESSAGE_TABLE_INITIALIZER}},\\\n}\n" << "Reserved name"
-        << reserved(9, "MESSAGE_TABLE_INITIALIZER");
-    QTest::newRow("a variable of the dispatch macro as a subscriber")
-        << table + "\t{1, {on_a}},\\\n\t{2, {NULL, loc_size}},\\\n}\n" << "Reserved name"
-        << reserved(10, "loc_size");
+    // One row per name: as a handle in the enumeration (line 3) or as a
+    // subscriber in the table (line 10).
+    const auto addRows = [&](const QVector<NamePlace> &places,
+                             const std::function<QString(int, const QString &)> &text) {
+        for (const NamePlace &place : places) {
+            const QByteArray name = place.name.toLatin1();
+            if (place.column == 0) {
+                QTest::newRow(qPrintable(place.name + " as a handle"))
+                    << enumeration + "\t" + name + ",\n" << "Reserved name" << text(3, place.name);
+            } else {
+                QTest::newRow(qPrintable(place.name + " as a subscriber"))
+                    << table + "\t{1, {on_a}},\\\n\t{2, {NULL, " + name + "}},\\\n}\n" << "Reserved name"
+                    << text(10, place.name);
+            }
+        }
+    };
+    // The written header's own names.
+    addRows({{"DISPATCHER_CONFIG_H__", 0},
+             {"handle_dispatch_msg_t", 0},
+             // The reader passes over NB_MAX_MSG in the enumeration.
+             {"NB_MAX_MSG", 2},
+             {"NB_MAX_SUBSCRIBER_PER_MSG", 0},
+             {"MESSAGE_TABLE_INITIALIZER", 2},
+             {"dispatch_msg_macro", 0},
+             {"uint8_t", 0},
+             {"NULL", 0},
+             {"cur_msg_handle", 2},
+             {"loc_size", 2},
+             {"p_loc_msg_data", 0},
+             {"ASSERT", 2},
+             {"ERROR_CODE_LIB_DISPATCHER_INVALID_HANDLE", 0}},
+            reserved);
+    // Names C keeps for the compiler and its library: the compiler's own,
+    // others of their form, names of <stddef.h> and <stdint.h>, and library
+    // functions as subscribers.
+    const auto reservedByC = [kept](int line, const QString &entry) {
+        return QStringLiteral("Line %1 of %2 holds \"%3\", a name C reserves for the compiler or its standard library.")
+                   .arg(line)
+                   .arg(QStringLiteral("%1"), entry)
+               + kept;
+    };
+    addRows({{"__LINE__", 0},
+             {"__attribute__", 0},
+             {"_Pragma", 2},
+             {"__func__", 2},
+             {"__my_handle", 0},
+             {"_Subscriber", 2},
+             {"size_t", 0},
+             {"INT8_MAX", 0},
+             {"uint_fast16_t", 2},
+             {"offsetof", 2},
+             {"printf", 2},
+             {"main", 2}},
+            reservedByC);
+    QTest::newRow("keyword of two underscores as a handle") << enumeration + "\t_Bool,\n" << "Not a C identifier"
+                                                            << notIdentifier(3, "_Bool");
+    QTest::newRow("while as a subscriber") << table + "\t{1, {while}},\\\n}\n" << "Not a C identifier"
+                                           << notIdentifier(9, "while");
     QTest::newRow("handle twice") << enumeration + "\tHANDLE_B,\n\tHANDLE_A,\n" << "Name clash" << clash(4, "HANDLE_A");
     QTest::newRow("handle named like a subscriber")
         << QByteArray("typedef enum handle_dispatch_msg_t{\n\tHANDLE_A,\n\ton_b,\n}handle_dispatch_msg_t;\n\n"
@@ -856,9 +936,55 @@ void tst_DispatcherWidget::cellEdits_data()
     QTest::newRow("NULL with a suffix") << 3 << 1 << "NULL(void)" << "Not a C identifier"
                                         << notIdentifier("NULL(void)") << false;
     QTest::newRow("keyword as a handle") << 1 << 0 << "switch" << "Not a C identifier" << notIdentifier("switch") << false;
-    QTest::newRow("NULL as a handle") << 1 << 0 << "NULL" << "Reserved name" << reserved("NULL") << false;
-    QTest::newRow("the dispatch macro as a subscriber")
-        << 1 << 1 << "dispatch_msg_macro(void)" << "Reserved name" << reserved("dispatch_msg_macro(void)") << false;
+    // Each name of the written header's own and each kind of name C
+    // reserves, in a column (and with a suffix) of its own.
+    const auto reservedByC = [kept](const QString &entry) {
+        return "\"" + entry + "\" is a name C reserves for the compiler or its standard library." + kept;
+    };
+    const auto addRows = [](const QVector<NamePlace> &places, const std::function<QString(const QString &)> &text) {
+        static const QStringList suffixes{QString(), QStringLiteral("(void)"), QString(),
+                                          QStringLiteral("(uint8_t, uint8_t *)")};
+        for (const NamePlace &place : places) {
+            const QString typed = place.name + suffixes.at(place.column);
+            const QString tag = place.column == 0
+                                    ? place.name + " as a handle"
+                                    : QStringLiteral("%1 as subscriber %2").arg(place.name).arg(place.column - 1);
+            // The message cuts long texts short.
+            const QString shown = typed.size() <= 40 ? typed : typed.left(40) + QChar(0x2026);
+            QTest::newRow(qPrintable(tag)) << 1 << place.column << typed << "Reserved name" << text(shown) << false;
+        }
+    };
+    addRows({{"DISPATCHER_CONFIG_H__", 2},
+             {"handle_dispatch_msg_t", 3},
+             {"NB_MAX_MSG", 0},
+             {"NB_MAX_SUBSCRIBER_PER_MSG", 1},
+             {"MESSAGE_TABLE_INITIALIZER", 0},
+             {"dispatch_msg_macro", 1},
+             {"uint8_t", 2},
+             // As a subscriber, NULL is the empty entry.
+             {"NULL", 0},
+             {"cur_msg_handle", 0},
+             {"loc_size", 0},
+             {"p_loc_msg_data", 3},
+             {"ASSERT", 0},
+             {"ERROR_CODE_LIB_DISPATCHER_INVALID_HANDLE", 1}},
+            reserved);
+    addRows({{"__LINE__", 0},
+             {"__attribute__", 1},
+             {"_Pragma", 0},
+             {"__func__", 2},
+             {"_Handle", 0},
+             {"__on_event", 3},
+             {"ptrdiff_t", 0},
+             {"UINT16_MAX", 1},
+             {"memcpy", 3},
+             {"main", 1}},
+            reservedByC);
+    QTest::newRow("_Bool as a handle") << 1 << 0 << "_Bool" << "Not a C identifier" << notIdentifier("_Bool") << false;
+    QTest::newRow("int as a subscriber") << 1 << 1 << "int(void)" << "Not a C identifier" << notIdentifier("int(void)")
+                                         << false;
+    QTest::newRow("while as a subscriber") << 1 << 2 << "while" << "Not a C identifier" << notIdentifier("while")
+                                           << false;
     QTest::newRow("handle of another row") << 1 << 0 << "HANDLE_EVT_RADIO_STARTED_STANDBY" << "Name clash"
                                            << clash("HANDLE_EVT_RADIO_STARTED_STANDBY") << false;
     QTest::newRow("handle named like a subscriber") << 1 << 0 << "on_timing" << "Name clash" << clash("on_timing") << false;
@@ -872,6 +998,10 @@ void tst_DispatcherWidget::cellEdits_data()
     QTest::newRow("long text cut short")
         << 0 << 1 << longName << "Not a C identifier" << notIdentifier(longName.left(40) + QChar(0x2026)) << false;
 
+    // A function of the C library is no subscriber, but may name a handle;
+    // a name may hold a reserved one.
+    QTest::newRow("library function as a handle") << 2 << 0 << "printf" << QString() << QString() << false;
+    QTest::newRow("reserved names inside a name") << 1 << 3 << "on__LINE___Pragma" << QString() << QString() << false;
     QTest::newRow("subscriber of another handle") << 1 << 2 << "on_timing(void)" << QString() << QString() << false;
     QTest::newRow("subscriber twice in a row") << 0 << 3 << "on_radio_started_stdby" << QString() << QString() << false;
     QTest::newRow("subscriber without suffix") << 1 << 3 << "on_new" << QString() << QString() << false;
@@ -937,6 +1067,75 @@ void tst_DispatcherWidget::cellEdits()
     QCOMPARE(DispatcherWidget::headerFile, path);
     QCOMPARE(names(rows(m_page.get())), names(table));
     QCOMPARE(m_catcher->boxes.size(), title.isEmpty() ? 0 : 1);
+}
+
+void tst_DispatcherWidget::refusedNamesBreakTheHeader_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("withParameters");
+    QTest::addColumn<QStringList>("names");
+
+    const QStringList headerNames{"DISPATCHER_CONFIG_H__", "handle_dispatch_msg_t", "NB_MAX_MSG",
+                                  "NB_MAX_SUBSCRIBER_PER_MSG", "MESSAGE_TABLE_INITIALIZER", "dispatch_msg_macro",
+                                  "uint8_t", "NULL", "cur_msg_handle", "loc_size", "p_loc_msg_data", "ASSERT",
+                                  "ERROR_CODE_LIB_DISPATCHER_INVALID_HANDLE"};
+    const QStringList cNames{"__LINE__", "__attribute__", "_Pragma", "__func__", "int", "while", "_Bool",
+                             "size_t", "int8_t", "INT8_MAX", "SIZE_MAX"};
+    // dispatch_msg_macro is refused as a handle too, but a header with it
+    // compiles: C lets an enumerator share the name of a function-like
+    // macro.
+    QStringList handles = headerNames + cNames;
+    handles.removeOne(QStringLiteral("dispatch_msg_macro"));
+    // As a subscriber, NULL is the empty entry.
+    QStringList subscribers = headerNames + cNames + QStringList{"printf", "memcpy", "main", "offsetof"};
+    subscribers.removeOne(QStringLiteral("NULL"));
+    QTest::newRow("handles") << 0 << false << handles;
+    QTest::newRow("handles, subscribers with parameters") << 0 << true << handles;
+    QTest::newRow("subscribers") << 1 << false << subscribers;
+    QTest::newRow("subscribers with parameters") << 1 << true << subscribers;
+}
+
+// A header in the writer's format with a name the page refuses in the place
+// of a handle or a subscriber (a header the page wrote, the name put in for
+// a placeholder) is one the page does not read, and one a compiler refuses:
+// kept as *.fails.h, qenb7_dispatcher_headers_compile requires it to fail,
+// while the header it was made from, kept as written, must compile.
+void tst_DispatcherWidget::refusedNamesBreakTheHeader()
+{
+    QFETCH(int, column);
+    QFETCH(bool, withParameters);
+    QFETCH(QStringList, names);
+
+    const QString placeholder = column == 0 ? QStringLiteral("HANDLE_NAME_OF_THE_TEST")
+                                            : QStringLiteral("on_name_of_the_test");
+    QAbstractItemModel *table = model(m_page.get());
+    QVERIFY(table->setData(table->index(0, column), column == 0 ? placeholder : placeholder + "(void)"));
+    if (withParameters)
+        edit(m_page.get(), ParametersOn);
+    const QByteArray header = written(m_page.get());
+    QVERIFY(header.contains(placeholder.toLatin1()));
+
+    for (const QString &name : names) {
+        QByteArray refused = header;
+        refused.replace(placeholder.toLatin1(), name.toLatin1());
+        QString fileName = QStringLiteral("%1-%2.fails.h").arg(QString::fromLatin1(QTest::currentDataTag()), name);
+        fileName.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+        const QString path = m_dir.filePath(fileName);
+        QVERIFY(writeFile(path, refused));
+        if (!m_headersDir.isEmpty())
+            QVERIFY(writeFile(QDir(m_headersDir).filePath(fileName), refused));
+
+        // The reader passes over NB_MAX_MSG in the enumeration: it reads the
+        // handles after it and writes no such name.
+        if (column == 0 && name == QLatin1String("NB_MAX_MSG"))
+            continue;
+        const int boxes = m_catcher->boxes.size();
+        DispatcherWidget reader;
+        DispatcherWidget::headerFile = path;
+        QVERIFY2(!reader.loadHeaderFile(false), qPrintable(name));
+        QCOMPARE(m_catcher->boxes.size(), boxes + 1);
+        QVERIFY2(m_catcher->boxes.last().text.contains("\"" + name + "\""), qPrintable(m_catcher->boxes.last().text));
+    }
 }
 
 void tst_DispatcherWidget::binaryAndHugeFiles()

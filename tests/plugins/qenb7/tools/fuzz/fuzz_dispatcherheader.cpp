@@ -3,11 +3,13 @@
 // The input is a header file that the page reads as Open reads one, always
 // starting from the default table. A header the page refuses is reported
 // in one box and leaves the table as it was. What the page takes are C
-// identifiers (a subscriber may also be "NULL"), and handles only when the
-// input has their enumeration; no name stands for two things in the
-// header it is written into (two handles, a handle and a subscriber, a name
-// and the define of a handle, a name and a macro or type the written text
-// defines, a handle and NULL). That header reads again, without a word,
+// identifiers (a subscriber may also be "NULL"), none a keyword or a name C
+// reserves for the compiler (two underscores, or an underscore and a
+// capital letter, first) or one the written header uses, and handles only
+// when the input has their enumeration; no name stands for two things in
+// the header it is written into (two handles, a handle and a subscriber, a
+// name and the define of a handle, a name and a macro or type the written
+// text defines, a handle and NULL). That header reads again, without a word,
 // into the same handles, subscribers and parameter box, and is written
 // again into the same bytes.
 #include "dispatcherwidget.h"
@@ -96,11 +98,22 @@ Table shownTable()
     return table;
 }
 
-// Every name of the table is one a C compiler takes (keywords aside), and
-// none stands for two things in the header written of it.
+// Every name of the table is one a C compiler takes: an identifier, no
+// keyword, none that C reserves for the compiler, none that the written
+// header uses for something else; and none stands for two things in the
+// header written of it.
 void checkNames(const Table &table, const QByteArray &header)
 {
     static const QRegularExpression identifier(QStringLiteral("\\A[A-Za-z_][A-Za-z0-9_]*\\z"));
+    static const QRegularExpression compilers(QStringLiteral("\\A_[_A-Z]"));
+    static const QSet<QString> keywords{
+        "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else", "enum",
+        "extern", "float", "for", "goto", "if", "inline", "int", "long", "register", "restrict", "return",
+        "short", "signed", "sizeof", "static", "struct", "switch", "typedef", "union", "unsigned", "void",
+        "volatile", "while"};
+    // What the dispatch macro and the prototypes use from the firmware.
+    static const QSet<QString> used{"uint8_t", "cur_msg_handle", "loc_size", "p_loc_msg_data", "ASSERT",
+                                    "ERROR_CODE_LIB_DISPATCHER_INVALID_HANDLE"};
     QSet<QString> handles;
     QSet<QString> subscribers;
     for (const QString &row : table.rows) {
@@ -109,6 +122,12 @@ void checkNames(const Table &table, const QByteArray &header)
             const QString &name = cells.at(column);
             if (!identifier.match(name).hasMatch())
                 fail("a name that is no C identifier was taken", name.toLatin1());
+            if (keywords.contains(name))
+                fail("a keyword was taken", name.toLatin1());
+            if (compilers.match(name).hasMatch())
+                fail("a name C reserves for the compiler was taken", name.toLatin1());
+            if (used.contains(name))
+                fail("a name that the written header uses was taken", name.toLatin1());
             if (column == 0 && handles.contains(name))
                 fail("a handle was taken twice", name.toLatin1());
             if (column == 0)
