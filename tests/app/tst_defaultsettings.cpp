@@ -6,6 +6,9 @@
 #include "flashdefaultsettings.h"
 #include "overviewfixture.h"
 
+#include "chipwrites.h"
+#include "dialogcatcher.h"
+
 #include "hexmodel.h"
 #include "infopage.h"
 #include "motherboard.h"
@@ -80,6 +83,7 @@ private slots:
     void targetChoice();
     void withoutMotherboard();
     void boardListFollowsTheManager();
+    void programWithNoBoardListed();
     void programsAndVerifiesDefaults();
     void ispConnectorUsesTheChosenChip();
     void ispChipKindSetsTheDeviceType_data();
@@ -250,6 +254,54 @@ void TestDefaultSettings::boardListFollowsTheManager()
     QVERIFY(session.boardsListed(3));
     page.boardUpdate();
     QCOMPARE(boards->count(), 2);
+}
+
+void TestDefaultSettings::programWithNoBoardListed()
+{
+    // The page read the board list before board 0 came and was told of no
+    // change since: it lists no board while the library has board 0.
+    FlashDefaultSettings page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto model = plugBoard(qenL3Id);
+    model->plugIn("QENM5-A");
+    manager->update();
+    QVERIFY(session.boardsListed(1));
+    QVERIFY(manager->getBoardByID(0));
+    QCOMPARE(child<QComboBox>(page, "boardBox")->count(), 0);
+    QCOMPARE(child<QLabel>(page, "chipTypeLabel")->text(), QStringLiteral("No board selected"));
+
+    delete answerer;
+    answerer = nullptr;
+    DialogCatcher catcher;
+    QStringList faults;
+    catcher.onDialog = [&faults](QDialog *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        const QString fault = box ? DialogCatcher::endWith(dialog, box->button(QMessageBox::Ok))
+                                  : DialogCatcher::clickButton(dialog, QDialogButtonBox::Cancel);
+        if (!fault.isEmpty())
+            faults << fault;
+    };
+    QSignalSpy log(&page, &BaseWidget::logmessage);
+    const usbemu::Bytes infopage = model->chip(0).infopage(0, 0x26);
+    model->clearCommands();
+
+    // Nothing listed, nothing chosen: the user is told, and no board is
+    // programmed.
+    QCOMPARE(DialogCatcher::clickOn(child<QPushButton>(page, "programButton")), QString());
+    QTest::qWait(300);
+    QCOMPARE(faults, QStringList());
+    QCOMPARE(catcher.dialogs.size(), 1);
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.boxes.first().title, QStringLiteral("Board not connected"));
+    QCOMPARE(catcher.boxes.first().text, QStringLiteral("The selected board has been disconnected.\r\n"
+                                                        "Please reconnect the board and try again."));
+    QCOMPARE(catcher.boxes.first().buttons, QStringList({"OK"}));
+    QCOMPARE(overview::logLines(log), QStringList());
+    QCOMPARE(chipWrites(*model), QStringList());
+    QCOMPARE(model->resetCount(), 0);
+    QCOMPARE(model->chip(0).infopage(0, 0x26), infopage);
+    QCOMPARE(child<QLabel>(page, "chipTypeLabel")->text(), QStringLiteral("No board selected"));
 }
 
 void TestDefaultSettings::programsAndVerifiesDefaults()
