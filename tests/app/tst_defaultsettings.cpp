@@ -6,6 +6,7 @@
 #include "flashdefaultsettings.h"
 #include "overviewfixture.h"
 
+#include "boardnotconnected.h"
 #include "chipwrites.h"
 #include "dialogcatcher.h"
 
@@ -273,15 +274,7 @@ void TestDefaultSettings::programWithNoBoardListed()
 
     delete answerer;
     answerer = nullptr;
-    DialogCatcher catcher;
-    QStringList faults;
-    catcher.onDialog = [&faults](QDialog *dialog) {
-        auto *box = qobject_cast<QMessageBox *>(dialog);
-        const QString fault = box ? DialogCatcher::endWith(dialog, box->button(QMessageBox::Ok))
-                                  : DialogCatcher::clickButton(dialog, QDialogButtonBox::Cancel);
-        if (!fault.isEmpty())
-            faults << fault;
-    };
+    BoardNotConnectedCatcher dialogs;
     QSignalSpy log(&page, &BaseWidget::logmessage);
     const usbemu::Bytes infopage = model->chip(0).infopage(0, 0x26);
     model->clearCommands();
@@ -290,13 +283,7 @@ void TestDefaultSettings::programWithNoBoardListed()
     // programmed.
     QCOMPARE(DialogCatcher::clickOn(child<QPushButton>(page, "programButton")), QString());
     QTest::qWait(300);
-    QCOMPARE(faults, QStringList());
-    QCOMPARE(catcher.dialogs.size(), 1);
-    QCOMPARE(catcher.boxes.size(), 1);
-    QCOMPARE(catcher.boxes.first().title, QStringLiteral("Board not connected"));
-    QCOMPARE(catcher.boxes.first().text, QStringLiteral("The selected board has been disconnected.\r\n"
-                                                        "Please reconnect the board and try again."));
-    QCOMPARE(catcher.boxes.first().buttons, QStringList({"OK"}));
+    QCOMPARE(dialogs.seen(), BoardNotConnectedCatcher::boxAlone());
     QCOMPARE(overview::logLines(log), QStringList());
     QCOMPARE(chipWrites(*model), QStringList());
     QCOMPARE(model->resetCount(), 0);

@@ -679,12 +679,7 @@ void tst_MainWindow::overviewRightAtEveryStart()
 
 void tst_MainWindow::defaultSettingsPageListsABoardArrivingWhileItIsMade_data()
 {
-    QTest::addColumn<bool>("identifiedThen");
-    QTest::addColumn<int>("lateMs");
-    // The board arrives, is identified and announced at that moment...
-    QTest::newRow("announced then") << true << 0;
-    // ... or arrives then and is identified later.
-    QTest::newRow("identified later") << false << 40;
+    addBoardArrivalRows();
 }
 
 void tst_MainWindow::defaultSettingsPageListsABoardArrivingWhileItIsMade()

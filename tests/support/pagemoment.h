@@ -16,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QObject>
+#include <QTest>
 #include <QThread>
 
 #include <atomic>
@@ -92,3 +93,17 @@ private:
     QMetaObject::Connection m_connection;
     std::atomic<int> m_announced{-1};
 };
+
+// The rows of a test that lets a board arrive at a moment of a page's
+// making: column "identifiedThen" (the action waits until the board is
+// identified and announced) and "lateMs" (how late the board answers its
+// identification, command 0x03, within the host's time-out).
+inline void addBoardArrivalRows()
+{
+    QTest::addColumn<bool>("identifiedThen");
+    QTest::addColumn<int>("lateMs");
+    // The board arrives, is identified and announced at that moment...
+    QTest::newRow("announced then") << true << 0;
+    // ... or arrives then and is identified later.
+    QTest::newRow("identified later") << false << 40;
+}

@@ -3,6 +3,7 @@
 // to the firmware as SPI frames.
 #include "fetestfixture.h"
 
+#include "boardnotconnected.h"
 #include "chipwrites.h"
 
 #include <chrono>
@@ -365,15 +366,7 @@ void tst_TestRun::startWithNoBoardListed()
     QCOMPARE(board.boardId, 0);
     QCOMPARE(page.findChild<QComboBox *>(QStringLiteral("deviceSelector"))->count(), 0);
 
-    DialogCatcher catcher;
-    QStringList faults;
-    catcher.onDialog = [&faults](QDialog *dialog) {
-        auto *box = qobject_cast<QMessageBox *>(dialog);
-        const QString fault = box ? DialogCatcher::endWith(dialog, box->button(QMessageBox::Ok))
-                                  : DialogCatcher::clickButton(dialog, QDialogButtonBox::Cancel);
-        if (!fault.isEmpty())
-            faults << fault;
-    };
+    BoardNotConnectedCatcher dialogs;
     PageLog log(&page);
     board.model->clearCommands();
     const size_t frames = board.frameCount();
@@ -382,12 +375,7 @@ void tst_TestRun::startWithNoBoardListed()
     // programmed or set up.
     QCOMPARE(DialogCatcher::clickOn(button(&page, QStringLiteral("&Start Test"))), QString());
     QTest::qWait(300);
-    QCOMPARE(faults, QStringList());
-    QCOMPARE(catcher.dialogs.size(), 1);
-    QCOMPARE(catcher.boxes.size(), 1);
-    QCOMPARE(catcher.boxes.first().title, QStringLiteral("Board not connected"));
-    QCOMPARE(catcher.boxes.first().text, BoardNotConnectedText);
-    QCOMPARE(catcher.boxes.first().buttons, QStringList({"OK"}));
+    QCOMPARE(dialogs.seen(), BoardNotConnectedCatcher::boxAlone());
     QCOMPARE(log.lines, QStringList());
     QCOMPARE(chipWrites(*board.model), QStringList());
     QCOMPARE(board.model->chip(0).flash(0, 16), usbemu::Bytes(16, 0xFF));

@@ -2,6 +2,7 @@
 #include "qenc4toolfolder.h"
 #include "seggerboard.h"
 
+#include "boardnotconnected.h"
 #include "dialogcatcher.h"
 #include "fakeprobe.h"
 
@@ -319,15 +320,7 @@ void tst_QenC4Programming::noProbeRunsNothing()
     QVERIFY(QTest::qWaitForWindowExposed(&page));
 
     QSignalSpy programmed(&page, &QenC4Programming::deviceProgramed);
-    DialogCatcher catcher;
-    QStringList faults;
-    catcher.onDialog = [&faults](QDialog *dialog) {
-        auto *box = qobject_cast<QMessageBox *>(dialog);
-        const QString fault = box ? DialogCatcher::endWith(dialog, box->button(QMessageBox::Ok))
-                                  : DialogCatcher::clickButton(dialog, QDialogButtonBox::Cancel);
-        if (!fault.isEmpty())
-            faults << fault;
-    };
+    BoardNotConnectedCatcher dialogs;
     if (action == QLatin1String("application") || action == QLatin1String("strata")) {
         // The program buttons are clicked on their own tabs.
         QPushButton *button = child<QPushButton>(&page, action == QLatin1String("application")
@@ -344,13 +337,7 @@ void tst_QenC4Programming::noProbeRunsNothing()
         runAction(page, action);
     }
 
-    QTRY_COMPARE(catcher.dialogs.size(), 1);
-    QCOMPARE(faults, QStringList());
-    QCOMPARE(catcher.boxes.size(), 1);
-    QCOMPARE(catcher.boxes.first().title, QStringLiteral("Board not connected"));
-    QCOMPARE(catcher.boxes.first().text, QStringLiteral("The selected board has been disconnected.\r\n"
-                                                        "Please reconnect the board and try again."));
-    QCOMPARE(catcher.boxes.first().buttons, QStringList({"OK"}));
+    QCOMPARE(dialogs.seen(), BoardNotConnectedCatcher::boxAlone());
     QVERIFY(!toolRan());
     QCOMPARE(programmed.size(), 0);
 }

@@ -5,6 +5,7 @@
 // with pipes on its current-consumption tab; the Direct Test Mode page's
 // board list, whenever a board arrives, and its Program with no board listed.
 #include "basewidget.h"
+#include "boardnotconnected.h"
 #include "chipwrites.h"
 #include "connectable.h"
 #include "connectionmanager.h"
@@ -270,12 +271,7 @@ void tst_Qenb7InShell::currentTabShowsTheEstimate()
 
 void tst_Qenb7InShell::dtmPageListsABoardArrivingWhileItIsMade_data()
 {
-    QTest::addColumn<bool>("identifiedThen");
-    QTest::addColumn<int>("lateMs");
-    // The board arrives, is identified and announced at that moment...
-    QTest::newRow("announced then") << true << 0;
-    // ... or arrives then and is identified later.
-    QTest::newRow("identified later") << false << 40;
+    addBoardArrivalRows();
 }
 
 void tst_Qenb7InShell::dtmPageListsABoardArrivingWhileItIsMade()
@@ -353,15 +349,7 @@ void tst_Qenb7InShell::dtmProgramWithNoBoardListed()
     QTRY_COMPARE(deviceTreeBoards(), QStringList({"Board 0"}));
     QCOMPARE(dtmBoards(), QStringList());
 
-    DialogCatcher catcher;
-    QStringList faults;
-    catcher.onDialog = [&faults](QDialog *dialog) {
-        auto *box = qobject_cast<QMessageBox *>(dialog);
-        const QString fault = box ? DialogCatcher::endWith(dialog, box->button(QMessageBox::Ok))
-                                  : DialogCatcher::clickButton(dialog, QDialogButtonBox::Cancel);
-        if (!fault.isEmpty())
-            faults << fault;
-    };
+    BoardNotConnectedCatcher dialogs;
     QSignalSpy log(page, SIGNAL(logmessage(CorvoStudio::LogLevel,QString)));
     const usbemu::Bytes infopage = model->chip(0).infopage(0, 0x26);
     model->clearCommands();
@@ -370,13 +358,7 @@ void tst_Qenb7InShell::dtmProgramWithNoBoardListed()
     // programmed.
     QCOMPARE(DialogCatcher::clickOn(page->findChild<QPushButton *>(QStringLiteral("programButton"))), QString());
     QTest::qWait(300);
-    QCOMPARE(faults, QStringList());
-    QCOMPARE(catcher.dialogs.size(), 1);
-    QCOMPARE(catcher.boxes.size(), 1);
-    QCOMPARE(catcher.boxes.first().title, QStringLiteral("Board not connected"));
-    QCOMPARE(catcher.boxes.first().text, QStringLiteral("The selected board has been disconnected.\r\n"
-                                                        "Please reconnect the board and try again."));
-    QCOMPARE(catcher.boxes.first().buttons, QStringList({"OK"}));
+    QCOMPARE(dialogs.seen(), BoardNotConnectedCatcher::boxAlone());
     QCOMPARE(log.count(), 0);
     QCOMPARE(chipWrites(*model), QStringList());
     QCOMPARE(model->chip(0).infopage(0, 0x26), infopage);
