@@ -875,7 +875,9 @@ void tst_MainWindow::boardFoundDuringWarningIsCompared()
         connect(manager, &ConnectionManager::updated, &updateCounter, [&updates] { ++updates; },
                 Qt::QueuedConnection);
         second->plugIn("QENM5-OPEN-2");
-        QTest::qWaitFor([&] { return manager->numberOfConnectedDevices() == 2 && updates > 0; }, 60000);
+        // A board that does not come shows as a missing second warning.
+        if (!QTest::qWaitFor([&] { return manager->numberOfConnectedDevices() == 2 && updates > 0; }, 60000))
+            qWarning("the second board was not announced");
         return false;
     };
     // A failure here leaves no window or boards to the tests after it.
