@@ -66,7 +66,7 @@ DefaultWidget::DefaultWidget(QWidget *parent)
     // Listen to the board manager before its board list is read: a change
     // announced while the page is being built and bound would otherwise
     // reach nobody, and the page would go on showing the list it read. The
-    // shell makes the same connection when it shows the page; being the
+    // shell makes the same connection when it binds the page; being the
     // same signature, it stays the only one.
     connect(ConnectionManager::Instance(), SIGNAL(updated()), this, SLOT(boardUpdate()),
             Qt::UniqueConnection);

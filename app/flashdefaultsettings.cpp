@@ -92,10 +92,21 @@ void FlashDefaultSettings::boardUpdate()
     chipTypeUpdate();
 }
 
+bool FlashDefaultSettings::bindListedBoard()
+{
+    // Only a board the list shows is bound: with the list empty the page
+    // holds none, whatever board the library has under some id.
+    if (ui->boardBox->currentIndex() < 0) {
+        releaseBoard();
+        return false;
+    }
+    setBoard(ui->boardBox->currentData().toInt());
+    return motherboard != nullptr;
+}
+
 void FlashDefaultSettings::chipTypeUpdate()
 {
-    setBoard(ui->boardBox->count() > 0 ? ui->boardBox->currentData().toInt() : 0);
-    if (!motherboard) {
+    if (!bindListedBoard()) {
         ui->chipTypeLabel->setText(tr("No board selected"));
         ui->chipTypeExtensionLabel->setText(tr("No board selected"));
         return;
@@ -128,12 +139,8 @@ bool FlashDefaultSettings::otpRun() const
 
 void FlashDefaultSettings::startFlash()
 {
-    setBoard(ui->boardBox->count() > 0 ? ui->boardBox->currentData().toInt() : 0);
-    if (!motherboard) {
-        QMessageBox::information(this, tr("Board not connected"),
-                                 tr("The selected board has been disconnected.\r\n"
-                                    "Please reconnect the board and try again."),
-                                 QMessageBox::Ok);
+    if (!bindListedBoard()) {
+        showBoardNotConnected();
         return;
     }
     emit logmessage(CorvoStudio::LogStatus, tr("Checking HEX file"));

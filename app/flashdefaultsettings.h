@@ -33,6 +33,9 @@ public slots:
     void targetChanged();
 
 private:
+    // Binds the board of the list's current entry; false without a listed
+    // motherboard (the page then holds no board).
+    bool bindListedBoard();
     void afterProgram();
     void afterVerify();
     void reportCancel();

@@ -1,6 +1,7 @@
 #include "pluginhost.h"
 
 #include "basewidget.h"
+#include "connectionmanager.h"
 #include "defaultwidget.h"
 #include "flashdefaultsettings.h"
 #include "menuview.h"
@@ -151,6 +152,14 @@ BaseWidget *PluginHost::createWidget(int widgetType, int subId, int boardId)
         if (!page)
             page = new DefaultWidget;
     }
+    // The page hears of every change of the board list from before it reads
+    // the list while being bound. A change announced between that read and a
+    // later connection would reach nobody (a queued signal goes to those
+    // connected when it is emitted), and the page would go on showing the
+    // list it read, empty at start when the first pass ends meanwhile. Pages
+    // come from separately built plug-ins: connected by signature, once.
+    connect(ConnectionManager::Instance(), SIGNAL(updated()), page, SLOT(boardUpdate()),
+            Qt::UniqueConnection);
     page->setBoard(boardId);
     page->boardUpdate();
     page->setTarget(quint8(subId));

@@ -49,7 +49,8 @@ public:
 
     // The page for a page address, bound to the board and sub id: the
     // default-settings page for widget type 6, otherwise the first plug-in's
-    // answer, otherwise the connected-boards overview.
+    // answer, otherwise the connected-boards overview. The page follows the
+    // board manager's updated() from before its binding on.
     BaseWidget *createWidget(int widgetType, int subId, int boardId);
     void createMenu(int menuKind, MenuView *tree);
     void addToMenu(int menuKind, QMenu *menu);

@@ -470,9 +470,10 @@ void QenM5::showPage(int widgetType, int boardId, int subId)
     connect(page, SIGNAL(titleChanged()), this, SLOT(updateTitle()));
     m_scrollArea->setWidget(page);
     m_currentPage = page;
+    // The page follows the board manager's updated() since its binding
+    // (WidgetFactory::createWidget).
     connect(page, SIGNAL(logmessage(CorvoStudio::LogLevel,QString)), m_logView,
             SLOT(message(CorvoStudio::LogLevel,QString)), Qt::UniqueConnection);
-    connect(m_boardManager, SIGNAL(updated()), page, SLOT(boardUpdate()), Qt::UniqueConnection);
     connect(page, SIGNAL(widgetChange(int,int,int)), this, SLOT(widgetChange(int,int,int)),
             Qt::UniqueConnection);
 

@@ -105,6 +105,11 @@ protected:
     void closeProgressDialog();
     // Save, Discard or Cancel: 0 saved, 1 discarded, 2 cancelled or not saved.
     int askToSave(const QString &title, const QString &text);
+    // The "Board not connected" box: the board a board operation needs is
+    // gone, or none was chosen.
+    void showBoardNotConnected();
+    // Ends the binding to a board: the page holds none.
+    void releaseBoard();
 
     MotherBoard *motherboard = nullptr;
     Connectable *board = nullptr;

@@ -33,14 +33,9 @@ void BaseWidget::setBoard(int boardId)
     // A page is bound to at most one board. The earlier binding ends here,
     // also when the same board is bound again, so that each of the board's
     // signals reaches the page once.
-    if (board) {
-        disconnect(board, &Connectable::disconnected, this, &BaseWidget::boardDisconnected);
-        disconnect(board, &Connectable::disconnected, this, &BaseWidget::endFlowWithoutBoard);
-        disconnect(board, &Connectable::progressUpdated, this, &BaseWidget::progressUpdated);
-    }
+    releaseBoard();
 
     board = ConnectionManager::Instance()->getBoardByID(boardId);
-    motherboard = nullptr;
     if (!board)
         return;
 
@@ -49,6 +44,25 @@ void BaseWidget::setBoard(int boardId)
     connect(board, &Connectable::progressUpdated, this, &BaseWidget::progressUpdated);
     if (board->getTypeConnected() == Connectable::TypeConnectedMotherBoard)
         motherboard = qobject_cast<MotherBoard *>(board);
+}
+
+void BaseWidget::releaseBoard()
+{
+    if (board) {
+        disconnect(board, &Connectable::disconnected, this, &BaseWidget::boardDisconnected);
+        disconnect(board, &Connectable::disconnected, this, &BaseWidget::endFlowWithoutBoard);
+        disconnect(board, &Connectable::progressUpdated, this, &BaseWidget::progressUpdated);
+    }
+    board = nullptr;
+    motherboard = nullptr;
+}
+
+void BaseWidget::showBoardNotConnected()
+{
+    QMessageBox::information(this, tr("Board not connected"),
+                             tr("The selected board has been disconnected.\r\n"
+                                "Please reconnect the board and try again."),
+                             QMessageBox::Ok);
 }
 
 bool BaseWidget::programHexOntoChip(const QString &fileName, const QString &folder,
@@ -64,10 +78,7 @@ bool BaseWidget::programHexOntoChip(const QString &fileName, const QString &fold
     setBoard(boardId);
     if (!motherboard) {
         running = false;
-        QMessageBox::information(this, tr("Board not connected"),
-                                 tr("The selected board has been disconnected.\r\n"
-                                    "Please reconnect the board and try again."),
-                                 QMessageBox::Ok);
+        showBoardNotConnected();
         return false;
     }
 

@@ -79,9 +79,12 @@ void ProprietaryFetestPluginFactory::createMenu(int menuKind, int firstId, QTree
     if (testsItem->treeWidget())
         testsItem->setExpanded(true);
     this->firstId = firstId;
-    // The views follow the board list from its first report on.
+    // The views follow the board list: listening first, then reading it, so
+    // that a list announced before the branch was made (a board plugged in
+    // while the program starts) is not missed.
     connect(connectionManager, &ConnectionManager::updated, this,
             &ProprietaryFetestPluginFactory::boardListUpdated, Qt::UniqueConnection);
+    boardListUpdated();
 }
 
 void ProprietaryFetestPluginFactory::addToMenu(int menuKind, QMenu *menu)

@@ -125,7 +125,6 @@ private:
     bool sendHexBytes(const QString &text, int byteCount, uchar command);
     void sendFrame(uchar command, uchar argument1, uchar argument2);
     void waitFrameGap() const;
-    void showBoardNotConnected();
     void setResultText(const QString &text);
     // A result poll in a second, for the test run under way.
     void scheduleResultPoll();

@@ -84,7 +84,12 @@ void TestWidget::startTest()
     testRunning = false;
     ++runNumber;
 
-    const int boardId = deviceSelector->currentIndex() >= 0 ? deviceSelector->currentData().toInt() : 0;
+    // Only a listed board is bound: with none listed, none was chosen.
+    if (deviceSelector->currentIndex() < 0) {
+        showBoardNotConnected();
+        return;
+    }
+    const int boardId = deviceSelector->currentData().toInt();
     setBoard(boardId);
     if (!motherboard) {
         showBoardNotConnected();
@@ -260,11 +265,4 @@ void TestWidget::sendFrame(uchar command, uchar argument1, uchar argument2)
 void TestWidget::waitFrameGap() const
 {
     busyWait(frameGapMs);
-}
-
-void TestWidget::showBoardNotConnected()
-{
-    QMessageBox::information(this, tr("Board not connected"),
-                             tr("The selected board has been disconnected.\r\nPlease reconnect the board and try again."),
-                             QMessageBox::Ok);
 }

@@ -6,6 +6,10 @@
 #include "flashdefaultsettings.h"
 #include "overviewfixture.h"
 
+#include "boardnotconnected.h"
+#include "chipwrites.h"
+#include "dialogcatcher.h"
+
 #include "hexmodel.h"
 #include "infopage.h"
 #include "motherboard.h"
@@ -80,6 +84,7 @@ private slots:
     void targetChoice();
     void withoutMotherboard();
     void boardListFollowsTheManager();
+    void programWithNoBoardListed();
     void programsAndVerifiesDefaults();
     void ispConnectorUsesTheChosenChip();
     void ispChipKindSetsTheDeviceType_data();
@@ -250,6 +255,40 @@ void TestDefaultSettings::boardListFollowsTheManager()
     QVERIFY(session.boardsListed(3));
     page.boardUpdate();
     QCOMPARE(boards->count(), 2);
+}
+
+void TestDefaultSettings::programWithNoBoardListed()
+{
+    // The page read the board list before board 0 came and was told of no
+    // change since: it lists no board while the library has board 0.
+    FlashDefaultSettings page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto model = plugBoard(qenL3Id);
+    model->plugIn("QENM5-A");
+    manager->update();
+    QVERIFY(session.boardsListed(1));
+    QVERIFY(manager->getBoardByID(0));
+    QCOMPARE(child<QComboBox>(page, "boardBox")->count(), 0);
+    QCOMPARE(child<QLabel>(page, "chipTypeLabel")->text(), QStringLiteral("No board selected"));
+
+    delete answerer;
+    answerer = nullptr;
+    BoardNotConnectedCatcher dialogs;
+    QSignalSpy log(&page, &BaseWidget::logmessage);
+    const usbemu::Bytes infopage = model->chip(0).infopage(0, 0x26);
+    model->clearCommands();
+
+    // Nothing listed, nothing chosen: the user is told, and no board is
+    // programmed.
+    QCOMPARE(DialogCatcher::clickOn(child<QPushButton>(page, "programButton")), QString());
+    QTest::qWait(300);
+    QCOMPARE(dialogs.seen(), BoardNotConnectedCatcher::boxAlone());
+    QCOMPARE(overview::logLines(log), QStringList());
+    QCOMPARE(chipWrites(*model), QStringList());
+    QCOMPARE(model->resetCount(), 0);
+    QCOMPARE(model->chip(0).infopage(0, 0x26), infopage);
+    QCOMPARE(child<QLabel>(page, "chipTypeLabel")->text(), QStringLiteral("No board selected"));
 }
 
 void TestDefaultSettings::programsAndVerifiesDefaults()

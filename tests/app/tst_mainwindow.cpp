@@ -11,11 +11,15 @@
 #include "logview.h"
 #include "overviewfixture.h"
 #include "menuview.h"
+#include "motherboard.h"
 #include "motherboardmodel.h"
+#include "pagemoment.h"
 #include "qenm5.h"
+#include "qenmodule.h"
 #include "usbemulator.h"
 #include "widgetsignalbridge.h"
 
+#include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenuBar>
@@ -84,6 +88,50 @@ private:
     QTimer m_timer;
 };
 
+// The default-settings page as the user reads it: its board list, then the
+// module socket's label.
+QStringList defaultSettingsView(const BaseWidget *page)
+{
+    QStringList view;
+    auto *boards = page ? page->findChild<QComboBox *>(QStringLiteral("boardBox")) : nullptr;
+    auto *module = page ? page->findChild<QLabel *>(QStringLiteral("chipTypeLabel")) : nullptr;
+    if (!boards || !module)
+        return {QStringLiteral("no default-settings page")};
+    for (int i = 0; i < boards->count(); ++i)
+        view << boards->itemText(i);
+    view << module->text();
+    return view;
+}
+
+// What that page shows for the motherboards the manager holds, in id
+// order, the first one chosen.
+QStringList defaultSettingsViewOfManager()
+{
+    QStringList view;
+    QString module = QStringLiteral("No board selected");
+    QMapIterator<int, Connectable *> boards = ConnectionManager::Instance()->getBoardIterator();
+    while (boards.hasNext()) {
+        auto *board = qobject_cast<MotherBoard *>(boards.next().value());
+        if (!board)
+            continue;
+        if (view.isEmpty())
+            module = board->getModule(QenM5Ctrl::FlashTargetModule)->moduleName();
+        view << QStringLiteral("Board %1").arg(board->getBoardID());
+    }
+    return view << module;
+}
+
+// A motherboard with a QenL3 in its module socket whose identification
+// (command 0x03) answers `lateMs` late, within the host's time-out.
+std::shared_ptr<usbemu::MotherboardModel> qenL3Motherboard(int lateMs)
+{
+    auto model = usbemu::MotherboardModel::create();
+    model->setHardwareIds(0, 25, 0);
+    if (lateMs > 0)
+        model->setAnswerDelay(0x03, lateMs);
+    return model;
+}
+
 QString warning(int boardId)
 {
     return QStringLiteral("Upgrade firmware|The firmware on board %1 is older than the current version. It "
@@ -115,6 +163,8 @@ private slots:
     void switchWaitsForOverviewUpdate();
     void checkForUpdatesWithoutBrowser();
     void overviewRightAtEveryStart();
+    void defaultSettingsPageListsABoardArrivingWhileItIsMade_data();
+    void defaultSettingsPageListsABoardArrivingWhileItIsMade();
     // These two run last: the newest firmware number outlives the windows.
     void noFirmwareFolderNoWarning();
     void firmwareWarningsOncePerBoard();
@@ -627,6 +677,72 @@ void tst_MainWindow::overviewRightAtEveryStart()
     usbemu::reset();
 }
 
+void tst_MainWindow::defaultSettingsPageListsABoardArrivingWhileItIsMade_data()
+{
+    addBoardArrivalRows();
+}
+
+void tst_MainWindow::defaultSettingsPageListsABoardArrivingWhileItIsMade()
+{
+    QFETCH(bool, identifiedThen);
+    QFETCH(int, lateMs);
+    auto model = qenL3Motherboard(lateMs);
+    auto cleanup = qScopeGuard([this] {
+        m_window.reset();
+        usbemu::reset();
+    });
+    // One start per moment: the board is on the bus before the program
+    // starts (moment -1; the window's first update pass finds it while the
+    // page is being made), or it arrives at an event of the page's making,
+    // from its construction through its binding to its first showing.
+    int moment = -1;
+    for (;; ++moment) {
+        QVERIFY(moment < 1000);
+        if (moment < 0)
+            model->plugIn("QENM5-ARRIVING");
+        // The window takes this manager, so its announcements are seen from
+        // the start.
+        BoardAnnouncements announcements(ConnectionManager::Instance());
+        bool announced = true;
+        PageMoment arrival("FlashDefaultSettings", moment, [&] {
+            model->plugIn("QENM5-ARRIVING");
+            if (identifiedThen)
+                announced = announcements.waitFor(1);
+        });
+        makeWindow(true);
+        if (moment >= 0 && !arrival.reached())
+            break;
+        QVERIFY(announced);
+        QTRY_COMPARE(ConnectionManager::Instance()->numberOfConnectedDevices(), 1);
+        const QStringList expected = defaultSettingsViewOfManager();
+        QCOMPARE(expected.size(), 2);
+        QTRY_VERIFY2(defaultSettingsView(currentPage()) == expected,
+                     qPrintable(QStringLiteral("arrived at event %1 of the page: %2").arg(moment).arg(defaultSettingsView(currentPage()).join(QStringLiteral(", ")))));
+        m_window.reset();
+        model->unplug();
+    }
+    // The page's making was walked: construction, binding and placing take
+    // many events.
+    QVERIFY2(moment > 10, qPrintable(QString::number(moment)));
+
+    // After all that, the page shown goes on following the boards that come
+    // and go.
+    auto second = qenL3Motherboard(lateMs);
+    model->plugIn("QENM5-ARRIVING");
+    second->plugIn("QENM5-ARRIVING-2");
+    ConnectionManager *manager = ConnectionManager::Instance();
+    QTRY_COMPARE(manager->numberOfConnectedDevices(), 2);
+    QTRY_COMPARE(defaultSettingsView(currentPage()), defaultSettingsViewOfManager());
+    QCOMPARE(defaultSettingsView(currentPage()).size(), 3);
+    model->unplug();
+    QTRY_COMPARE(manager->numberOfConnectedDevices(), 1);
+    QTRY_COMPARE(defaultSettingsView(currentPage()),
+                 QStringList({QStringLiteral("Board %1").arg(second->boardId()),
+                              defaultSettingsViewOfManager().last()}));
+    second->unplug();
+    QTRY_COMPARE(defaultSettingsView(currentPage()), QStringList({"No board selected"}));
+}
+
 void tst_MainWindow::noFirmwareFolderNoWarning()
 {
     auto old = usbemu::MotherboardModel::create();
@@ -759,7 +875,9 @@ void tst_MainWindow::boardFoundDuringWarningIsCompared()
         connect(manager, &ConnectionManager::updated, &updateCounter, [&updates] { ++updates; },
                 Qt::QueuedConnection);
         second->plugIn("QENM5-OPEN-2");
-        QTest::qWaitFor([&] { return manager->numberOfConnectedDevices() == 2 && updates > 0; }, 60000);
+        // A board that does not come shows as a missing second warning.
+        if (!QTest::qWaitFor([&] { return manager->numberOfConnectedDevices() == 2 && updates > 0; }, 60000))
+            qWarning("the second board was not announced");
         return false;
     };
     // A failure here leaves no window or boards to the tests after it.

@@ -213,6 +213,13 @@ void QenC4Programming::revocer()
 
 void QenC4Programming::runTool(const QStringList &arguments, Operation operation)
 {
+    // The tool acts on the probe the host page lists and has chosen; with
+    // none, no probe was chosen and nothing is run.
+    if (!hostPage || hostPage->serialNumber() == 0) {
+        showBoardNotConnected();
+        return;
+    }
+
     const QString toolPath = tempFolder + QLatin1Char('/') + toolFileName;
     const QString commandLine = commandLineText(arguments, toolPath);
 

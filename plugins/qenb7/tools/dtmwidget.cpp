@@ -160,6 +160,11 @@ void DTMWidget::boardUpdate()
 
 void DTMWidget::programSTIOntoChip()
 {
+    // Only a listed board is programmed: with none listed, none was chosen.
+    if (ui->programBoardSelector->currentIndex() < 0) {
+        showBoardNotConnected();
+        return;
+    }
     const int boardId = ui->programBoardSelector->currentData().toInt();
     programHexOntoChip(QStringLiteral("set_in_test_mode.hex"), QStringLiteral("hex"),
                        tr("Programming the DTM selector firmware"),

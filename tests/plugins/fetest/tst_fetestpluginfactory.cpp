@@ -65,6 +65,7 @@ private slots:
     void pages();
     void help();
     void settings();
+    void branchMadeAfterABoardWasAnnounced();
 
 private:
     void waitForBoardList();
@@ -74,6 +75,9 @@ private:
     StudioPluginPrototype *plugin = nullptr;
     QObject *root = nullptr;
     QTreeWidget tree;
+    // A tree whose branch is made late; it lives as long as the plug-in
+    // keeps the branch.
+    QTreeWidget laterTree;
     QTreeWidgetItem *radio = nullptr;
     QTreeWidgetItem *bluetooth = nullptr;
 };
@@ -93,7 +97,7 @@ void tst_FetestPluginFactory::initTestCase()
     QCOMPARE(plugin->createWidget(FirstId, 1), nullptr);
     QCOMPARE(plugin->createWidget(-1, 1), nullptr);
     // As in the shell, the branch is made before the board library's first
-    // pass, whose updated() sets the views.
+    // pass, whose updated() sets the views again.
     plugin->createMenu(0, FirstId, radio);
 }
 
@@ -297,6 +301,23 @@ void tst_FetestPluginFactory::settings()
     QCOMPARE(settings.value(QStringLiteral("TestWidget/Channel")).toInt(), 33);
     QCOMPARE(settings.value(QStringLiteral("TestWidget/MaxChannel")).toInt(), 80);
     QCOMPARE(settings.value(QStringLiteral("TestWidget/address")).toByteArray(), QByteArray("01 02 03 04 05"));
+}
+
+void tst_FetestPluginFactory::branchMadeAfterABoardWasAnnounced()
+{
+    // A board plugged in while the program starts is announced before the
+    // plug-in makes its branch: no later change tells the branch of it.
+    Motherboard board;
+    QVERIFY(board.plugIn("FE-EARLY", RfTestModuleId));
+    waitForBoardList();
+    auto *group = new QTreeWidgetItem(&laterTree, QStringList(QStringLiteral("2.4 GHz")));
+    plugin->createMenu(0, FirstId, group);
+    QTreeWidgetItem *tests = group->child(0);
+    QVERIFY(tests);
+    QStringList flags{view(group), view(tests)};
+    for (int i = 0; i < tests->childCount(); ++i)
+        flags << view(tests->child(i));
+    QCOMPARE(flags.join(QLatin1Char(' ')), QStringLiteral("E- E- ES ES ES ES"));
 }
 
 QTEST_MAIN(tst_FetestPluginFactory)

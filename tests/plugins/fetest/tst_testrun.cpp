@@ -3,6 +3,9 @@
 // to the firmware as SPI frames.
 #include "fetestfixture.h"
 
+#include "boardnotconnected.h"
+#include "chipwrites.h"
+
 #include <chrono>
 
 using namespace fetestfixture;
@@ -97,6 +100,7 @@ private slots:
     void stopSendsItsFrame();
     void boardGone_data();
     void boardGone();
+    void startWithNoBoardListed();
     void boardGoneDuringPacketWarning();
     void earlierPollNeverMeetsProgramming();
 
@@ -347,6 +351,35 @@ void tst_TestRun::boardGone()
     // A poll without a board ends the polling.
     QTest::qWait(action == QLatin1String("poll") ? 1500 : 0);
     QCOMPARE(watcher.boxes.size(), 1);
+}
+
+void tst_TestRun::startWithNoBoardListed()
+{
+    // The page read the board list while no board was there and was told of
+    // no change since: it lists none while board 0 is connected.
+    QVERIFY(board.unplug());
+    TestWidget page(1);
+    page.boardUpdate();
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(board.plugIn("FE-RUN"));
+    QCOMPARE(board.boardId, 0);
+    QCOMPARE(page.findChild<QComboBox *>(QStringLiteral("deviceSelector"))->count(), 0);
+
+    BoardNotConnectedCatcher dialogs;
+    PageLog log(&page);
+    board.model->clearCommands();
+    const size_t frames = board.frameCount();
+
+    // Nothing listed, nothing chosen: the user is told, and no board is
+    // programmed or set up.
+    QCOMPARE(DialogCatcher::clickOn(button(&page, QStringLiteral("&Start Test"))), QString());
+    QTest::qWait(300);
+    QCOMPARE(dialogs.seen(), BoardNotConnectedCatcher::boxAlone());
+    QCOMPARE(log.lines, QStringList());
+    QCOMPARE(chipWrites(*board.model), QStringList());
+    QCOMPARE(board.model->chip(0).flash(0, 16), usbemu::Bytes(16, 0xFF));
+    QCOMPARE(board.frameCount(), frames);
 }
 
 void tst_TestRun::boardGoneDuringPacketWarning()

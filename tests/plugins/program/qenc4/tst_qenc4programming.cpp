@@ -2,6 +2,7 @@
 #include "qenc4toolfolder.h"
 #include "seggerboard.h"
 
+#include "boardnotconnected.h"
 #include "dialogcatcher.h"
 #include "fakeprobe.h"
 
@@ -89,6 +90,8 @@ private slots:
     void form();
     void commandLines_data();
     void commandLines();
+    void noProbeRunsNothing_data();
+    void noProbeRunsNothing();
     void exitCodeTexts_data();
     void exitCodeTexts();
     void exitCodes_data();
@@ -244,32 +247,29 @@ void tst_QenC4Programming::commandLines_data()
     QTest::addColumn<bool>("lock");
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("deviceType");
-    QTest::addColumn<bool>("host");
     QTest::addColumn<QStringList>("arguments");
     const QString s = QStringLiteral("408012345");
     const QString f = QStringLiteral("/some where/app file.hex");
-    QTest::newRow("application") << "application" << false << 0 << -1 << true
+    QTest::newRow("application") << "application" << false << 0 << -1
                                  << QStringList{"--snr", s, "--program", f, "--reset"};
-    QTest::newRow("application, locked") << "application" << true << 0 << -1 << true
+    QTest::newRow("application, locked") << "application" << true << 0 << -1
                                          << QStringList{"--snr", s, "--program", f, "--rbp", "ALL", "--reset"};
-    QTest::newRow("strata, 80 kB") << "strata" << false << 80 << -1 << true
+    QTest::newRow("strata, 80 kB") << "strata" << false << 80 << -1
                                    << QStringList{"--snr", s, "--programs", f, "--clenr0", "0x14000", "--reset"};
-    QTest::newRow("strata, locked, 0 kB") << "strata" << true << 0 << -1 << true
+    QTest::newRow("strata, locked, 0 kB") << "strata" << true << 0 << -1
                                           << QStringList{"--snr", s, "--programs", f, "--rbp", "CR0", "--clenr0", "0x0", "--reset"};
-    QTest::newRow("strata, 4194303 kB") << "strata" << false << 4194303 << -1 << true
+    QTest::newRow("strata, 4194303 kB") << "strata" << false << 4194303 << -1
                                         << QStringList{"--snr", s, "--programs", f, "--clenr0", "0xfffffc00", "--reset"};
-    QTest::newRow("erase, before any report") << "erase" << false << 0 << -1 << true
+    QTest::newRow("erase, before any report") << "erase" << false << 0 << -1
                                               << QStringList{"--snr", s, "--eraseall", "--reset"};
-    QTest::newRow("erase, pre-programmed") << "erase" << false << 0 << int(TypeOfDeviceSelectedPreprogrammed) << true
+    QTest::newRow("erase, pre-programmed") << "erase" << false << 0 << int(TypeOfDeviceSelectedPreprogrammed)
                                            << QStringList{"--snr", s, "--eraseuicr"};
-    QTest::newRow("erase, programmable") << "erase" << false << 0 << int(TypeOfDeviceSelectedProgrammable) << true
+    QTest::newRow("erase, programmable") << "erase" << false << 0 << int(TypeOfDeviceSelectedProgrammable)
                                          << QStringList{"--snr", s, "--eraseall", "--reset"};
-    QTest::newRow("erase, no device") << "erase" << false << 0 << int(TypeOfDeviceSelectedNone) << true
+    QTest::newRow("erase, no device") << "erase" << false << 0 << int(TypeOfDeviceSelectedNone)
                                       << QStringList{"--snr", s, "--eraseall", "--reset"};
-    QTest::newRow("recover") << "recover" << false << 0 << -1 << true
+    QTest::newRow("recover") << "recover" << false << 0 << -1
                              << QStringList{"--snr", s, "--recover"};
-    QTest::newRow("no probe") << "recover" << false << 0 << -1 << false
-                              << QStringList{"--snr", "0", "--recover"};
 }
 
 void tst_QenC4Programming::commandLines()
@@ -278,11 +278,9 @@ void tst_QenC4Programming::commandLines()
     QFETCH(bool, lock);
     QFETCH(int, size);
     QFETCH(int, deviceType);
-    QFETCH(bool, host);
     QFETCH(QStringList, arguments);
 
     QenC4Programming page;
-    m_probe.probePresent = host;
     page.setHostPage(&m_probe);
     page.setApplicationFile(QStringLiteral("/some where/app file.hex"));
     // A path whose suffix no parser reads leaves the size field editable.
@@ -300,6 +298,48 @@ void tst_QenC4Programming::commandLines()
     QCOMPARE(toolArguments(), arguments);
     QCOMPARE(programmed.size(), 1);
     QVERIFY(catcher.dialogs.isEmpty());
+}
+
+void tst_QenC4Programming::noProbeRunsNothing_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char *action : {"application", "strata", "erase", "recover"})
+        QTest::newRow(action) << QString::fromLatin1(action);
+}
+
+void tst_QenC4Programming::noProbeRunsNothing()
+{
+    QFETCH(QString, action);
+    // The host page lists no probe (or its probe has gone): none is chosen.
+    QenC4Programming page;
+    m_probe.probePresent = false;
+    page.setHostPage(&m_probe);
+    page.setApplicationFile(QStringLiteral("/some where/app file.hex"));
+    page.setStrataFile(QStringLiteral("/some where/app file.hex"));
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+    QSignalSpy programmed(&page, &QenC4Programming::deviceProgramed);
+    BoardNotConnectedCatcher dialogs;
+    if (action == QLatin1String("application") || action == QLatin1String("strata")) {
+        // The program buttons are clicked on their own tabs.
+        QPushButton *button = child<QPushButton>(&page, action == QLatin1String("application")
+                                                            ? "programButtonApplication"
+                                                            : "programButtonStrata");
+        for (QTabWidget *tabs : page.findChildren<QTabWidget *>()) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (tabs->widget(i)->isAncestorOf(button))
+                    tabs->setCurrentIndex(i);
+            }
+        }
+        QCOMPARE(DialogCatcher::clickOn(button), QString());
+    } else {
+        runAction(page, action);
+    }
+
+    QCOMPARE(dialogs.seen(), BoardNotConnectedCatcher::boxAlone());
+    QVERIFY(!toolRan());
+    QCOMPARE(programmed.size(), 0);
 }
 
 void tst_QenC4Programming::exitCodeTexts_data()
