@@ -9,6 +9,25 @@ DoubleSpinBox::DoubleSpinBox(QWidget *parent)
 {
     // Every click reaches the box itself and arms the wheel.
     lineEdit()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Only what the user does to the text is an edit: the box writes its
+    // own text with setText, which emits no textEdited.
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { edited = true; });
+}
+
+bool DoubleSpinBox::isEdited() const
+{
+    return edited;
+}
+
+void DoubleSpinBox::setEdited(bool isEdited)
+{
+    edited = isEdited;
+}
+
+void DoubleSpinBox::stepBy(int steps)
+{
+    edited = true;
+    QDoubleSpinBox::stepBy(steps);
 }
 
 void DoubleSpinBox::mousePressEvent(QMouseEvent *event)

@@ -12,6 +12,11 @@ DoubleSpinBoxWithRounding::DoubleSpinBoxWithRounding(QWidget *parent)
 
 void DoubleSpinBoxWithRounding::roundValueToNearestValid()
 {
+    // A value the program set (a file's, off the grid) is not the user's to
+    // round: passing through the box leaves it.
+    if (!isEdited())
+        return;
+    setEdited(false);
     const double step = singleStep();
     if (!(step > 0.0))
         return; // without a step there is no whole number of steps to snap to

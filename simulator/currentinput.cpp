@@ -1,6 +1,6 @@
 #include "currentinput.h"
+#include "numbertext.h"
 
-#include <QLocale>
 #include <QTextStream>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -18,19 +18,6 @@ const char ElementName[] = "CurrentInput";
 double nonNegative(double percent)
 {
     return (percent < 0 || std::isnan(percent)) ? 0.0 : percent;
-}
-
-// A number in the six significant digits of earlier files when those read
-// back as the same number, else in as many as it takes: what is saved reads
-// back as the value that was held (a share the page took, an advertising
-// interval on its 0.625 ms grid above 1000 ms), and every text an earlier
-// file holds is written again as it stands.
-QString numberText(double value)
-{
-    const QString sixDigits = QString::number(value, 'g', 6);
-    if (sixDigits.toDouble() == value)
-        return sixDigits;
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 // Whether the percentage setters can leave this pair: the test both use
@@ -151,6 +138,17 @@ double CurrentInput::advertisingShareOfAwakeTime() const
     const double awake = ((100.0 - m_percentOfTimeSleeping) - m_percentOfTimeAdvertising)
             + m_percentOfTimeAdvertising;
     return awake > 0 ? m_percentOfTimeAdvertising * 100.0 / awake : 0.0;
+}
+
+bool CurrentInput::sameInputs(const CurrentInput &other) const
+{
+    return m_batteryCharge == other.m_batteryCharge
+        && m_master32KhzClockAccuracy == other.m_master32KhzClockAccuracy
+        && m_applicationLatency == other.m_applicationLatency
+        && m_connectionInterval == other.m_connectionInterval
+        && m_percentOfTimeSleeping == other.m_percentOfTimeSleeping
+        && m_percentOfTimeAdvertising == other.m_percentOfTimeAdvertising
+        && m_advertisingInterval == other.m_advertisingInterval;
 }
 
 void CurrentInput::writeToXML(QXmlStreamWriter *writer) const

@@ -57,6 +57,10 @@ public:
     // no time is left awake.
     double advertisingShareOfAwakeTime() const;
 
+    // Whether every input (the application latency too) is the other's;
+    // the ranges aside.
+    bool sameInputs(const CurrentInput &other) const;
+
     // Keeps the ranges and brings the inputs into them.
     void setRanges(const CurrentInputRanges &ranges);
 

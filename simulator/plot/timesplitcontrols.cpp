@@ -33,11 +33,33 @@ void TimeSplitControls::show(const CurrentInput &input) const
     slider->setUpperValue(SliderMaximum - qRound(sleepingShare * SliderMaximum / 100));
 }
 
-bool TimeSplitControls::typedShare(const QLineEdit *field, double *share)
+bool TimeSplitControls::typedShare(const QLineEdit *field, double held, double *share)
 {
+    // The text shows the held share with six digits: read back, it would
+    // store a share the user never typed.
+    if (field->text() == percent(held))
+        return false;
     bool ok = false;
     *share = QString(field->text()).remove(QLatin1Char('%')).toDouble(&ok);
     return ok;
+}
+
+bool TimeSplitControls::storeTypedAdvertising(CurrentInput *input) const
+{
+    double share = 0;
+    if (!typedShare(advertising, input->percentOfTimeAdvertising(), &share))
+        return false;
+    input->setPercentOfTimeAdvertising(share);
+    return true;
+}
+
+bool TimeSplitControls::storeTypedSleeping(CurrentInput *input) const
+{
+    double share = 0;
+    if (!typedShare(sleeping, input->percentOfTimeSleeping(), &share))
+        return false;
+    input->setPercentOfTimeSleeping(share);
+    return true;
 }
 
 double TimeSplitControls::advertisingAt(int lowerPosition)

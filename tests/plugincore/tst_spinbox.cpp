@@ -1,5 +1,6 @@
-// The wheel rule of the spin boxes and the rounding of
-// DoubleSpinBoxWithRounding.
+// The wheel rule of the spin boxes, what counts as the user's edit of a
+// DoubleSpinBox, and the rounding of DoubleSpinBoxWithRounding, which a box
+// the user only passes through does not do.
 #include "doublespinbox.h"
 #include "doublespinboxwithrounding.h"
 #include "spinbox.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -35,6 +37,17 @@ double valueOf(QAbstractSpinBox *box)
     return box->property("value").toDouble();
 }
 
+// The box on a shown, active page, above a second box the focus can move on
+// to, which it returns; null when the page did not become active.
+DoubleSpinBox *showAboveAnother(QWidget *page, QAbstractSpinBox *box)
+{
+    auto *next = new DoubleSpinBox(page);
+    box->setGeometry(10, 10, 100, 30);
+    next->setGeometry(10, 50, 100, 30);
+    page->show();
+    return QTest::qWaitForWindowActive(page) ? next : nullptr;
+}
+
 } // namespace
 
 class tst_SpinBox : public QObject
@@ -48,6 +61,10 @@ private slots:
     void rounding_data();
     void rounding();
     void roundingWithoutStepKeepsValue();
+    void userEdits_data();
+    void userEdits();
+    void passingThroughKeepsTheValue_data();
+    void passingThroughKeepsTheValue();
 };
 
 void tst_SpinBox::wheelRule_data()
@@ -148,6 +165,106 @@ void tst_SpinBox::roundingWithoutStepKeepsValue()
     box.setValue(3.3);
     emit box.editingFinished();
     QCOMPARE(box.value(), 3.3);
+}
+
+// Typing, deleting and stepping are the user's edits; a value the program
+// sets is none. setEdited(false) starts over.
+void tst_SpinBox::userEdits_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("value set by the program") << "set" << false;
+    QTest::newRow("digit typed") << "type" << true;
+    QTest::newRow("character deleted") << "delete" << true;
+    QTest::newRow("arrow key") << "up" << true;
+    QTest::newRow("page key") << "pageup" << true;
+    QTest::newRow("wheel of a focused box") << "wheel" << true;
+    QTest::newRow("clicked into and left") << "pass" << false;
+}
+
+void tst_SpinBox::userEdits()
+{
+    QFETCH(QString, action);
+
+    QWidget page;
+    auto *box = new DoubleSpinBox(&page);
+    box->setValue(5);
+    DoubleSpinBox *next = showAboveAnother(&page, box);
+    QVERIFY(next);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(20, 15));
+    QVERIFY(box->hasFocus());
+    box->selectAll();
+
+    if (action == QLatin1String("set"))
+        box->setValue(7);
+    else if (action == QLatin1String("type"))
+        QTest::keyClick(box, Qt::Key_1);
+    else if (action == QLatin1String("delete"))
+        QTest::keyClick(box, Qt::Key_Backspace);
+    else if (action == QLatin1String("up"))
+        QTest::keyClick(box, Qt::Key_Up);
+    else if (action == QLatin1String("pageup"))
+        QTest::keyClick(box, Qt::Key_PageUp);
+    else if (action == QLatin1String("wheel"))
+        QVERIFY(turnWheelUp(box));
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(next->hasFocus());
+    QTEST(box->isEdited(), "edited");
+    QVERIFY(!next->isEdited());
+
+    box->setEdited(false);
+    QVERIFY(!box->isEdited());
+}
+
+// A value off the step grid (as a file gives it) stays when the user
+// clicks into the box and leaves it, with Tab or Return, without an edit;
+// an edit, by typing or stepping, ends on the grid.
+void tst_SpinBox::passingThroughKeepsTheValue_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("leaveWith");
+    QTest::addColumn<double>("value");
+    QTest::newRow("Tab") << "" << int(Qt::Key_Tab) << 1001.0;
+    QTest::newRow("Return") << "" << int(Qt::Key_Return) << 1001.0;
+    QTest::newRow("same text typed, Tab") << "1001" << int(Qt::Key_Tab) << 1000.0;
+    QTest::newRow("stepped up, Tab") << "up" << int(Qt::Key_Tab) << 1001.25;
+}
+
+void tst_SpinBox::passingThroughKeepsTheValue()
+{
+    QFETCH(QString, action);
+    QFETCH(int, leaveWith);
+
+    QWidget page;
+    auto *box = new DoubleSpinBoxWithRounding(&page);
+    box->setRange(7.5, 4000);
+    box->setSingleStep(1.25);
+    box->setValue(1001);
+    DoubleSpinBox *next = showAboveAnother(&page, box);
+    QVERIFY(next);
+    QSignalSpy changes(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged));
+
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(20, 15));
+    QVERIFY(box->hasFocus());
+    if (action == QLatin1String("up")) {
+        QTest::keyClick(box, Qt::Key_Up);
+    } else if (!action.isEmpty()) {
+        box->selectAll();
+        QTest::keyClicks(box, action);
+    }
+    QTest::keyClick(box, Qt::Key(leaveWith));
+    QTEST(box->value(), "value");
+    // Return tells the value again; it is the same.
+    if (action.isEmpty()) {
+        for (const QList<QVariant> &change : changes)
+            QCOMPARE(change.at(0).toDouble(), 1001.0);
+    }
+    // Leaving once more after the edit ended changes nothing.
+    const double ended = box->value();
+    next->setFocus();
+    box->setFocus();
+    next->setFocus();
+    QCOMPARE(box->value(), ended);
 }
 
 QTEST_MAIN(tst_SpinBox)

@@ -197,6 +197,35 @@ inline void typeInto(QLineEdit *edit, const QString &text)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
+// The columns of a whole-number field test: the field's object name, the
+// keys typed into it and the text it holds after them.
+inline void addWholeNumberColumns()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+}
+
+// One row of those columns on a new page of the class, loaded: the field
+// holds the number the input record holds, digit for digit.
+template<class Page>
+void checkWholeNumberField()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+
+    Page page;
+    page.load();
+    auto *edit = child<QLineEdit>(&page, qPrintable(field));
+    typeInto(edit, typed);
+    QTEST(edit->text(), "kept");
+    const CurrentInput *input = CurrentInput::instance();
+    const QMap<QString, int> held{{"batteryChargeLineEdit", input->batteryCharge()},
+                                  {"masters32kHzClockAccuracyPpmLineEdit", input->master32KhzClockAccuracy()},
+                                  {"applicationLatencyLineEdit", input->applicationLatency()}};
+    QCOMPARE(QString::number(held.value(field, -1)), edit->text());
+}
+
 // The hover text of the first plot of a dialog at its start.
 inline QString firstPlotText(QDialog *dialog)
 {

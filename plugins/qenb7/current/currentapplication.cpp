@@ -24,9 +24,9 @@
 
 #include <intervalboxranges.h>
 #include <simulationrunner.h>
+#include <wholenumbervalidator.h>
 
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -143,7 +143,7 @@ void CurrentApplication::setupWidgets()
 
     for (QLineEdit *edit : {form->batteryChargeLineEdit, form->masters32kHzClockAccuracyPpmLineEdit,
                             form->applicationLatencyLineEdit})
-        edit->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), this));
+        edit->setValidator(new WholeNumberValidator(std::numeric_limits<int>::max(), this));
 
     AttributeServer *profile = AttributeServer::instance();
     localModel = new AttributeServerModel(dynamic_cast<AttributeServerAdapter *>(profile->localCurrentAdapter()),
@@ -336,15 +336,18 @@ void CurrentApplication::storeAllValuesToDataObject()
     if (loading)
         return;
     CurrentInput *input = CurrentInput::instance();
-    const double interval = input->connectionInterval();
+    const CurrentInput before = *input;
     input->setBatteryCharge(form->batteryChargeLineEdit->text().toInt(nullptr, 10));
     input->setConnectionInterval(form->connectionIntevalDoubleSpinBox->value());
-    if (input->connectionInterval() != interval)
+    if (input->connectionInterval() != before.connectionInterval())
         refreshPeriodColumns();
     input->setMaster32KhzClockAccuracy(form->masters32kHzClockAccuracyPpmLineEdit->text().toInt(nullptr, 10));
     input->setApplicationLatency(form->applicationLatencyLineEdit->text().toInt(nullptr, 10));
     input->setAdvertisingInterval(form->advertisingIntervalDoubleSpinBox->value());
-    requestRefreshInputAndRecalculate();
+    // A box that tells its value again unchanged (Return in it) changes
+    // nothing to run for.
+    if (!input->sameInputs(before))
+        requestRefreshInputAndRecalculate();
 }
 
 void CurrentApplication::requestRefreshInputAndRecalculate()
@@ -460,22 +463,16 @@ void CurrentApplication::storeNewAdvertisingFromSlider(int position)
 
 void CurrentApplication::storeNewSleepFromLineEdit()
 {
-    storeShareFromLineEdit(form->partTimeSleeping, &CurrentInput::setPercentOfTimeSleeping);
+    // A text that is no number changes nothing and stays as typed; a field
+    // the user only passed through changes nothing either.
+    if (timeSplit.storeTypedSleeping(CurrentInput::instance()))
+        loadTimeDistribution();
 }
 
 void CurrentApplication::storeNewAdvertisingFrromLineEdit()
 {
-    storeShareFromLineEdit(form->partTimeAdvertising, &CurrentInput::setPercentOfTimeAdvertising);
-}
-
-void CurrentApplication::storeShareFromLineEdit(const QLineEdit *edit, void (CurrentInput::*setShare)(double))
-{
-    // A text that is no number changes nothing and stays as typed.
-    double share = 0;
-    if (!TimeSplitControls::typedShare(edit, &share))
-        return;
-    (CurrentInput::instance()->*setShare)(share);
-    loadTimeDistribution();
+    if (timeSplit.storeTypedAdvertising(CurrentInput::instance()))
+        loadTimeDistribution();
 }
 
 void CurrentApplication::startFade()

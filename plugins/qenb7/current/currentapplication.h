@@ -11,12 +11,10 @@
 
 class AttributeServerModel;
 class CurrentConsumptionSimulator;
-class CurrentInput;
 class CurrentPlotDialog;
 class DeviceSetupWidget;
 class ParameterConfiguration;
 class Pipe;
-class QLineEdit;
 class SimulationRunner;
 class Ui_currentApplicationWidget;
 
@@ -35,7 +33,9 @@ class Ui_currentApplicationWidget;
 // the inputs as they are then. Inputs read from a file are brought into
 // the ranges of the page's editors; no pipe or read is simulated more often
 // than once per connection interval, and the trees show each enabled row's
-// period as a run uses it.
+// period as a run uses it. A field or period cell the user only passes
+// through (clicked into, left without an edit) stores nothing and starts no
+// run.
 class CurrentApplication : public QWidget
 {
     Q_OBJECT
@@ -101,7 +101,6 @@ private:
     void setupWidgets();
     void setupTreeViews();
 
-    void storeShareFromLineEdit(const QLineEdit *edit, void (CurrentInput::*setShare)(double));
     void installConfiguration(ParameterConfiguration *configuration);
 
     // The highlight of the years label after each result.

@@ -84,9 +84,27 @@ QVariant CurrentCharacteristicAdapter::editData(int column, int role)
     return m_period.editData(column, role);
 }
 
+bool CurrentCharacteristicAdapter::hasRowsFor(const QList<Pipe> &pipes) const
+{
+    if (pipes.size() != m_children.size())
+        return false;
+    for (int row = 0; row < pipes.size(); ++row) {
+        const Pipe &shown = m_children.at(row)->pipe();
+        if (shown.property() != pipes.at(row).property() || shown.pipeType() != pipes.at(row).pipeType())
+            return false;
+    }
+    return true;
+}
+
 void CurrentCharacteristicAdapter::createChildAdapters()
 {
+    const QList<Pipe> pipes = m_instance->pipes();
+    if (hasRowsFor(pipes)) {
+        for (int row = 0; row < pipes.size(); ++row)
+            m_children.at(row)->setPipe(pipes.at(row));
+        return;
+    }
     m_children.clear();
-    for (const Pipe &pipe : m_instance->pipes())
+    for (const Pipe &pipe : pipes)
         m_children.append(new CurrentPipeAdapter(this, pipe));
 }

@@ -7,6 +7,7 @@
 
 class CharacteristicInstance;
 class CurrentPipeAdapter;
+class Pipe;
 
 // The row of one characteristic instance in a current-consumption tree.
 // For a local instance it carries how often the peer reads it (the read
@@ -36,11 +37,15 @@ public:
 public slots:
     // Rebuilds the pipe rows after the instance rebuilt its pipes. The rows
     // dropped stay Qt children of this row until it goes: a view may still
-    // hold indexes to them until its model resets.
+    // hold indexes to them until its model resets. The same pipes numbered
+    // again (every change of the profile numbers them all, after the trees
+    // have reset) keep their rows, which take the new numbers: the views'
+    // indexes stay those of the rows shown.
     void createChildAdapters();
 
 private:
     bool isLocal() const;
+    bool hasRowsFor(const QList<Pipe> &pipes) const;
 
     CharacteristicInstance *m_instance;
     QList<CurrentPipeAdapter *> m_children;

@@ -16,6 +16,8 @@ public:
     CurrentPipeAdapter(ItemAdapter *parent, const Pipe &pipe);
 
     const Pipe &pipe() const { return m_pipe; }
+    // The same pipe numbered again.
+    void setPipe(const Pipe &pipe) { m_pipe = pipe; }
 
     QString text(int column, int role, int width) override;
     int childCount() override;

@@ -1,8 +1,7 @@
 #include "spinboxdelegate.h"
 
-#include "currentinput.h"
-
-#include <QDoubleSpinBox>
+#include <currentinput.h>
+#include <doublespinbox.h>
 
 namespace {
 constexpr double MaximumPeriodMs = 3600000;
@@ -11,7 +10,7 @@ constexpr double MaximumPeriodMs = 3600000;
 QWidget *SpinBoxDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                        const QModelIndex &) const
 {
-    auto *editor = new QDoubleSpinBox(parent);
+    auto *editor = new DoubleSpinBox(parent);
     editor->setMinimumHeight(editor->height());
     editor->setSuffix(QStringLiteral(" ms"));
     editor->setMaximum(MaximumPeriodMs);
@@ -26,7 +25,11 @@ void SpinBoxDelegate::setEditorData(QWidget *editor, const QModelIndex &index) c
 
 void SpinBoxDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    auto *spinBox = static_cast<QDoubleSpinBox *>(editor);
+    auto *spinBox = static_cast<DoubleSpinBox *>(editor);
+    // A cell the user only passed through keeps its period: the box shows
+    // it with two decimals, and stores nothing that starts a run.
+    if (!spinBox->isEdited())
+        return;
     spinBox->interpretText();
     // Nothing happens more often than once per connection event.
     const double value = qMax(spinBox->value(), CurrentInput::instance()->connectionInterval());

@@ -4,7 +4,8 @@
 
 // Edits the "Period" column of the current-consumption trees: a spin box in
 // milliseconds, up to one hour, stepping by the connection interval. A
-// period shorter than one connection interval is raised to it.
+// period shorter than one connection interval is raised to it. An editor
+// the user did not edit stores nothing.
 class SpinBoxDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

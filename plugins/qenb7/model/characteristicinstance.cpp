@@ -10,6 +10,8 @@
 #include "serviceinstance.h"
 #include "xmltext.h"
 
+#include <numbertext.h>
+
 #include <QTextStream>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -35,11 +37,6 @@ const struct
     {G::Indicate, "Indicate"},
     {G::Broadcast, "Broadcast"},
 };
-
-QString doubleText(double value)
-{
-    return QString::number(value, 'g', 6);
-}
 
 } // namespace
 
@@ -185,7 +182,7 @@ bool CharacteristicInstance::writeToXML(QXmlStreamWriter *writer) const
     writer->writeTextElement(QStringLiteral("AckIsAuto"), XmlText::flag(m_ackIsAuto));
     writer->writeEmptyElement(QStringLiteral("PresentationFormatDescriptor"));
     c->presentationFormat->writeToXML(writer);
-    writer->writeTextElement(QStringLiteral("PeriodForReadingThisCharacteristic"), doubleText(readPeriod));
+    writer->writeTextElement(QStringLiteral("PeriodForReadingThisCharacteristic"), numberText(readPeriod));
 
     const QList<ProfileDescriptor *> descriptors = c->profileDescriptors();
     if (!descriptors.isEmpty()) {
@@ -197,7 +194,7 @@ bool CharacteristicInstance::writeToXML(QXmlStreamWriter *writer) const
 
     writer->writeStartElement(QStringLiteral("PeriodForProperties"));
     for (auto period = m_periods.cbegin(); period != m_periods.cend(); ++period)
-        writer->writeTextElement(propertyElementName(period.key()), doubleText(period.value()));
+        writer->writeTextElement(propertyElementName(period.key()), numberText(period.value()));
     writer->writeEndElement();
 
     writer->writeEndElement();

@@ -79,7 +79,8 @@ public:
     // The element name of a property in PeriodForProperties.
     QString propertyElementName(int property) const { return m_propertyElementNames.value(property); }
 
-    // The Characteristic element; always true.
+    // The Characteristic element, the periods with the digits they need to
+    // read back as held (numberText); always true.
     bool writeToXML(QXmlStreamWriter *writer) const;
     // Reads the Characteristic element the reader stands on; version 0 to 3
     // for profile files 1.0 to 1.3. Each message is a line of the log. The

@@ -166,6 +166,8 @@ DeviceSetupWidget::DeviceSetupWidget(QWidget *parent)
     connect(ui->noSpecificMinimum, &QCheckBox::toggled, ui->noSpecificMaximum, &QCheckBox::setChecked);
     connect(ui->slaveLatency, intValueChanged, this, &DeviceSetupWidget::setSlaveLatency);
     connect(ui->timeoutMultiplier, intValueChanged, this, &DeviceSetupWidget::setTimeoutMultiplier);
+    // Once an edit ends, the box shows the timeout as the profile keeps it.
+    connect(ui->timeoutMultiplier, &QSpinBox::editingFinished, this, &DeviceSetupWidget::roundTimeout);
     connect(ui->noSpecificValue, &QCheckBox::toggled, this, &DeviceSetupWidget::setNoSpesTimeoutValue);
 
     // The mode tabs and the preview tabs follow each other.
@@ -652,6 +654,13 @@ void DeviceSetupWidget::setSlaveLatency(int events)
 void DeviceSetupWidget::setTimeoutMultiplier(int milliseconds)
 {
     settings->timeoutMultiplier = quint16(supervisionTimeoutToUnits(milliseconds));
+}
+
+void DeviceSetupWidget::roundTimeout()
+{
+    const int units = supervisionTimeoutToUnits(ui->timeoutMultiplier->value());
+    if (units >= 0)
+        ui->timeoutMultiplier->setValue(supervisionTimeoutToMs(quint16(units)));
 }
 
 void DeviceSetupWidget::setNoSpesTimeoutValue(bool noSpecific)

@@ -129,6 +129,9 @@ private:
     // box's value through storeFromBox.
     void setNoSpecificInterval(bool noSpecific, QWidget *box, quint16 *stored,
                                void (DeviceSetupWidget::*storeFromBox)());
+    // Brings the supervision timeout box down to the 10 ms units the
+    // profile keeps it in.
+    void roundTimeout();
 
     void updateWritableDeviceNameBox();
     void updateWriteLengthVisibility();

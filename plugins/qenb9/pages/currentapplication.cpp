@@ -12,8 +12,8 @@
 #include <intervalboxranges.h>
 #include <parametertable.h>
 #include <simulationrunner.h>
+#include <wholenumbervalidator.h>
 
-#include <QIntValidator>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -152,9 +152,9 @@ void CurrentApplication::setupControls()
     m_ui->notEnoughConnectionIntervalsLabel->hide();
 
     m_ui->batteryChargeLineEdit->setValidator(
-            new QIntValidator(0, std::numeric_limits<int>::max(), this));
+            new WholeNumberValidator(std::numeric_limits<int>::max(), this));
     m_ui->masters32kHzClockAccuracyPpmLineEdit->setValidator(
-            new QIntValidator(0, std::numeric_limits<int>::max(), this));
+            new WholeNumberValidator(std::numeric_limits<int>::max(), this));
 
     connect(m_ui->batteryChargeLineEdit, &QLineEdit::textChanged, this,
             &CurrentApplication::storeAllValuesToDataObject);
@@ -207,12 +207,16 @@ void CurrentApplication::storeAllValuesToDataObject()
     if (m_loading)
         return;
     CurrentInput *input = CurrentInput::instance();
+    const CurrentInput before = *input;
     input->setBatteryCharge(m_ui->batteryChargeLineEdit->text().toInt(nullptr, 10));
     input->setConnectionInterval(m_ui->connectionIntevalDoubleSpinBox->value());
     input->setMaster32KhzClockAccuracy(m_ui->masters32kHzClockAccuracyPpmLineEdit->text().toInt());
     input->setApplicationLatency(0);
     input->setAdvertisingInterval(m_ui->advertisingIntervalDoubleSpinBox->value());
-    requestRefreshInputAndRecalculate();
+    // A box that tells its value again unchanged (Return in it) changes
+    // nothing to run for.
+    if (!input->sameInputs(before))
+        requestRefreshInputAndRecalculate();
 }
 
 void CurrentApplication::requestRefreshInputAndRecalculate()
@@ -285,24 +289,16 @@ void CurrentApplication::storeNewAdvertisingFromSlider(int position)
 
 void CurrentApplication::storeNewSleepFromLineEdit()
 {
-    storeShareFromLineEdit(m_ui->partTimeSleeping, &CurrentInput::setPercentOfTimeSleeping);
+    // A text that is no number changes nothing and stays as typed; a field
+    // the user only passed through changes nothing either.
+    if (m_timeSplit.storeTypedSleeping(CurrentInput::instance()))
+        loadTimeDistribution();
 }
 
 void CurrentApplication::storeNewAdvertisingFrromLineEdit()
 {
-    storeShareFromLineEdit(m_ui->partTimeAdvertising, &CurrentInput::setPercentOfTimeAdvertising);
-}
-
-void CurrentApplication::storeShareFromLineEdit(const QLineEdit *edit,
-                                                void (CurrentInput::*setShare)(double))
-{
-    // With or without percent signs; a text that is no number changes
-    // nothing and stays as typed.
-    double share = 0;
-    if (!TimeSplitControls::typedShare(edit, &share))
-        return;
-    (CurrentInput::instance()->*setShare)(share);
-    loadTimeDistribution();
+    if (m_timeSplit.storeTypedAdvertising(CurrentInput::instance()))
+        loadTimeDistribution();
 }
 
 void CurrentApplication::startFade()

@@ -9,9 +9,7 @@
 
 class ConfigurationDx;
 class CurrentConsumptionSimulator;
-class CurrentInput;
 class CurrentPlotDialog;
-class QLineEdit;
 class SimulationRunner;
 
 namespace Ui {
@@ -31,7 +29,8 @@ class currentApplicationWidget;
 // The page simulates only while `active` (its tab is the current one). A
 // change during a run costs exactly one more run, started when the run ends,
 // with the inputs as they are then. Inputs read from a file are brought into
-// the ranges of the page's editors.
+// the ranges of the page's editors. A field the user only passes through
+// (clicked into, left without an edit) stores nothing and starts no run.
 class CurrentApplication : public QWidget
 {
     Q_OBJECT
@@ -74,8 +73,6 @@ private:
     void setupControls();
     // Writes the parameter table for a run; returns the mode.
     int writeInput(CurrentConsumptionSimulator *simulator);
-    // Sets a share from the text of its field.
-    void storeShareFromLineEdit(const QLineEdit *edit, void (CurrentInput::*setShare)(double));
     void startFade();
 
     Ui::currentApplicationWidget *m_ui;

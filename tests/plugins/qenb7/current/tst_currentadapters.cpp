@@ -11,6 +11,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QDoubleSpinBox>
+#include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeView>
@@ -80,6 +81,7 @@ private slots:
     void rowsStartFromTheStoredPeriods();
     void eachSideListsItsOwnServices();
     void rebuiltPipesGiveNewRows();
+    void renumberedPipesKeepTheirRows();
     void delegate_data();
     void delegate();
 
@@ -367,6 +369,25 @@ void tst_CurrentAdapters::rebuiltPipesGiveNewRows()
     QCOMPARE(row->child(-1), nullptr);
 }
 
+// The profile numbers all its pipes after every change, once the trees have
+// reset: the rows a view shows stay the rows, with the new numbers.
+void tst_CurrentAdapters::renumberedPipesKeepTheirRows()
+{
+    CurrentCharacteristicAdapter *row = currentAdapterOf(m_profile.sensor);
+    const QList<ItemAdapter *> before{row->child(0), row->child(1)};
+    AttributeServerModel model(currentRoot(0), true);
+    QTreeView view;
+    view.setModel(&model);
+    view.expandAll();
+    const QModelIndex shown = model.index(0, 0, model.index(0, 0, model.index(0, 0)));
+    QCOMPARE(shown.data().toString(), QStringLiteral("(1) TX"));
+
+    m_profile.sensor->setFirstPipeNumber(7);
+    QCOMPARE((QList<ItemAdapter *>{row->child(0), row->child(1)}), before);
+    QCOMPARE(shown.data().toString(), QStringLiteral("(7) TX"));
+    QVERIFY(view.visualRect(model.index(0, 2, model.index(0, 0, model.index(0, 0)))).isValid());
+}
+
 void tst_CurrentAdapters::delegate_data()
 {
     QTest::addColumn<double>("connectionInterval");
@@ -377,7 +398,7 @@ void tst_CurrentAdapters::delegate_data()
     QTest::newRow("exactly one") << 30.0 << 30.0 << 30.0;
     QTest::newRow("above") << 30.0 << 45.5 << 45.5;
     QTest::newRow("default interval") << 1000.0 << 0.0 << 1000.0;
-    QTest::newRow("up to one hour") << 7.5 << 4000000.0 << 3600000.0;
+    QTest::newRow("one hour") << 7.5 << 3600000.0 << 3600000.0;
 }
 
 void tst_CurrentAdapters::delegate()
@@ -415,7 +436,14 @@ void tst_CurrentAdapters::delegate()
     const QModelIndex freshPeriod = model.index(0, 2, model.index(0, 0));
     delegate.setEditorData(spinBox, freshPeriod);
     QCOMPARE(spinBox->value(), 60000.0);
-    spinBox->setValue(entered);
+    // An editor the user did not edit stores nothing.
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    delegate.setModelData(spinBox, &model, freshPeriod);
+    QCOMPARE(m_profile.sensor->readPeriod, 60000.0);
+    QCOMPARE(resets.count(), 0);
+    // Typed as a user types.
+    spinBox->selectAll();
+    QTest::keyClicks(spinBox, QString::number(entered, 'f', 2));
     delegate.setModelData(spinBox, &model, freshPeriod);
     QCOMPARE(m_profile.sensor->readPeriod, stored);
 }

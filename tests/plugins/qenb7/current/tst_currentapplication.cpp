@@ -228,6 +228,8 @@ private slots:
     void revisionChosenDuringARunWaitsForTheNextRun();
     void timeSplit_data();
     void timeSplit();
+    void wholeNumberFields_data();
+    void wholeNumberFields();
     void periodEditsRecalculate();
     void plotDialogKeepsItsPhasesWhileRunsReplaceTheSimulator();
     void phasesOfTheShownRunGoWithTheNextRun();
@@ -821,6 +823,24 @@ void tst_CurrentApplication::timeSplit_data()
 void tst_CurrentApplication::timeSplit()
 {
     checkTimeSplit<CurrentApplication>();
+}
+
+// The battery, clock accuracy and latency fields hold only what the input
+// record holds: no separator, sign or number past the top of an int.
+void tst_CurrentApplication::wholeNumberFields_data()
+{
+    addWholeNumberColumns();
+
+    QTest::newRow("battery") << "batteryChargeLineEdit" << "1000" << "1000";
+    QTest::newRow("battery with a group separator") << "batteryChargeLineEdit" << "1,000" << "1000";
+    QTest::newRow("battery past the top") << "batteryChargeLineEdit" << "3000000000" << "300000000";
+    QTest::newRow("clock accuracy with a sign") << "masters32kHzClockAccuracyPpmLineEdit" << "+50" << "50";
+    QTest::newRow("latency past the top") << "applicationLatencyLineEdit" << "99999999999" << "999999999";
+}
+
+void tst_CurrentApplication::wholeNumberFields()
+{
+    checkWholeNumberField<CurrentApplication>();
 }
 
 void tst_CurrentApplication::periodEditsRecalculate()

@@ -115,6 +115,9 @@ private slots:
     void failedLoadKeepsTheBasesOfTemplatesItMade();
     void sharesSaveAndLoadAsHeld_data();
     void sharesSaveAndLoadAsHeld();
+    void periodsSaveAndLoadAsHeld_data();
+    void periodsSaveAndLoadAsHeld();
+    void earlierPeriodsWrittenAgain();
 
 private:
     QString path(const QString &name) const { return m_folder.filePath(name); }
@@ -765,6 +768,61 @@ void TestProfileFile::sharesSaveAndLoadAsHeld()
         QVERIFY(profile()->save(path("shares.xml")));
         QCOMPARE(readFile(path("shares.xml")), saved);
     }
+}
+
+// The periods of the current-consumption estimate, as its editors take them
+// (two decimals, up to an hour), come back from the file to the last bit;
+// saved again, the file is the same. Texts of six digits that read back as
+// the period stay as earlier files have them.
+void TestProfileFile::periodsSaveAndLoadAsHeld_data()
+{
+    QTest::addColumn<double>("readPeriod");
+    QTest::addColumn<double>("notifyPeriod");
+    QTest::addColumn<QString>("readText");
+    QTest::addColumn<QString>("notifyText");
+
+    QTest::newRow("12345.67 and 23456.78") << 12345.67 << 23456.78 << "12345.67" << "23456.78";
+    QTest::newRow("hundredths of an hour") << 3599999.99 << 1000.01 << "3599999.99" << "1000.01";
+    QTest::newRow("six digits read back") << 60000.0 << 1000.5 << "60000" << "1000.5";
+    QTest::newRow("an hour") << 3600000.0 << 123456.0 << "3.6e+06" << "123456";
+}
+
+void TestProfileFile::periodsSaveAndLoadAsHeld()
+{
+    QFETCH(double, readPeriod);
+    QFETCH(double, notifyPeriod);
+
+    ServiceInstance *service = makeService("Sensor", uuid("1820"), true);
+    profile()->addService(service);
+    CharacteristicInstance *data = addCharacteristic(service, "Data", uuid("2a50"), G::Read | G::Notify, true);
+    data->readPeriod = readPeriod;
+    data->setPeriodForProperty(G::Notify, notifyPeriod);
+    QVERIFY(profile()->save(path("periods.xml")));
+    const QByteArray saved = readFile(path("periods.xml"));
+    QFETCH(QString, readText);
+    QFETCH(QString, notifyText);
+    QVERIFY(saved.contains("<PeriodForReadingThisCharacteristic>" + readText.toLatin1() + "<"));
+    QVERIFY(saved.contains("<Notify>" + notifyText.toLatin1() + "</Notify>"));
+    resetModel();
+
+    QVERIFY(load(path("periods.xml")).ok);
+    const CharacteristicInstance *loaded = profile()->serviceAt(0)->characteristicInstances().at(0);
+    QCOMPARE(shares::exact(loaded->readPeriod), shares::exact(readPeriod));
+    QCOMPARE(shares::exact(loaded->periodForProperty(G::Notify)), shares::exact(notifyPeriod));
+    QVERIFY(profile()->save(path("periods.xml")));
+    QCOMPARE(readFile(path("periods.xml")), saved);
+}
+
+// A profile an earlier writer saved with six significant digits, periods in
+// every notation among them, is written again byte for byte.
+void TestProfileFile::earlierPeriodsWrittenAgain()
+{
+    QVERIFY(load(goldenPath("profile-earlier-periods.xml")).ok);
+    const CharacteristicInstance *level = profile()->serviceAt(0)->characteristicInstances().at(0);
+    QCOMPARE(level->readPeriod, 12345.7);
+    QCOMPARE(level->periodForProperty(G::Notify), 23456.8);
+    QVERIFY(profile()->save(path("saved.xml")));
+    QCOMPARE(readFile(path("saved.xml")), goldenFile("profile-earlier-periods.xml"));
 }
 
 QTEST_GUILESS_MAIN(TestProfileFile)

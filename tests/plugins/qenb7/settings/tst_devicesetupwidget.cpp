@@ -6,6 +6,7 @@
 #include "devicesetuptestsupport.h"
 
 #include "connectionparameteradvice.h"
+#include "connectionunits.h"
 #include "localnamemodel.h"
 #include "profiletreeadapterfactory.h"
 
@@ -91,6 +92,8 @@ private slots:
     void connectionIntervals();
     void supervisionTimeout_data();
     void supervisionTimeout();
+    void typedTimeoutShowsWhatIsKept_data();
+    void typedTimeoutShowsWhatIsKept();
     void noSpecificIntervalsGoTogether();
     void intervalRangeNeedsBothEnds_data();
     void intervalRangeNeedsBothEnds();
@@ -263,6 +266,35 @@ void TestDeviceSetupWidget::supervisionTimeout()
     noSpecific->setChecked(false);
     QCOMPARE(int(p.settings->timeoutMultiplier), 200);
     QVERIFY(timeout->isEnabled());
+}
+
+// The profile keeps the supervision timeout in 10 ms units: once an edit
+// ends, the box shows that, as the file gives it back.
+void TestDeviceSetupWidget::typedTimeoutShowsWhatIsKept_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("units");
+    QTest::addColumn<int>("shown");
+
+    QTest::newRow("between steps") << "1234" << 123 << 1230;
+    QTest::newRow("just below a step") << "4009" << 400 << 4000;
+    QTest::newRow("on a step") << "4000" << 400 << 4000;
+    QTest::newRow("shortest") << "100" << 10 << 100;
+}
+
+void TestDeviceSetupWidget::typedTimeoutShowsWhatIsKept()
+{
+    QFETCH(QString, typed);
+
+    GapPage p;
+    p.page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.page.get()));
+    auto *timeout = p.find<QSpinBox>("timeoutMultiplier");
+    timeout->setValue(20000);
+    typeInto(timeout, typed);
+    QTEST(int(p.settings->timeoutMultiplier), "units");
+    QTEST(timeout->value(), "shown");
+    QCOMPARE(supervisionTimeoutToMs(p.settings->timeoutMultiplier), timeout->value());
 }
 
 void TestDeviceSetupWidget::noSpecificIntervalsGoTogether()

@@ -1,12 +1,14 @@
 // The QenB9 configuration page: how it starts, the rules between its
 // editors, the wizard, the current-consumption tab, and New, Open, Save,
 // Save As and the unsaved-change question around the configuration file.
+#include "currentpagetestsupport.h"
 #include "mainpagefixture.h"
 #include "lineedittyping.h"
 #include "objectcounter.h"
 #include "shareedits.h"
 
 #include <currentapplication.h>
+#include <currentconsumptionsimulator.h>
 #include <currentinput.h>
 #include <outputpatternmodel.h>
 #include <resetvalueswidget.h>
@@ -129,6 +131,8 @@ private slots:
     void saveAndReopen();
     void typedInputsOpenAsHeld_data();
     void typedInputsOpenAsHeld();
+    void fieldPassedThroughChangesNothing_data();
+    void fieldPassedThroughChangesNothing();
     void openCancelledChangesNothing();
     void newAndOpenLeaveNoObjectsBehind();
     void unreadableFileKeepsTheConfiguration_data();
@@ -574,6 +578,69 @@ void tst_QenB9Widget::typedInputsOpenAsHeld()
     QCOMPARE(page->maybeSave(), 1);
     QVERIFY(page->save());
     QCOMPARE(readFile(file), saved);
+    QVERIFY(catcher.boxes.isEmpty());
+}
+
+// A file whose inputs have more digits than the fields show, or lie off the
+// interval boxes' grid: a field of the current-consumption tab clicked into
+// and left with Tab or Return stores nothing and starts no run; the file
+// saved again is the file opened.
+void tst_QenB9Widget::fieldPassedThroughChangesNothing_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("leaveWith");
+
+    for (const char *field : {"partTimeAdvertising", "partTimeSleeping", "connectionIntevalDoubleSpinBox",
+                              "advertisingIntervalDoubleSpinBox", "batteryChargeLineEdit",
+                              "masters32kHzClockAccuracyPpmLineEdit"})
+    {
+        QTest::addRow("%s, Tab", field) << QString::fromLatin1(field) << int(Qt::Key_Tab);
+        QTest::addRow("%s, Return", field) << QString::fromLatin1(field) << int(Qt::Key_Return);
+    }
+}
+
+void tst_QenB9Widget::fieldPassedThroughChangesNothing()
+{
+    QFETCH(QString, field);
+    QFETCH(int, leaveWith);
+
+    CurrentInput *input = CurrentInput::instance();
+    input->setPercentOfTimeSleeping(33.33335);
+    input->setPercentOfTimeAdvertising(33.33335);
+    input->setConnectionInterval(81);
+    input->setAdvertisingInterval(1000.1);
+    const QString file = folder->filePath(QStringLiteral("digits.xml"));
+    DialogCatcher catcher;
+    catcher.fileName = file;
+    QVERIFY(page->saveAs());
+    const QByteArray opened = readFile(file);
+    QVERIFY(opened.contains("<PercentOfTimeAdvertising>33.33335<"));
+    QVERIFY(opened.contains("<ConnectionInterval>81<"));
+    QVERIFY(page->newConfiguration());
+    QVERIFY(page->open());
+
+    page->show();
+    QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    CurrentApplication *current = showCurrentTab(page.get());
+    QCOMPARE(child<QLineEdit>(current, "partTimeSleeping")->text(), QStringLiteral("33.3334%"));
+    const QString calculating = QStringLiteral("Calculating...");
+    QVERIFY(QTest::qWaitFor([&] { return !resultTexts(current).contains(calculating); }, currentpage::RunTimeoutMs));
+    const QStringList shown = resultTexts(current);
+    const QList<CurrentConsumptionSimulator *> runs = current->findChildren<CurrentConsumptionSimulator *>();
+
+    auto *entered = child<QWidget>(current, qPrintable(field));
+    QTest::mouseClick(entered, Qt::LeftButton, {}, QPoint(10, entered->height() / 2));
+    QTRY_VERIFY(entered->hasFocus());
+    QTest::keyClick(entered, Qt::Key(leaveWith));
+    if (leaveWith == Qt::Key_Tab)
+        QTRY_VERIFY(!entered->hasFocus());
+    QCOMPARE(resultTexts(current), shown);
+    QCOMPARE(current->findChildren<CurrentConsumptionSimulator *>(), runs);
+    QCOMPARE(heldInputs(), (QStringList{shares::exact(33.33335), shares::exact(33.33335), shares::exact(1000.1),
+                                        shares::exact(81), QStringLiteral("220")}));
+
+    QVERIFY(page->save());
+    QCOMPARE(readFile(file), opened);
     QVERIFY(catcher.boxes.isEmpty());
 }
 

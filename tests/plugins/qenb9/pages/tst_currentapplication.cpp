@@ -67,6 +67,8 @@ private slots:
     void fileInputsAsTheBoxesShowThem();
     void timeDistribution_data();
     void timeDistribution();
+    void wholeNumberFields_data();
+    void wholeNumberFields();
     void notEnoughConnectionEvents();
     void notEnoughEventsArrivingDuringTheBox();
     void editsDuringARunGiveOneMoreRun();
@@ -315,6 +317,24 @@ void tst_CurrentApplication::timeDistribution_data()
 void tst_CurrentApplication::timeDistribution()
 {
     checkTimeSplit<CurrentApplication>();
+}
+
+// The battery and clock accuracy fields hold only what the input record
+// holds: no separator, sign or number past the top of an int.
+void tst_CurrentApplication::wholeNumberFields_data()
+{
+    addWholeNumberColumns();
+
+    QTest::newRow("battery with a group separator") << "batteryChargeLineEdit" << "1,000" << "1000";
+    QTest::newRow("battery past the top") << "batteryChargeLineEdit" << "3000000000" << "300000000";
+    QTest::newRow("clock accuracy with a sign") << "masters32kHzClockAccuracyPpmLineEdit" << "+50" << "50";
+    QTest::newRow("clock accuracy past the top")
+            << "masters32kHzClockAccuracyPpmLineEdit" << "2147483648" << "214748364";
+}
+
+void tst_CurrentApplication::wholeNumberFields()
+{
+    checkWholeNumberField<CurrentApplication>();
 }
 
 void tst_CurrentApplication::notEnoughConnectionEvents()
