@@ -2,11 +2,11 @@
 // and leaving it with unsaved edits (Escape, Close, the window's close
 // button), opened from the programming page as the user opens it.
 #include "programfixture.h"
+#include "programpage.h"
 
 #include "doubleclick.h"
 #include "hexedit.h"
 #include "lineedittyping.h"
-#include "programmingwidget.h"
 
 #include "hexmodel.h"
 #include "hexparserfactory.h"
@@ -307,16 +307,10 @@ void TestHexEdit::leaving()
     const QString fileName = dir.filePath(QStringLiteral("leave.hex"));
     const QMap<uint, QByteArray> before{{0x4400, QByteArray("\x01", 1)}};
     QVERIFY(programfixture::writeHexFile(fileName, before));
-    ProgrammingWidget page(bench.boardId);
-    page.setBoard(bench.boardId);
-    page.boardUpdate();
-    page.setTarget(0);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
-    auto *nv = page.findChild<QLineEdit *>(QStringLiteral("nvFile"));
-    QVERIFY(nv);
-    nv->setText(fileName);
-    emit nv->editingFinished();
+    const std::unique_ptr<ProgrammingWidget> page = programfixture::openPage(bench.boardId, 0);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    programfixture::enterFile(*page, "nvFile", fileName);
 
     bool opened = false;
     bool typed = false;
@@ -364,7 +358,7 @@ void TestHexEdit::leaving()
             editor->done(QDialog::Rejected);
         }
     };
-    auto *edit = page.findChild<QPushButton *>(QStringLiteral("editNVdata"));
+    auto *edit = page->findChild<QPushButton *>(QStringLiteral("editNVdata"));
     QCOMPARE(DialogCatcher::clickOn(edit), QString());
 
     QVERIFY(opened);
