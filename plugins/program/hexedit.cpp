@@ -7,7 +7,6 @@
 #include "hexmodel.h"
 #include "hexparserfactory.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -174,28 +173,28 @@ bool HexEdit::save()
     return true;
 }
 
-void HexEdit::closeEvent(QCloseEvent *event)
+void HexEdit::reject()
 {
-    if (!isWindowModified()) {
-        event->accept();
-        return;
-    }
+    // A close event (Close, the window's close button) reaches here through
+    // QDialog::closeEvent, which keeps the window open when it stays shown.
+    if (mayLeave())
+        QDialog::reject();
+}
+
+bool HexEdit::mayLeave()
+{
+    if (!isWindowModified())
+        return true;
     const QMessageBox::StandardButton answer =
         QMessageBox::warning(this, tr("Close"), tr("Do you want to save the modifications you have done?"),
                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     switch (answer) {
     case QMessageBox::Yes:
         // Closing would lose the edits when they did not reach the file.
-        if (save())
-            event->accept();
-        else
-            event->ignore();
-        break;
+        return save();
     case QMessageBox::No:
-        event->accept();
-        break;
+        return true;
     default:
-        event->ignore();
-        break;
+        return false;
     }
 }

@@ -34,11 +34,14 @@ public slots:
     // Writes the image to the file (asking for a name when there is none).
     // True only when the file was written.
     bool save();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
+    // Leaves the dialog; with unsaved edits only once the user has chosen
+    // to save (and the file was written) or to drop them. Escape, Close and
+    // the window's close button all come here.
+    void reject() override;
 
 private:
+    // Asks whether to save pending edits: true when the dialog may close.
+    bool mayLeave();
     void fillTable();
     quint32 addressOf(int row, int column) const;
     uchar storedByte(quint32 address) const;

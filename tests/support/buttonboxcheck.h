@@ -76,10 +76,7 @@ public:
             if (box->window() != dialog || !box->isVisible())
                 continue;
             for (QAbstractButton *button : box->buttons()) {
-                const QDialogButtonBox::ButtonRole role = box->buttonRole(button);
-                const bool ends = role == QDialogButtonBox::AcceptRole || role == QDialogButtonBox::RejectRole
-                                  || role == QDialogButtonBox::YesRole || role == QDialogButtonBox::NoRole;
-                if (ends && button->isVisible())
+                if (DialogCatcher::endsDialog(box->buttonRole(button)) && button->isVisible())
                     buttons << button;
             }
         }

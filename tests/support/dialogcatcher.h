@@ -30,6 +30,13 @@
 // end (`finishWizard`). A dialog that is shown again is answered again.
 // Popup menus run modally too: each is closed, or its entry `menuEntry`
 // chosen, and kept in `menus`.
+//
+// A click on a button that ends a dialog the catcher answered (an accept,
+// reject, yes or no button of its button boxes), however the test clicks
+// it, fails the running test at once, naming the button and the dialog,
+// when the dialog stays open and no message box said why; the dialog is
+// then closed, so that the test goes on instead of waiting for its
+// time-out.
 class DialogCatcher : public QObject
 {
 public:
@@ -97,6 +104,17 @@ public:
         // answered with its escape button.
         QStringList boxes;
     };
+
+    // What the clicks on ending buttons did not do: "<button> left <class>
+    // \"<title>\" open". Each also failed the running test.
+    QStringList clickFaults;
+
+    // Whether a click on a button of that role ends a dialog.
+    static bool endsDialog(QDialogButtonBox::ButtonRole role)
+    {
+        return role == QDialogButtonBox::AcceptRole || role == QDialogButtonBox::RejectRole
+               || role == QDialogButtonBox::YesRole || role == QDialogButtonBox::NoRole;
+    }
 
     // The standard button of the dialog's button boxes; null when none has it.
     static QAbstractButton *boxButton(const QDialog *dialog, QDialogButtonBox::StandardButton which)
@@ -269,8 +287,11 @@ protected:
     {
         // A dialog run again (exec after exec) is answered again.
         auto *shown = qobject_cast<QDialog *>(watched);
-        if (shown && event->type() == QEvent::Show)
+        if (shown && event->type() == QEvent::Show) {
             handled.removeAll(QPointer<QDialog>(shown));
+            if (qobject_cast<QMessageBox *>(shown))
+                ++boxesShown;
+        }
         auto *progress = qobject_cast<QProgressDialog *>(watched);
         if (progress && event->type() == QEvent::Show) {
             progressTitles.append(progress->windowTitle());
@@ -296,6 +317,9 @@ private:
         handled.append(dialog);
         auto *box = qobject_cast<QMessageBox *>(dialog);
         auto *files = qobject_cast<QFileDialog *>(dialog);
+        // A file dialog's Open may only enter a folder.
+        if (!files)
+            watchEndingButtons(dialog);
         Seen seen;
         seen.title = dialog->windowTitle();
         // A label's text as it reads: without the zero-width spaces at
@@ -334,6 +358,42 @@ private:
         }
     }
 
+    // Watches the dialog's ending buttons: a click that leaves it open with
+    // no message box shown during the click is a fault.
+    void watchEndingButtons(QDialog *dialog)
+    {
+        const QPointer<QDialog> owner(dialog);
+        for (QDialogButtonBox *box : dialog->findChildren<QDialogButtonBox *>()) {
+            if (box->window() != dialog)
+                continue;
+            for (QAbstractButton *button : box->buttons()) {
+                if (!endsDialog(box->buttonRole(button)) || watchedButtons.contains(button))
+                    continue;
+                watchedButtons.append(button);
+                // Run after the dialog's own handlers of the click.
+                connect(button, &QAbstractButton::pressed, this, [this] { boxesAtPress = boxesShown; });
+                connect(button, &QAbstractButton::clicked, this,
+                        [this, owner, button] { checkClickEnded(owner, button); });
+            }
+        }
+    }
+
+    void checkClickEnded(const QPointer<QDialog> &dialog, QAbstractButton *button)
+    {
+        if (!dialog || !dialog->isVisible() || boxesShown != boxesAtPress)
+            return;
+        const QString fault = QStringLiteral("%1 left %2 \"%3\" open")
+                                  .arg(buttonName(button), QString::fromLatin1(dialog->metaObject()->className()),
+                                       dialog->windowTitle());
+        clickFaults << fault;
+        QTest::qFail(qPrintable(fault), __FILE__, __LINE__);
+        // Closed once the click is over, so that the test goes on.
+        QTimer::singleShot(0, dialog.data(), [dialog] {
+            if (dialog && dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+    }
+
     void answerMenu(QMenu *menu)
     {
         answeredMenu = menu;
@@ -368,14 +428,17 @@ private:
             button = box->escapeButton();
         if (!button && !box->buttons().isEmpty())
             button = box->buttons().first();
-        if (button)
-            button->click();
-        else
+        if (!button || !clickOn(button).isEmpty())
             box->reject();
     }
 
     QTimer timer;
     QList<QPointer<QDialog>> handled;
+    QList<QPointer<QAbstractButton>> watchedButtons;
+    // Message boxes shown, and their number when a watched button was
+    // pressed.
+    int boxesShown = 0;
+    int boxesAtPress = 0;
     // The menu being closed; shown again later, it counts anew.
     QPointer<QMenu> answeredMenu;
 };

@@ -1,17 +1,24 @@
 // The NV data editor: its table, the values it takes and refuses, saving,
-// and closing with unsaved edits.
+// and leaving it with unsaved edits (Escape, Close, the window's close
+// button), opened from the programming page as the user opens it.
 #include "programfixture.h"
+#include "programpage.h"
 
+#include "doubleclick.h"
 #include "hexedit.h"
+#include "lineedittyping.h"
 
 #include "hexmodel.h"
 #include "hexparserfactory.h"
 #include "abstracthexfileparser.h"
 
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QWindow>
 
+using programfixture::BoardBench;
 using programfixture::ModalWatcher;
 using programfixture::readHexFile;
 
@@ -40,13 +47,64 @@ void writeHexFile(const QString &fileName, const QMap<uint, uchar> &bytes)
     QVERIFY(parser->write(file));
 }
 
+// Types into a cell as a user does: a double-click opens the cell's editor,
+// the text replaces what it holds, Return ends the editing. False when no
+// editor opened or it did not close.
+bool typeInCell(QTableWidget *table, int row, int column, const QString &text)
+{
+    const QPoint where = table->visualItemRect(table->item(row, column)).center();
+    doubleClick(table->viewport(), where);
+    QPointer<QLineEdit> edit = table->viewport()->findChild<QLineEdit *>();
+    if (!edit || !edit->isVisible())
+        return false;
+    retype(edit, text);
+    // The table takes the text once the editor has closed.
+    return QTest::qWaitFor([&edit] { return !edit || !edit->isVisible(); });
+}
+
+// The ways a user leaves the editor.
+enum class Leave { Escape, CloseButton, WindowClose };
+
+// Leaves the editor as the user does: Escape pressed where the keyboard
+// focus is (the table), a click on Close, or the window system's close
+// (the window's close button). Empty when it could be tried.
+QString leave(HexEdit *editor, Leave way)
+{
+    switch (way) {
+    case Leave::Escape: {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == editor ? focus : editor->findChild<QTableWidget *>(),
+                        Qt::Key_Escape);
+        return QString();
+    }
+    case Leave::CloseButton:
+        for (QPushButton *button : editor->findChildren<QPushButton *>()) {
+            if (button->text() == QLatin1String("Close"))
+                return DialogCatcher::clickOn(button);
+        }
+        return QStringLiteral("no Close button");
+    case Leave::WindowClose: {
+        if (!editor->windowHandle())
+            return QStringLiteral("no window");
+        QCloseEvent close;
+        QCoreApplication::sendEvent(editor->windowHandle(), &close);
+        return QString();
+    }
+    }
+    return QString();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Leave)
 
 class TestHexEdit : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void defaultTable();
     void typedValues_data();
@@ -55,14 +113,28 @@ private slots:
     void regionAndSave();
     void loadShowsFile();
     void saveAsksForName();
-    void closeWithEdits_data();
-    void closeWithEdits();
+    void leaving_data();
+    void leaving();
     void failedWriteKeepsDialogOpen();
     void unknownSuffixIsLeftAlone();
 
 private:
+    BoardBench bench;
     QTemporaryDir dir;
 };
+
+void TestHexEdit::initTestCase()
+{
+    QVERIFY(usbemu::isEmulator());
+    usbemu::reset();
+    QVERIFY(bench.plugIn());
+}
+
+void TestHexEdit::cleanupTestCase()
+{
+    bench.unplug();
+    programfixture::stopManager();
+}
 
 void TestHexEdit::init()
 {
@@ -203,41 +275,114 @@ void TestHexEdit::saveAsksForName()
     QCOMPARE(readHexFile(watcher.fileName), expected);
 }
 
-void TestHexEdit::closeWithEdits_data()
+void TestHexEdit::leaving_data()
 {
+    QTest::addColumn<Leave>("way");
+    QTest::addColumn<bool>("edited");
+    // The button clicked in the question; NoButton: no question expected.
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("staysOpen");
     QTest::addColumn<bool>("written");
-    QTest::newRow("cancel") << int(QMessageBox::Cancel) << true << false;
-    QTest::newRow("no") << int(QMessageBox::No) << false << false;
-    QTest::newRow("yes") << int(QMessageBox::Yes) << false << true;
+
+    const QList<QPair<const char *, Leave>> ways{
+        {"escape", Leave::Escape}, {"close button", Leave::CloseButton}, {"window close", Leave::WindowClose}};
+    for (const auto &way : ways) {
+        QTest::addRow("%s, no edits", way.first) << way.second << false << int(QMessageBox::NoButton) << false
+                                                 << false;
+        QTest::addRow("%s, cancel", way.first) << way.second << true << int(QMessageBox::Cancel) << true << false;
+        QTest::addRow("%s, no", way.first) << way.second << true << int(QMessageBox::No) << false << false;
+        QTest::addRow("%s, yes", way.first) << way.second << true << int(QMessageBox::Yes) << false << true;
+    }
 }
 
-void TestHexEdit::closeWithEdits()
+void TestHexEdit::leaving()
 {
+    QFETCH(Leave, way);
+    QFETCH(bool, edited);
     QFETCH(int, answer);
     QFETCH(bool, staysOpen);
     QFETCH(bool, written);
 
-    const QString fileName = dir.filePath(QStringLiteral("close.hex"));
-    QFile::remove(fileName);
-    ModalWatcher watcher;
-    watcher.answer = QMessageBox::StandardButton(answer);
-    HexEdit editor;
-    QFile file(fileName);
-    editor.load(file);
-    editor.show();
-    type(editor, 1, 0, QStringLiteral("77"));
+    // The page of the QenL3 in the module socket with its NV data file.
+    const QString fileName = dir.filePath(QStringLiteral("leave.hex"));
+    const QMap<uint, QByteArray> before{{0x4400, QByteArray("\x01", 1)}};
+    QVERIFY(programfixture::writeHexFile(fileName, before));
+    const std::unique_ptr<ProgrammingWidget> page = programfixture::openPage(bench.boardId, 0);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    programfixture::enterFile(*page, "nvFile", fileName);
 
-    editor.close();
-    QCOMPARE(watcher.boxes.size(), 1);
-    QCOMPARE(watcher.boxes.first().icon, QMessageBox::Warning);
-    QCOMPARE(watcher.boxes.first().title, QStringLiteral("Close"));
-    QCOMPARE(watcher.boxes.first().text, QStringLiteral("Do you want to save the modifications you have done?"));
-    QCOMPARE(editor.isVisible(), staysOpen);
-    QCOMPARE(QFile::exists(fileName), written);
-    if (staysOpen)
-        QCOMPARE(tableOf(editor)->item(1, 0)->text(), QStringLiteral("77"));
+    bool opened = false;
+    bool typed = false;
+    QString leftBy;
+    bool openAfter = false;
+    QString cellAfter;
+    QList<DialogCatcher::Seen> questions;
+    QStringList faults;
+    DialogCatcher catcher;
+    catcher.onDialog = [&](QDialog *dialog) {
+        auto *editor = qobject_cast<HexEdit *>(dialog);
+        if (!editor) {
+            faults << QStringLiteral("unexpected dialog \"%1\"").arg(dialog->windowTitle());
+            dialog->reject();
+            return;
+        }
+        opened = true;
+        QApplication::setActiveWindow(editor);
+        auto *table = editor->findChild<QTableWidget *>();
+        if (edited)
+            typed = typeInCell(table, 1, 0, QStringLiteral("77"));
+        // The question is answered with a click on the row's button.
+        DialogCatcher answers;
+        QMessageBox::StandardButton button = QMessageBox::StandardButton(answer);
+        answers.onBox = [&](QMessageBox *box) {
+            const QString refused = DialogCatcher::clickOn(box->button(button));
+            if (!refused.isEmpty()) {
+                faults << refused;
+                box->reject();
+            }
+            return true;
+        };
+        leftBy = leave(editor, way);
+        openAfter = editor->isVisible();
+        cellAfter = table->item(1, 0)->text();
+        questions = answers.boxes;
+        // An editor kept open is left without saving, so that the page's
+        // exec ends.
+        if (editor->isVisible()) {
+            button = QMessageBox::No;
+            leave(editor, Leave::Escape);
+        }
+        if (editor->isVisible()) {
+            faults << QStringLiteral("the editor stayed open");
+            editor->done(QDialog::Rejected);
+        }
+    };
+    auto *edit = page->findChild<QPushButton *>(QStringLiteral("editNVdata"));
+    QCOMPARE(DialogCatcher::clickOn(edit), QString());
+
+    QVERIFY(opened);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    QCOMPARE(leftBy, QString());
+    QCOMPARE(typed, edited);
+    if (answer == QMessageBox::NoButton) {
+        QCOMPARE(questions.size(), 0);
+    } else {
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(questions.first().icon, QMessageBox::Warning);
+        QCOMPARE(questions.first().title, QStringLiteral("Close"));
+        QCOMPARE(questions.first().text, QStringLiteral("Do you want to save the modifications you have done?"));
+        QStringList buttons = questions.first().buttons;
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("&No"), QStringLiteral("&Yes"), QStringLiteral("Cancel")}));
+    }
+    QCOMPARE(openAfter, staysOpen);
+    // Cancel keeps the edit in the editor.
+    QCOMPARE(cellAfter, QString::fromLatin1(edited ? "77" : "ff"));
+    QMap<uint, uchar> expected{{0x4400, 0x01}};
+    if (written)
+        expected.insert(0x4410, 0x77);
+    QCOMPARE(readHexFile(fileName), expected);
 }
 
 void TestHexEdit::failedWriteKeepsDialogOpen()

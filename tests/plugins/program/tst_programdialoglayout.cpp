@@ -6,6 +6,7 @@
 // size and every button on the screen. Each button of a dialog's button box
 // ends the dialog when clicked, or a message says why not.
 #include "programfixture.h"
+#include "programpage.h"
 
 #include "buttonboxcheck.h"
 
@@ -68,17 +69,11 @@ void tst_ProgramDialogLayout::nvDataEditorLaysOutWhole()
     // with an NV data file of its region.
     const QString nvFile = dir.filePath(QStringLiteral("nvdata.hex"));
     QVERIFY(programfixture::writeHexFile(nvFile, {{0x4400, QByteArray("\x01\x02\x03", 3)}}));
-    ProgrammingWidget page(bench.boardId);
-    page.setBoard(bench.boardId);
-    page.boardUpdate();
-    page.setTarget(0);
-    page.resize(QSize(1024, 768).boundedTo(page.screen()->availableGeometry().size()));
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
-    auto *nv = page.findChild<QLineEdit *>(QStringLiteral("nvFile"));
-    QVERIFY(nv);
-    nv->setText(nvFile);
-    emit nv->editingFinished();
+    const std::unique_ptr<ProgrammingWidget> page = programfixture::openPage(bench.boardId, 0);
+    page->resize(QSize(1024, 768).boundedTo(page->screen()->availableGeometry().size()));
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    programfixture::enterFile(*page, "nvFile", nvFile);
 
     DialogCatcher catcher;
     QStringList faults;
@@ -103,7 +98,7 @@ void tst_ProgramDialogLayout::nvDataEditorLaysOutWhole()
         if (auto *editor = qobject_cast<HexEdit *>(dialog->parentWidget()))
             QMetaObject::invokeMethod(editor, &QDialog::reject, Qt::QueuedConnection);
     };
-    auto *edit = page.findChild<QPushButton *>(QStringLiteral("editNVdata"));
+    auto *edit = page->findChild<QPushButton *>(QStringLiteral("editNVdata"));
     QVERIFY(edit);
     edit->click();
 

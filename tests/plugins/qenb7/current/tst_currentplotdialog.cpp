@@ -50,12 +50,21 @@ QModelIndex pipeRow(QTreeView *view, const QList<int> &path, const QString &type
     return QModelIndex();
 }
 
+// Clicks the row with the mouse, as a user does, in the shown dialog,
+// scrolled into view first.
 void click(QDialog &dialog, const char *tree, const QList<int> &path, const QString &type = QString())
 {
     auto *view = child<QTreeView>(&dialog, tree);
     const QModelIndex index = pipeRow(view, path, type);
     QVERIFY(index.isValid());
-    emit view->clicked(index);
+    if (!dialog.isVisible()) {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    }
+    view->scrollTo(index);
+    const QRect where = view->visualRect(index);
+    QVERIFY(view->viewport()->rect().contains(where.center()));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, where.center());
 }
 
 // The plotted sequences of a fresh process of the kind with the payload:

@@ -5,6 +5,7 @@
 // level the editors read, and steps run inside a modal dialog.
 
 #include "dialogcatcher.h"
+#include "doubleclick.h"
 #include "editortestsupport.h"
 #include "profiletreetestsupport.h"
 
@@ -12,6 +13,7 @@
 #include "uuidlineedit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -91,6 +93,17 @@ inline void typeOver(QLineEdit *edit, const QString &text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
+}
+
+// Double-clicks the row of the view as a user does, in the middle of its
+// item; why it could not, else empty.
+inline QString doubleClickRow(QAbstractItemView *view, int row)
+{
+    const QRect where = view->visualRect(view->model()->index(row, 0));
+    if (!view->isVisible() || !where.isValid() || !view->viewport()->rect().contains(where.center()))
+        return QStringLiteral("row %1 of %2 is not in view").arg(row).arg(view->objectName());
+    doubleClick(view->viewport(), where.center());
+    return QString();
 }
 
 // The line edit of a UUID entry.

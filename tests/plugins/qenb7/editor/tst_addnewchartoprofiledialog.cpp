@@ -1,7 +1,8 @@
-// The add-characteristic dialog of a placed service: a double click runs
-// the characteristic's wizard page, Finish adds one instance with its own
-// copy, a cancelled wizard rejects; reached from the service dialog, what
-// it adds stays even when that dialog is cancelled.
+// The add-characteristic dialog of a placed service: a double click on a
+// characteristic runs its wizard page, Finish adds one instance with its
+// own copy, a cancelled wizard rejects, a double click beside the entries
+// does nothing; reached from the service dialog, what it adds stays even
+// when that dialog is cancelled.
 
 #include "dialogcatcher.h"
 #include "editordialogsupport.h"
@@ -21,6 +22,26 @@
 using namespace editortest;
 using G = QenB7Globals;
 
+namespace {
+
+// Double-clicks a characteristic in the dialog's list as a user does: an
+// empty text when that ended the dialog, else what went wrong (a dialog
+// left open is then left with Escape, as it has no buttons).
+QString addByDoubleClick(QDialog *dialog, int row)
+{
+    QString fault = doubleClickRow(child<QListView>(dialog, "available"), row);
+    if (fault.isEmpty() && dialog->isVisible())
+        fault = QStringLiteral("a double click on row %1 left the dialog \"%2\" open").arg(row).arg(dialog->windowTitle());
+    if (dialog->isVisible()) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        if (dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+    }
+    return fault;
+}
+
+} // namespace
+
 class tst_AddNewCharToProfileDialog : public QObject
 {
     Q_OBJECT
@@ -31,12 +52,13 @@ private slots:
 
     void doubleClickAdds_data();
     void doubleClickAdds();
-    void noTemplateDoesNothing();
+    void doubleClickBesideTheEntries();
     void keptWhenTheServiceDialogIsCancelled();
 
 private:
     // A double click on the row of the dialog's list, with the dialog
-    // running; returns the dialog's result.
+    // running; returns the dialog's result. A dialog the double click left
+    // open is a fault.
     int runWithDoubleClick(int row, bool finish);
 
     std::unique_ptr<profiletree::FactoryScope> m_scope;
@@ -80,10 +102,7 @@ int tst_AddNewCharToProfileDialog::runWithDoubleClick(int row, bool finish)
             }
             return;
         }
-        runInside(dialog, [dialog, row] {
-            auto *list = child<QListView>(dialog, "available");
-            emit list->doubleClicked(list->model()->index(row, 0));
-        });
+        runInside(dialog, [this, dialog, row] { m_faults << addByDoubleClick(dialog, row); });
     };
     AddNewCharToProfileDialog dialog(nullptr, m_placed);
     return dialog.exec();
@@ -121,17 +140,24 @@ void tst_AddNewCharToProfileDialog::doubleClickAdds()
     // A cancelled wizard closes the dialog as rejected and adds nothing.
     QCOMPARE(runWithDoubleClick(row, false), int(QDialog::Rejected));
     QCOMPARE(m_placed->characteristicInstances().size(), 2);
-    QCOMPARE(m_faults, QStringList{QString()});
+    m_faults.removeAll(QString());
+    QCOMPARE(m_faults, QStringList());
 }
 
-void tst_AddNewCharToProfileDialog::noTemplateDoesNothing()
+void tst_AddNewCharToProfileDialog::doubleClickBesideTheEntries()
 {
     DialogCatcher catcher;
+    QString besideEntries;
     bool stillOpen = false;
     catcher.onDialog = [&](QDialog *dialog) {
         runInside(dialog, [&, dialog] {
             auto *list = child<QListView>(dialog, "available");
-            emit list->doubleClicked(QModelIndex());
+            // Below the last entry.
+            const QRect last = list->visualRect(list->model()->index(list->model()->rowCount() - 1, 0));
+            const QPoint empty(last.center().x(), last.bottom() + last.height());
+            if (list->indexAt(empty).isValid() || !list->viewport()->rect().contains(empty))
+                besideEntries = QStringLiteral("no empty space below the entries");
+            doubleClick(list->viewport(), empty);
             stillOpen = dialog->isVisible();
             // The dialog has no buttons: the user leaves it with Escape.
             QTest::keyClick(dialog, Qt::Key_Escape);
@@ -139,6 +165,7 @@ void tst_AddNewCharToProfileDialog::noTemplateDoesNothing()
     };
     AddNewCharToProfileDialog dialog(nullptr, m_placed);
     QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+    QCOMPARE(besideEntries, QString());
     QVERIFY(stillOpen);
     QCOMPARE(catcher.dialogs.size(), 1);
     QVERIFY(m_placed->characteristicInstances().isEmpty());
@@ -158,10 +185,7 @@ void tst_AddNewCharToProfileDialog::keptWhenTheServiceDialogIsCancelled()
             if (!DialogCatcher::finishWizard(wizard))
                 m_faults << "Finish left the wizard open";
         } else if (qobject_cast<AddNewCharToProfileDialog *>(dialog)) {
-            runInside(dialog, [dialog] {
-                auto *list = child<QListView>(dialog, "available");
-                emit list->doubleClicked(list->model()->index(1, 0));
-            });
+            runInside(dialog, [this, dialog] { m_faults << addByDoubleClick(dialog, 1); });
         } else {
             runInside(dialog, [this, dialog] {
                 child<QLineEdit>(dialog, "name")->setText("Renamed");
@@ -178,7 +202,8 @@ void tst_AddNewCharToProfileDialog::keptWhenTheServiceDialogIsCancelled()
     QCOMPARE(m_placed->characteristicInstances().size(), 1);
     QVERIFY(!m_placed->isPrimary());
     QCOMPARE(m_placed->service()->name(), "Battery");
-    QCOMPARE(m_faults, (QStringList{QString(), QString(), QString()}));
+    m_faults.removeAll(QString());
+    QCOMPARE(m_faults, QStringList());
 }
 
 QTEST_MAIN(tst_AddNewCharToProfileDialog)

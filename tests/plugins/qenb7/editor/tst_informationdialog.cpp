@@ -1,5 +1,6 @@
 // The non-blocking message of three parts: its form, the parts left as
 // they are, and that it deletes itself when closed.
+#include "dialogcatcher.h"
 #include "informationdialog.h"
 
 #include <QDialogButtonBox>
@@ -88,11 +89,14 @@ void tst_InformationDialog::deletedWhenClosed()
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     if (how == "ok")
-        part<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(DialogCatcher::clickOn(part<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)),
+                 QString());
     else if (how == "close")
         dialog->close();
     else
         QTest::keyClick(dialog, Qt::Key_Escape);
+    // Closed at once, deleted once the event loop runs.
+    QVERIFY2(!dialog || !dialog->isVisible(), qPrintable(how + QStringLiteral(" left the dialog open")));
     QTRY_VERIFY(!dialog);
 }
 

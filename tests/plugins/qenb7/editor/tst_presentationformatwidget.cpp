@@ -225,11 +225,13 @@ void tst_PresentationFormatWidget::dialogStoresOnlyOnOk()
     QCOMPARE(formats->currentIndex(), 3);
 
     DialogCatcher catcher;
+    QString fault;
     catcher.onDialog = [&](QDialog *shown) {
         formats->setCurrentIndex(formats->findText("sint16"));
-        shown->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::StandardButton(button))->click();
+        fault = DialogCatcher::clickButton(shown, QDialogButtonBox::StandardButton(button));
     };
     QCOMPARE(dialog.editPresentationFormat(), result);
+    QCOMPARE(fault, QString());
 
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().at(0).toInt(), 13);

@@ -562,14 +562,15 @@ void tst_ProfileFiles::failedOpenLeavesTheBaseFile()
     QCOMPARE(catcher.boxes.last().text, QStringLiteral("Cannot load profile from %1").arg(file));
 
     if (!import) {
-        catcher.onDialog = [](QDialog *dialog) {
-            auto *close = dialog->findChild<QPushButton *>(QStringLiteral("closeButton"));
-            if (qobject_cast<BaseUUIDDialog *>(dialog) && close)
-                QTest::mouseClick(close, Qt::LeftButton);
+        QString closed = QStringLiteral("no base UUID dialog");
+        catcher.onDialog = [&closed](QDialog *dialog) {
+            if (qobject_cast<BaseUUIDDialog *>(dialog))
+                closed = DialogCatcher::endWith(dialog, dialog->findChild<QPushButton *>(QStringLiteral("closeButton")));
             else
                 dialog->reject();
         };
         page.edit128BitBaseUUIDs();
+        QCOMPARE(closed, QString());
         QCOMPARE(catcher.dialogs.size(), 3);
         QCOMPARE(catcher.dialogs.last().title, QStringLiteral("128-bit base UUIDs"));
         QCOMPARE(editortest::readFile(userBaseFile()), savedBases);

@@ -441,14 +441,14 @@ void tst_ServiceDialog::newAndEditedCharacteristics()
         }
     };
     auto *available = child<QListView>(dialog.get(), "available");
-    child<QToolButton>(dialog.get(), "add")->click();
+    QCOMPARE(DialogCatcher::clickOn(child<QToolButton>(dialog.get(), "add")), QString());
     QVERIFY(QFile::exists(characteristicFile("2a77")));
     QCOMPARE(namesIn(available), (QStringList{"Fixed", "Level", "Extra", "Spare", "Made"}));
 
-    emit available->doubleClicked(available->model()->index(4, 0));
+    QCOMPARE(doubleClickRow(available, 4), QString());
     QVERIFY(!QFile::exists(characteristicFile("2a77")));
     QVERIFY(QFile::exists(characteristicFile("2a78")));
-    emit available->doubleClicked(available->model()->index(0, 0));
+    QCOMPARE(doubleClickRow(available, 0), QString());
     QCOMPARE(titles, (QStringList{"New Characteristic", "Edit Characteristic", "Edit Characteristic"}));
     QCOMPARE(editable, (QList<bool>{true, true, false}));
 
@@ -458,7 +458,7 @@ void tst_ServiceDialog::newAndEditedCharacteristics()
         typeOver(uuidField(shown), "2a79");
         faults << DialogCatcher::clickButton(shown, QDialogButtonBox::Cancel);
     };
-    child<QToolButton>(dialog.get(), "add")->click();
+    QCOMPARE(DialogCatcher::clickOn(child<QToolButton>(dialog.get(), "add")), QString());
     QCOMPARE(Characteristics::instance()->characteristics().size(), 5);
     QCOMPARE(faults, (QStringList{QString(), QString(), QString()}));
 }
@@ -479,8 +479,7 @@ void tst_ServiceDialog::predefinedTemplatesAreOnlyShown()
         child<QLineEdit>(shown, "name")->setText("Changed");
         shown->accept();
     };
-    auto *available = child<QListView>(dialog.get(), "available");
-    emit available->doubleClicked(available->model()->index(0, 0));
+    QCOMPARE(doubleClickRow(child<QListView>(dialog.get(), "available"), 0), QString());
     QCOMPARE(okEnabled, QList<bool>{false});
     QCOMPARE(m_fixed->name(), QStringLiteral("Fixed"));
     QVERIFY(!QFile::exists(characteristicFile("2a00")));

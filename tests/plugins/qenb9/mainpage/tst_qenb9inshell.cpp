@@ -25,6 +25,7 @@
 #include "motherboardmodel.h"
 #include "qenb9responder.h"
 #include "usbemulator.h"
+#include "wizardwalk.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -71,20 +72,11 @@ QAction *menuAction(QMainWindow *window, const QString &menu, const QString &sub
     return nullptr;
 }
 
-ftd2xxemu::Control *ftdiDriver()
-{
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/libftd2xx.so");
-    return ftd2xxemu::attach(QFile::encodeName(path).toStdString());
-}
+using wizardwalk::ftdiDriver;
 
 bool hasFtdiBoard()
 {
-    auto boards = ConnectionManager::Instance()->getBoardIterator();
-    while (boards.hasNext()) {
-        if (boards.next().value()->getTypeConnected() == Connectable::TypeConnectedFTDIBoard)
-            return true;
-    }
-    return false;
+    return wizardwalk::listsBoardOfType(Connectable::TypeConnectedFTDIBoard);
 }
 
 } // namespace
@@ -231,8 +223,10 @@ void tst_QenB9InShell::wizardWaitsForTheMasterDongle()
     ConnectionManager *manager = ConnectionManager::Instance();
     QWizard *wizard = openWizard();
     QVERIFY(wizard);
-    while (wizard->currentId() < 4)
-        wizard->next();
+    // The getting-started guide up to the page that asks for the dongle,
+    // the QenB9 board plugged in on the way.
+    wizardwalk::Devices devices;
+    QCOMPARE(wizardwalk::walkTo(wizard, 4, devices), QString());
     wizard->currentPage()->repaint();
     QCOMPARE(wizard->currentId(), 4);
 

@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWizard>
 
 using namespace mainpage;
 using processresources::descriptorsOn;
@@ -361,6 +362,15 @@ void tst_QenB9Upload::endsOnAnyLine()
     const std::vector<uint8_t> first = framesOf(generatedConfiguration()).front();
     answerBoxes(QMessageBox::Ok);
     auto *upload = child<QPushButton>(page.get(), "uploadConfiguration");
+    // The wizard's configuration guide open on its upload page: its copies
+    // of the buttons stay enabled.
+    page->startWizard();
+    auto *wizard = page->findChild<QWizard *>();
+    QVERIFY(wizard && QTest::qWaitForWindowExposed(wizard));
+    QCOMPARE(DialogCatcher::clickOn(child<QAbstractButton>(wizard->currentPage(), "stepByStepGuideButton")),
+             QString());
+    while (wizard->currentId() < 32)
+        QCOMPARE(DialogCatcher::turnPage(wizard), QString());
 
     QElapsedTimer clock;
     clock.start();
@@ -369,11 +379,12 @@ void tst_QenB9Upload::endsOnAnyLine()
     // it waits for), and the page shows that it is busy.
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
     QVERIFY(showsBusy(page.get()));
-    // A second start, as the wizard's copy of the button makes it, and the
-    // other actions that generate, are refused meanwhile.
+    // A second start through the wizard's copy of the button, and the other
+    // actions that generate, clicked there, are refused meanwhile.
     TickGaps gaps;
-    emit upload->clicked();
-    emit child<QPushButton>(page.get(), "storeConfiguration")->clicked();
+    QCOMPARE(DialogCatcher::clickOn(child<QPushButton>(wizard->currentPage(), "uploadConfiguration")), QString());
+    QCOMPARE(DialogCatcher::turnPage(wizard), QString());
+    QCOMPARE(DialogCatcher::clickOn(child<QPushButton>(wizard->currentPage(), "storeConfiguration")), QString());
 
     QVERIFY(uploadEnds(page.get(), boundMs + 5000));
     const qint64 elapsed = clock.elapsed();

@@ -159,7 +159,7 @@ void tst_WizardCopies::endOfEditingShowsWhatIsSaved()
     const QString file = folder.filePath(QStringLiteral("appearance.xml"));
     QenB9Data::instance()->setFileName(file);
     QVERIFY(bench->open());
-    bench->walkTo(8);
+    QCOMPARE(bench->walkTo(8), QString());
     auto *source = child<QLineEdit>(bench->page.get(), "deviceApperance");
     auto *copy = copyOn<QLineEdit>(bench->wizard, 8, "deviceApperance");
     QVERIFY(copy);
@@ -281,7 +281,7 @@ void tst_WizardCopies::labelsKeepTheirOwnHiddenState()
     QCOMPARE(copy->text(), source->text());
     QCOMPARE(copy->wordWrap(), source->wordWrap());
     QCOMPARE(copy->pixmap(Qt::ReturnByValue).isNull(), source->pixmap(Qt::ReturnByValue).isNull());
-    bench->walkTo(id);
+    QCOMPARE(bench->walkTo(id), QString());
     QCOMPARE(copy->isVisible(), shown);
 }
 
@@ -292,21 +292,28 @@ void tst_WizardCopies::uploadButtonStartsTheUpload()
     QSignalSpy clicks(source, &QPushButton::clicked);
     QCOMPARE(copyOn<QPushButton>(bench->wizard, 32, "uploadConfiguration")->text(), source->text());
 
-    // To OTP, not confirmed: the upload asks and stops with the page's own
-    // messages.
+    // To OTP: the upload asks first; the user's Cancel stops it with the
+    // page's own message.
     child<OptionsSelector>(bench->page.get(), "memoryType")->setSelectedOption(1);
-    QStringList expected;
+    const QStringList expected{
+        QStringLiteral("Uploading to OTP: You have now chosen to upload the configuration to OTP on the device.\n\n"
+                       "This will result in a device that you can not modify afterwards, so you should be "
+                       "completly sure that this is what you want to do."),
+        QStringLiteral("Uploading canceled: Upload of configuration canceled by user.")};
     {
         DialogCatcher fromMainPage;
+        fromMainPage.answer = QMessageBox::Cancel;
         source->click();
-        QTRY_COMPARE(fromMainPage.boxes.size(), 2);
-        QCOMPARE(fromMainPage.boxes.last().title, QStringLiteral("Uploading canceled"));
-        expected = mainpage::boxTexts(fromMainPage);
+        QTRY_COMPARE(mainpage::boxTexts(fromMainPage), expected);
     }
 
+    // The copies on the upload pages of both guides, clicked where the user
+    // finds them.
     for (int id : {2, 32}) {
+        QCOMPARE(bench->walkTo(id), QString());
         DialogCatcher fromWizard;
-        copyOn<QPushButton>(bench->wizard, id, "uploadConfiguration")->click();
+        fromWizard.answer = QMessageBox::Cancel;
+        QCOMPARE(DialogCatcher::clickOn(copyOn<QPushButton>(bench->wizard, id, "uploadConfiguration")), QString());
         QTRY_COMPARE(mainpage::boxTexts(fromWizard), expected);
     }
     QCOMPARE(clicks.size(), 3);
@@ -350,7 +357,7 @@ void tst_WizardCopies::portTypedInEitherPlace()
     QCOMPARE(chosenPorts(), everywhere(listed));
 
     // Typed in the wizard: the port the page's upload takes.
-    bench->walkTo(32);
+    QCOMPARE(bench->walkTo(32), QString());
     auto *copy = copyOn<ComportSelectorComboBox>(bench->wizard, 32, "comPortListing");
     copy->lineEdit()->selectAll();
     QTest::keyClicks(copy->lineEdit(), "/dev/pts/41");
@@ -399,7 +406,7 @@ void tst_WizardCopies::highDriveWhereThePageOffersIt()
     QFETCH(bool, offered);
 
     QVERIFY(bench->open());
-    bench->walkTo(10);
+    QCOMPARE(bench->walkTo(10), QString());
     auto *source = child<ResetValuesWidget>(bench->page.get(), name.toLatin1().constData());
     auto *copy = copyOn<ResetValuesWidget>(bench->wizard, 10, name.toLatin1().constData());
     QVERIFY(copy);

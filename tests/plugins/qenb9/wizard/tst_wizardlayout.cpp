@@ -1,7 +1,7 @@
 // The QenB9 wizard on the screen it opens on, in the GUI program with the
 // plug-in loaded: opened by itself at the first start, opened again from the
-// View menu, each of its pages in turn as Next leads through them, and the
-// output-pattern editor that its pattern page opens. Every window stays
+// View menu, each of its pages in turn as the user walks through them, and
+// the output-pattern editor that its pattern page opens. Every window stays
 // within the screen's available area with every button it shows on the
 // screen (what a page cannot show at that size scrolls inside the page).
 // Run under Xvfb at 1366 x 768 and 1024 x 768 as well. Each button of the
@@ -15,6 +15,7 @@
 #include "evaluationview.h"
 
 #include "usbemulator.h"
+#include "wizardwalk.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -146,38 +147,34 @@ void tst_WizardLayout::opensAgainWithinTheScreen()
 
 void tst_WizardLayout::everyPageWithinTheScreen_data()
 {
-    QTest::addColumn<QString>("guide");
     QTest::addColumn<bool>("inTheCorner");
     QTest::addColumn<QList<int>>("pages");
 
     QList<int> all;
     for (int id = 0; id <= 33; ++id)
         all << id;
-    // Next from the welcome page leads through the getting-started pages
-    // and the test-mode page to the configuration pages.
-    QTest::newRow("every page") << QString() << false << all;
-    // The configuration guide shows the side tree beside them: the window
-    // grows, also where it stands in the screen's bottom right corner.
-    QTest::newRow("configuration guide") << "stepByStepGuideButton" << false << all.mid(8);
-    QTest::newRow("configuration guide, in the corner") << "stepByStepGuideButton" << true << all.mid(8);
+    // The getting-started guide from the welcome page, then, back there,
+    // the test-mode page.
+    QTest::newRow("getting started and test mode") << false << all.mid(0, 8);
+    // The configuration guide shows the side tree beside its pages: the
+    // window grows, also where it stands in the screen's bottom right
+    // corner.
+    QTest::newRow("configuration guide") << false << all.mid(8);
+    QTest::newRow("configuration guide, in the corner") << true << all.mid(8);
 }
 
 void tst_WizardLayout::everyPageWithinTheScreen()
 {
-    QFETCH(QString, guide);
     QFETCH(bool, inTheCorner);
     QFETCH(QList<int>, pages);
 
-    // Page after page as Next leads through them, the window keeping what
-    // earlier pages made of it; the later configuration pages hold the
-    // largest editors.
+    // Page after page as the user walks through them, the window keeping
+    // what earlier pages made of it; the later configuration pages hold
+    // the largest editors.
     QWizard *wizard = openFromMenu();
     QVERIFY(wizard);
-    if (!guide.isEmpty()) {
-        auto *button = wizard->currentPage()->findChild<QAbstractButton *>(guide);
-        QVERIFY(button);
-        button->click();
-    }
+    wizardwalk::Devices devices;
+    QCOMPARE(wizardwalk::walkTo(wizard, pages.first(), devices), QString());
     if (inTheCorner) {
         // As small as the first page lets it be.
         wizard->resize(1, 1);
@@ -189,21 +186,23 @@ void tst_WizardLayout::everyPageWithinTheScreen()
     DialogCatcher catcher;
     QStringList faults;
     QList<int> seen;
-    for (;;) {
+    bool treeShown = false;
+    for (int id : qAsConst(pages)) {
+        const QString walked = wizardwalk::walkTo(wizard, id, devices);
+        if (!walked.isEmpty()) {
+            faults << walked;
+            break;
+        }
         layoutcheck::settle();
-        const int id = wizard->currentId();
         seen << id;
         const QString page = QStringLiteral("page %1 \"%2\"").arg(id).arg(wizard->currentPage()->title());
         for (const QString &fault : screenFitFaults(wizard) + contentFaults(wizard->currentPage()))
             faults << page + QStringLiteral(": ") + fault;
-        if (wizard->nextId() == -1)
-            break;
-        wizard->next();
+        treeShown = wizard->sideWidget()->isVisible();
     }
-    const bool treeShown = wizard->sideWidget()->isVisible();
     wizard->close();
     QCOMPARE(seen, pages);
-    QCOMPARE(treeShown, !guide.isEmpty());
+    QCOMPARE(treeShown, pages.first() >= 8);
     QVERIFY2(faults.isEmpty(), faultReport(faults));
     QVERIFY(catcher.dialogs.isEmpty());
 }
@@ -213,8 +212,8 @@ void tst_WizardLayout::patternEditorWithinTheScreen()
     // "Edit selected pattern" on the wizard's pattern page.
     QWizard *wizard = openFromMenu();
     QVERIFY(wizard);
-    while (wizard->currentId() < 14)
-        wizard->next();
+    wizardwalk::Devices devices;
+    QCOMPARE(wizardwalk::walkTo(wizard, 14, devices), QString());
     layoutcheck::settle();
     QWizardPage *page = wizard->currentPage();
     auto *list = page->findChild<QAbstractItemView *>(QStringLiteral("outputPatternList"));
@@ -236,8 +235,9 @@ void tst_WizardLayout::patternEditorWithinTheScreen()
             if (!buttons.take(dialog))
                 dialog->reject();
         };
-        edit->click();
+        faults << DialogCatcher::clickOn(edit);
     } while (buttons.nextRun());
+    faults.removeAll(QString());
     faults << buttons.faults;
     wizard->close();
     QVERIFY(shown);

@@ -98,7 +98,7 @@ void tst_WizardNavigation::backSteps()
 
     WizardBench bench;
     QVERIFY(bench.open());
-    bench.walkTo(from);
+    QCOMPARE(bench.walkTo(from), QString());
     QCOMPARE(bench.wizard->currentId(), from);
     // The welcome page shows no Next: its upload link leads on.
     auto *link = bench.wizard->currentPage()->findChild<QAbstractButton *>(QStringLiteral("uploadDefaultButton"));
@@ -107,27 +107,34 @@ void tst_WizardNavigation::backSteps()
     else
         QCOMPARE(DialogCatcher::turnPage(bench.wizard, forward ? QWizard::NextButton : QWizard::BackButton), QString());
     QCOMPARE(bench.wizard->currentId(), expected);
-    QCOMPARE(bench.wizard->visitedPages(), history);
+    QCOMPARE(bench.wizard->visitedIds(), history);
 }
 
 void tst_WizardNavigation::treeFollowsPages()
 {
+    {
+        // The test-mode guide ends on its page.
+        WizardBench bench;
+        QVERIFY(bench.open());
+        QCOMPARE(bench.walkTo(7), QString());
+        QCOMPARE(bench.tree()->currentItem(), nullptr);
+    }
     WizardBench bench;
     QVERIFY(bench.open());
     QTreeWidget *tree = bench.tree();
     QCOMPARE(tree->currentItem(), nullptr);
 
     // On the welcome and getting-started pages no entry is current.
-    bench.walkTo(7);
+    QCOMPARE(bench.walkTo(6), QString());
     QCOMPARE(tree->currentItem(), nullptr);
 
     // On a configuration page the entry of the page before the next one.
-    bench.walkTo(12);
+    QCOMPARE(bench.walkTo(12), QString());
     QVERIFY(tree->currentItem());
     QCOMPARE(tree->currentItem()->data(0, Qt::UserRole).toInt(), 12);
 
     // The last page has no next one: the entry of page 32 stays.
-    bench.walkTo(33);
+    QCOMPARE(bench.walkTo(33), QString());
     QCOMPARE(bench.wizard->currentId(), 33);
     QCOMPARE(tree->currentItem()->data(0, Qt::UserRole).toInt(), 32);
     QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Upload configuration to QenB9"));
@@ -178,7 +185,7 @@ void tst_WizardNavigation::closeAndOpenAgain()
     const QPointer<QLineEdit> nameCopy = copyOn<QLineEdit>(wizard, 8, "localName");
     QVERIFY(nameCopy);
 
-    bench.walkTo(20);
+    QCOMPARE(bench.walkTo(20), QString());
     QCOMPARE(DialogCatcher::clickOn(wizard->button(QWizard::CancelButton)), QString());
     QTRY_VERIFY(!wizard->isVisible());
 
@@ -187,7 +194,7 @@ void tst_WizardNavigation::closeAndOpenAgain()
     QCOMPARE(bench.page->findChild<QenB9Wizard *>(), wizard);
     QVERIFY(QTest::qWaitForWindowExposed(wizard));
     QCOMPARE(wizard->currentId(), 0);
-    QCOMPARE(wizard->visitedPages(), QList<int>{0});
+    QCOMPARE(wizard->visitedIds(), QList<int>{0});
     for (int id : wizard->pageIds())
         QCOMPARE(wizard->page(id), pages.value(id));
     QCOMPARE(copyOn<QLineEdit>(wizard, 8, "localName"), nameCopy.data());

@@ -1,8 +1,8 @@
 // The wizard's pages of their own: the buttons each leaves at paint, the
-// page that waits for the QenB9 board's serial port, the services help, the
-// Direct Test Mode page and the output-pattern list. The master-dongle page
-// waits for a board the program's board library lists only once the plug-in
-// is loaded: its test runs in the shell (tst_qenb9inshell).
+// page that waits for the QenB9 board's serial port and moves on once the
+// board is plugged in, the services help, the Direct Test Mode page and the
+// output-pattern list. The master-dongle page's own cases run in the shell
+// (tst_qenb9inshell).
 #include "wizardfixture.h"
 
 #include <outputpaternswizardpage.h>
@@ -75,7 +75,7 @@ void tst_WizardPages::buttonsAtPaint()
     WizardBench bench;
     QVERIFY(bench.open());
     bench.tree()->show();
-    bench.walkTo(id);
+    QCOMPARE(bench.walkTo(id), QString());
     QCOMPARE(bench.wizard->currentId(), id);
     bench.paint();
     QTRY_COMPARE(shownButtons(bench.wizard), buttons);
@@ -87,7 +87,7 @@ void tst_WizardPages::boardPageWaitsForItsPort()
 {
     WizardBench bench;
     QVERIFY(bench.open());
-    bench.walkTo(1);
+    QCOMPARE(bench.walkTo(1), QString());
     bench.paint();
     // The page lists the ports, hidden, with the QenB9 cable marked.
     auto *ports = bench.wizard->currentPage()->findChild<ComportSelectorComboBox *>();
@@ -105,6 +105,12 @@ void tst_WizardPages::boardPageWaitsForItsPort()
     }
     QCOMPARE(bench.wizard->currentId(), 1);
     QCOMPARE(shownButtons(bench.wizard), QStringLiteral("BC"));
+
+    // The board plugged in: its port is listed, marked, and the page moves
+    // on by itself.
+    QCOMPARE(bench.devices.plugInKit(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(bench.wizard->currentId(), 2, 1500);
+    QCOMPARE(ports->currentText(), QStringLiteral("%1 - QenB9").arg(QLatin1String(wizardwalk::kitPort)));
 }
 
 void tst_WizardPages::servicesList()

@@ -1,10 +1,12 @@
 #pragma once
 
 // Shared by the tests of the QenB9 wizard: a configuration page as a user
-// finds it, with its wizard opened from the page, shown offscreen; and the
-// rows of a wizard page in words, to compare with the page table.
+// finds it, with its wizard opened from the page, shown offscreen, and
+// walked as a user walks it; and the rows of a wizard page in words, to
+// compare with the page table.
 
 #include "mainpagefixture.h"
+#include "wizardwalk.h"
 
 #include <contentscrollarea.h>
 #include <qenb9wizard.h>
@@ -21,6 +23,12 @@ namespace wizardtest {
 
 struct WizardBench
 {
+    // The board library set up as the plug-in's root sets it up when the
+    // program loads it: boards on FTDI cables (the master dongle) listed.
+    WizardBench() { ConnectionManager::Instance()->setFTDISupport(true); }
+
+    // The boards plugged in on the way, unplugged once the page is gone.
+    wizardwalk::Devices devices;
     std::unique_ptr<QenB9Widget> page = mainpage::newPage();
     QenB9Wizard *wizard = nullptr;
 
@@ -35,12 +43,9 @@ struct WizardBench
 
     QTreeWidget *tree() const { return qobject_cast<QTreeWidget *>(wizard->sideWidget()); }
 
-    // Walks forward with Next until page id is current.
-    void walkTo(int id)
-    {
-        while (wizard->currentId() < id)
-            wizard->next();
-    }
+    // Walks to page id as a user does (wizardwalk.h): the fault of the
+    // step that went wrong, else empty.
+    QString walkTo(int id) { return wizardwalk::walkTo(wizard, id, devices); }
 
     // Lets pending paints run.
     void paint()
