@@ -12,6 +12,16 @@ QString percent(double value)
     return QStringLiteral("%1%").arg(value, 0, 'g', 6);
 }
 
+// The share typed into the field stored through the input's setter.
+bool storeTyped(const QLineEdit *field, CurrentInput *input, double held, void (CurrentInput::*set)(double))
+{
+    double share = 0;
+    if (!TimeSplitControls::typedShare(field, held, &share))
+        return false;
+    (input->*set)(share);
+    return true;
+}
+
 } // namespace
 
 void TimeSplitControls::setUpSlider() const
@@ -46,20 +56,13 @@ bool TimeSplitControls::typedShare(const QLineEdit *field, double held, double *
 
 bool TimeSplitControls::storeTypedAdvertising(CurrentInput *input) const
 {
-    double share = 0;
-    if (!typedShare(advertising, input->percentOfTimeAdvertising(), &share))
-        return false;
-    input->setPercentOfTimeAdvertising(share);
-    return true;
+    return storeTyped(advertising, input, input->percentOfTimeAdvertising(),
+                      &CurrentInput::setPercentOfTimeAdvertising);
 }
 
 bool TimeSplitControls::storeTypedSleeping(CurrentInput *input) const
 {
-    double share = 0;
-    if (!typedShare(sleeping, input->percentOfTimeSleeping(), &share))
-        return false;
-    input->setPercentOfTimeSleeping(share);
-    return true;
+    return storeTyped(sleeping, input, input->percentOfTimeSleeping(), &CurrentInput::setPercentOfTimeSleeping);
 }
 
 double TimeSplitControls::advertisingAt(int lowerPosition)

@@ -402,11 +402,11 @@ inline QStringList layoutFaultsOfEveryTab(QWidget *page)
 {
     // A window just shown on an X server is laid out once the server has
     // mapped it: a busy machine can take longer than the posted events.
-    if (page->isWindow() && page->isVisible())
-        QTest::qWaitForWindowExposed(page);
-    layoutcheck::settle();
     QStringList seen;
     QStringList faults;
+    if (page->isWindow() && page->isVisible() && !QTest::qWaitForWindowExposed(page))
+        faults << QStringLiteral("the window was not exposed within 5 s: its layout may not be final");
+    layoutcheck::settle();
     layoutcheck::addFaults(layoutFaults(page), QString(), seen, faults);
     layoutcheck::visitTabs(page, page, QString(), seen, faults);
     return faults;

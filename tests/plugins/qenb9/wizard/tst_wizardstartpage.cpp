@@ -82,7 +82,7 @@ void tst_WizardStartPage::repaintsConnectOnce()
     // One connection: one step, to the default-configuration page.
     mainpage::click(bench.wizard->currentPage(), "uploadDefaultButton");
     QCOMPARE(bench.wizard->currentId(), 1);
-    QCOMPARE(bench.wizard->visitedPages(), (QList<int>{0, 1}));
+    QCOMPARE(bench.wizard->visitedIds(), (QList<int>{0, 1}));
 }
 
 void tst_WizardStartPage::gettingStartedAndClose()
@@ -119,7 +119,7 @@ void tst_WizardStartPage::stepByStep()
     mainpage::click(bench.wizard->currentPage(), "stepByStepGuideButton");
     QCOMPARE(bench.wizard->currentId(), 8);
     QCOMPARE(bench.wizard->startId(), 8);
-    QCOMPARE(bench.wizard->visitedPages(), QList<int>{8});
+    QCOMPARE(bench.wizard->visitedIds(), QList<int>{8});
     QTRY_VERIFY(bench.tree()->isVisible());
     bench.paint();
     QVERIFY(bench.tree()->isVisible());
