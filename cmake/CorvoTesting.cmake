@@ -27,7 +27,9 @@
 # those of tests/lsan.supp, which lists only leaks inside Qt's platform
 # plug-ins and fontconfig; undefined behaviour fails the test; child
 # processes that preload a test library (the console tests' scenarios) are
-# let through.
+# let through. A program ends only once the threads QtTest waited for have
+# ended (tests/support/threadsendedatexit.cpp): a thread that is still ending
+# at the leak check would have its thread data reported.
 #
 # corvo_bind_vireo_setup_recorder(<target>)
 #
@@ -87,6 +89,10 @@ endfunction()
 function(corvo_add_qtest name)
     cmake_parse_arguments(T "USB_EMULATOR;VIREO_SETUP_RECORDER" "" "SOURCES;LIBS;ENVIRONMENT;LABELS;XVFB_SCREENS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
+    if(CORVO_SANITIZE OR CORVO_FUZZERS_ENABLED)
+        # Threads that QtTest has waited for end before the leak check.
+        target_sources(${name} PRIVATE ${CORVO_TEST_SUPPORT_DIR}/threadsendedatexit.cpp)
+    endif()
     if(name MATCHES "layout$" AND NOT T_XVFB_SCREENS)
         set(T_XVFB_SCREENS 1366x768 1024x768)
     endif()
