@@ -77,6 +77,9 @@ void FlashDefaultSettings::setBoard(int boardId)
 void FlashDefaultSettings::boardUpdate()
 {
     {
+        // The board the user chose stays chosen while it is listed: boards
+        // coming and going must not turn Program onto another board's chip.
+        const QVariant chosen = ui->boardBox->currentData();
         const QSignalBlocker blocker(ui->boardBox);
         ui->boardBox->clear();
         QMapIterator<int, Connectable *> boards = ConnectionManager::Instance()->getBoardIterator();
@@ -87,7 +90,8 @@ void FlashDefaultSettings::boardUpdate()
             const int boardId = found->getBoardID();
             ui->boardBox->addItem(tr("Board %1").arg(boardId), boardId);
         }
-        ui->boardBox->setCurrentIndex(ui->boardBox->count() > 0 ? 0 : -1);
+        const int kept = chosen.isValid() ? ui->boardBox->findData(chosen) : -1;
+        ui->boardBox->setCurrentIndex(kept >= 0 ? kept : (ui->boardBox->count() > 0 ? 0 : -1));
     }
     chipTypeUpdate();
 }

@@ -24,7 +24,8 @@ public:
     void setBoard(int boardId) override;
 
 public slots:
-    // Refills the board list with the connected motherboards.
+    // Refills the board list with the connected motherboards; the board
+    // that was current stays current while it is listed, else the first.
     void boardUpdate() override;
     // Result of the module's operation (0 program, 1 verify).
     void flashCheck(quint32 operation, quint32 result);

@@ -1,6 +1,8 @@
 // The main window with the two test plug-ins that lie beside this test's
 // executable (ids 10 and 20), as the program finds its plug-ins.
 #include "basewidget.h"
+#include "chipwrites.h"
+#include "comboboxchoice.h"
 #include "connectable.h"
 #include "connectionmanager.h"
 #include "defaultwidget.h"
@@ -15,6 +17,7 @@
 #include "motherboardmodel.h"
 #include "pagemoment.h"
 #include "qenm5.h"
+#include "qenl3chip.h"
 #include "qenmodule.h"
 #include "usbemulator.h"
 #include "widgetsignalbridge.h"
@@ -165,6 +168,8 @@ private slots:
     void overviewRightAtEveryStart();
     void defaultSettingsPageListsABoardArrivingWhileItIsMade_data();
     void defaultSettingsPageListsABoardArrivingWhileItIsMade();
+    void defaultSettingsProgramsTheChosenBoard_data();
+    void defaultSettingsProgramsTheChosenBoard();
     // These two run last: the newest firmware number outlives the windows.
     void noFirmwareFolderNoWarning();
     void firmwareWarningsOncePerBoard();
@@ -202,6 +207,11 @@ void tst_MainWindow::init()
     }
     QScopedPointer<QSettings> settings(shellSettings());
     settings->clear();
+    // The board library numbers the motherboards it has ever seen, 15 at
+    // most: each test numbers its own boards from 0.
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillon Devices"),
+              QStringLiteral("Corvo dll"))
+        .clear();
 }
 
 void tst_MainWindow::cleanup()
@@ -741,6 +751,107 @@ void tst_MainWindow::defaultSettingsPageListsABoardArrivingWhileItIsMade()
                               defaultSettingsViewOfManager().last()}));
     second->unplug();
     QTRY_COMPARE(defaultSettingsView(currentPage()), QStringList({"No board selected"}));
+}
+
+void tst_MainWindow::defaultSettingsProgramsTheChosenBoard_data()
+{
+    QTest::addColumn<QString>("change");
+    // Which board is current afterwards, and the one Program writes: the
+    // chosen one, else the first listed.
+    QTest::addColumn<QString>("current");
+    QTest::newRow("a fourth board arrives") << "arrival" << "chosen";
+    QTest::newRow("the board listed before the chosen one leaves") << "before" << "chosen";
+    QTest::newRow("the board listed after the chosen one leaves") << "after" << "chosen";
+    QTest::newRow("the chosen board leaves") << "chosen" << "before";
+}
+
+// The user chooses the second of three motherboards on the default-settings
+// page of the program's start; a board then comes or goes. Program writes
+// the board that is current: the chosen one while it is listed, and no
+// other.
+void tst_MainWindow::defaultSettingsProgramsTheChosenBoard()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, current);
+    // QenL3 modules of different packages, so that each board's label
+    // differs; the user's options on each chip are not the defaults.
+    const auto board = [](uint8_t moduleId) {
+        auto model = usbemu::MotherboardModel::create();
+        model->setHardwareIds(0, moduleId, 0);
+        qenl3chip::makeFactoryFresh(model->chip(0));
+        usbemu::Bytes page = qenl3chip::factoryInfopage();
+        page[0x23] = 0x00;
+        page[0x24] = 0x00;
+        model->chip(0).loadInfopage(0, page);
+        return model;
+    };
+    QList<std::shared_ptr<usbemu::MotherboardModel>> models{board(25), board(13), board(34)};
+    auto cleanup = qScopeGuard([this] {
+        m_window.reset();
+        usbemu::reset();
+    });
+    for (int i = 0; i < models.size(); ++i)
+        models.at(i)->plugIn("QENM5-CHOICE-" + std::to_string(i));
+    ConnectionManager *manager = ConnectionManager::Instance();
+    makeWindow(true);
+    QTRY_COMPARE(manager->numberOfConnectedDevices(), 3);
+    QTRY_COMPARE(defaultSettingsView(currentPage()), defaultSettingsViewOfManager());
+
+    auto *boards = currentPage()->findChild<QComboBox *>(QStringLiteral("boardBox"));
+    auto *moduleLabel = currentPage()->findChild<QLabel *>(QStringLiteral("chipTypeLabel"));
+    // The boards by their place in the list.
+    QMap<QString, std::shared_ptr<usbemu::MotherboardModel>> listed;
+    for (const auto &model : qAsConst(models)) {
+        const int row = boards->findData(model->boardId());
+        listed.insert(QStringList({"before", "chosen", "after"}).value(row), model);
+    }
+    QCOMPARE(listed.keys(), QStringList({"after", "before", "chosen"}));
+    const auto moduleNameOf = [manager](const std::shared_ptr<usbemu::MotherboardModel> &model) {
+        auto *motherboard = qobject_cast<MotherBoard *>(manager->getBoardByID(model->boardId()));
+        return motherboard ? motherboard->getModule(QenM5Ctrl::FlashTargetModule)->moduleName() : QString();
+    };
+    QVERIFY(comboboxchoice::chooseWithMouse(boards, 1));
+    QCOMPARE(boards->currentText(), QStringLiteral("Board %1").arg(listed["chosen"]->boardId()));
+    QCOMPARE(moduleLabel->text(), moduleNameOf(listed["chosen"]));
+
+    if (change == QLatin1String("arrival")) {
+        models.append(board(29));
+        models.last()->plugIn("QENM5-CHOICE-ARRIVING");
+        QTRY_COMPARE(manager->numberOfConnectedDevices(), 4);
+    } else {
+        listed[change]->unplug();
+        QTRY_COMPARE(manager->numberOfConnectedDevices(), 2);
+    }
+    // The page has heard of the change once its list is the manager's.
+    QTRY_COMPARE(boards->count(), manager->numberOfConnectedDevices());
+    const auto programmed = listed[current];
+    QCOMPARE(boards->currentText(), QStringLiteral("Board %1").arg(programmed->boardId()));
+    QCOMPARE(moduleLabel->text(), moduleNameOf(programmed));
+
+    for (const auto &model : qAsConst(models))
+        model->clearCommands();
+    DialogCatcher catcher;
+    QCOMPARE(DialogCatcher::clickOn(currentPage()->findChild<QPushButton *>(QStringLiteral("programButton"))),
+             QString());
+    QTRY_COMPARE_WITH_TIMEOUT(catcher.boxes.size(), 1, 20000);
+    QCOMPARE(catcher.boxes.first().title + QStringLiteral(": ") + catcher.boxes.first().text,
+             QStringLiteral("Programming done: The programming went well. Everything should work as normal"));
+
+    // That board's chip holds the defaults of the user's options; no other
+    // board was written, erased or reset.
+    for (const auto &model : qAsConst(models)) {
+        const QString which = QStringLiteral("board %1").arg(model->boardId());
+        if (model == programmed) {
+            QVERIFY2(chipWrites(*model).join(QLatin1Char(',')).contains(QStringLiteral("record write")),
+                     qPrintable(which));
+            QCOMPARE(model->chip(0).infopage(0, 0x26)[0x23], uint8_t(0xFF));
+            QCOMPARE(model->resetCount(), 1);
+        } else {
+            QVERIFY2(chipWrites(*model).isEmpty(), qPrintable(which + ": " + chipWrites(*model).join(", ")));
+            QVERIFY2(model->resetCount() == 0, qPrintable(which));
+            QCOMPARE(model->chip(0).infopage(0, 0x26)[0x23], uint8_t(0x00));
+        }
+    }
 }
 
 void tst_MainWindow::noFirmwareFolderNoWarning()
