@@ -3,6 +3,7 @@
 #include "connectionmanager.h"
 
 #include <QSerialPortInfo>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -38,6 +39,9 @@ ComportSelectorComboBox::ComportSelectorComboBox(QWidget *parent)
     // A board arriving or leaving may bring or take a serial port.
     connect(ConnectionManager::Instance(), &ConnectionManager::updated,
             this, &ComportSelectorComboBox::boardUpdate);
+    connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+        chosenPort = itemData(index, PortNameRole).toString();
+    });
 }
 
 void ComportSelectorComboBox::setHighlightRules(const QList<QObject *> &rules)
@@ -100,27 +104,48 @@ void ComportSelectorComboBox::setPortText(const QString &text)
     // A typed port, or a typed text over the entry that shows the same.
     if (currentText() != text)
         setEditText(text);
+    chosenPort = hasTypedPort() ? QString() : currentData(PortNameRole).toString();
 }
 
 void ComportSelectorComboBox::boardUpdate()
 {
     const QList<SerialPortEntry> entries =
         buildSerialPortList(systemSerialPorts(), filterRuleList, highlightRuleList);
+    const int previousIndex = currentIndex();
     const QString previousText = currentText();
     const bool typed = hasTypedPort();
 
-    clear();
-    if (entries.isEmpty()) {
-        addItem(tr("None found"));
-    } else {
-        for (const SerialPortEntry &entry : entries) {
-            addItem(entry.text, entry.portName);
-            setItemData(count() - 1, entry.highlighted, HighlightedRole);
+    {
+        // Those who follow the box hear of the port it ends on, not of the
+        // entries it passes through while it is filled.
+        const QSignalBlocker blocker(this);
+        clear();
+        int selected = -1;
+        if (entries.isEmpty()) {
+            addItem(tr("None found"));
+        } else {
+            for (const SerialPortEntry &entry : entries) {
+                addItem(entry.text, entry.portName);
+                setItemData(count() - 1, entry.highlighted, HighlightedRole);
+            }
+            // The port the user chose stays chosen while it is listed, even
+            // beside a highlighted one.
+            if (!chosenPort.isEmpty())
+                selected = findData(chosenPort, PortNameRole);
+            if (selected < 0)
+                selected = serialPortEntryToSelect(entries, previousText);
         }
-        setCurrentIndex(serialPortEntryToSelect(entries, previousText));
+        if (selected < 0 || itemData(selected, PortNameRole).toString() != chosenPort)
+            chosenPort.clear();
+        if (selected >= 0)
+            setCurrentIndex(selected);
+        // The user's own port name outlives a refresh of the list.
+        if (typed)
+            setEditText(previousText);
     }
-    // The user's own port name outlives a refresh of the list.
-    if (typed)
-        setEditText(previousText);
+    if (currentIndex() != previousIndex || currentText() != previousText)
+        emit currentIndexChanged(currentIndex());
+    if (currentText() != previousText)
+        emit currentTextChanged(currentText());
     update();
 }

@@ -7,7 +7,8 @@
 
 // A combo box of the system's serial ports, ordered by name and number. Ports
 // of known devices (highlight rules) show a text behind their name and are
-// selected in preference to plain ports; filter rules hide every other port.
+// selected in preference to plain ports, unless the user chose a port; filter
+// rules hide every other port.
 // "None found" stands alone when no port is listed. Rules are borrowed: the
 // caller keeps them alive while the box uses them.
 class ComportSelectorComboBox : public QComboBox
@@ -33,14 +34,18 @@ public:
     int firstHighlightedIndex() const;
 
 public slots:
-    // Lists the ports anew, keeping the selection unless a highlighted port
-    // appears.
+    // Lists the ports anew. The port the user chose (or setPortText named)
+    // stays selected while it is listed; otherwise the selection stays
+    // unless a highlighted port is listed, which is selected instead. A
+    // change of the selected port is signalled once, with the new list in.
     void boardUpdate();
-    // Selects the entry that shows text, or takes text as a typed port when
-    // no entry shows it.
+    // Selects the entry that shows text, as the user's choice, or takes
+    // text as a typed port when no entry shows it.
     void setPortText(const QString &text);
 
 private:
     QList<QObject *> filterRuleList;
     QList<QObject *> highlightRuleList;
+    // The port name of the entry the user chose; empty while the box chose.
+    QString chosenPort;
 };

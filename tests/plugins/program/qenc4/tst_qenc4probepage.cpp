@@ -5,6 +5,7 @@
 #include "connectionmanager.h"
 #include "seggerboard.h"
 
+#include "comboboxchoice.h"
 #include "dialogcatcher.h"
 #include "jlinkemulator.h"
 
@@ -28,6 +29,8 @@ namespace {
 constexpr int Timeout = 5000;
 constexpr uint Lite1 = 408011111u;
 constexpr uint Lite2 = 408022222u;
+constexpr uint Lite3 = 408033333u;
+constexpr uint Lite4 = 408044444u;
 constexpr uint Evaluation = 480212345u;
 constexpr uint Dongle = 480154321u;
 
@@ -70,6 +73,8 @@ private slots:
     void fixedProbe_data();
     void fixedProbe();
     void probeListAndFiles();
+    void chosenProbeStaysWhileProbesComeAndGo_data();
+    void chosenProbeStaysWhileProbesComeAndGo();
     void noDeviceShowsRecovery();
     void protectAllBlocksProgramming();
     void lastProbeGoneLeavesPage();
@@ -257,6 +262,49 @@ void tst_QenC4ProbePage::probeListAndFiles()
     QCOMPARE(again.serialNumber(), second);
     QCOMPARE(child<QLineEdit>(&again, "flashFile1Application")->text(), QStringLiteral("/images/app.hex"));
     QCOMPARE(child<QLineEdit>(&again, "flashFileStrata")->text(), QStringLiteral("/images/strata.hex"));
+}
+
+void tst_QenC4ProbePage::chosenProbeStaysWhileProbesComeAndGo_data()
+{
+    QTest::addColumn<QList<uint>>("probes");
+    // The probe current afterwards, by its place in the list before: the
+    // chosen one, else the first.
+    QTest::addColumn<QString>("current");
+    QTest::newRow("a fourth probe arrives") << QList<uint>{Lite1, Lite2, Lite3, Lite4} << "chosen";
+    QTest::newRow("the probe listed before the chosen one leaves") << QList<uint>{Lite2, Lite3} << "chosen";
+    QTest::newRow("the probe listed after the chosen one leaves") << QList<uint>{Lite1, Lite2} << "chosen";
+    QTest::newRow("the chosen probe leaves") << QList<uint>{Lite1, Lite3} << "first";
+}
+
+// The user chooses the second of three probes in the list; probes then come
+// and go. The chosen probe stays the page's while it is listed, and it is
+// the one the programmer is run for.
+void tst_QenC4ProbePage::chosenProbeStaysWhileProbesComeAndGo()
+{
+    QFETCH(QList<uint>, probes);
+    QFETCH(QString, current);
+    connectProbes({Lite1, Lite2, Lite3});
+    NotSupportedModule page(0);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    auto *list = child<QComboBox>(&page, "selectSeggerComboBox");
+    QCOMPARE(list->count(), 3);
+    const uint first = list->itemText(0).toUInt();
+    const uint chosen = list->itemText(1).toUInt();
+    QVERIFY(comboboxchoice::chooseWithMouse(list, 1));
+    QCOMPARE(page.serialNumber(), chosen);
+
+    connectProbes(probes);
+    const uint expected = current == QLatin1String("chosen") ? chosen : first;
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), probes.size(), Timeout);
+    QCOMPARE(list->currentText(), QString::number(expected));
+    QCOMPARE(page.serialNumber(), expected);
+
+    DialogCatcher catcher;
+    QCOMPARE(DialogCatcher::clickOn(child<QPushButton>(&page, "eraseAll")), QString());
+    QCOMPARE(catcher.dialogs.size(), 1);
+    QVERIFY2(catcher.dialogs.first().details.contains(QStringLiteral("/qenjprog --snr %1 --eraseall").arg(expected)),
+             qPrintable(catcher.dialogs.first().details));
 }
 
 void tst_QenC4ProbePage::noDeviceShowsRecovery()

@@ -1,6 +1,7 @@
 // The wizard's copies of the main page's editors: what each takes over, how
 // copy and editor stay in step, and that edits made in the wizard reach the
 // configuration, also after the page has loaded another file.
+#include "comboboxchoice.h"
 #include "lineedittyping.h"
 #include "wizardfixture.h"
 
@@ -62,6 +63,7 @@ private slots:
     void memoryTargetInStepEverywhere();
     void portTypedInEitherPlace();
     void typedPortOutlivesAListRefresh();
+    void chosenPortStaysWhileBoardsComeAndGo();
     void highDriveWhereThePageOffersIt_data();
     void highDriveWhereThePageOffersIt();
     void enabledStates();
@@ -387,6 +389,52 @@ void tst_WizardCopies::typedPortOutlivesAListRefresh()
     emit ConnectionManager::Instance()->updated();
     QCoreApplication::processEvents();
     QCOMPARE(chosenPorts(), everywhere(QStringLiteral("/dev/pts/43")));
+}
+
+// The user chooses the port of another adapter in the wizard while the
+// QenB9 kit's port, which the choosers prefer, is listed too. The kit's
+// board then goes and comes back: the choice stays, on the page and in both
+// copies. Only once its port has gone do they take the kit's again.
+void tst_WizardCopies::chosenPortStaysWhileBoardsComeAndGo()
+{
+    const QString adapter = QStringLiteral("ttyS4");
+    udevemu::addSerialPort({adapter.toStdString(), 0x1915, 0x521F, ""});
+    auto forgetAdapter = qScopeGuard([&adapter] { udevemu::removeSerialPort(adapter.toStdString()); });
+    const QString kit = QString::fromLatin1(wizardwalk::kitPort);
+    auto *source = child<ComportSelectorComboBox>(bench->page.get(), "comPortListing");
+    const auto everyChooserLists = [&](const QString &port, bool listed) {
+        QList<const ComportSelectorComboBox *> choosers{source};
+        for (int id : {2, 32})
+            choosers << copyOn<ComportSelectorComboBox>(bench->wizard, id, "comPortListing");
+        for (const ComportSelectorComboBox *chooser : qAsConst(choosers)) {
+            if (!chooser || (chooser->findData(port) >= 0) != listed)
+                return false;
+        }
+        return true;
+    };
+
+    QVERIFY(bench->open());
+    QCOMPARE(bench->walkTo(32), QString());
+    QCOMPARE(bench->devices.plugInKit(), QString());
+    QTRY_VERIFY(everyChooserLists(kit, true) && everyChooserLists(adapter, true));
+    QCOMPARE(chosenPorts(), everywhere(kit));
+
+    auto *copy = copyOn<ComportSelectorComboBox>(bench->wizard, 32, "comPortListing");
+    QVERIFY(comboboxchoice::chooseWithMouse(copy, copy->findData(adapter)));
+    QCOMPARE(chosenPorts(), everywhere(adapter));
+
+    bench->devices.unplug();
+    QTRY_VERIFY(everyChooserLists(kit, false));
+    QCOMPARE(chosenPorts(), everywhere(adapter));
+    QCOMPARE(bench->devices.plugInKit(), QString());
+    QTRY_VERIFY(everyChooserLists(kit, true));
+    QCOMPARE(chosenPorts(), everywhere(adapter));
+
+    udevemu::removeSerialPort(adapter.toStdString());
+    bench->devices.unplug();
+    QCOMPARE(bench->devices.plugInKit(), QString());
+    QTRY_VERIFY(everyChooserLists(adapter, false) && everyChooserLists(kit, true));
+    QCOMPARE(chosenPorts(), everywhere(kit));
 }
 
 void tst_WizardCopies::highDriveWhereThePageOffersIt_data()
