@@ -3,6 +3,9 @@
 #include "pluginhelpers.h"
 
 #include <QHeaderView>
+#include <QTreeWidgetItemIterator>
+
+#include <utility>
 
 QTreeWidgetItem *MenuView::currentItem = nullptr;
 QTreeWidgetItem *MenuView::initialItem = nullptr;
@@ -50,7 +53,31 @@ void MenuView::forgetRemovedCurrentItem(const QModelIndex &parent, int first, in
             return;
         const int row = parentItem->indexOfChild(item);
         if (row >= first && row <= last) {
+            removedCurrentItem = addressOf(currentItem);
             currentItem = nullptr;
+            QMetaObject::invokeMethod(this, &MenuView::takeUpRemovedCurrentItem, Qt::QueuedConnection);
+            return;
+        }
+    }
+}
+
+MenuView::PageAddress MenuView::addressOf(const QTreeWidgetItem *item)
+{
+    return {item->data(0, WidgetTypeRole).toInt(), item->data(0, BoardIdRole).toInt(),
+            item->data(0, SubIdRole).toInt()};
+}
+
+void MenuView::takeUpRemovedCurrentItem()
+{
+    const std::optional<PageAddress> removed = std::exchange(removedCurrentItem, std::nullopt);
+    // Another page was requested meanwhile, or the item is gone for good.
+    if (!removed || currentItem || closing)
+        return;
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+        QTreeWidgetItem *item = *it;
+        if ((item->flags() & Qt::ItemIsSelectable) && addressOf(item) == *removed) {
+            currentItem = item;
+            item->setSelected(true);
             return;
         }
     }

@@ -2,6 +2,8 @@
 
 #include <QTreeWidget>
 
+#include <optional>
+
 // A tree of the main window's left side. The shell makes the fixed groups;
 // plug-ins add items below them. A mouse press on an item that carries a page
 // address requests that page. Both trees share one current item, so the
@@ -37,7 +39,25 @@ protected:
     static bool belongsToTree(QTreeWidgetItem *item);
 
 private:
+    struct PageAddress
+    {
+        int widgetType = 0;
+        int boardId = 0;
+        int subId = 0;
+        bool operator==(const PageAddress &other) const
+        {
+            return widgetType == other.widgetType && boardId == other.boardId && subId == other.subId;
+        }
+    };
+    static PageAddress addressOf(const QTreeWidgetItem *item);
+
     // Plug-ins delete their items when boards go; the shared current item
     // is forgotten before it is deleted, so it never dangles.
     void forgetRemovedCurrentItem(const QModelIndex &parent, int first, int last);
+    // Plug-ins also put their items up anew on every change of boards: an
+    // item with the deleted current item's page address, made before
+    // control returns to the event loop, becomes the current item.
+    void takeUpRemovedCurrentItem();
+
+    std::optional<PageAddress> removedCurrentItem;
 };

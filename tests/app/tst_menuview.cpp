@@ -26,6 +26,8 @@ private slots:
     void rootItemsByMenuKind_data();
     void rootItemsByMenuKind();
     void deletedCurrentItemIsForgotten();
+    void currentItemPutUpAgainStaysCurrent_data();
+    void currentItemPutUpAgainStaysCurrent();
 
 private:
     void press(MenuView *tree, QTreeWidgetItem *item);
@@ -247,6 +249,56 @@ void tst_MenuView::deletedCurrentItemIsForgotten()
     QCOMPARE(requests.last(), Request({101, 3, 0}));
     press(m_features, group(m_features, QStringLiteral("Bluetooth")));
     QVERIFY(again->isSelected());
+}
+
+void tst_MenuView::currentItemPutUpAgainStaysCurrent_data()
+{
+    QTest::addColumn<QList<int>>("boardsAfter");
+    QTest::addColumn<bool>("staysCurrent");
+    QTest::newRow("another board arrives") << QList<int>{2, 3, 4} << true;
+    QTest::newRow("another board leaves") << QList<int>{3} << true;
+    QTest::newRow("its board leaves") << QList<int>{2} << false;
+}
+
+// A plug-in puts its board items up anew whenever boards come and go. The
+// item of the page on show, put up again, is the current item again: it is
+// selected, and a press on it requests nothing.
+void tst_MenuView::currentItemPutUpAgainStaysCurrent()
+{
+    QFETCH(QList<int>, boardsAfter);
+    QFETCH(bool, staysCurrent);
+    QTreeWidgetItem *motherboards = group(m_devices, QStringLiteral("Motherboards"));
+    const auto putUp = [motherboards](const QList<int> &boards) {
+        removeChildItems(motherboards, 101);
+        for (int id : boards) {
+            QTreeWidgetItem *board = createMenuItem(QStringLiteral("Board %1").arg(id), motherboards, 101, id, 0);
+            createMenuItem(QStringLiteral("Module"), board, 102, id, 1);
+        }
+    };
+    const auto moduleOf = [motherboards](int id) -> QTreeWidgetItem * {
+        for (int i = 0; i < motherboards->childCount(); ++i) {
+            QTreeWidgetItem *board = motherboards->child(i);
+            if (board->data(0, BoardIdRole).toInt() == id)
+                return board->child(0);
+        }
+        return nullptr;
+    };
+    putUp({2, 3});
+    QSignalSpy requests(m_devices, &MenuView::itemChange);
+    press(m_devices, moduleOf(3));
+    QCOMPARE(requests.size(), 1);
+
+    putUp(boardsAfter);
+    QCoreApplication::processEvents();
+    QTreeWidgetItem *module = moduleOf(3);
+    QCOMPARE(module != nullptr, staysCurrent);
+    QCOMPARE(MenuView::currentItem, module);
+    QList<QTreeWidgetItem *> selected = m_devices->selectedItems();
+    QCOMPARE(selected, module ? QList<QTreeWidgetItem *>{module} : QList<QTreeWidgetItem *>{});
+    if (module) {
+        press(m_devices, module);
+        QCOMPARE(requests.size(), 1);
+    }
 }
 
 QTEST_MAIN(tst_MenuView)

@@ -87,6 +87,7 @@ private slots:
     void cleanupTestCase();
     void aboutBox();
     void motherboardItemsAndPages();
+    void pressedItemStaysChosenWhileBoardsComeAndGo();
     void probeItemsAndPage();
     void helpPicturesAreShown();
     // Last: the window ends the board library when it goes.
@@ -176,6 +177,55 @@ void TestProgramInShell::motherboardItemsAndPages()
     isp.reset();
     bench.unplug();
     QTRY_COMPARE(motherboards->childCount(), 0);
+}
+
+// The plug-in puts its board items up anew whenever boards come and go: the
+// item the user pressed, whose page is on show, stays the tree's chosen one.
+void TestProgramInShell::pressedItemStaysChosenWhileBoardsComeAndGo()
+{
+    ModalWatcher watcher;
+    auto other = usbemu::MotherboardModel::create();
+    auto cleanup = qScopeGuard([this, other] {
+        tree->hide();
+        other->unplug();
+        bench.unplug();
+    });
+    QVERIFY(bench.plugIn());
+    QTreeWidgetItem *motherboards = tree->rootItem(3);
+    QTRY_COMPARE(motherboards->childCount(), 1);
+    tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(tree));
+    QSignalSpy requests(tree, &MenuView::itemChange);
+    const auto press = [this](QTreeWidgetItem *item) {
+        tree->scrollToItem(item);
+        const QPoint point = tree->visualItemRect(item).center();
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    };
+    const auto moduleItem = [motherboards](int boardId) -> QTreeWidgetItem * {
+        for (int i = 0; i < motherboards->childCount(); ++i) {
+            QTreeWidgetItem *board = motherboards->child(i);
+            if (board->data(0, BoardIdRole).toInt() == boardId)
+                return board->child(0);
+        }
+        return nullptr;
+    };
+    press(moduleItem(bench.boardId));
+    QCOMPARE(requests.size(), 1);
+
+    other->setHardwareIds(1, programfixture::QenL3Id, 0);
+    other->plugIn("QENM5-PROG-OTHER");
+    ConnectionManager::Instance()->update();
+    QTRY_COMPARE(motherboards->childCount(), 2);
+    QTRY_COMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>{moduleItem(bench.boardId)});
+    other->unplug();
+    ConnectionManager::Instance()->update();
+    QTRY_COMPARE(motherboards->childCount(), 1);
+    QTRY_COMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>{moduleItem(bench.boardId)});
+    // A press on it asks for nothing: its page is on show.
+    press(moduleItem(bench.boardId));
+    QCOMPARE(requests.size(), 1);
+    QVERIFY(watcher.boxes.isEmpty());
 }
 
 void TestProgramInShell::probeItemsAndPage()
