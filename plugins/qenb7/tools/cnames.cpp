@@ -43,6 +43,12 @@ bool isLibraryFunction(const QString &name)
     static const QSet<QString> functions{
         // The program's start.
         "main",
+        // The classification and comparison macros of <math.h>, which gcc
+        // holds as built-ins: gcc refuses isinf and isnan as functions of
+        // another type even without the header, and with it every one of
+        // them is a macro, so no source that includes it can declare them.
+        "fpclassify", "isfinite", "isgreater", "isgreaterequal", "isinf", "isless", "islessequal",
+        "islessgreater", "isnan", "isnormal", "isunordered", "signbit",
         // The functions the C11 library headers declare (names beginning
         // with an underscore are reserved anyway).
         "abort", "abs", "acos", "acosf", "acosh", "acoshf", "acoshl", "acosl", "aligned_alloc", "asctime", "asin",

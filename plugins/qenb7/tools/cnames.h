@@ -17,8 +17,10 @@ bool isKeyword(const QString &word);
 bool isReserved(const QString &name);
 
 // The name of a function of the C standard library, which C reserves for
-// that function wherever a name has external linkage, or main, the
-// program's start, which C wants to return an int.
+// that function wherever a name has external linkage; of a classification
+// or comparison macro of <math.h> (isinf, signbit, isgreater, ...), which
+// the compiler holds as a built-in; or main, the program's start, which C
+// wants to return an int.
 bool isLibraryFunction(const QString &name);
 
 } // namespace CNames

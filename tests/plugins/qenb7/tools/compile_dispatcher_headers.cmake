@@ -5,8 +5,10 @@
 # firmware defines each subscriber the header declares, with the
 # header's prototype.
 #
-# A header named *.fails.h holds a name the dispatcher page refuses: it
-# must not compile. Every other header must.
+# Each header is compiled twice: as it stands, and in a firmware that
+# includes <math.h> too (WITH_MATH_H). A header named *.fails.h holds a name
+# the dispatcher page refuses: it must not compile in one firmware or in
+# both. Every other header must compile in both.
 cmake_minimum_required(VERSION 3.18)
 
 file(GLOB headers ${FOLDER}/*.h)
@@ -52,22 +54,39 @@ foreach(header ${headers})
     endforeach()
     file(WRITE ${work}/dispatcher_subscribers.inc "${definitions}")
 
-    execute_process(
-        COMMAND ${COMPILER} -std=c11 -Wall -Werror -fsyntax-only ${parameters} -I ${work} ${DRIVER}
-        RESULT_VARIABLE result
-        ERROR_VARIABLE errors)
+    set(failed)
+    set(reason)
+    foreach(firmware plain math)
+        set(variant)
+        if(firmware STREQUAL "math")
+            set(variant -DWITH_MATH_H)
+        endif()
+        execute_process(
+            COMMAND ${COMPILER} -std=c11 -Wall -Werror -fsyntax-only ${parameters} ${variant} -I ${work} ${DRIVER}
+            RESULT_VARIABLE result
+            ERROR_VARIABLE errors)
+        if(NOT result EQUAL 0)
+            list(APPEND failed ${firmware})
+            if(NOT reason)
+                string(REGEX MATCH "error: [^\n]*" reason "${errors}")
+                set(reason "${reason} (${firmware} firmware)")
+            endif()
+            set(errors_${firmware} "${errors}")
+        endif()
+    endforeach()
     if(header MATCHES "\\.fails\\.h$")
-        if(result EQUAL 0)
+        if(NOT failed)
             message(SEND_ERROR "${header} compiles, but holds a name the dispatcher page refuses")
             math(EXPR wrong "${wrong} + 1")
         else()
-            string(REGEX MATCH "error: [^\n]*" reason "${errors}")
             message(STATUS "does not compile, as it should: ${header}: ${reason}")
         endif()
-    elseif(result EQUAL 0)
+    elseif(NOT failed)
         message(STATUS "compiles: ${header}")
     else()
-        message(SEND_ERROR "${header} does not compile:\n${errors}")
+        foreach(firmware ${failed})
+            message(SEND_ERROR "${header} does not compile in the ${firmware} firmware:\n${errors_${firmware}}")
+        endforeach()
         math(EXPR wrong "${wrong} + 1")
     endif()
 endforeach()

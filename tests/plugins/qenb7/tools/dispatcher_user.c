@@ -9,13 +9,18 @@
  * subscribers. That function has the message's handle, size and data in
  * cur_msg_handle, loc_size and p_loc_msg_data whether or not the
  * subscribers take parameters.
- * WITH_PARAMETERS is set for a header whose subscribers take parameters.
+ * WITH_PARAMETERS is set for a header whose subscribers take parameters,
+ * WITH_MATH_H for a firmware that computes with floats and so includes
+ * <math.h> too.
  *
  * The assertion handler is a function, as in firmware whose ASSERT is one
  * (where it is a function-like macro, an enumerator may share its name).
  */
 #include <stddef.h>
 #include <stdint.h>
+#ifdef WITH_MATH_H
+#include <math.h>
+#endif
 
 #define ERROR_CODE_LIB_DISPATCHER_INVALID_HANDLE 0x81
 void ASSERT(uint8_t error_code, uint8_t condition);

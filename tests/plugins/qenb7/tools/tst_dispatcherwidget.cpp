@@ -830,7 +830,20 @@ void tst_DispatcherWidget::refusedHeaders_data()
              {"uint_fast16_t", 2},
              {"offsetof", 2},
              {"printf", 2},
-             {"main", 2}},
+             {"main", 2},
+             // <math.h>'s classification and comparison macros, gcc's built-ins.
+             {"fpclassify", 2},
+             {"isfinite", 2},
+             {"isgreater", 2},
+             {"isgreaterequal", 2},
+             {"isinf", 2},
+             {"isless", 2},
+             {"islessequal", 2},
+             {"islessgreater", 2},
+             {"isnan", 2},
+             {"isnormal", 2},
+             {"isunordered", 2},
+             {"signbit", 2}},
             reservedByC);
     QTest::newRow("keyword of two underscores as a handle") << enumeration + "\t_Bool,\n" << "Not a C identifier"
                                                             << notIdentifier(3, "_Bool");
@@ -978,7 +991,19 @@ void tst_DispatcherWidget::cellEdits_data()
              {"ptrdiff_t", 0},
              {"UINT16_MAX", 1},
              {"memcpy", 3},
-             {"main", 1}},
+             {"main", 1},
+             {"fpclassify", 1},
+             {"isfinite", 2},
+             {"isgreater", 3},
+             {"isgreaterequal", 1},
+             {"isinf", 2},
+             {"isless", 3},
+             {"islessequal", 1},
+             {"islessgreater", 2},
+             {"isnan", 3},
+             {"isnormal", 1},
+             {"isunordered", 2},
+             {"signbit", 3}},
             reservedByC);
     QTest::newRow("_Bool as a handle") << 1 << 0 << "_Bool" << "Not a C identifier" << notIdentifier("_Bool") << false;
     QTest::newRow("int as a subscriber") << 1 << 1 << "int(void)" << "Not a C identifier" << notIdentifier("int(void)")
@@ -1001,6 +1026,7 @@ void tst_DispatcherWidget::cellEdits_data()
     // A function of the C library is no subscriber, but may name a handle;
     // a name may hold a reserved one.
     QTest::newRow("library function as a handle") << 2 << 0 << "printf" << QString() << QString() << false;
+    QTest::newRow("math macro as a handle") << 2 << 0 << "isinf" << QString() << QString() << false;
     QTest::newRow("reserved names inside a name") << 1 << 3 << "on__LINE___Pragma" << QString() << QString() << false;
     QTest::newRow("subscriber of another handle") << 1 << 2 << "on_timing(void)" << QString() << QString() << false;
     QTest::newRow("subscriber twice in a row") << 0 << 3 << "on_radio_started_stdby" << QString() << QString() << false;
@@ -1087,7 +1113,12 @@ void tst_DispatcherWidget::refusedNamesBreakTheHeader_data()
     QStringList handles = headerNames + cNames;
     handles.removeOne(QStringLiteral("dispatch_msg_macro"));
     // As a subscriber, NULL is the empty entry.
-    QStringList subscribers = headerNames + cNames + QStringList{"printf", "memcpy", "main", "offsetof"};
+    // gcc refuses isinf and isnan of these as they stand; a firmware that
+    // includes <math.h> refuses every one.
+    const QStringList mathMacros{"fpclassify", "isfinite", "isgreater", "isgreaterequal", "isinf", "isless",
+                                 "islessequal", "islessgreater", "isnan", "isnormal", "isunordered", "signbit"};
+    QStringList subscribers =
+        headerNames + cNames + QStringList{"printf", "memcpy", "main", "offsetof"} + mathMacros;
     subscribers.removeOne(QStringLiteral("NULL"));
     QTest::newRow("handles") << 0 << false << handles;
     QTest::newRow("handles, subscribers with parameters") << 0 << true << handles;
