@@ -15,6 +15,7 @@
 #include "menuview.h"
 #include "motherboard.h"
 #include "motherboardmodel.h"
+#include "pageitems.h"
 #include "pagemoment.h"
 #include "qenm5.h"
 #include "qenl3chip.h"
@@ -239,12 +240,7 @@ QTreeWidgetItem *tst_MainWindow::item(MenuView *tree, const QString &text)
 
 void tst_MainWindow::press(MenuView *tree, const QString &text)
 {
-    QTreeWidgetItem *target = item(tree, text);
-    QVERIFY2(target, qPrintable(text));
-    tree->scrollToItem(target);
-    const QPoint point = tree->visualItemRect(target).center();
-    QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, point);
-    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    QVERIFY2(pressPageItem(tree, item(tree, text)), qPrintable(text));
 }
 
 BaseWidget *tst_MainWindow::currentPage() const

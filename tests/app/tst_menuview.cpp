@@ -1,6 +1,7 @@
 #include "corvostudio.h"
 #include "deviceview.h"
 #include "evaluationview.h"
+#include "pageitems.h"
 #include "pluginhelpers.h"
 
 #include <QSignalSpy>
@@ -57,11 +58,7 @@ void tst_MenuView::cleanup()
 
 void tst_MenuView::press(MenuView *tree, QTreeWidgetItem *item)
 {
-    tree->scrollToItem(item);
-    const QRect rect = tree->visualItemRect(item);
-    QVERIFY(rect.isValid());
-    QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    QVERIFY(pressPageItem(tree, item));
 }
 
 QTreeWidgetItem *tst_MenuView::group(MenuView *tree, const QString &text)

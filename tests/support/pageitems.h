@@ -1,12 +1,14 @@
 #pragma once
 
-// The tree items that the shell and the plug-ins make for pages, as text:
+// The tree items that the shell and the plug-ins make for pages: as text,
 // "text (widget id, board id, sub id)" for each child of root, depth first,
-// children indented by two blanks.
+// children indented by two blanks; and pressed as the user presses them.
 
 #include "pluginhelpers.h"
 
 #include <QStringList>
+#include <QTest>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 inline QStringList describePageItems(const QTreeWidgetItem *root, const QString &indent = QString())
@@ -22,4 +24,19 @@ inline QStringList describePageItems(const QTreeWidgetItem *root, const QString 
         out << describePageItems(item, indent + QStringLiteral("  "));
     }
     return out;
+}
+
+// A mouse press and release in the middle of the item, scrolled into view
+// first; false when the item shows nowhere in the tree.
+inline bool pressPageItem(QTreeWidget *tree, QTreeWidgetItem *item)
+{
+    if (!item || item->treeWidget() != tree)
+        return false;
+    tree->scrollToItem(item);
+    const QRect rect = tree->visualItemRect(item);
+    if (!rect.isValid())
+        return false;
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    return true;
 }

@@ -10,6 +10,7 @@
 #include "helpbrowser.h"
 #include "labelgrid.h"
 #include "layoutcheck.h"
+#include "pageitems.h"
 #include "pluginhelpers.h"
 #include "shellwindow.h"
 #include "studiopluginprototype.h"
@@ -196,12 +197,6 @@ void TestProgramInShell::pressedItemStaysChosenWhileBoardsComeAndGo()
     tree->show();
     QVERIFY(QTest::qWaitForWindowExposed(tree));
     QSignalSpy requests(tree, &MenuView::itemChange);
-    const auto press = [this](QTreeWidgetItem *item) {
-        tree->scrollToItem(item);
-        const QPoint point = tree->visualItemRect(item).center();
-        QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, point);
-        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, Qt::NoModifier, point);
-    };
     const auto moduleItem = [motherboards](int boardId) -> QTreeWidgetItem * {
         for (int i = 0; i < motherboards->childCount(); ++i) {
             QTreeWidgetItem *board = motherboards->child(i);
@@ -210,7 +205,7 @@ void TestProgramInShell::pressedItemStaysChosenWhileBoardsComeAndGo()
         }
         return nullptr;
     };
-    press(moduleItem(bench.boardId));
+    QVERIFY(pressPageItem(tree, moduleItem(bench.boardId)));
     QCOMPARE(requests.size(), 1);
 
     other->setHardwareIds(1, programfixture::QenL3Id, 0);
@@ -223,7 +218,7 @@ void TestProgramInShell::pressedItemStaysChosenWhileBoardsComeAndGo()
     QTRY_COMPARE(motherboards->childCount(), 1);
     QTRY_COMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>{moduleItem(bench.boardId)});
     // A press on it asks for nothing: its page is on show.
-    press(moduleItem(bench.boardId));
+    QVERIFY(pressPageItem(tree, moduleItem(bench.boardId)));
     QCOMPARE(requests.size(), 1);
     QVERIFY(watcher.boxes.isEmpty());
 }
