@@ -32,18 +32,8 @@ namespace {
 constexpr uint8_t qenL3Id = 25;
 constexpr uint8_t qenL3OtpId = 38;
 
-// The information page a QenL3 leaves the factory with, with the user's
-// options changed from their defaults (read-back of the main block and
-// hardware debugging switched on).
-usbemu::Bytes usedInfopage()
-{
-    usbemu::Bytes page = qenl3chip::factoryInfopage();
-    page[0x23] = 0x00;
-    page[0x24] = 0x00;
-    return page;
-}
-
 using qenl3chip::toQByteArray;
+using qenl3chip::usedInfopage;
 
 } // namespace
 

@@ -775,10 +775,7 @@ void tst_MainWindow::defaultSettingsProgramsTheChosenBoard()
         auto model = usbemu::MotherboardModel::create();
         model->setHardwareIds(0, moduleId, 0);
         qenl3chip::makeFactoryFresh(model->chip(0));
-        usbemu::Bytes page = qenl3chip::factoryInfopage();
-        page[0x23] = 0x00;
-        page[0x24] = 0x00;
-        model->chip(0).loadInfopage(0, page);
+        model->chip(0).loadInfopage(0, qenl3chip::usedInfopage());
         return model;
     };
     QList<std::shared_ptr<usbemu::MotherboardModel>> models{board(25), board(13), board(34)};

@@ -23,6 +23,17 @@ inline usbemu::Bytes factoryInfopage()
     return page;
 }
 
+// The information page of a QenL3 in use: the factory's, with the user's
+// options changed from their defaults (read-back of the main block and
+// hardware debugging switched on), so that writing the defaults changes it.
+inline usbemu::Bytes usedInfopage()
+{
+    usbemu::Bytes page = factoryInfopage();
+    page[0x23] = 0x00;
+    page[0x24] = 0x00;
+    return page;
+}
+
 // Makes the chip a QenL3 fresh from the factory: 16 KiB of erased flash in
 // 512-byte pages with the NV data area at 0x4400-0x47FF, and a 1 KiB
 // information page with the factory's contents.
