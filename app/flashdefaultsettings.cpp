@@ -3,6 +3,7 @@
 
 #include "connectable.h"
 #include "connectionmanager.h"
+#include "devicechoice.h"
 #include "hexmodel.h"
 #include "infopage.h"
 #include "motherboard.h"
@@ -51,7 +52,10 @@ FlashDefaultSettings::FlashDefaultSettings(QWidget *parent)
     for (const auto &kind : ispChipKinds)
         ui->deviceTypeSelector->addItem(tr(kind.name), kind.moduleId);
 
-    boardUpdate();
+    // Lists the boards now, and again on every boardUpdate.
+    boardChoice = new DeviceChoice(ui->boardBox, [] { return DeviceChoice::motherboardEntries(); });
+    connect(boardChoice, &DeviceChoice::listed, this, &FlashDefaultSettings::chipTypeUpdate);
+    chipTypeUpdate();
     targetChanged();
 }
 
@@ -76,24 +80,10 @@ void FlashDefaultSettings::setBoard(int boardId)
 
 void FlashDefaultSettings::boardUpdate()
 {
-    {
-        // The board the user chose stays chosen while it is listed: boards
-        // coming and going must not turn Program onto another board's chip.
-        const QVariant chosen = ui->boardBox->currentData();
-        const QSignalBlocker blocker(ui->boardBox);
-        ui->boardBox->clear();
-        QMapIterator<int, Connectable *> boards = ConnectionManager::Instance()->getBoardIterator();
-        while (boards.hasNext()) {
-            Connectable *found = boards.next().value();
-            if (found->getTypeConnected() != Connectable::TypeConnectedMotherBoard)
-                continue;
-            const int boardId = found->getBoardID();
-            ui->boardBox->addItem(tr("Board %1").arg(boardId), boardId);
-        }
-        const int kept = chosen.isValid() ? ui->boardBox->findData(chosen) : -1;
-        ui->boardBox->setCurrentIndex(kept >= 0 ? kept : (ui->boardBox->count() > 0 ? 0 : -1));
-    }
-    chipTypeUpdate();
+    // The shell calls it from the base's constructor on: the list exists
+    // only once the form does.
+    if (boardChoice)
+        boardChoice->refresh();
 }
 
 bool FlashDefaultSettings::bindListedBoard()
@@ -157,31 +147,50 @@ void FlashDefaultSettings::startFlash()
 
     if (targetModule)
         disconnect(targetModule, &QenModule::operationDone, this, &FlashDefaultSettings::flashCheck);
-    targetModule = motherboard->getModule(target);
+    if (runBoard)
+        disconnect(runBoard, &Connectable::disconnected, this, &FlashDefaultSettings::runBoardGone);
+    runBoard = motherboard;
+    targetModule = runBoard->getModule(target);
+    awaitingOperation = false;
     if (!targetModule) {
-        QMessageBox::warning(this, tr("Programming failed"), tr("Where not able to program"),
-                             QMessageBox::Ok);
+        reportFailure();
         return;
     }
     connect(targetModule, &QenModule::operationDone, this, &FlashDefaultSettings::flashCheck,
+            Qt::UniqueConnection);
+    connect(runBoard, &Connectable::disconnected, this, &FlashDefaultSettings::runBoardGone,
             Qt::UniqueConnection);
 
     // An empty image: only the information page is written.
     targetModule->getModel()->empty();
 
     showProgressDialog(targetModule, tr("Programming hexfile"), tr("Programming"));
-    motherboard->setDefaultMode(true);
+    runBoard->setDefaultMode(true);
     targetModule->getInfopage()->reset();
     targetModule->setTargetMemoryType(memoryType);
     targetModule->setMemoryParts(PartInfopageAlways);
     // The flash access stays open only for the verify that follows; an OTP
     // run ends after programming.
     targetModule->keepAccess = memoryType != MemoryTypeOTP;
-    targetModule->startProgramming();
+    startOperation(false);
+}
+
+void FlashDefaultSettings::startOperation(bool verify)
+{
+    awaitingOperation = true;
+    if (verify)
+        targetModule->startVerifying();
+    else
+        targetModule->startProgramming();
 }
 
 void FlashDefaultSettings::flashCheck(quint32 operation, quint32 result)
 {
+    // Only the operation the run waits for: a report of an earlier run's
+    // module, or one that comes after the run ended without it, is not.
+    if (!awaitingOperation)
+        return;
+    awaitingOperation = false;
     closeProgressDialog();
     switch (operation) {
     case QenModule::OperationProgram:
@@ -197,6 +206,21 @@ void FlashDefaultSettings::flashCheck(quint32 operation, quint32 result)
     default:
         break;
     }
+}
+
+void FlashDefaultSettings::runBoardGone()
+{
+    // The board library deletes the board after this signal, and an
+    // operation queued on it now never reports back: the run ends as
+    // failed. It ends from the event loop, after any report the module sent
+    // before the board went.
+    QMetaObject::invokeMethod(this, [this] {
+        if (!awaitingOperation)
+            return;
+        awaitingOperation = false;
+        closeProgressDialog();
+        reportFailure();
+    }, Qt::QueuedConnection);
 }
 
 void FlashDefaultSettings::closeKeptAccess()
@@ -217,6 +241,12 @@ void FlashDefaultSettings::reportCancel()
     emit logmessage(CorvoStudio::LogStatus, tr("User canceled the operation"));
 }
 
+void FlashDefaultSettings::reportFailure()
+{
+    QMessageBox::warning(this, tr("Programming failed"), tr("Where not able to program"),
+                         QMessageBox::Ok);
+}
+
 void FlashDefaultSettings::afterProgram()
 {
     if (cancelled) {
@@ -226,8 +256,7 @@ void FlashDefaultSettings::afterProgram()
     }
     if (!programOk) {
         closeKeptAccess();
-        QMessageBox::warning(this, tr("Programming failed"), tr("Where not able to program"),
-                             QMessageBox::Ok);
+        reportFailure();
         return;
     }
     if (otpRun()) {
@@ -235,15 +264,15 @@ void FlashDefaultSettings::afterProgram()
                                  tr("Infopage on the OTP circuit is done."), QMessageBox::Ok);
         return;
     }
-    // The board may have gone while the program ran.
-    if (!targetModule || !motherboard) {
-        QMessageBox::warning(this, tr("Programming failed"), tr("Where not able to program"),
-                             QMessageBox::Ok);
+    // The board may have gone while the program ran: the verify is for the
+    // programmed chip alone.
+    if (!runBoard || !targetModule) {
+        reportFailure();
         return;
     }
     showProgressDialog(targetModule, tr("Verifying hexfile"), tr("Verifying"));
     targetModule->setMemoryParts(verifyParts);
-    targetModule->startVerifying();
+    startOperation(true);
 }
 
 void FlashDefaultSettings::afterVerify()
@@ -257,11 +286,12 @@ void FlashDefaultSettings::afterVerify()
                                  tr("The programming went well. Everything should work as normal"),
                                  QMessageBox::Ok);
     } else {
-        QMessageBox::warning(this, tr("Programming failed"), tr("Where not able to program"),
-                             QMessageBox::Ok);
+        reportFailure();
     }
-    if (motherboard)
-        motherboard->resetDevice();
+    // The verified chip starts again, while its board is there; the box
+    // above lets boards come and go.
+    if (runBoard)
+        runBoard->resetDevice();
     if (targetModule)
         targetModule->setMemoryParts(verifyParts);
 }

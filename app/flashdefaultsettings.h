@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+class DeviceChoice;
+class MotherBoard;
 class QenModule;
 class Ui_FlashDefaultSettings;
 
@@ -24,8 +26,9 @@ public:
     void setBoard(int boardId) override;
 
 public slots:
-    // Refills the board list with the connected motherboards; the board
-    // that was current stays current while it is listed, else the first.
+    // Lists the connected motherboards anew. The chosen board stays current
+    // while it is listed; once it has gone no board is current until the
+    // user chooses one or it comes back (DeviceChoice).
     void boardUpdate() override;
     // Result of the module's operation (0 program, 1 verify).
     void flashCheck(quint32 operation, quint32 result);
@@ -40,14 +43,26 @@ private:
     void afterProgram();
     void afterVerify();
     void reportCancel();
+    void reportFailure();
+    // Starts an operation of the run's module; its end comes to flashCheck.
+    void startOperation(bool verify);
+    // The run's board has gone: an operation it still owed ends as failed.
+    void runBoardGone();
     // Closes a flash access that the program kept open for a verify that
     // will not come.
     void closeKeptAccess();
     bool otpRun() const;
 
     Ui_FlashDefaultSettings *ui;
+    DeviceChoice *boardChoice = nullptr;
     bool programOk = false;
     bool verifyOk = false;
     int target = 255;
+    // The board and module a run began on: the steps after its operations
+    // act on these alone, whatever the list binds meanwhile, and on none
+    // once the board has gone.
+    QPointer<MotherBoard> runBoard;
     QPointer<QenModule> targetModule;
+    // An operation of the run has been started and has not reported back.
+    bool awaitingOperation = false;
 };

@@ -77,10 +77,22 @@ void MenuView::takeUpRemovedCurrentItem()
         QTreeWidgetItem *item = *it;
         if ((item->flags() & Qt::ItemIsSelectable) && addressOf(item) == *removed) {
             currentItem = item;
-            item->setSelected(true);
+            showCurrentItem();
             return;
         }
     }
+}
+
+void MenuView::showCurrentItem()
+{
+    // Put up anew, the item's branch is closed: it is opened down to the
+    // item, which is selected, in sight and the tree's current item, so
+    // that the keys go on from there.
+    for (QTreeWidgetItem *branch = currentItem->parent(); branch; branch = branch->parent())
+        branch->setExpanded(true);
+    selectionModel()->setCurrentIndex(indexFromItem(currentItem), QItemSelectionModel::NoUpdate);
+    currentItem->setSelected(true);
+    scrollToItem(currentItem);
 }
 
 bool MenuView::belongsToTree(QTreeWidgetItem *item)

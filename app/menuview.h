@@ -58,6 +58,9 @@ private:
     // item with the deleted current item's page address, made before
     // control returns to the event loop, becomes the current item.
     void takeUpRemovedCurrentItem();
+    // Opens the branches above the current item and brings it in sight as
+    // the tree's current item.
+    void showCurrentItem();
 
     std::optional<PageAddress> removedCurrentItem;
 };

@@ -133,9 +133,15 @@ private:
     void startProgramStep();
     void startVerifyStep();
     void finishProgramming();
-    // The bound board went away while the flow waited for it.
+    // The flow's board went away while the flow waited for it.
     void endFlowWithoutBoard();
-    bool isBound() const;
+    // Whether the board the flow began on is still there.
+    bool flowBoardPresent() const;
+
+    // The board the running flow began on. Its later steps act on this
+    // board alone, whatever board the page binds meanwhile, and on none
+    // once it has gone.
+    QPointer<MotherBoard> flowBoard;
 
 signals:
     void logmessage(CorvoStudio::LogLevel level, const QString &message);

@@ -40,7 +40,6 @@ void BaseWidget::setBoard(int boardId)
         return;
 
     connect(board, &Connectable::disconnected, this, &BaseWidget::boardDisconnected);
-    connect(board, &Connectable::disconnected, this, &BaseWidget::endFlowWithoutBoard);
     connect(board, &Connectable::progressUpdated, this, &BaseWidget::progressUpdated);
     if (board->getTypeConnected() == Connectable::TypeConnectedMotherBoard)
         motherboard = qobject_cast<MotherBoard *>(board);
@@ -50,7 +49,6 @@ void BaseWidget::releaseBoard()
 {
     if (board) {
         disconnect(board, &Connectable::disconnected, this, &BaseWidget::boardDisconnected);
-        disconnect(board, &Connectable::disconnected, this, &BaseWidget::endFlowWithoutBoard);
         disconnect(board, &Connectable::progressUpdated, this, &BaseWidget::progressUpdated);
     }
     board = nullptr;
@@ -89,6 +87,14 @@ bool BaseWidget::programHexOntoChip(const QString &fileName, const QString &fold
                         tr("The board has no module on connector %1").arg(moduleIndex));
         return false;
     }
+
+    // The flow follows the board it begins on, not the page's binding: a
+    // page may bind another board while the flow runs (its list refilled as
+    // boards came and went), and the flow's steps must not reach that one.
+    if (flowBoard)
+        disconnect(flowBoard, &Connectable::disconnected, this, &BaseWidget::endFlowWithoutBoard);
+    flowBoard = motherboard;
+    connect(flowBoard, &Connectable::disconnected, this, &BaseWidget::endFlowWithoutBoard);
 
     // The module reports to this page exactly once however often flows are
     // started. Its reports are always queued: a module that cannot reach a
@@ -146,13 +152,13 @@ void BaseWidget::programmingCheck(quint32 operation, quint32 result)
     // module's board object goes with the board.
     switch (step) {
     case StepCompare:
-        if (contentEqual || !isBound())
+        if (contentEqual || !flowBoardPresent())
             finishProgramming();
         else
             startProgramStep();
         break;
     case StepProgram:
-        if (isBound())
+        if (flowBoardPresent())
             startVerifyStep();
         else
             finishProgramming();
@@ -170,7 +176,7 @@ void BaseWidget::startCompareStep()
     step = StepCompare;
     finished = false;
     contentEqual = false;
-    module = motherboard->getModule(moduleIndex);
+    module = flowBoard->getModule(moduleIndex);
     prepareModule(module);
     showProgressDialog(module, tr("Checking hexfile"), tr("Comparing hexfile with content on device"));
     module->startVerifying();
@@ -203,9 +209,10 @@ void BaseWidget::finishProgramming()
         emit programmingDone(false);
     } else if (contentEqual) {
         emit logmessage(CorvoStudio::LogStatus, successText);
-        // The chip starts the new image.
-        if (isBound())
-            motherboard->resetDevice();
+        // The chip starts the new image: the flow's chip, while its board
+        // is there.
+        if (flowBoardPresent())
+            flowBoard->resetDevice();
         emit programmingDone(true);
     } else {
         emit logmessage(CorvoStudio::LogError, failureText);
@@ -221,11 +228,10 @@ void BaseWidget::endFlowWithoutBoard()
     // for one ends as failed. It ends from the event loop, so that its
     // message box does not hold up the board library; a report the module
     // sent before the board went is handled first.
-    board = nullptr;
-    motherboard = nullptr;
+    flowBoard = nullptr;
     module = nullptr;
     QMetaObject::invokeMethod(this, [this] {
-        if (!running || isBound() || step < StepCompare || step >= StepFinished)
+        if (!running || flowBoardPresent() || step < StepCompare || step >= StepFinished)
             return;
         closeProgressDialog();
         contentEqual = false;
@@ -233,7 +239,7 @@ void BaseWidget::endFlowWithoutBoard()
     }, Qt::QueuedConnection);
 }
 
-bool BaseWidget::isBound() const
+bool BaseWidget::flowBoardPresent() const
 {
-    return board && motherboard;
+    return !flowBoard.isNull();
 }

@@ -1,5 +1,6 @@
 #include "comportselectorcombobox.h"
 
+#include "comboboxrefill.h"
 #include "connectionmanager.h"
 
 #include <QSerialPortInfo>
@@ -34,14 +35,24 @@ ComportSelectorComboBox::ComportSelectorComboBox(QWidget *parent)
     setEditable(true);
     // A typed name is used as it stands; it never becomes an entry.
     setInsertPolicy(QComboBox::NoInsert);
+    refill = new ComboBoxRefill(this, [this] { listPorts(); });
     boardUpdate();
     setMinimumContentsLength(20);
     // A board arriving or leaving may bring or take a serial port.
     connect(ConnectionManager::Instance(), &ConnectionManager::updated,
             this, &ComportSelectorComboBox::boardUpdate);
     connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        chosenPort = itemData(index, PortNameRole).toString();
+        const QString port = itemData(index, PortNameRole).toString();
+        if (port.isEmpty())
+            return;
+        chosenPortName = port;
+        emit portChosen(port);
     });
+}
+
+QString ComportSelectorComboBox::chosenPort() const
+{
+    return chosenPortName;
 }
 
 void ComportSelectorComboBox::setHighlightRules(const QList<QObject *> &rules)
@@ -104,10 +115,28 @@ void ComportSelectorComboBox::setPortText(const QString &text)
     // A typed port, or a typed text over the entry that shows the same.
     if (currentText() != text)
         setEditText(text);
-    chosenPort = hasTypedPort() ? QString() : currentData(PortNameRole).toString();
+}
+
+void ComportSelectorComboBox::setChosenPort(const QString &portName)
+{
+    if (portName.isEmpty())
+        return;
+    const bool news = portName != chosenPortName;
+    chosenPortName = portName;
+    const int index = findData(portName, PortNameRole);
+    if (index >= 0 && (index != currentIndex() || hasTypedPort()))
+        setCurrentIndex(index);
+    // Passed on to the copies linked to this one, once.
+    if (news)
+        emit portChosen(portName);
 }
 
 void ComportSelectorComboBox::boardUpdate()
+{
+    refill->request();
+}
+
+void ComportSelectorComboBox::listPorts()
 {
     const QList<SerialPortEntry> entries =
         buildSerialPortList(systemSerialPorts(), filterRuleList, highlightRuleList);
@@ -130,13 +159,13 @@ void ComportSelectorComboBox::boardUpdate()
             }
             // The port the user chose stays chosen while it is listed, even
             // beside a highlighted one.
-            if (!chosenPort.isEmpty())
-                selected = findData(chosenPort, PortNameRole);
+            if (!chosenPortName.isEmpty())
+                selected = findData(chosenPortName, PortNameRole);
             if (selected < 0)
                 selected = serialPortEntryToSelect(entries, previousText);
         }
-        if (selected < 0 || itemData(selected, PortNameRole).toString() != chosenPort)
-            chosenPort.clear();
+        if (selected < 0 || itemData(selected, PortNameRole).toString() != chosenPortName)
+            chosenPortName.clear();
         if (selected >= 0)
             setCurrentIndex(selected);
         // The user's own port name outlives a refresh of the list.

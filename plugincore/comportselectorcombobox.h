@@ -2,6 +2,8 @@
 
 #include "serialportlist.h"
 
+class ComboBoxRefill;
+
 #include <QComboBox>
 #include <QList>
 
@@ -33,19 +35,35 @@ public:
     // The index of the first highlighted port, -1 when none is listed.
     int firstHighlightedIndex() const;
 
+    // The port name of the entry the user chose, here or in a linked copy;
+    // empty while the box chose.
+    QString chosenPort() const;
+
 public slots:
-    // Lists the ports anew. The port the user chose (or setPortText named)
-    // stays selected while it is listed; otherwise the selection stays
-    // unless a highlighted port is listed, which is selected instead. A
-    // change of the selected port is signalled once, with the new list in.
+    // Lists the ports anew, now or, while the box's list is open, once it
+    // has closed. The port the user chose stays selected while it is
+    // listed; otherwise the selection stays unless a highlighted port is
+    // listed, which is selected instead. A change of the selected port is
+    // signalled once, with the new list in.
     void boardUpdate();
-    // Selects the entry that shows text, as the user's choice, or takes
-    // text as a typed port when no entry shows it.
+    // Selects the entry that shows text, or takes text as a typed port when
+    // no entry shows it. It is not the user's choice: it only shows what a
+    // linked copy shows.
     void setPortText(const QString &text);
+    // Takes over the port the user chose in a linked copy as this box's
+    // choice, and selects it while it is listed.
+    void setChosenPort(const QString &portName);
+
+signals:
+    // The user picked the entry of that port, here or in a linked copy
+    // (once per choice, so that linked boxes pass it on without end).
+    void portChosen(const QString &portName);
 
 private:
+    void listPorts();
+
     QList<QObject *> filterRuleList;
     QList<QObject *> highlightRuleList;
-    // The port name of the entry the user chose; empty while the box chose.
-    QString chosenPort;
+    QString chosenPortName;
+    ComboBoxRefill *refill = nullptr;
 };

@@ -2,6 +2,7 @@
 // share across pages and sessions, and the board list.
 #include "testwidget.h"
 
+#include "devicechoice.h"
 #include "motherboards.h"
 #include "spinbox.h"
 
@@ -163,6 +164,12 @@ void TestWidget::createDeviceGroup()
     deviceGroup = new QGroupBox(tr("Devices"));
     deviceSelector = new QComboBox;
     deviceSelector->setObjectName(QStringLiteral("deviceSelector"));
+    deviceChoice = new DeviceChoice(deviceSelector, [] { return DeviceChoice::motherboardEntries(); });
+    // Without a board the page has nothing to test: the shell shows another.
+    connect(deviceChoice, &DeviceChoice::listed, this, [this] {
+        if (deviceSelector->count() == 0)
+            emit widgetChange(0, 0, 0);
+    });
     rxTxSelector = new QComboBox;
     rxTxSelector->setObjectName(QStringLiteral("rxTxSelector"));
     if (layout.tx)
@@ -373,16 +380,7 @@ void TestWidget::loadDefaults()
 
 void TestWidget::boardUpdate()
 {
-    const int remembered = deviceSelector->currentIndex() >= 0 ? deviceSelector->currentData().toInt() : 0;
-    deviceSelector->clear();
-    for (MotherBoard *board : connectedMotherboards()) {
-        const int id = board->getBoardID();
-        deviceSelector->addItem(tr("Board %1").arg(id), id);
-        if (id == remembered)
-            deviceSelector->setCurrentIndex(deviceSelector->count() - 1);
-    }
-    if (deviceSelector->count() == 0)
-        emit widgetChange(0, 0, 0);
+    deviceChoice->refresh();
 }
 
 void TestWidget::loadSettings(QSettings *settings)

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class DeviceChoice;
 class QComboBox;
 class QGridLayout;
 class QGroupBox;
@@ -143,6 +144,7 @@ private:
     QGroupBox *miscGroup = nullptr;
     QHBoxLayout *buttonRow = nullptr;
     QComboBox *deviceSelector = nullptr;
+    DeviceChoice *deviceChoice = nullptr;
     QComboBox *rxTxSelector = nullptr;
     QComboBox *powerSelector = nullptr;
     SpinBox *channel = nullptr;

@@ -1,6 +1,7 @@
 #include "notsupportedmodule.h"
 
 #include "connectionmanager.h"
+#include "devicechoice.h"
 #include "motherboard.h"
 #include "seggerboard.h"
 #include "ui_notsupportedmodule.h"
@@ -36,17 +37,42 @@ NotSupportedModule::NotSupportedModule(int boardId, QWidget *parent)
     ui->QenC4Viewer->setReader(this);
     ui->programingWidget->setHostPage(this);
 
+    ConnectionManager *manager = ConnectionManager::Instance();
+    probe = qobject_cast<SeggerBoard *>(manager->getBoardByID(boardId));
+    probeSerial = probe ? probe->getSerialNumber() : 0;
+    const QenM5Ctrl::SeggerBoardType probeType =
+        probe ? probe->getBoardType() : QenM5Ctrl::SeggerBoardTypeNone;
+    fixedProbe = probeType == QenM5Ctrl::SeggerBoardTypeEvaluationBoard
+                 || probeType == QenM5Ctrl::SeggerBoardTypeUSBDongle;
+
     // Listening to the board manager before the probe list is read, so that
     // a change announced meanwhile is not lost.
-    ConnectionManager *manager = ConnectionManager::Instance();
     connect(manager, &ConnectionManager::updated, this, &NotSupportedModule::updateSeggerSelection);
-    updateSeggerSelection();
+    if (!fixedProbe) {
+        // The probes by serial number: a probe that comes back is the same
+        // probe, whatever board id it is listed under.
+        probeChoice = new DeviceChoice(ui->selectSeggerComboBox, [] {
+            QList<DeviceChoice::Entry> entries;
+            QMapIterator<int, Connectable *> it = ConnectionManager::Instance()->getBoardIterator();
+            while (it.hasNext()) {
+                it.next();
+                auto *candidate = qobject_cast<SeggerBoard *>(it.value());
+                if (candidate && isListedProbe(candidate)) {
+                    const QString serial = QString::number(candidate->getSerialNumber());
+                    entries.append({serial, uint(it.key()), serial});
+                }
+            }
+            return entries;
+        });
+        connect(probeChoice, &DeviceChoice::listed, this, [this] {
+            if (ui->selectSeggerComboBox->count() == 0)
+                boardDisconnected();
+        });
+    }
     setBoard(boardId);
 
     connect(ui->pushButtonRefresh, &QPushButton::clicked, this,
             &NotSupportedModule::updateSeggerSelectionAndThenRefreshInfo);
-    connect(ui->selectSeggerComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            &NotSupportedModule::handleNewSeggerSelected);
     connect(ui->QenC4Viewer, &QenC4Model::typeOfDeviecConnected, this,
             &NotSupportedModule::handleTypeOfDeviecConnected);
     connect(ui->QenC4Viewer, &QenC4Model::hwStringChanged, this,
@@ -61,18 +87,16 @@ NotSupportedModule::NotSupportedModule(int boardId, QWidget *parent)
             &QenC4Programming::handleTypeOfDeviecConnected);
     qDebug() << "Boardid: " << boardId;
 
-    probe = qobject_cast<SeggerBoard *>(manager->getBoardByID(boardId));
-    probeSerial = probe ? probe->getSerialNumber() : 0;
-    const QenM5Ctrl::SeggerBoardType probeType =
-        probe ? probe->getBoardType() : QenM5Ctrl::SeggerBoardTypeNone;
-    fixedProbe = probeType == QenM5Ctrl::SeggerBoardTypeEvaluationBoard
-                 || probeType == QenM5Ctrl::SeggerBoardTypeUSBDongle;
-
     connect(ui->programingWidget, qOverload<bool, const QString &>(&QenC4Programming::flashFileChanged),
             this, &NotSupportedModule::storeFlashFile);
 
-    if (motherboard && motherboard->contains(seggerSelectedKey))
-        selectProbeEntry(motherboard->read(seggerSelectedKey).toUInt());
+    if (probeChoice) {
+        // The probe last used with this motherboard is the choice again.
+        if (motherboard && motherboard->contains(seggerSelectedKey))
+            selectProbeEntry(motherboard->read(seggerSelectedKey).toUInt());
+        connect(probeChoice, &DeviceChoice::currentChanged, this,
+                &NotSupportedModule::handleNewSeggerSelected);
+    }
 
     handleNewSeggerSelected();
     restoreImageFiles();
@@ -180,16 +204,11 @@ void NotSupportedModule::chooseProbe(int probeBoardId)
 
 bool NotSupportedModule::selectProbeEntry(uint serial)
 {
-    ConnectionManager *manager = ConnectionManager::Instance();
-    for (int i = 0; i < ui->selectSeggerComboBox->count(); ++i) {
-        const int id = int(ui->selectSeggerComboBox->itemData(i, Qt::UserRole).toUInt());
-        auto *candidate = qobject_cast<SeggerBoard *>(manager->getBoardByID(id));
-        if (candidate && candidate->getSerialNumber() == serial) {
-            ui->selectSeggerComboBox->setCurrentIndex(i);
-            return true;
-        }
-    }
-    return false;
+    const int index = ui->selectSeggerComboBox->findText(QString::number(serial));
+    if (index < 0)
+        return false;
+    ui->selectSeggerComboBox->setCurrentIndex(index);
+    return true;
 }
 
 void NotSupportedModule::updateSeggerSelection()
@@ -201,25 +220,9 @@ void NotSupportedModule::updateSeggerSelection()
             boardDisconnected();
         return;
     }
-    updatingList = true;
-    ui->selectSeggerComboBox->clear();
-    QMapIterator<int, Connectable *> it = ConnectionManager::Instance()->getBoardIterator();
-    while (it.hasNext()) {
-        it.next();
-        auto *candidate = qobject_cast<SeggerBoard *>(it.value());
-        if (candidate && isListedProbe(candidate))
-            ui->selectSeggerComboBox->addItem(QString::number(candidate->getSerialNumber()),
-                                              uint(it.key()));
-    }
-    const bool found = selectProbeEntry(probeSerial);
-    updatingList = false;
-
-    if (!found && ui->selectSeggerComboBox->count() > 0) {
-        ui->selectSeggerComboBox->setCurrentIndex(0);
-        handleNewSeggerSelected();
-    }
-    if (ui->selectSeggerComboBox->count() == 0)
-        boardDisconnected();
+    // The list is made in the constructor, after this is connected.
+    if (probeChoice)
+        probeChoice->refresh();
 }
 
 void NotSupportedModule::updateSeggerSelectionAndThenRefreshInfo()
@@ -230,12 +233,17 @@ void NotSupportedModule::updateSeggerSelectionAndThenRefreshInfo()
 
 void NotSupportedModule::handleNewSeggerSelected()
 {
-    if (updatingList || fixedProbe)
+    if (fixedProbe)
         return;
-    const QVariant id = ui->selectSeggerComboBox->currentData(Qt::UserRole);
-    chooseProbe(id.isValid() ? int(id.toUInt()) : 0);
+    // With no entry current, no probe is: nothing is read or run through
+    // another probe than the one chosen.
+    const QVariant id = ui->selectSeggerComboBox->currentIndex() >= 0
+                            ? ui->selectSeggerComboBox->currentData(Qt::UserRole)
+                            : QVariant();
+    chooseProbe(id.isValid() ? int(id.toUInt()) : -1);
     ui->QenC4Viewer->refreshDevice();
-    if (motherboard)
+    // The stored choice is a probe's, never "none".
+    if (motherboard && probe)
         motherboard->store(seggerSelectedKey, QString::number(serialNumber()));
     restoreImageFiles();
 }

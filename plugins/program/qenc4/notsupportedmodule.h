@@ -10,6 +10,7 @@ namespace Ui {
 class NotSupportedModule;
 }
 
+class DeviceChoice;
 class SeggerBoard;
 
 // The page of a QenC4 chip, which the motherboard cannot program itself: the
@@ -61,7 +62,8 @@ private:
     Ui::NotSupportedModule *ui;
     int boardId;
     bool fixedProbe = false;
-    bool updatingList = false;
+    // The list of probes to choose from; none for a fixed probe.
+    DeviceChoice *probeChoice = nullptr;
     // Borrowed from the board library; cleared when the probe goes away.
     QPointer<SeggerBoard> probe;
     uint probeSerial = 0;

@@ -219,6 +219,14 @@ void QenC4Programming::runTool(const QStringList &arguments, Operation operation
         showBoardNotConnected();
         return;
     }
+    const uint runSerial = hostPage->serialNumber();
+    // The device view reads the chip again through the probe the run used,
+    // and through none when that probe is no longer the host's (the error
+    // dialogs let probes come and go).
+    const auto runEnded = [this, runSerial] {
+        if (hostPage && hostPage->serialNumber() == runSerial)
+            emit deviceProgramed();
+    };
 
     const QString toolPath = tempFolder + QLatin1Char('/') + toolFileName;
     const QString commandLine = commandLineText(arguments, toolPath);
@@ -230,7 +238,7 @@ void QenC4Programming::runTool(const QStringList &arguments, Operation operation
                     commandLine);
         // The operation is over all the same: the device view reads the
         // chip again and the host stops waiting.
-        emit deviceProgramed();
+        runEnded();
         return;
     }
 
@@ -266,7 +274,7 @@ void QenC4Programming::runTool(const QStringList &arguments, Operation operation
         failure = exitCodeText(exitCode);
     if (!failure.isEmpty())
         showFailure(operation, failure, commandLine + QLatin1Char('\n') + outputText);
-    emit deviceProgramed();
+    runEnded();
 }
 
 void QenC4Programming::showFailure(Operation operation, const QString &informative,

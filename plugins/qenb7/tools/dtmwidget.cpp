@@ -3,6 +3,7 @@
 
 #include "connectable.h"
 #include "connectionmanager.h"
+#include "devicechoice.h"
 #include "ftdiportreset.h"
 #include "motherboard.h"
 
@@ -70,6 +71,11 @@ DTMWidget::~DTMWidget()
 void DTMWidget::initUi()
 {
     ui->setupUi(this);
+    // The motherboards with the module the DTM firmware is for.
+    boardChoice = new DeviceChoice(ui->programBoardSelector, [] {
+        return DeviceChoice::motherboardEntries(
+            [](MotherBoard *board) { return board->getModuleTypeConnected() == DtmModuleId; });
+    });
     // Serial ports of the QenB9 kit cable are marked and preferred.
     auto *rule = new QObject(ui->comport);
     rule->setProperty("vid", 0x0403);
@@ -137,25 +143,7 @@ void DTMWidget::stepEnded()
 
 void DTMWidget::boardUpdate()
 {
-    const QVariant chosen = ui->programBoardSelector->currentData();
-    ui->programBoardSelector->clear();
-    QMapIterator<int, Connectable *> boards = ConnectionManager::Instance()->getBoardIterator();
-    while (boards.hasNext()) {
-        boards.next();
-        Connectable *board = boards.value();
-        if (!board || board->getTypeConnected() != Connectable::TypeConnectedMotherBoard)
-            continue;
-        const int id = board->getBoardID();
-        auto *motherboard = qobject_cast<MotherBoard *>(board);
-        if (!motherboard || motherboard->getModuleTypeConnected() != DtmModuleId)
-            continue;
-        ui->programBoardSelector->addItem(tr("Board %1").arg(id), id);
-    }
-    if (chosen.isValid()) {
-        const int index = ui->programBoardSelector->findData(chosen);
-        if (index >= 0)
-            ui->programBoardSelector->setCurrentIndex(index);
-    }
+    boardChoice->refresh();
 }
 
 void DTMWidget::programSTIOntoChip()
@@ -277,7 +265,9 @@ void DTMWidget::readyToRead()
 bool DTMWidget::openPort()
 {
     serialPort->close();
-    serialPort->setPortName(ui->comport->portName());
+    const QString port = ui->comport->portName();
+    serialPort->setPortName(port);
+    testPort = FtdiPortReset::identify(port);
     serialPort->setBaudRate(QSerialPort::Baud19200);
     serialPort->setFlowControl(QSerialPort::NoFlowControl);
     serialPort->setParity(QSerialPort::NoParity);
@@ -301,7 +291,7 @@ void DTMWidget::closePort()
 
 void DTMWidget::resetBoard(bool pulse)
 {
-    FtdiPortReset::drive(ui->comport->portName(), pulse ? FtdiPortReset::Pulse : FtdiPortReset::Release);
+    FtdiPortReset::drive(testPort, pulse ? FtdiPortReset::Pulse : FtdiPortReset::Release);
 }
 
 void DTMWidget::sendTestSetup(uchar channel)

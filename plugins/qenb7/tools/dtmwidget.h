@@ -1,9 +1,11 @@
 #pragma once
 
 #include "basewidget.h"
+#include "ftdiportreset.h"
 
 #include <QTimer>
 
+class DeviceChoice;
 class QSerialPort;
 
 namespace Ui {
@@ -54,6 +56,7 @@ private:
     void connectSignals();
     bool openPort();
     void closePort();
+    // Drives the reset line of the test's port.
     void resetBoard(bool pulse);
     void sendTestSetup(uchar channel);
     void sendTestEnd();
@@ -69,6 +72,10 @@ private:
     void stepEnded();
 
     Ui::DTMwidget *ui = nullptr;
+    DeviceChoice *boardChoice = nullptr;
+    // The port the running test opened: its reset line is released when
+    // the test ends, whatever port the chooser shows by then.
+    FtdiPortReset::PortIdentity testPort;
     bool testRunning = false;
     bool timerFired = false;
     int currentChannel = 0;

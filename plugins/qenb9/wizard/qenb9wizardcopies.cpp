@@ -42,7 +42,9 @@ void linkBothWays(Widget *copy, Widget *source, Signal signal, Slot slot)
 // other shows, a listed port's entry or a typed device path. Linked by text,
 // not by index: both list the ports anew on every change of boards, one
 // after the other, and an index of one list may stand for another port in
-// the other. The port the other one then shows is not sent back.
+// the other. The port the other one then shows is not sent back. A port the
+// user picks in one is the other's choice too; a port one of them selected
+// by itself is no choice in the other.
 void linkPortChoosers(ComportSelectorComboBox *copy, ComportSelectorComboBox *source)
 {
     auto following = std::make_shared<bool>(false);
@@ -53,6 +55,8 @@ void linkPortChoosers(ComportSelectorComboBox *copy, ComportSelectorComboBox *so
             const QScopedValueRollback<bool> guard(*following, true);
             to->setPortText(text);
         });
+        QObject::connect(from, &ComportSelectorComboBox::portChosen, to,
+                         &ComportSelectorComboBox::setChosenPort);
     };
     follow(copy, source);
     follow(source, copy);
@@ -267,9 +271,10 @@ QWidget *QenB9Wizard::cloneComportSelectorComboBox(QWidget *widget)
     copy->setCurrentIndex(source->currentIndex());
     copy->setEnabled(source->isEnabled());
     copy->setHighlightRules(source->highlightRules());
-    // The port the main page holds, also a typed one; the upload and the
-    // production tool take the main page's.
+    // The port the main page holds, also a typed one, and the user's choice
+    // there; the upload and the production tool take the main page's.
     copy->setPortText(source->currentText());
+    copy->setChosenPort(source->chosenPort());
     linkPortChoosers(copy, source);
     return copy;
 }
