@@ -250,20 +250,33 @@ void tst_MenuView::deletedCurrentItemIsForgotten()
 
 void tst_MenuView::currentItemPutUpAgainStaysCurrent_data()
 {
+    QTest::addColumn<QList<int>>("boardsBefore");
+    QTest::addColumn<int>("chosen");
     QTest::addColumn<QList<int>>("boardsAfter");
     QTest::addColumn<bool>("staysCurrent");
-    QTest::newRow("another board arrives") << QList<int>{2, 3, 4} << true;
-    QTest::newRow("another board leaves") << QList<int>{3} << true;
-    QTest::newRow("its board leaves") << QList<int>{2} << false;
+    QTest::newRow("another board arrives") << QList<int>{2, 3} << 3 << QList<int>{2, 3, 4} << true;
+    QTest::newRow("another board leaves") << QList<int>{2, 3} << 3 << QList<int>{3} << true;
+    QTest::newRow("its board leaves") << QList<int>{2, 3} << 3 << QList<int>{2} << false;
+    // Far down a list longer than the tree is high: the item is scrolled
+    // back into sight.
+    QList<int> many;
+    for (int id = 1; id <= 14; ++id)
+        many << id;
+    QTest::newRow("far down a long list, a board arrives first")
+        << many << 13 << (QList<int>{0} + many) << true;
 }
 
-// A plug-in puts its board items up anew whenever boards come and go. The
-// item of the page on show, put up again, is the current item again: it is
-// selected, and a press on it requests nothing.
+// A plug-in puts its board items up anew whenever boards come and go, with
+// their branches closed. The item of the page on show, put up again, is the
+// current item again: its branch is open, it is selected, in sight and the
+// tree's current item, and a press on it requests nothing.
 void tst_MenuView::currentItemPutUpAgainStaysCurrent()
 {
+    QFETCH(QList<int>, boardsBefore);
+    QFETCH(int, chosen);
     QFETCH(QList<int>, boardsAfter);
     QFETCH(bool, staysCurrent);
+    m_devices->resize(240, 200);
     QTreeWidgetItem *motherboards = group(m_devices, QStringLiteral("Motherboards"));
     const auto putUp = [motherboards](const QList<int> &boards) {
         removeChildItems(motherboards, 101);
@@ -280,19 +293,27 @@ void tst_MenuView::currentItemPutUpAgainStaysCurrent()
         }
         return nullptr;
     };
-    putUp({2, 3});
+    putUp(boardsBefore);
     QSignalSpy requests(m_devices, &MenuView::itemChange);
-    press(m_devices, moduleOf(3));
+    press(m_devices, moduleOf(chosen));
     QCOMPARE(requests.size(), 1);
+    // The user scrolls back up, as far as the tree goes.
+    m_devices->scrollToTop();
 
     putUp(boardsAfter);
     QCoreApplication::processEvents();
-    QTreeWidgetItem *module = moduleOf(3);
+    QTreeWidgetItem *module = moduleOf(chosen);
     QCOMPARE(module != nullptr, staysCurrent);
     QCOMPARE(MenuView::currentItem, module);
     QList<QTreeWidgetItem *> selected = m_devices->selectedItems();
     QCOMPARE(selected, module ? QList<QTreeWidgetItem *>{module} : QList<QTreeWidgetItem *>{});
     if (module) {
+        QVERIFY(module->parent()->isExpanded());
+        QVERIFY(motherboards->isExpanded());
+        QCOMPARE(m_devices->QTreeWidget::currentItem(), module);
+        const QRect shown = m_devices->visualItemRect(module);
+        QVERIFY2(shown.isValid() && m_devices->viewport()->rect().contains(shown),
+                 qPrintable(QStringLiteral("at y %1 of %2").arg(shown.y()).arg(m_devices->viewport()->height())));
         press(m_devices, module);
         QCOMPARE(requests.size(), 1);
     }

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -233,6 +234,8 @@ private slots:
     void connectorWithoutModuleIsRefused();
     void unknownChipFails();
     void boardLeavingDuringTheFlowEndsIt();
+    void pageBoundElsewhereDuringTheFlow_data();
+    void pageBoundElsewhereDuringTheFlow();
 
 private:
     void plugBoardIn();
@@ -621,6 +624,65 @@ void tst_PageProgramming::boardLeavingDuringTheFlowEndsIt()
     init();
     QVERIFY(runFlow(page));
     QCOMPARE(page.results, (QList<bool>{false, true}));
+}
+
+void tst_PageProgramming::pageBoundElsewhereDuringTheFlow_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("flowBoardLeaves");
+    QTest::newRow("while programming") << "Programming hexfile" << false;
+    QTest::newRow("while verifying") << "Verifying hexfile" << false;
+    QTest::newRow("while programming, then the flow's board leaves") << "Programming hexfile" << true;
+    QTest::newRow("while verifying, then the flow's board leaves") << "Verifying hexfile" << true;
+}
+
+// A page binds another board while its flow runs, as a page whose board
+// list is refilled does. The flow's steps and its reset go on with the
+// board it began on, or end as failed when that board leaves; the other
+// board hears nothing.
+void tst_PageProgramming::pageBoundElsewhereDuringTheFlow()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, flowBoardLeaves);
+    auto other = usbemu::MotherboardModel::create();
+    other->setHardwareIds(1, QenL3Id, 0);
+    qenl3chip::makeFactoryFresh(other->chip(SocketConnector));
+    other->plugIn("QENM5-PAGE-OTHER");
+    m_manager->update();
+    auto unplugOther = qScopeGuard([&other, this] {
+        other->unplug();
+        m_manager->update();
+        QTRY_COMPARE_WITH_TIMEOUT(m_manager->numberOfConnectedDevices(), 2, Timeout);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(other->boardId() != 255
+                                 && qobject_cast<MotherBoard *>(m_manager->getBoardByID(other->boardId())),
+                             Timeout);
+    const int otherId = other->boardId();
+    QVERIFY(otherId != m_boardId);
+    other->clearCommands();
+
+    DialogWatcher dialogs;
+    Page page;
+    dialogs.onProgressDialog(step, [&](QProgressDialog *) {
+        page.setBoard(otherId);
+        if (flowBoardLeaves) {
+            m_model->unplug();
+            m_manager->update();
+        }
+    });
+    const bool result = runFlow(page);
+    QCOMPARE(other->commands(), std::vector<uint8_t>());
+    QCOMPARE(page.results.size(), 1);
+    if (flowBoardLeaves) {
+        QVERIFY(!result);
+        QCOMPARE(dialogs.boxes.size(), 1);
+        QCOMPARE(dialogs.boxes.first().title, QStringLiteral("Programming failed"));
+        plugBoardIn();
+        return;
+    }
+    QVERIFY(result);
+    QCOMPARE(m_model->commandCount(CmdReset), 1);
+    QCOMPARE(toQByteArray(chip().flash(0, 16)), imageStart());
 }
 
 QTEST_MAIN(tst_PageProgramming)

@@ -14,10 +14,11 @@
 
 namespace comboboxchoice {
 
-// True when the entry became current and the list closed.
-inline bool chooseWithMouse(QComboBox *box, int row)
+// Opens the box's list with a click, as chooseWithMouse does; true once
+// the list shows and takes a click on an entry.
+inline bool openWithMouse(QComboBox *box)
 {
-    if (!box || !box->isVisible() || !box->isEnabled() || row < 0 || row >= box->count())
+    if (!box || !box->isVisible() || !box->isEnabled())
         return false;
     QPoint opener = box->rect().center();
     if (box->isEditable()) {
@@ -34,13 +35,31 @@ inline bool chooseWithMouse(QComboBox *box, int row)
     // The list passes over a button release that follows its opening
     // within a double-click interval: the release of the opening click.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
+    return true;
+}
+
+// Clicks the entry of that row in the box's open list; true when the list
+// closed. The rows are those the list shows, whatever the box holds.
+inline bool clickOpenListRow(QComboBox *box, int row)
+{
+    QAbstractItemView *list = box ? box->view() : nullptr;
+    if (!list || !list->isVisible() || row < 0 || row >= list->model()->rowCount(box->rootModelIndex()))
+        return false;
     const QModelIndex entry = list->model()->index(row, box->modelColumn(), box->rootModelIndex());
     list->scrollTo(entry);
     // An entry's rectangle may reach beyond the list's narrower viewport.
     const QPoint where = list->visualRect(entry).intersected(list->viewport()->rect()).center();
     QTest::mouseMove(list->viewport(), where);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, where);
-    return QTest::qWaitFor([list] { return !list->isVisible(); }, 2000) && box->currentIndex() == row;
+    return QTest::qWaitFor([list] { return !list->isVisible(); }, 2000);
+}
+
+// True when the entry became current and the list closed.
+inline bool chooseWithMouse(QComboBox *box, int row)
+{
+    if (!box || row < 0 || row >= box->count())
+        return false;
+    return openWithMouse(box) && clickOpenListRow(box, row) && box->currentIndex() == row;
 }
 
 } // namespace comboboxchoice

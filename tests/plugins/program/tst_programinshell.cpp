@@ -205,18 +205,27 @@ void TestProgramInShell::pressedItemStaysChosenWhileBoardsComeAndGo()
         }
         return nullptr;
     };
+    // The item of the page on show: selected, its branch open, in sight
+    // and the tree's current item.
+    const auto shownAsChosen = [this, &moduleItem] {
+        QTreeWidgetItem *item = moduleItem(bench.boardId);
+        return item && tree->selectedItems() == QList<QTreeWidgetItem *>{item} && item->parent()->isExpanded()
+               && tree->QTreeWidget::currentItem() == item
+               && tree->viewport()->rect().contains(tree->visualItemRect(item));
+    };
     QVERIFY(pressPageItem(tree, moduleItem(bench.boardId)));
     QCOMPARE(requests.size(), 1);
+    QVERIFY(shownAsChosen());
 
     other->setHardwareIds(1, programfixture::QenL3Id, 0);
     other->plugIn("QENM5-PROG-OTHER");
     ConnectionManager::Instance()->update();
     QTRY_COMPARE(motherboards->childCount(), 2);
-    QTRY_COMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>{moduleItem(bench.boardId)});
+    QTRY_VERIFY(shownAsChosen());
     other->unplug();
     ConnectionManager::Instance()->update();
     QTRY_COMPARE(motherboards->childCount(), 1);
-    QTRY_COMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>{moduleItem(bench.boardId)});
+    QTRY_VERIFY(shownAsChosen());
     // A press on it asks for nothing: its page is on show.
     QVERIFY(pressPageItem(tree, moduleItem(bench.boardId)));
     QCOMPARE(requests.size(), 1);
