@@ -9,6 +9,7 @@
 #include "motherboard.h"
 #include "qenm5ctrl.h"
 #include "qenmodule.h"
+#include "qenmodulefactory.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -152,7 +153,12 @@ void FlashDefaultSettings::startFlash()
     runBoard = motherboard;
     targetModule = runBoard->getModule(target);
     awaitingOperation = false;
-    if (!targetModule) {
+    // An id that names no chip gets the library's shared stand-in, which
+    // sits on no board: there is nothing to program, and the stand-in is
+    // left as it is.
+    if (!targetModule || targetModule == QenModuleFactory::QenModuleInstance
+            || targetModule == QenModuleFactory::QenExtensionModuleInstance) {
+        targetModule = nullptr;
         reportFailure();
         return;
     }

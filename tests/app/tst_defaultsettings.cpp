@@ -83,6 +83,8 @@ private slots:
     void cancelledProgram();
     void failedProgram();
     void failedVerify();
+    void noKnownChipOnTheConnector_data();
+    void noKnownChipOnTheConnector();
     void exitEndsTheProgram();
 
 private:
@@ -471,6 +473,36 @@ void TestDefaultSettings::failedVerify()
     // A failed verify still resets the chip.
     QCOMPARE(model->resetCount(), 1);
     QVERIFY(!model->accessOpen());
+}
+
+void TestDefaultSettings::noKnownChipOnTheConnector_data()
+{
+    QTest::addColumn<QString>("connector");
+    QTest::addColumn<bool>("otp");
+    QTest::newRow("module socket") << "QenModule" << false;
+    QTest::newRow("extension board, flash") << "extensionBoard" << false;
+    QTest::newRow("extension board, OTP") << "extensionBoard" << true;
+}
+
+// Nothing the board library knows sits on the chosen connector (its id
+// names no chip): the run fails at once, and nothing is sent to the board.
+void TestDefaultSettings::noKnownChipOnTheConnector()
+{
+    QFETCH(QString, connector);
+    QFETCH(bool, otp);
+    auto model = plugBoard(0, 0);
+    model->plugIn("QENM5-A");
+    manager->update();
+    QVERIFY(session.boardsListed(1));
+
+    FlashDefaultSettings page;
+    QTest::mouseClick(page.findChild<QRadioButton *>(connector), Qt::LeftButton);
+    child<QCheckBox>(page, "otpSelector")->setChecked(otp);
+    model->clearCommands();
+    QVERIFY(run(page, 1));
+    QCOMPARE(answerer->boxes, QStringList({"Programming failed: Where not able to program"}));
+    QCOMPARE(chipWrites(*model), QStringList());
+    QCOMPARE(model->resetCount(), 0);
 }
 
 void TestDefaultSettings::exitEndsTheProgram()

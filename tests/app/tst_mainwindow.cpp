@@ -1,6 +1,7 @@
 // The main window with the two test plug-ins that lie beside this test's
 // executable (ids 10 and 20), as the program finds its plug-ins.
 #include "basewidget.h"
+#include "boardnotconnected.h"
 #include "chipwrites.h"
 #include "comboboxchoice.h"
 #include "connectable.h"
@@ -23,11 +24,13 @@
 #include "usbemulator.h"
 #include "widgetsignalbridge.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
@@ -136,6 +139,27 @@ std::shared_ptr<usbemu::MotherboardModel> qenL3Motherboard(int lateMs)
     return model;
 }
 
+// A motherboard with a QenL3 of that package (module id) in its module
+// socket, whose options on the chip are the user's, not the defaults:
+// programming the defaults changes its information page.
+std::shared_ptr<usbemu::MotherboardModel> usedQenL3Board(uint8_t moduleId)
+{
+    auto model = usbemu::MotherboardModel::create();
+    model->setHardwareIds(0, moduleId, 0);
+    qenl3chip::makeFactoryFresh(model->chip(0));
+    model->chip(0).loadInfopage(0, qenl3chip::usedInfopage());
+    return model;
+}
+
+// The commands a board received, in hex, for a failure message.
+QString commandsText(const usbemu::MotherboardModel &model)
+{
+    QStringList bytes;
+    for (uint8_t command : model.commands())
+        bytes << QString::number(command, 16);
+    return QStringLiteral("board %1 received %2").arg(model.boardId()).arg(bytes.join(QLatin1Char(' ')));
+}
+
 QString warning(int boardId)
 {
     return QStringLiteral("Upgrade firmware|The firmware on board %1 is older than the current version. It "
@@ -171,6 +195,10 @@ private slots:
     void defaultSettingsPageListsABoardArrivingWhileItIsMade();
     void defaultSettingsProgramsTheChosenBoard_data();
     void defaultSettingsProgramsTheChosenBoard();
+    void defaultSettingsRunEndsOnItsBoard_data();
+    void defaultSettingsRunEndsOnItsBoard();
+    void defaultSettingsOpenListKeepsThePointedEntry_data();
+    void defaultSettingsOpenListKeepsThePointedEntry();
     // These two run last: the newest firmware number outlives the windows.
     void noFirmwareFolderNoWarning();
     void firmwareWarningsOncePerBoard();
@@ -179,6 +207,12 @@ private slots:
 
 private:
     QenM5 *makeWindow(bool defaultSettings = false);
+    // Plugs the boards in ("QENM5-CHOICE-<index>"), starts the
+    // default-settings mode and waits until its board list shows them all;
+    // the list, null when it did not.
+    QComboBox *startDefaultSettings(const QList<std::shared_ptr<usbemu::MotherboardModel>> &models);
+    // Clicks Program and waits for the first box the run ends with.
+    bool clickProgram(DialogCatcher &catcher);
     QTreeWidgetItem *item(MenuView *tree, const QString &text);
     void press(MenuView *tree, const QString &text);
     BaseWidget *currentPage() const;
@@ -230,6 +264,28 @@ QenM5 *tst_MainWindow::makeWindow(bool defaultSettings)
         qWarning("main window not exposed");
     processDeferredDeletes();
     return m_window.data();
+}
+
+QComboBox *tst_MainWindow::startDefaultSettings(const QList<std::shared_ptr<usbemu::MotherboardModel>> &models)
+{
+    for (int i = 0; i < models.size(); ++i)
+        models.at(i)->plugIn("QENM5-CHOICE-" + std::to_string(i));
+    makeWindow(true);
+    ConnectionManager *manager = ConnectionManager::Instance();
+    auto *boards = currentPage() ? currentPage()->findChild<QComboBox *>(QStringLiteral("boardBox")) : nullptr;
+    const bool listed = boards && QTest::qWaitFor([this, manager, &models] {
+        return manager->numberOfConnectedDevices() == models.size()
+               && defaultSettingsView(currentPage()) == defaultSettingsViewOfManager();
+    }, 20000);
+    return listed ? boards : nullptr;
+}
+
+bool tst_MainWindow::clickProgram(DialogCatcher &catcher)
+{
+    const int before = catcher.boxes.size();
+    if (!DialogCatcher::clickOn(currentPage()->findChild<QPushButton *>(QStringLiteral("programButton"))).isEmpty())
+        return false;
+    return QTest::qWaitFor([&catcher, before] { return catcher.boxes.size() > before; }, 20000);
 }
 
 QTreeWidgetItem *tst_MainWindow::item(MenuView *tree, const QString &text)
@@ -740,65 +796,74 @@ void tst_MainWindow::defaultSettingsPageListsABoardArrivingWhileItIsMade()
     QTRY_COMPARE(manager->numberOfConnectedDevices(), 2);
     QTRY_COMPARE(defaultSettingsView(currentPage()), defaultSettingsViewOfManager());
     QCOMPARE(defaultSettingsView(currentPage()).size(), 3);
+    // The board listed first, which the page made current, leaves: the
+    // other stays listed, and no board takes its place.
+    QVERIFY(model->boardId() < second->boardId());
     model->unplug();
     QTRY_COMPARE(manager->numberOfConnectedDevices(), 1);
     QTRY_COMPARE(defaultSettingsView(currentPage()),
-                 QStringList({QStringLiteral("Board %1").arg(second->boardId()),
-                              defaultSettingsViewOfManager().last()}));
+                 QStringList({QStringLiteral("Board %1").arg(second->boardId()), "No board selected"}));
     second->unplug();
     QTRY_COMPARE(defaultSettingsView(currentPage()), QStringList({"No board selected"}));
 }
 
 void tst_MainWindow::defaultSettingsProgramsTheChosenBoard_data()
 {
-    QTest::addColumn<QString>("change");
-    // Which board is current afterwards, and the one Program writes: the
-    // chosen one, else the first listed.
+    // What happens after the user chose the second of three boards, step by
+    // step: a board leaves, arrives or comes back ("<board> leaves",
+    // "<board> arrives"), or the user chooses a board with the mouse
+    // ("choose <board>"). The boards by their place in the first list:
+    // "before", "chosen", "after"; "fourth" is a board that was not there.
+    QTest::addColumn<QStringList>("steps");
+    // The board current afterwards, which Program writes; empty for none.
     QTest::addColumn<QString>("current");
-    QTest::newRow("a fourth board arrives") << "arrival" << "chosen";
-    QTest::newRow("the board listed before the chosen one leaves") << "before" << "chosen";
-    QTest::newRow("the board listed after the chosen one leaves") << "after" << "chosen";
-    QTest::newRow("the chosen board leaves") << "chosen" << "before";
+    QTest::newRow("a fourth board arrives") << QStringList{"fourth arrives"} << "chosen";
+    QTest::newRow("the board listed before the chosen one leaves") << QStringList{"before leaves"} << "chosen";
+    QTest::newRow("the board listed after the chosen one leaves") << QStringList{"after leaves"} << "chosen";
+    QTest::newRow("the chosen board leaves") << QStringList{"chosen leaves"} << "";
+    QTest::newRow("the chosen board leaves and comes back")
+        << QStringList{"chosen leaves", "chosen arrives"} << "chosen";
+    QTest::newRow("the chosen board leaves, the user chooses another, the first choice comes back")
+        << QStringList{"chosen leaves", "choose before", "chosen arrives"} << "before";
+    QTest::newRow("the chosen board leaves, then a fourth board arrives")
+        << QStringList{"chosen leaves", "fourth arrives"} << "";
+    QTest::newRow("the chosen board leaves, a fourth board arrives, the chosen one comes back")
+        << QStringList{"chosen leaves", "fourth arrives", "chosen arrives"} << "chosen";
 }
 
 // The user chooses the second of three motherboards on the default-settings
-// page of the program's start; a board then comes or goes. Program writes
-// the board that is current: the chosen one while it is listed, and no
-// other.
+// page of the program's start; boards then come and go. Program writes the
+// board that is current: the chosen one while it is listed, and no other;
+// once it has left, none until it comes back or the user chooses another.
 void tst_MainWindow::defaultSettingsProgramsTheChosenBoard()
 {
-    QFETCH(QString, change);
+    QFETCH(QStringList, steps);
     QFETCH(QString, current);
     // QenL3 modules of different packages, so that each board's label
-    // differs; the user's options on each chip are not the defaults.
-    const auto board = [](uint8_t moduleId) {
-        auto model = usbemu::MotherboardModel::create();
-        model->setHardwareIds(0, moduleId, 0);
-        qenl3chip::makeFactoryFresh(model->chip(0));
-        model->chip(0).loadInfopage(0, qenl3chip::usedInfopage());
-        return model;
-    };
-    QList<std::shared_ptr<usbemu::MotherboardModel>> models{board(25), board(13), board(34)};
+    // differs.
+    QList<std::shared_ptr<usbemu::MotherboardModel>> models{usedQenL3Board(25), usedQenL3Board(13),
+                                                            usedQenL3Board(34)};
     auto cleanup = qScopeGuard([this] {
         m_window.reset();
         usbemu::reset();
     });
-    for (int i = 0; i < models.size(); ++i)
-        models.at(i)->plugIn("QENM5-CHOICE-" + std::to_string(i));
+    QComboBox *boards = startDefaultSettings(models);
+    QVERIFY(boards);
     ConnectionManager *manager = ConnectionManager::Instance();
-    makeWindow(true);
-    QTRY_COMPARE(manager->numberOfConnectedDevices(), 3);
-    QTRY_COMPARE(defaultSettingsView(currentPage()), defaultSettingsViewOfManager());
-
-    auto *boards = currentPage()->findChild<QComboBox *>(QStringLiteral("boardBox"));
     auto *moduleLabel = currentPage()->findChild<QLabel *>(QStringLiteral("chipTypeLabel"));
-    // The boards by their place in the list.
+    auto *extensionLabel = currentPage()->findChild<QLabel *>(QStringLiteral("chipTypeExtensionLabel"));
+    // The boards by their place in the list, and the serial numbers they
+    // come back with.
     QMap<QString, std::shared_ptr<usbemu::MotherboardModel>> listed;
-    for (const auto &model : qAsConst(models)) {
-        const int row = boards->findData(model->boardId());
-        listed.insert(QStringList({"before", "chosen", "after"}).value(row), model);
+    QMap<QString, std::string> serials;
+    for (int i = 0; i < models.size(); ++i) {
+        const QString name = QStringList({"before", "chosen", "after"}).value(boards->findData(models.at(i)->boardId()));
+        listed.insert(name, models.at(i));
+        serials.insert(name, "QENM5-CHOICE-" + std::to_string(i));
     }
     QCOMPARE(listed.keys(), QStringList({"after", "before", "chosen"}));
+    listed.insert(QStringLiteral("fourth"), usedQenL3Board(29));
+    serials.insert(QStringLiteral("fourth"), "QENM5-CHOICE-FOURTH");
     const auto moduleNameOf = [manager](const std::shared_ptr<usbemu::MotherboardModel> &model) {
         auto *motherboard = qobject_cast<MotherBoard *>(manager->getBoardByID(model->boardId()));
         return motherboard ? motherboard->getModule(QenM5Ctrl::FlashTargetModule)->moduleName() : QString();
@@ -807,32 +872,56 @@ void tst_MainWindow::defaultSettingsProgramsTheChosenBoard()
     QCOMPARE(boards->currentText(), QStringLiteral("Board %1").arg(listed["chosen"]->boardId()));
     QCOMPARE(moduleLabel->text(), moduleNameOf(listed["chosen"]));
 
-    if (change == QLatin1String("arrival")) {
-        models.append(board(29));
-        models.last()->plugIn("QENM5-CHOICE-ARRIVING");
-        QTRY_COMPARE(manager->numberOfConnectedDevices(), 4);
-    } else {
-        listed[change]->unplug();
-        QTRY_COMPARE(manager->numberOfConnectedDevices(), 2);
+    for (const QString &step : qAsConst(steps)) {
+        const QString first = step.section(QLatin1Char(' '), 0, 0);
+        const QString last = step.section(QLatin1Char(' '), -1);
+        if (first == QLatin1String("choose")) {
+            QVERIFY2(comboboxchoice::chooseWithMouse(boards, boards->findData(listed[last]->boardId())),
+                     qPrintable(step));
+            continue;
+        }
+        const bool leaves = last == QLatin1String("leaves");
+        const int before = manager->numberOfConnectedDevices();
+        if (leaves)
+            listed[first]->unplug();
+        else
+            listed[first]->plugIn(serials[first]);
+        QTRY_COMPARE_WITH_TIMEOUT(manager->numberOfConnectedDevices(), before + (leaves ? -1 : 1), 20000);
+        // The page has heard of the change once its list is the manager's.
+        QTRY_COMPARE(boards->count(), manager->numberOfConnectedDevices());
     }
-    // The page has heard of the change once its list is the manager's.
-    QTRY_COMPARE(boards->count(), manager->numberOfConnectedDevices());
+
+    for (const auto &model : qAsConst(listed))
+        model->clearCommands();
+    auto *program = currentPage()->findChild<QPushButton *>(QStringLiteral("programButton"));
+    if (current.isEmpty()) {
+        // No board is current: the page says so, and Program sends nothing.
+        QCOMPARE(boards->currentIndex(), -1);
+        QCOMPARE(moduleLabel->text(), QStringLiteral("No board selected"));
+        QCOMPARE(extensionLabel->text(), QStringLiteral("No board selected"));
+        BoardNotConnectedCatcher dialogs;
+        QCOMPARE(DialogCatcher::clickOn(program), QString());
+        QTRY_COMPARE(dialogs.seen(), BoardNotConnectedCatcher::boxAlone());
+        for (const auto &model : qAsConst(listed)) {
+            const QString which = QStringLiteral("board %1").arg(model->boardId());
+            QVERIFY2(chipWrites(*model).isEmpty(), qPrintable(which + ": " + chipWrites(*model).join(", ")));
+            QVERIFY2(model->resetCount() == 0, qPrintable(which));
+        }
+        return;
+    }
+
     const auto programmed = listed[current];
     QCOMPARE(boards->currentText(), QStringLiteral("Board %1").arg(programmed->boardId()));
     QCOMPARE(moduleLabel->text(), moduleNameOf(programmed));
-
-    for (const auto &model : qAsConst(models))
-        model->clearCommands();
     DialogCatcher catcher;
-    QCOMPARE(DialogCatcher::clickOn(currentPage()->findChild<QPushButton *>(QStringLiteral("programButton"))),
-             QString());
-    QTRY_COMPARE_WITH_TIMEOUT(catcher.boxes.size(), 1, 20000);
+    catcher.answer = QMessageBox::Ok;
+    QVERIFY(clickProgram(catcher));
     QCOMPARE(catcher.boxes.first().title + QStringLiteral(": ") + catcher.boxes.first().text,
              QStringLiteral("Programming done: The programming went well. Everything should work as normal"));
 
     // That board's chip holds the defaults of the user's options; no other
     // board was written, erased or reset.
-    for (const auto &model : qAsConst(models)) {
+    for (const auto &model : qAsConst(listed)) {
         const QString which = QStringLiteral("board %1").arg(model->boardId());
         if (model == programmed) {
             QVERIFY2(chipWrites(*model).join(QLatin1Char(',')).contains(QStringLiteral("record write")),
@@ -843,6 +932,196 @@ void tst_MainWindow::defaultSettingsProgramsTheChosenBoard()
             QVERIFY2(chipWrites(*model).isEmpty(), qPrintable(which + ": " + chipWrites(*model).join(", ")));
             QVERIFY2(model->resetCount() == 0, qPrintable(which));
             QCOMPARE(model->chip(0).infopage(0, 0x26)[0x23], uint8_t(0x00));
+        }
+    }
+}
+
+void tst_MainWindow::defaultSettingsRunEndsOnItsBoard_data()
+{
+    // When the chosen board leaves: a few commands into the operation whose
+    // progress dialog has that title, or while the box with that title is
+    // open.
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<int>("commandsIn");
+    // The progress dialogs the run showed, and the box it ended with.
+    QTest::addColumn<QStringList>("progress");
+    QTest::addColumn<QString>("box");
+    const QString program = QStringLiteral("Programming hexfile");
+    const QString verify = QStringLiteral("Verifying hexfile");
+    const QString failed = QStringLiteral("Programming failed: Where not able to program");
+    // The program takes some 16 commands, the verify some 1000.
+    QTest::newRow("during the program") << program << 8 << QStringList{program} << failed;
+    QTest::newRow("during the verify") << verify << 200 << QStringList{program, verify} << failed;
+    QTest::newRow("while the result box is open")
+        << "Programming done" << 0 << QStringList{program, verify}
+        << "Programming done: The programming went well. Everything should work as normal";
+}
+
+// The user chooses the second of three motherboards and clicks Program; the
+// chosen board leaves during the run. The run ends on that board: no other
+// board receives anything from the click on, the box says how the run
+// ended, and afterwards no board is current.
+void tst_MainWindow::defaultSettingsRunEndsOnItsBoard()
+{
+    QFETCH(QString, moment);
+    QFETCH(int, commandsIn);
+    QFETCH(QStringList, progress);
+    QFETCH(QString, box);
+    QList<std::shared_ptr<usbemu::MotherboardModel>> models{usedQenL3Board(25), usedQenL3Board(13),
+                                                            usedQenL3Board(34)};
+    auto cleanup = qScopeGuard([this] {
+        m_window.reset();
+        usbemu::reset();
+    });
+    QComboBox *boards = startDefaultSettings(models);
+    QVERIFY(boards);
+    QVERIFY(comboboxchoice::chooseWithMouse(boards, 1));
+    usbemu::MotherboardModel *chosen = nullptr;
+    for (const auto &model : qAsConst(models)) {
+        if (model->boardId() == boards->currentData().toInt())
+            chosen = model.get();
+    }
+    QVERIFY(chosen);
+
+    DialogCatcher catcher;
+    catcher.answer = QMessageBox::Ok;
+    catcher.onProgressShown = [&](QProgressDialog *dialog) {
+        if (dialog->windowTitle() == moment)
+            chosen->afterCommands(int(chosen->commands().size()) + commandsIn, [chosen] { chosen->unplug(); });
+    };
+    catcher.onBox = [&](QMessageBox *shown) {
+        if (shown->windowTitle() == moment) {
+            chosen->unplug();
+            // The page has heard of it once the board has left its list.
+            if (!QTest::qWaitFor([boards] { return boards->count() == 2; }, 10000))
+                qWarning("the page did not hear that the board left");
+        }
+        return false;
+    };
+    for (const auto &model : qAsConst(models))
+        model->clearCommands();
+    QVERIFY(clickProgram(catcher));
+    QCOMPARE(catcher.boxes.first().title + QStringLiteral(": ") + catcher.boxes.first().text, box);
+    QCOMPARE(catcher.progressTitles, progress);
+
+    const auto othersReceivedNothing = [&models, chosen] {
+        for (const auto &model : qAsConst(models)) {
+            if (model.get() != chosen && !model->commands().empty()) {
+                qWarning("%s", qPrintable(commandsText(*model)));
+                return false;
+            }
+        }
+        return true;
+    };
+    // The board has gone, and the page has heard of it.
+    QTRY_COMPARE(ConnectionManager::Instance()->numberOfConnectedDevices(), 2);
+    QTRY_COMPARE(boards->count(), 2);
+    QVERIFY(othersReceivedNothing());
+
+    // No other board took its place.
+    QCOMPARE(boards->currentIndex(), -1);
+    QCOMPARE(currentPage()->findChild<QLabel *>(QStringLiteral("chipTypeLabel"))->text(),
+             QStringLiteral("No board selected"));
+    // Program again: the page has no board to write. Whatever the run had
+    // left in the event queue has run by the time this box is answered.
+    QVERIFY(clickProgram(catcher));
+    QCOMPARE(catcher.boxes.last().title, QStringLiteral("Board not connected"));
+    QCOMPARE(catcher.boxes.size(), 2);
+    QVERIFY(othersReceivedNothing());
+}
+
+void tst_MainWindow::defaultSettingsOpenListKeepsThePointedEntry_data()
+{
+    QTest::addColumn<bool>("keys");
+    QTest::newRow("keys: F4, Down, Return") << true;
+    QTest::newRow("mouse: a click on the box, a click on the second row") << false;
+}
+
+// The user opens the board list of the default-settings page and points at
+// its second entry; while the list is open a board arrives that is listed
+// first. The open list keeps its rows; the entry pointed at is the one
+// chosen, and Program writes that board alone.
+void tst_MainWindow::defaultSettingsOpenListKeepsThePointedEntry()
+{
+    QFETCH(bool, keys);
+    auto cleanup = qScopeGuard([this] {
+        m_window.reset();
+        usbemu::reset();
+    });
+    // A board the library saw first has the lowest id: when it comes back
+    // it is listed before the others.
+    ConnectionManager *manager = ConnectionManager::Instance();
+    auto early = usedQenL3Board(29);
+    early->plugIn("QENM5-EARLY");
+    manager->update();
+    QTRY_COMPARE_WITH_TIMEOUT(manager->numberOfConnectedDevices(), 1, 20000);
+    early->unplug();
+    manager->update();
+    QTRY_COMPARE_WITH_TIMEOUT(manager->numberOfConnectedDevices(), 0, 20000);
+
+    QList<std::shared_ptr<usbemu::MotherboardModel>> models{usedQenL3Board(25), usedQenL3Board(13),
+                                                            usedQenL3Board(34)};
+    QComboBox *boards = startDefaultSettings(models);
+    QVERIFY(boards);
+    const int pointed = boards->itemData(1).toInt();
+    for (const auto &model : qAsConst(models))
+        QVERIFY(early->boardId() < model->boardId());
+
+    // Connected after the page: once it has run for an update that found
+    // the fourth board, the page has had its updated() for it too.
+    bool heard = false;
+    QObject listener;
+    connect(manager, &ConnectionManager::updated, &listener, [&heard, manager] {
+        if (manager->numberOfConnectedDevices() == 4)
+            heard = true;
+    }, Qt::QueuedConnection);
+
+    QAbstractItemView *list = boards->view();
+    if (keys) {
+        QTest::keyClick(boards, Qt::Key_F4);
+        QTRY_VERIFY(list->isVisible());
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 1);
+    } else {
+        QTest::mouseClick(boards, Qt::LeftButton, Qt::NoModifier, boards->rect().center());
+        QTRY_VERIFY(list->isVisible());
+        // The list passes over a button release that follows its opening
+        // within a double-click interval.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+    }
+    early->plugIn("QENM5-EARLY");
+    QTRY_VERIFY_WITH_TIMEOUT(heard, 20000);
+    QVERIFY(list->isVisible());
+    QCOMPARE(boards->count(), 3);
+    if (keys) {
+        QCOMPARE(list->currentIndex().row(), 1);
+        QTest::keyClick(list, Qt::Key_Return);
+    } else {
+        const QModelIndex entry = list->model()->index(1, boards->modelColumn(), boards->rootModelIndex());
+        const QPoint where = list->visualRect(entry).intersected(list->viewport()->rect()).center();
+        QTest::mouseMove(list->viewport(), where);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+    }
+    QTRY_VERIFY(!list->isVisible());
+    // Listed anew once the list has closed: the early board first, the
+    // board pointed at current.
+    QTRY_COMPARE(boards->count(), 4);
+    QCOMPARE(boards->itemData(0).toInt(), int(early->boardId()));
+    QCOMPARE(boards->currentData().toInt(), pointed);
+
+    models.append(early);
+    for (const auto &model : qAsConst(models))
+        model->clearCommands();
+    DialogCatcher catcher;
+    catcher.answer = QMessageBox::Ok;
+    QVERIFY(clickProgram(catcher));
+    QCOMPARE(catcher.boxes.first().title, QStringLiteral("Programming done"));
+    for (const auto &model : qAsConst(models)) {
+        if (model->boardId() == pointed) {
+            QVERIFY(chipWrites(*model).join(QLatin1Char(',')).contains(QStringLiteral("record write")));
+            QCOMPARE(model->resetCount(), 1);
+        } else {
+            QVERIFY2(model->commands().empty(), qPrintable(commandsText(*model)));
         }
     }
 }

@@ -2,6 +2,7 @@
 // emulated motherboard, and how every result reaches the user: the status
 // lamp, the log and the message box.
 #include "programfixture.h"
+#include "programpage.h"
 
 #include "programmingwidget.h"
 
@@ -116,6 +117,8 @@ private slots:
     void cyclePower();
     void pageLeftDuringOperationTakesItsDialog();
     void boardGoneBox();
+    void boardLeavesDuringARun_data();
+    void boardLeavesDuringARun();
 
 private:
     ProgrammingWidget *openPage();
@@ -741,6 +744,129 @@ void TestProgrammingOperations::boardGoneBox()
         QCOMPARE(describe(box), QStringLiteral("information: Board not connected / The selected board has been "
                                                "disconnected.\r\nPlease reconnect the board and try again."));
     QCOMPARE(watcher.fileDialogs, 0);
+}
+
+void TestProgrammingOperations::boardLeavesDuringARun_data()
+{
+    // When the page's board leaves: a few commands into the operation whose
+    // progress dialog has that title, or while the box with that title is
+    // open.
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<int>("commandsIn");
+    // What makes the run end with a box of its own: "write fails" (the
+    // program fails at 0x30), "mismatch" (the verify finds another byte at
+    // 0x1A).
+    QTest::addColumn<QString>("fault");
+    // The progress dialogs the run showed, and its box; %1 the board id.
+    QTest::addColumn<QStringList>("progress");
+    QTest::addColumn<QString>("box");
+    const QString program = QStringLiteral("Programming progress");
+    const QString verify = QStringLiteral("Verification progress");
+    // The program takes some 22 commands (its 16-byte record writes from
+    // the 17th on), the verify some 1000.
+    QTest::newRow("during the program")
+        << program << 18 << "" << QStringList{program}
+        << "warning: Programming failed / Programming of board %1 failed at address 32";
+    QTest::newRow("during the verify")
+        << verify << 100 << "" << QStringList{program, verify}
+        << "warning: Verification failed / Could not detect the chip on board %1. Ensure that the device is "
+           "pluged in.";
+    QTest::newRow("while the program's failure box is open")
+        << "Programming failed" << 0 << "write fails" << QStringList{program}
+        << "warning: Programming failed / Programming of board %1 failed at address 48";
+    QTest::newRow("while the verify's failure box is open")
+        << "Verification failed" << 0 << "mismatch" << QStringList{program, verify}
+        << "warning: Verification failed / Verification of flash memory on board %1 failed at address 0x001a";
+}
+
+// The page is bound to one of two motherboards; its board leaves during a
+// program with verify after it. The run ends on that board: the other
+// board receives nothing, the page tells what happened, and then asks for
+// the overview. The page is left as the shell leaves it: a page that asks
+// for another page is deleted once control is back in an event loop. It
+// must not ask while one of its boxes is open, whose loop would delete it
+// under the code that opened the box.
+void TestProgrammingOperations::boardLeavesDuringARun()
+{
+    QFETCH(QString, moment);
+    QFETCH(int, commandsIn);
+    QFETCH(QString, fault);
+    QFETCH(QStringList, progress);
+    QFETCH(QString, box);
+
+    // The bench's board is the other one; the page works on a second board.
+    auto model = usbemu::MotherboardModel::create();
+    model->setHardwareIds(1, programfixture::QenL3Id, 0);
+    model->setVoltage(33);
+    qenl3chip::makeFactoryFresh(model->chip(0));
+    ConnectionManager *manager = bench.manager;
+    const auto leave = [model, manager] {
+        model->unplug();
+        manager->update();
+    };
+    model->plugIn("QENM5-PROG-OWN");
+    manager->update();
+    auto unplug = qScopeGuard(leave);
+    QTRY_COMPARE(manager->numberOfConnectedDevices(), 2);
+    QPointer<MotherBoard> own;
+    QMapIterator<int, Connectable *> boards = manager->getBoardIterator();
+    while (boards.hasNext()) {
+        boards.next();
+        if (boards.key() != bench.boardId)
+            own = qobject_cast<MotherBoard *>(boards.value());
+    }
+    QVERIFY(own);
+    const int ownId = own->getBoardID();
+    if (fault == QLatin1String("write fails"))
+        model->chip(0).setFailingAddress(0x30, programfixture::Chip::FailOnWrite);
+
+    QPointer<ProgrammingWidget> page(programfixture::openPage(ownId, 0).release());
+    auto deletePage = qScopeGuard([&page] { delete page.data(); });
+    QList<QPointer<QMessageBox>> boxes;
+    QStringList requests;
+    connect(page.data(), &BaseWidget::widgetChange, page.data(), [&](int type, int boardId, int subId) {
+        bool underBox = false;
+        for (const QPointer<QMessageBox> &opened : qAsConst(boxes))
+            underBox = underBox || (opened && opened->isVisible());
+        requests << QStringLiteral("%1 %2 %3%4").arg(type).arg(boardId).arg(subId)
+                        .arg(underBox ? QStringLiteral(" with a box open") : QString());
+        page->deleteLater();
+    });
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.data()));
+    enterPrimary(*page);
+    child<QCheckBox>(*page, "verifyAfterProgram")->setChecked(true);
+
+    ModalWatcher watcher;
+    watcher.onProgressShown = [&](QProgressDialog *dialog) {
+        if (dialog->windowTitle() == QLatin1String("Verification progress") && fault == QLatin1String("mismatch"))
+            model->chip(0).loadFlash(0x1A, {0x00});
+        if (dialog->windowTitle() == moment)
+            model->afterCommands(int(model->commands().size()) + commandsIn, leave);
+    };
+    watcher.onBox = [&](QMessageBox *shown) {
+        boxes << shown;
+        if (shown->windowTitle() == moment) {
+            leave();
+            if (!QTest::qWaitFor([&own] { return own.isNull(); }, 10000))
+                qWarning("the board was not deleted");
+        }
+        return false;
+    };
+    bench.model->clearCommands();
+    QCOMPARE(DialogCatcher::clickOn(child<QPushButton>(*page, "programButton")), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(own.isNull(), 20000);
+    // Its board gone and its boxes answered, the page asks for the overview
+    // and is left.
+    QTRY_VERIFY(page.isNull());
+    QCOMPARE(requests, QStringList{QStringLiteral("%1 0 0").arg(int(CorvoStudio::WidgetTypeDefault))});
+
+    QCOMPARE(watcher.progressTitles, progress);
+    QStringList shown;
+    for (const Box &seen : qAsConst(watcher.boxes))
+        shown << describe(seen);
+    QCOMPARE(shown, QStringList{box.arg(ownId)});
+    QVERIFY2(bench.model->commands().empty(), "the other board received commands");
 }
 
 QTEST_MAIN(TestProgrammingOperations)
