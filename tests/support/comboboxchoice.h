@@ -3,7 +3,10 @@
 // Chooses an entry of a combo box as a user does with the mouse: a click on
 // the box (on its arrow where the box is editable) opens its list, a click
 // on the entry chooses it and closes the list. The box then reports the
-// choice as its own (activated), as it does for a user's click.
+// choice as its own (activated), as it does for a user's click. What
+// happens while the list is open (a device arriving, say) happens in
+// whileOpen, between the click that opens the list and the click on the
+// entry, whose row is the row shown when the list opened.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -12,10 +15,12 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 
+#include <functional>
+
 namespace comboboxchoice {
 
 // True when the entry became current and the list closed.
-inline bool chooseWithMouse(QComboBox *box, int row)
+inline bool chooseWithMouse(QComboBox *box, int row, const std::function<void()> &whileOpen = {})
 {
     if (!box || !box->isVisible() || !box->isEnabled() || row < 0 || row >= box->count())
         return false;
@@ -31,6 +36,8 @@ inline bool chooseWithMouse(QComboBox *box, int row)
     QAbstractItemView *list = box->view();
     if (!QTest::qWaitFor([list] { return list->isVisible(); }, 2000))
         return false;
+    if (whileOpen)
+        whileOpen();
     // The list passes over a button release that follows its opening
     // within a double-click interval: the release of the opening click.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
