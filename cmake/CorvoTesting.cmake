@@ -267,22 +267,13 @@ endfunction()
 #
 # The target fuzz_replays builds every program these runs use, and nothing
 # else: in the fuzz build the fuzzers' own targets leave the replays out, so
-# `ctest -L fuzz` there needs it first. Its members, one "<target> <file>"
-# a line, go to build/fuzzers/fuzz_replays.txt (tests/readme checks the
-# README's fuzz commands against them).
+# `ctest -L fuzz` there needs it first (tests/readme asks Ninja what it
+# builds and checks the README's fuzz commands against that).
 add_custom_target(fuzz_replays)
-set(CORVO_FUZZ_REPLAYS_FILE ${CMAKE_BINARY_DIR}/fuzzers/fuzz_replays.txt)
-file(GENERATE OUTPUT ${CORVO_FUZZ_REPLAYS_FILE}
-    CONTENT "$<JOIN:$<GENEX_EVAL:$<TARGET_PROPERTY:fuzz_replays,CORVO_MEMBERS>>,\n>\n")
 function(corvo_add_fuzz_replay test target)
     cmake_parse_arguments(R "" "" "INPUTS;ENVIRONMENT" ${ARGN})
     add_test(NAME ${test} COMMAND ${target}_replay ${R_INPUTS})
-    get_property(members TARGET fuzz_replays PROPERTY CORVO_MEMBERS)
-    set(member "${target}_replay $<TARGET_FILE:${target}_replay>")
-    if(NOT member IN_LIST members)
-        add_dependencies(fuzz_replays ${target}_replay)
-        set_property(TARGET fuzz_replays APPEND PROPERTY CORVO_MEMBERS "${member}")
-    endif()
+    add_dependencies(fuzz_replays ${target}_replay)
     set(env "QT_QPA_PLATFORM=offscreen" ${CORVO_SANITIZER_ENVIRONMENT} ${R_ENVIRONMENT})
     set_tests_properties(${test} PROPERTIES
         ENVIRONMENT "${env}"

@@ -2,10 +2,10 @@
 
 #include "serialportlist.h"
 
-class ComboBoxRefill;
-
 #include <QComboBox>
 #include <QList>
+
+class ComboBoxRefill;
 
 // A combo box of the system's serial ports, ordered by name and number. Ports
 // of known devices (highlight rules) show a text behind their name and are

@@ -1,7 +1,10 @@
 // The serial-port chooser lists the ports anew whenever the board library
 // reports a change of connected boards. The port the user chose stays
 // chosen while it is listed; otherwise a highlighted port is preferred. A
-// refresh tells those who follow the box only of the port it ends on.
+// refresh tells those who follow the box only of the port it ends on. While
+// the box's list is open its rows stay as they are: the row the user points
+// at, with the keys or the mouse, is the port chosen; the ports are listed
+// anew once the list has closed.
 #include "comportselectorcombobox.h"
 
 #include "comboboxchoice.h"
@@ -10,6 +13,7 @@
 #include "udevemulator.h"
 #include "usbemulator.h"
 
+#include <QAbstractItemView>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -39,6 +43,49 @@ QStringList listedPorts(const QComboBox &box)
     return ports;
 }
 
+// "+port" adds the port to the system's list, "-port" takes it off.
+void changePorts(const QString &change)
+{
+    const QString name = change.mid(1);
+    if (change.startsWith(QLatin1Char('+')))
+        udevemu::addSerialPort(port(name));
+    else
+        udevemu::removeSerialPort(name.toStdString());
+}
+
+// The port names listed after the change, sorted.
+QStringList portsAfter(QStringList ports, const QString &change)
+{
+    QString name = change.mid(1);
+    if (name.endsWith(QLatin1Char('*')))
+        name.chop(1);
+    if (change.startsWith(QLatin1Char('+')))
+        ports << name;
+    else
+        ports.removeOne(name);
+    ports.sort();
+    return ports;
+}
+
+// A window with a chooser that highlights the ports of QenB9 boards, shown.
+struct ChooserWindow
+{
+    ChooserWindow()
+    {
+        qenB9Rule.setProperty("vid", QenB9Vendor);
+        qenB9Rule.setProperty("pid", QenB9Product);
+        qenB9Rule.setProperty("highlight", QStringLiteral("QenB9"));
+        box = new ComportSelectorComboBox(&window);
+        box->addHighlightRule(&qenB9Rule);
+        (new QVBoxLayout(&window))->addWidget(box);
+        window.show();
+    }
+
+    QObject qenB9Rule;
+    QWidget window;
+    ComportSelectorComboBox *box = nullptr;
+};
+
 } // namespace
 
 class tst_ComportSelectorUpdates : public QObject
@@ -51,6 +98,8 @@ private slots:
     void init();
     void choiceWhilePortsComeAndGo_data();
     void choiceWhilePortsComeAndGo();
+    void openListKeepsItsRows_data();
+    void openListKeepsItsRows();
 
 private:
     // A board arrives or leaves, and the board library looks.
@@ -95,8 +144,10 @@ void tst_ComportSelectorUpdates::boardsChange()
 void tst_ComportSelectorUpdates::choiceWhilePortsComeAndGo_data()
 {
     QTest::addColumn<QStringList>("ports");
-    // The port the user clicks in the list; "=name" names it through
-    // setPortText, as a linked chooser does; empty: none is chosen.
+    // The port the user clicks in the list; "=name" only shows it through
+    // setPortText, as a linked chooser shows what the other one shows;
+    // "!name" takes it over through setChosenPort, as a linked chooser takes
+    // the user's choice in the other one; empty: none is chosen.
     QTest::addColumn<QString>("choice");
     // "+port" arrives, "-port" leaves.
     QTest::addColumn<QString>("change");
@@ -113,8 +164,10 @@ void tst_ComportSelectorUpdates::choiceWhilePortsComeAndGo_data()
         << both << "ttyS4" << "-ttyUSB1" << "ttyS4" << false;
     QTest::newRow("plain port chosen, a highlighted port arrives") << plain << "ttyS4" << "+ttyUSB0*" << "ttyS4"
                                                                    << false;
-    QTest::newRow("plain port named, a highlighted port arrives") << plain << "=ttyS4" << "+ttyUSB0*" << "ttyS4"
-                                                                  << false;
+    QTest::newRow("plain port taken over as a choice, a highlighted port arrives")
+        << plain << "!ttyS4" << "+ttyUSB0*" << "ttyS4" << false;
+    QTest::newRow("plain port taken over as a choice beside a highlighted one, another port leaves")
+        << both << "!ttyS4" << "-ttyUSB1" << "ttyS4" << false;
     QTest::newRow("second highlighted port chosen, the first leaves")
         << both << "ttyUSB1" << "-ttyUSB0" << "ttyUSB1" << false;
     // Without the chosen port, or without a choice, a highlighted port wins.
@@ -122,6 +175,11 @@ void tst_ComportSelectorUpdates::choiceWhilePortsComeAndGo_data()
     QTest::newRow("nothing chosen, the selected port leaves") << both << "" << "-ttyUSB0" << "ttyUSB1" << true;
     QTest::newRow("nothing chosen, a highlighted port arrives") << plain << "" << "+ttyUSB0*" << "ttyUSB0" << true;
     QTest::newRow("nothing chosen, a plain port arrives") << plain << "" << "+ttyACM1" << "ttyACM0" << false;
+    // A port only shown is no choice.
+    QTest::newRow("plain port shown, a highlighted port arrives") << plain << "=ttyS4" << "+ttyUSB0*" << "ttyUSB0"
+                                                                  << true;
+    QTest::newRow("plain port shown beside a highlighted one, another port leaves")
+        << both << "=ttyS4" << "-ttyUSB1" << "ttyUSB0" << true;
 }
 
 void tst_ComportSelectorUpdates::choiceWhilePortsComeAndGo()
@@ -134,33 +192,26 @@ void tst_ComportSelectorUpdates::choiceWhilePortsComeAndGo()
 
     for (const QString &text : qAsConst(ports))
         udevemu::addSerialPort(port(text));
-    QWidget window;
-    auto *box = new ComportSelectorComboBox(&window);
-    (new QVBoxLayout(&window))->addWidget(box);
-    QObject qenB9Rule;
-    qenB9Rule.setProperty("vid", QenB9Vendor);
-    qenB9Rule.setProperty("pid", QenB9Product);
-    qenB9Rule.setProperty("highlight", QStringLiteral("QenB9"));
-    box->addHighlightRule(&qenB9Rule);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ChooserWindow chooser;
+    ComportSelectorComboBox *box = chooser.box;
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser.window));
 
+    const QString chosenName = choice.startsWith(QLatin1Char('=')) || choice.startsWith(QLatin1Char('!'))
+                                   ? choice.mid(1) : choice;
     if (choice.startsWith(QLatin1Char('=')))
-        box->setPortText(choice.mid(1));
+        box->setPortText(chosenName);
+    else if (choice.startsWith(QLatin1Char('!')))
+        box->setChosenPort(chosenName);
     else if (!choice.isEmpty())
         QVERIFY(comboboxchoice::chooseWithMouse(box, box->findData(choice)));
+    if (!chosenName.isEmpty())
+        QCOMPARE(box->portName(), chosenName);
+    const bool userChoice = !chosenName.isEmpty() && !choice.startsWith(QLatin1Char('='));
+    QCOMPARE(box->chosenPort(), userChoice ? chosenName : QString());
     const QString before = box->currentText();
 
-    QStringList expected = listedPorts(*box);
-    const QString name = change.mid(1);
-    if (change.startsWith(QLatin1Char('+'))) {
-        udevemu::addSerialPort(port(name));
-        expected << (name.endsWith(QLatin1Char('*')) ? name.chopped(1) : name);
-    } else {
-        udevemu::removeSerialPort(name.toStdString());
-        expected.removeOne(name);
-    }
-    expected.sort();
+    const QStringList expected = portsAfter(listedPorts(*box), change);
+    changePorts(change);
     QSignalSpy texts(box, &QComboBox::currentTextChanged);
     QSignalSpy indexes(box, QOverload<int>::of(&QComboBox::currentIndexChanged));
     boardsChange();
@@ -171,6 +222,8 @@ void tst_ComportSelectorUpdates::choiceWhilePortsComeAndGo()
 
     QCOMPARE(box->portName(), selected);
     QVERIFY(!box->hasTypedPort());
+    // The choice lasts while its port is listed.
+    QCOMPARE(box->chosenPort(), userChoice && selected == chosenName ? chosenName : QString());
     // Announced once, with the port it ends on; or not at all.
     if (announced) {
         QCOMPARE(texts.count(), 1);
@@ -181,6 +234,105 @@ void tst_ComportSelectorUpdates::choiceWhilePortsComeAndGo()
         QCOMPARE(box->currentText(), before);
         QCOMPARE(texts.count(), 0);
     }
+}
+
+void tst_ComportSelectorUpdates::openListKeepsItsRows_data()
+{
+    // "F4" or "Alt+Down" opens the list from the keyboard, Down moves to the
+    // second row and Return or Escape closes it; "mouse" opens it with a
+    // click and clicks the second row.
+    QTest::addColumn<QString>("hand");
+    // "+port" arrives, "-port" leaves, while the list is open.
+    QTest::addColumn<QString>("change");
+    // The port selected once the list has closed and the ports are listed
+    // anew, and whether it is the user's choice.
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<bool>("chosen");
+
+    // The list shows ttyACM1, ttyS4, ttyS5 with ttyACM1 selected; the user
+    // points at ttyS4. A port arriving or leaving before it would move it
+    // to another row; a highlighted port arriving would be selected.
+    const QStringList changes{"+ttyACM0", "-ttyACM1", "+ttyACM0*"};
+    for (const char *hand : {"F4 Return", "Alt+Down Return", "mouse"}) {
+        for (const QString &change : changes)
+            QTest::addRow("%s, %s", hand, qPrintable(change)) << hand << change << "ttyS4" << true;
+    }
+    // Closed without a pick: the ports are listed anew as on any change.
+    QTest::newRow("F4 Escape, +ttyACM0") << "F4 Escape" << "+ttyACM0" << "ttyACM1" << false;
+    QTest::newRow("F4 Escape, -ttyACM1") << "F4 Escape" << "-ttyACM1" << "ttyS4" << false;
+    QTest::newRow("F4 Escape, +ttyACM0*") << "F4 Escape" << "+ttyACM0*" << "ttyACM0" << false;
+}
+
+void tst_ComportSelectorUpdates::openListKeepsItsRows()
+{
+    QFETCH(QString, hand);
+    QFETCH(QString, change);
+    QFETCH(QString, selected);
+    QFETCH(bool, chosen);
+
+    for (const char *name : {"ttyACM1", "ttyS4", "ttyS5"})
+        udevemu::addSerialPort(port(QString::fromLatin1(name)));
+    ChooserWindow chooser;
+    ComportSelectorComboBox *box = chooser.box;
+    // A second chooser, whose list stays closed, shows when the board
+    // library's report of the change has reached the choosers.
+    auto *witness = new ComportSelectorComboBox(&chooser.window);
+    chooser.window.layout()->addWidget(witness);
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser.window));
+    const QStringList shown = listedPorts(*box);
+    QCOMPARE(shown, (QStringList{"ttyACM1", "ttyS4", "ttyS5"}));
+    QCOMPARE(box->portName(), QStringLiteral("ttyACM1"));
+    QCOMPARE(box->chosenPort(), QString());
+
+    const QStringList expected = portsAfter(shown, change);
+    const auto portsChangeWhileOpen = [&] {
+        QVERIFY(box->view()->isVisible());
+        changePorts(change);
+        boardsChange();
+        QTRY_VERIFY_WITH_TIMEOUT(witness->count() == expected.size(), 10000);
+        QCOMPARE(listedPorts(*box), shown);
+        QCOMPARE(box->portName(), QStringLiteral("ttyACM1"));
+        QVERIFY(box->view()->isVisible());
+    };
+
+    if (hand == QLatin1String("mouse")) {
+        QVERIFY(comboboxchoice::chooseWithMouse(box, 1, portsChangeWhileOpen));
+    } else {
+        box->setFocus();
+        if (hand.startsWith(QLatin1String("Alt+Down")))
+            QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        else
+            QTest::keyClick(box, Qt::Key_F4);
+        QTRY_VERIFY_WITH_TIMEOUT(box->view()->isVisible(), 5000);
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QCOMPARE(box->view()->currentIndex().row(), 1);
+        portsChangeWhileOpen();
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClick(box->view(), hand.endsWith(QLatin1String("Escape")) ? Qt::Key_Escape : Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!box->view()->isVisible(), 5000);
+    }
+    if (QTest::currentTestFailed())
+        return;
+
+    // Listed anew once the list has closed.
+    QTRY_VERIFY_WITH_TIMEOUT(box->count() == expected.size(), 10000);
+    QStringList listed = listedPorts(*box);
+    listed.sort();
+    QCOMPARE(listed, expected);
+    QCOMPARE(box->portName(), selected);
+    QVERIFY(!box->hasTypedPort());
+    QCOMPARE(box->chosenPort(), chosen ? selected : QString());
+
+    // The port picked in the open list stays while boards come and go, also
+    // beside a highlighted port.
+    if (!chosen)
+        return;
+    changePorts(QStringLiteral("+ttyUSB3*"));
+    boardsChange();
+    QTRY_VERIFY_WITH_TIMEOUT(box->findData(QStringLiteral("ttyUSB3")) >= 0, 10000);
+    QCOMPARE(box->portName(), selected);
+    QCOMPARE(box->chosenPort(), selected);
 }
 
 QTEST_MAIN(tst_ComportSelectorUpdates)

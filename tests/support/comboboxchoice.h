@@ -3,7 +3,10 @@
 // Chooses an entry of a combo box as a user does with the mouse: a click on
 // the box (on its arrow where the box is editable) opens its list, a click
 // on the entry chooses it and closes the list. The box then reports the
-// choice as its own (activated), as it does for a user's click.
+// choice as its own (activated), as it does for a user's click. What
+// happens while the list is open (a device arriving, say) happens in
+// whileOpen, between the click that opens the list and the click on the
+// entry, whose row is the row shown when the list opened.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -11,6 +14,8 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+
+#include <functional>
 
 namespace comboboxchoice {
 
@@ -55,11 +60,13 @@ inline bool clickOpenListRow(QComboBox *box, int row)
 }
 
 // True when the entry became current and the list closed.
-inline bool chooseWithMouse(QComboBox *box, int row)
+inline bool chooseWithMouse(QComboBox *box, int row, const std::function<void()> &whileOpen = {})
 {
-    if (!box || row < 0 || row >= box->count())
+    if (!box || row < 0 || row >= box->count() || !openWithMouse(box))
         return false;
-    return openWithMouse(box) && clickOpenListRow(box, row) && box->currentIndex() == row;
+    if (whileOpen)
+        whileOpen();
+    return clickOpenListRow(box, row) && box->currentIndex() == row;
 }
 
 } // namespace comboboxchoice

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 using namespace wizardtest;
@@ -64,6 +65,10 @@ private slots:
     void portTypedInEitherPlace();
     void typedPortOutlivesAListRefresh();
     void chosenPortStaysWhileBoardsComeAndGo();
+    void choosersAgreeInEitherOrderOfRefresh_data();
+    void choosersAgreeInEitherOrderOfRefresh();
+    void pickInAnOpenListWhileTheKitArrives_data();
+    void pickInAnOpenListWhileTheKitArrives();
     void highDriveWhereThePageOffersIt_data();
     void highDriveWhereThePageOffersIt();
     void enabledStates();
@@ -73,6 +78,8 @@ private:
     // The port of the main page's chooser, then of its copies on pages 2 and
     // 32 (the port name the upload and the production tool take).
     QStringList chosenPorts() const;
+    // The main page's chooser (0) or its copy on page 2 or 32.
+    ComportSelectorComboBox *chooser(int id) const;
 
     std::unique_ptr<WizardBench> bench;
 };
@@ -85,6 +92,13 @@ QStringList tst_WizardCopies::chosenPorts() const
         ports << (copy ? copy->portName() : QStringLiteral("no copy"));
     }
     return ports;
+}
+
+ComportSelectorComboBox *tst_WizardCopies::chooser(int id) const
+{
+    if (id == 0)
+        return child<ComportSelectorComboBox>(bench->page.get(), "comPortListing");
+    return copyOn<ComportSelectorComboBox>(bench->wizard, id, "comPortListing");
 }
 
 void tst_WizardCopies::init()
@@ -435,6 +449,160 @@ void tst_WizardCopies::chosenPortStaysWhileBoardsComeAndGo()
     QCOMPARE(bench->devices.plugInKit(), QString());
     QTRY_VERIFY(everyChooserLists(adapter, false) && everyChooserLists(kit, true));
     QCOMPARE(chosenPorts(), everywhere(kit));
+}
+
+// The QenB9 kit's port arrives beside another adapter's. Every chooser lists
+// the ports anew on the board library's report, one after the other, in the
+// order they were made; here the test lists them anew in the order of the
+// row. Without a choice each takes the kit's port, which they prefer, and
+// whichever lists first the others end on it too: a port one of them showed
+// by itself, taken over by the others, is no choice of theirs. A port the
+// user picked in one of them is the choice of all three and stays.
+void tst_WizardCopies::choosersAgreeInEitherOrderOfRefresh_data()
+{
+    // Where the user picks the adapter's port: "page" on the main page,
+    // "page first" there before the wizard opens, "32" in the copy on
+    // that wizard page; empty: nowhere.
+    QTest::addColumn<QString>("pick");
+    // The choosers in the order they list the ports anew: 0 the main
+    // page's, 2 and 32 the copies on those wizard pages.
+    QTest::addColumn<QList<int>>("order");
+
+    const QList<QList<int>> orders{{0, 2, 32}, {2, 0, 32}, {32, 2, 0}};
+    const QList<std::pair<const char *, const char *>> picks{
+        {"", "nothing picked"},
+        {"32", "picked in the copy on page 32"},
+        {"page", "picked on the main page"},
+        {"page first", "picked on the main page before the wizard opens"}};
+    for (const auto &[pick, picking] : picks) {
+        for (const QList<int> &order : orders) {
+            QStringList names;
+            for (int id : order)
+                names << (id == 0 ? QStringLiteral("page") : QString::number(id));
+            QTest::addRow("%s, refreshed in the order %s", picking, qPrintable(names.join(QLatin1String(", "))))
+                << QString::fromLatin1(pick) << order;
+        }
+    }
+}
+
+void tst_WizardCopies::choosersAgreeInEitherOrderOfRefresh()
+{
+    QFETCH(QString, pick);
+    QFETCH(QList<int>, order);
+
+    const QString adapter = QStringLiteral("ttyS4");
+    const QString kit = QString::fromLatin1(wizardwalk::kitPort);
+    udevemu::addSerialPort({adapter.toStdString(), 0x1915, 0x521F, ""});
+    auto forgetPorts = qScopeGuard([&] {
+        udevemu::removeSerialPort(adapter.toStdString());
+        udevemu::removeSerialPort(kit.toStdString());
+    });
+    // The main page's chooser, made before the adapter was there, lists it.
+    chooser(0)->boardUpdate();
+    if (pick.startsWith(QLatin1String("page"))) {
+        child<QTabWidget>(bench->page.get(), "tabWidget")
+            ->setCurrentWidget(child<QWidget>(bench->page.get(), "uploadTab"));
+        bench->page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(bench->page.get()));
+    }
+    // A pick in one chooser is the choice of all three, also of copies
+    // made after it.
+    const auto pickAdapter = [&] {
+        ComportSelectorComboBox *picked = chooser(pick == QLatin1String("32") ? 32 : 0);
+        QVERIFY(comboboxchoice::chooseWithMouse(picked, picked->findData(adapter)));
+    };
+    if (pick == QLatin1String("page first"))
+        pickAdapter();
+    QVERIFY(bench->open());
+    QCOMPARE(bench->walkTo(32), QString());
+    QCOMPARE(chosenPorts(), everywhere(adapter));
+    if (pick == QLatin1String("page") || pick == QLatin1String("32"))
+        pickAdapter();
+    const QString choice = pick.isEmpty() ? QString() : adapter;
+    for (int id : {0, 2, 32})
+        QCOMPARE(chooser(id)->chosenPort(), choice);
+
+    // The kit's port is there; the choosers list it one after the other.
+    udevemu::addSerialPort({kit.toStdString(), ftd2xxemu::FtdiVendorId, wizardwalk::kitProductId,
+                            wizardwalk::kitSerial});
+    const QString expected = pick.isEmpty() ? kit : adapter;
+    for (int id : order) {
+        chooser(id)->boardUpdate();
+        QVERIFY(chooser(id)->findData(kit) >= 0);
+        QCOMPARE(chooser(id)->portName(), expected);
+    }
+    QCOMPARE(chosenPorts(), everywhere(expected));
+    for (int id : {0, 2, 32}) {
+        QVERIFY(!chooser(id)->hasTypedPort());
+        QCOMPARE(chooser(id)->chosenPort(), choice);
+    }
+}
+
+// The user opens the list of the copy on page 32 and points at the second
+// adapter's port; meanwhile the kit arrives, which the page's chooser and
+// the other copy list at once (and, with nothing picked, take). The open
+// list keeps its rows: the port pointed at is picked, and it is the port
+// and the choice of all three, also once the copy has listed the kit too.
+void tst_WizardCopies::pickInAnOpenListWhileTheKitArrives_data()
+{
+    QTest::addColumn<bool>("withKeys"); // else with the mouse
+
+    QTest::newRow("keys") << true;
+    QTest::newRow("mouse") << false;
+}
+
+void tst_WizardCopies::pickInAnOpenListWhileTheKitArrives()
+{
+    QFETCH(bool, withKeys);
+
+    // The kit's port, ttyUSB7, comes before both.
+    const QString first = QStringLiteral("ttyUSB8");
+    const QString second = QStringLiteral("ttyUSB9");
+    const QString kit = QString::fromLatin1(wizardwalk::kitPort);
+    for (const QString &adapter : {first, second})
+        udevemu::addSerialPort({adapter.toStdString(), 0x1915, 0x521F, ""});
+    auto forgetAdapters = qScopeGuard([&] {
+        for (const QString &adapter : {first, second})
+            udevemu::removeSerialPort(adapter.toStdString());
+    });
+    // The main page's chooser, made before the adapters were there, lists them.
+    chooser(0)->boardUpdate();
+    QVERIFY(bench->open());
+    QCOMPARE(bench->walkTo(32), QString());
+    QCOMPARE(chosenPorts(), everywhere(first));
+    ComportSelectorComboBox *copy = chooser(32);
+
+    const auto kitArrives = [&] {
+        QVERIFY(copy->view()->isVisible());
+        QCOMPARE(bench->devices.plugInKit(), QString());
+        QTRY_VERIFY(chooser(0)->findData(kit) >= 0 && chooser(2)->findData(kit) >= 0);
+        QCOMPARE(chooser(0)->portName(), kit);
+        QCOMPARE(copy->count(), 2);
+        QCOMPARE(copy->itemData(0).toString(), first);
+        QCOMPARE(copy->itemData(1).toString(), second);
+        QVERIFY(copy->view()->isVisible());
+    };
+    if (withKeys) {
+        copy->setFocus();
+        QTest::keyClick(copy, Qt::Key_F4);
+        QTRY_VERIFY(copy->view()->isVisible());
+        QTest::keyClick(copy->view(), Qt::Key_Down);
+        kitArrives();
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClick(copy->view(), Qt::Key_Return);
+    } else {
+        QVERIFY(comboboxchoice::chooseWithMouse(copy, 1, kitArrives));
+    }
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(chosenPorts(), everywhere(second));
+
+    // The copy lists the kit once its list has closed; the pick stays.
+    QTRY_VERIFY(copy->findData(kit) >= 0);
+    QCOMPARE(chosenPorts(), everywhere(second));
+    for (int id : {0, 2, 32})
+        QCOMPARE(chooser(id)->chosenPort(), second);
 }
 
 void tst_WizardCopies::highDriveWhereThePageOffersIt_data()
