@@ -17,6 +17,7 @@
 #include "widgetsignalbridge.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -26,9 +27,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -45,6 +48,8 @@ constexpr int deviceGroupsWithInternal = 123;
 // How often a deferred page request looks whether the page it waits for has
 // left its nested event loop.
 constexpr int pendingPageInterval = 100;
+// How often a left page that waits for a dialog's event loop to return looks.
+constexpr int leftPagesInterval = 50;
 
 QSettings *openSettings()
 {
@@ -69,6 +74,9 @@ QenM5::QenM5(bool defaultSettingsMode, QWidget *parent, Qt::WindowFlags flags)
     m_pendingTimer = new QTimer(this);
     m_pendingTimer->setInterval(pendingPageInterval);
     connect(m_pendingTimer, &QTimer::timeout, this, &QenM5::showPendingPage);
+    m_leftPagesTimer = new QTimer(this);
+    m_leftPagesTimer->setInterval(leftPagesInterval);
+    connect(m_leftPagesTimer, &QTimer::timeout, this, &QenM5::deleteLeftPages);
 
     // Qt's own plug-ins shipped with the program lie beside it, never in the
     // working directory.
@@ -109,6 +117,10 @@ QenM5::~QenM5()
     // The current page learns that it is left while the board library still
     // runs.
     showPage(CorvoStudio::WidgetTypeDefault, 0, 0);
+    m_leftPagesTimer->stop();
+    for (const LeftPage &left : qAsConst(m_leftPages))
+        delete left.page;
+    m_leftPages.clear();
     delete m_controller;
     m_controller = nullptr;
     m_boardManager = nullptr;
@@ -488,10 +500,40 @@ void QenM5::disposePage(BaseWidget *page)
     // for its own replacement from inside one of its slots).
     disconnect(m_boardManager, SIGNAL(updated()), page, SLOT(boardUpdate()));
     disconnect(page, SIGNAL(widgetChange(int,int,int)), this, SLOT(widgetChange(int,int,int)));
-    if (m_destroying)
+    if (m_destroying) {
         delete page;
-    else
+        return;
+    }
+    // A modal dialog's event loop (a message box a page shows, which
+    // delivers the departure of the page's board) would delete the page as
+    // its next step, under the code that opened the dialog and goes on once
+    // it closes: the page waits, hidden, until control is back below that
+    // loop. A progress dialog runs no loop of its own.
+    QWidget *modal = QApplication::activeModalWidget();
+    const int loopLevel = QThread::currentThread()->loopLevel();
+    if (!modal || qobject_cast<QProgressDialog *>(modal) || loopLevel == 0) {
         page->deleteLater();
+        return;
+    }
+    page->hide();
+    m_leftPages.append({page, loopLevel});
+    m_leftPagesTimer->start();
+}
+
+void QenM5::deleteLeftPages()
+{
+    const int loopLevel = QThread::currentThread()->loopLevel();
+    for (auto it = m_leftPages.begin(); it != m_leftPages.end();) {
+        if (!it->page || loopLevel < it->loopLevel) {
+            if (it->page)
+                it->page->deleteLater();
+            it = m_leftPages.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (m_leftPages.isEmpty())
+        m_leftPagesTimer->stop();
 }
 
 void QenM5::updateTitle()

@@ -81,6 +81,8 @@ private:
     void showPage(int widgetType, int boardId, int subId);
     bool currentPageIsBusy() const;
     void disposePage(BaseWidget *page);
+    // Deletes the left pages whose dialog's event loop has returned.
+    void deleteLeftPages();
     // One walk over the boards not yet compared; true when it ended with an
     // update started (Ok on a warning).
     bool warnAboutOldFirmware(quint16 newest);
@@ -129,4 +131,14 @@ private:
     QPointer<BaseWidget> m_busyPage;
     QTimer *m_pendingTimer = nullptr;
     bool m_destroying = false;
+
+    // Pages left from inside the event loop of a dialog (one of their own,
+    // say, that delivered their board's departure), with that loop's
+    // level: each is deleted once control is back below it.
+    struct LeftPage {
+        QPointer<BaseWidget> page;
+        int loopLevel;
+    };
+    QList<LeftPage> m_leftPages;
+    QTimer *m_leftPagesTimer = nullptr;
 };

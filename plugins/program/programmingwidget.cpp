@@ -278,12 +278,9 @@ void ProgrammingWidget::findFile(int slot)
     QLineEdit *edit = fileEdits.value(slot);
     if (!edit)
         return;
-    QString fileName;
-    {
-        const ModalDialogScope dialog(this);
-        fileName = BaseWidget::getOpenFileName(this, tr("HEX file"), edit->text(),
-                                               tr("Hex (*.hex);;Scrambled Hex (*.ehex);;Any file (*.*)"));
-    }
+    const QString fileName =
+        BaseWidget::getOpenFileName(this, tr("HEX file"), edit->text(),
+                                    tr("Hex (*.hex);;Scrambled Hex (*.ehex);;Any file (*.*)"));
     if (fileName.isEmpty())
         return;
     edit->setText(fileName);
@@ -405,7 +402,6 @@ void ProgrammingWidget::hexEdit()
     }
     QFile file(ui->nvFile->text());
     editor.load(file);
-    const ModalDialogScope dialog(this);
     editor.exec();
 }
 
@@ -470,31 +466,7 @@ void ProgrammingWidget::boardDisconnected()
     module = nullptr;
     infopage = nullptr;
     BaseWidget::boardDisconnected();
-    overviewOwed = true;
-    askForOverview();
-}
-
-void ProgrammingWidget::askForOverview()
-{
-    if (!overviewOwed || modalDialogs > 0)
-        return;
-    overviewOwed = false;
     emit widgetChange(CorvoStudio::WidgetTypeDefault, 0, 0);
-}
-
-ProgrammingWidget::ModalDialogScope::ModalDialogScope(ProgrammingWidget *page)
-    : page(page)
-{
-    ++page->modalDialogs;
-}
-
-ProgrammingWidget::ModalDialogScope::~ModalDialogScope()
-{
-    // The code that opened the dialog goes on after it: the request waits
-    // until control is back in the event loop (and is put off again by a
-    // dialog opened before that).
-    if (--page->modalDialogs == 0 && page->overviewOwed)
-        QMetaObject::invokeMethod(page, &ProgrammingWidget::askForOverview, Qt::QueuedConnection);
 }
 
 quint8 ProgrammingWidget::storedBoardId() const

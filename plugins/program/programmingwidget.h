@@ -126,28 +126,6 @@ private:
     static QString infopageBytesText(const QByteArray &bytes);
     static QString operatingSystemName();
 
-    // Held while one of the page's modal dialogs runs (a box, a file
-    // dialog, the NV data editor). The shell deletes a page that asks for
-    // another page once control is back in an event loop, and a modal
-    // dialog runs one under the code that opened it: a page whose board
-    // leaves meanwhile asks only once its last dialog has returned and
-    // control is back in the event loop.
-    class ModalDialogScope
-    {
-    public:
-        explicit ModalDialogScope(ProgrammingWidget *page);
-        ~ModalDialogScope();
-        ModalDialogScope(const ModalDialogScope &) = delete;
-        ModalDialogScope &operator=(const ModalDialogScope &) = delete;
-
-    private:
-        ProgrammingWidget *page;
-    };
-
-    // Asks the shell for the overview, once the board has gone, while none
-    // of the page's modal dialogs runs.
-    void askForOverview();
-
     Ui::ProgrammingWidget *ui;
     QSignalMapper *fileMapper;
     bool targetRestored = false;
@@ -170,8 +148,4 @@ private:
     bool operationRunning = false;
     // A watched file changed while the operation ran.
     bool filesChangedMeanwhile = false;
-    // The page's modal dialogs that run, and whether the page still owes
-    // the shell its request for the overview.
-    int modalDialogs = 0;
-    bool overviewOwed = false;
 };

@@ -46,7 +46,6 @@ void ProgrammingWidget::showBox(QMessageBox::Icon icon, const QString &title, co
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, pageParent ? this : parentWidget());
     box.setDefaultButton(static_cast<QPushButton *>(nullptr));
-    const ModalDialogScope dialog(this);
     box.exec();
 }
 
@@ -99,10 +98,7 @@ void ProgrammingWidget::flash()
                             .arg(general(minimum)),
                         QMessageBox::Ok, this);
         box.setDefaultButton(static_cast<QPushButton *>(nullptr));
-        {
-            const ModalDialogScope dialog(this);
-            box.exec();
-        }
+        box.exec();
         emit logmessage(CorvoStudio::LogError, tr("Programming stopped due to to low VTG voltage"));
         emit logmessage(CorvoStudio::LogDebug,
                         QStringLiteral("VTG: %1 - Min VTG: %2").arg(general(reading / 10.0), general(minimum)));
@@ -198,12 +194,8 @@ void ProgrammingWidget::read()
 {
     if (!checkBoard())
         return;
-    QString fileName;
-    {
-        const ModalDialogScope dialog(this);
-        fileName = BaseWidget::getSaveFileName(this, tr("Storage space"), QString(),
-                                               tr("Modified Hex (*.mhex);;Intel Hex (*.hex);;Any file (*.*)"));
-    }
+    QString fileName = BaseWidget::getSaveFileName(this, tr("Storage space"), QString(),
+                                                   tr("Modified Hex (*.mhex);;Intel Hex (*.hex);;Any file (*.*)"));
     if (fileName.isEmpty())
         return;
     // The read-out can only be stored in a format some writer knows.

@@ -105,7 +105,6 @@ void ProgrammingWidget::reportInfopageFailure(int result)
     box.setDetailedText(failureReport);
     QPushButton *send = box.addButton(sendCaption, QMessageBox::ActionRole);
     connect(send, &QPushButton::clicked, this, &ProgrammingWidget::sendMail);
-    const ModalDialogScope dialog(this);
     box.exec();
 }
 

@@ -23,6 +23,9 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QPluginLoader>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -96,6 +99,7 @@ private slots:
     void motherboardPagesLayOutWhole();
     void qenc4PagesFitTheWindow_data();
     void qenc4PagesFitTheWindow();
+    void pageLeftWhileItsBoxIsOpen();
 
 private:
     // The main window at the given size.
@@ -425,6 +429,51 @@ void TestProgramInShell::qenc4PagesFitTheWindow()
         QVERIFY2(faults.isEmpty(), faultReport(faults));
     }
     QVERIFY(watcher.boxes.isEmpty());
+}
+
+// The board settings page shows a box (the board's voltage was out of the
+// module's range); the board leaves while the box is open, and the page
+// asks the shell for the overview from inside the box's event loop. The
+// shell shows the overview at once and deletes the page once the box has
+// returned, not under the code that opened it.
+void TestProgramInShell::pageLeftWhileItsBoxIsOpen()
+{
+    QVERIFY(mainWindow(QSize(1024, 768)));
+    QVERIFY(bench.plugIn());
+    auto *devices = window->findChild<DeviceView *>();
+    QTreeWidgetItem *motherboards = devices->rootItem(3);
+    QTRY_COMPARE(motherboards->childCount(), 1);
+    QTreeWidgetItem *board = motherboards->child(0);
+    WidgetSignalBridge::instance()->emitWidgetChange(board->data(0, WidgetTypeRole).toInt(),
+                                                     board->data(0, BoardIdRole).toInt(),
+                                                     board->data(0, SubIdRole).toInt());
+    const QPointer<QWidget> page = shellwindow::shownPage(window);
+    QVERIFY(page);
+    QCOMPARE(page->metaObject()->className(), "BoardWidget");
+
+    ModalWatcher watcher;
+    QStringList shownWhileOpen;
+    watcher.onBox = [&](QMessageBox *box) {
+        if (box->windowTitle() != QLatin1String("VTG changed!"))
+            return false;
+        bench.unplug();
+        QTest::qWaitFor([&] { return shellwindow::shownPage(window) != page.data(); }, 10000);
+        QWidget *shown = shellwindow::shownPage(window);
+        shownWhileOpen << (shown ? shown->metaObject()->className() : "none") << (page ? "page kept" : "page gone");
+        box->button(QMessageBox::Close)->click();
+        return true;
+    };
+    bench.model->setVoltage(0);
+    auto *get = page->findChild<QPushButton *>();
+    for (QPushButton *button : page->findChildren<QPushButton *>()) {
+        if (button->text() == QLatin1String("Get"))
+            get = button;
+    }
+    QVERIFY(get);
+    get->click();
+    QCOMPARE(watcher.boxes.size(), 1);
+    QCOMPARE(shownWhileOpen, QStringList({"DefaultWidget", "page kept"}));
+    QTRY_VERIFY(!page);
 }
 
 QTEST_MAIN(TestProgramInShell)

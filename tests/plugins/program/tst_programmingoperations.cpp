@@ -781,11 +781,8 @@ void TestProgrammingOperations::boardLeavesDuringARun_data()
 
 // The page is bound to one of two motherboards; its board leaves during a
 // program with verify after it. The run ends on that board: the other
-// board receives nothing, the page tells what happened, and then asks for
-// the overview. The page is left as the shell leaves it: a page that asks
-// for another page is deleted once control is back in an event loop. It
-// must not ask while one of its boxes is open, whose loop would delete it
-// under the code that opened the box.
+// board receives nothing, the page tells what happened and asks for the
+// overview, once.
 void TestProgrammingOperations::boardLeavesDuringARun()
 {
     QFETCH(QString, moment);
@@ -822,15 +819,9 @@ void TestProgrammingOperations::boardLeavesDuringARun()
 
     QPointer<ProgrammingWidget> page(programfixture::openPage(ownId, 0).release());
     auto deletePage = qScopeGuard([&page] { delete page.data(); });
-    QList<QPointer<QMessageBox>> boxes;
     QStringList requests;
     connect(page.data(), &BaseWidget::widgetChange, page.data(), [&](int type, int boardId, int subId) {
-        bool underBox = false;
-        for (const QPointer<QMessageBox> &opened : qAsConst(boxes))
-            underBox = underBox || (opened && opened->isVisible());
-        requests << QStringLiteral("%1 %2 %3%4").arg(type).arg(boardId).arg(subId)
-                        .arg(underBox ? QStringLiteral(" with a box open") : QString());
-        page->deleteLater();
+        requests << QStringLiteral("%1 %2 %3").arg(type).arg(boardId).arg(subId);
     });
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page.data()));
@@ -845,7 +836,6 @@ void TestProgrammingOperations::boardLeavesDuringARun()
             model->afterCommands(int(model->commands().size()) + commandsIn, leave);
     };
     watcher.onBox = [&](QMessageBox *shown) {
-        boxes << shown;
         if (shown->windowTitle() == moment) {
             leave();
             if (!QTest::qWaitFor([&own] { return own.isNull(); }, 10000))
@@ -856,10 +846,9 @@ void TestProgrammingOperations::boardLeavesDuringARun()
     bench.model->clearCommands();
     QCOMPARE(DialogCatcher::clickOn(child<QPushButton>(*page, "programButton")), QString());
     QTRY_VERIFY_WITH_TIMEOUT(own.isNull(), 20000);
-    // Its board gone and its boxes answered, the page asks for the overview
-    // and is left.
-    QTRY_VERIFY(page.isNull());
-    QCOMPARE(requests, QStringList{QStringLiteral("%1 0 0").arg(int(CorvoStudio::WidgetTypeDefault))});
+    // Its board gone, the page asks for the overview, once.
+    QTRY_COMPARE(requests, QStringList{QStringLiteral("%1 0 0").arg(int(CorvoStudio::WidgetTypeDefault))});
+    QTRY_VERIFY(!QApplication::activeModalWidget());
 
     QCOMPARE(watcher.progressTitles, progress);
     QStringList shown;
