@@ -12,6 +12,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QPointer>
 #include <memory>
 
 namespace {
@@ -222,9 +223,12 @@ void QenC4Programming::runTool(const QStringList &arguments, Operation operation
     const uint runSerial = hostPage->serialNumber();
     // The device view reads the chip again through the probe the run used,
     // and through none when that probe is no longer the host's (the error
-    // dialogs let probes come and go).
-    const auto runEnded = [this, runSerial] {
-        if (hostPage && hostPage->serialNumber() == runSerial)
+    // dialogs let probes come and go). While an error dialog is open the
+    // host page may even go, with these tabs: its last probe left and the
+    // shell put up another page. The run then ends without touching it.
+    const QPointer<QenC4Programming> tabs(this);
+    const auto runEnded = [this, tabs, runSerial] {
+        if (tabs && hostPage && hostPage->serialNumber() == runSerial)
             emit deviceProgramed();
     };
 

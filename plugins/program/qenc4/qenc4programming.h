@@ -18,9 +18,10 @@ class QenC4ProbeAccess;
 // Recover actions. Every operation runs the console programmer qenjprog from
 // a private temporary folder, beside a copy of the J-Link library, waits for
 // it (at most 30 s) and reports a failure in an error dialog; afterwards
-// deviceProgramed() lets the device view read the chip again. Without a
-// probe chosen on the host page nothing is run: the user is told that the
-// board is not connected.
+// deviceProgramed() lets the device view read the chip again, when the host
+// page's probe is still the one the run was for. Without a probe chosen on
+// the host page nothing is run: the user is told that the board is not
+// connected.
 class QenC4Programming : public BaseWidget
 {
     Q_OBJECT

@@ -92,6 +92,8 @@ private slots:
     void commandLines();
     void noProbeRunsNothing_data();
     void noProbeRunsNothing();
+    void refreshFollowsTheRunsProbe_data();
+    void refreshFollowsTheRunsProbe();
     void exitCodeTexts_data();
     void exitCodeTexts();
     void exitCodes_data();
@@ -153,6 +155,7 @@ void tst_QenC4Programming::init()
     qunsetenv(ToolExit);
     QFile::remove(logPath());
     m_probe.probePresent = true;
+    m_probe.serial = FakeProbe().serial;
 }
 
 void tst_QenC4Programming::cleanup()
@@ -340,6 +343,58 @@ void tst_QenC4Programming::noProbeRunsNothing()
     QCOMPARE(dialogs.seen(), BoardNotConnectedCatcher::boxAlone());
     QVERIFY(!toolRan());
     QCOMPARE(programmed.size(), 0);
+}
+
+void tst_QenC4Programming::refreshFollowsTheRunsProbe_data()
+{
+    QTest::addColumn<QString>("action");
+    // What becomes of the host page's probe while the run's error dialog is
+    // open: it stays, it leaves ("gone"), another probe becomes the page's
+    // ("other"), or it leaves and comes back ("back").
+    QTest::addColumn<QString>("meanwhile");
+    // Whether the device view is asked to read the chip again.
+    QTest::addColumn<bool>("refreshed");
+    for (const char *action : {"application", "strata", "erase", "recover"}) {
+        QTest::addRow("%s, the probe stays", action) << action << "" << true;
+        QTest::addRow("%s, the probe leaves", action) << action << "gone" << false;
+        QTest::addRow("%s, another probe is the page's", action) << action << "other" << false;
+        QTest::addRow("%s, the probe leaves and comes back", action) << action << "back" << true;
+    }
+}
+
+// A failed run shows its error dialog, and probes come and go while it is
+// open. Once it is closed, the device view reads the chip again only while
+// the page's probe is the one the run was for: never through another.
+void tst_QenC4Programming::refreshFollowsTheRunsProbe()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, refreshed);
+    qputenv(ToolExit, "237");
+    QenC4Programming page;
+    page.setHostPage(&m_probe);
+    page.setApplicationFile(QStringLiteral("/a.hex"));
+    page.setStrataFile(QStringLiteral("/s.hex"));
+    const QString serial = QString::number(m_probe.serial);
+    QSignalSpy programmed(&page, &QenC4Programming::deviceProgramed);
+    DialogCatcher catcher;
+    QString closing;
+    catcher.onDialog = [&](QDialog *dialog) {
+        if (meanwhile == QLatin1String("gone") || meanwhile == QLatin1String("back"))
+            m_probe.probePresent = false;
+        else if (meanwhile == QLatin1String("other"))
+            m_probe.serial = 408099999u;
+        QCOMPARE(programmed.size(), 0);
+        if (meanwhile == QLatin1String("back"))
+            m_probe.probePresent = true;
+        closing = DialogCatcher::clickButton(dialog, QDialogButtonBox::Close);
+    };
+    runAction(page, action);
+
+    QCOMPARE(catcher.dialogs.size(), 1);
+    QCOMPARE(closing, QString());
+    QCOMPARE(toolArguments().mid(0, 2), (QStringList{QStringLiteral("--snr"), serial}));
+    QCOMPARE(programmed.size(), refreshed ? 1 : 0);
 }
 
 void tst_QenC4Programming::exitCodeTexts_data()
