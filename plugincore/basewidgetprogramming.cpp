@@ -57,9 +57,9 @@ void BaseWidget::releaseBoard()
 
 void BaseWidget::showBoardNotConnected()
 {
-    // The box waits in an event loop of its own, in which the page may be
-    // deleted (the shell replaces a page whose last board has left). The box
-    // goes with the page then: it lives on the heap, not on this stack.
+    // The box waits in an event loop of its own, in which whoever owns the
+    // page may delete it. The box goes with the page then: it lives on the
+    // heap, not on this stack.
     QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Information, tr("Board not connected"),
                                                 tr("The selected board has been disconnected.\r\n"
                                                    "Please reconnect the board and try again."),

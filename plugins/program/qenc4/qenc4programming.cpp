@@ -223,9 +223,9 @@ void QenC4Programming::runTool(const QStringList &arguments, Operation operation
     const uint runSerial = hostPage->serialNumber();
     // The device view reads the chip again through the probe the run used,
     // and through none when that probe is no longer the host's (the error
-    // dialogs let probes come and go). While an error dialog is open the
-    // host page may even go, with these tabs: its last probe left and the
-    // shell put up another page. The run then ends without touching it.
+    // dialogs let probes come and go). Whoever owns the host page may even
+    // delete it, with these tabs, while an error dialog is open: the run
+    // then ends without touching them.
     const QPointer<QenC4Programming> tabs(this);
     const auto runEnded = [this, tabs, runSerial] {
         if (tabs && hostPage && hostPage->serialNumber() == runSerial)
