@@ -12,10 +12,14 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 
+#include <functional>
+
 namespace comboboxchoice {
 
-// True when the entry became current and the list closed.
-inline bool chooseWithMouse(QComboBox *box, int row)
+// True when the entry became current and the list closed. whileOpen, when
+// given, runs once the list shows, before the click on the entry (a board
+// arrives, say); the click goes to the row where the entry showed then.
+inline bool chooseWithMouse(QComboBox *box, int row, const std::function<void()> &whileOpen = {})
 {
     if (!box || !box->isVisible() || !box->isEnabled() || row < 0 || row >= box->count())
         return false;
@@ -34,13 +38,21 @@ inline bool chooseWithMouse(QComboBox *box, int row)
     // The list passes over a button release that follows its opening
     // within a double-click interval: the release of the opening click.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
+    if (whileOpen)
+        whileOpen();
+    if (!list->isVisible())
+        return false;
     const QModelIndex entry = list->model()->index(row, box->modelColumn(), box->rootModelIndex());
     list->scrollTo(entry);
     // An entry's rectangle may reach beyond the list's narrower viewport.
     const QPoint where = list->visualRect(entry).intersected(list->viewport()->rect()).center();
     QTest::mouseMove(list->viewport(), where);
+    const QString shown = entry.data(Qt::DisplayRole).toString();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, where);
-    return QTest::qWaitFor([list] { return !list->isVisible(); }, 2000) && box->currentIndex() == row;
+    if (!QTest::qWaitFor([list] { return !list->isVisible(); }, 2000))
+        return false;
+    // A list refilled once it has closed may have moved the entry.
+    return whileOpen ? box->currentText() == shown : box->currentIndex() == row;
 }
 
 } // namespace comboboxchoice
