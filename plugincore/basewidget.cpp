@@ -1,5 +1,8 @@
 #include "basewidget.h"
 
+#include "connectable.h"
+#include "motherboard.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCompleter>
@@ -168,10 +171,11 @@ void BaseWidget::boardDisconnected()
 {
     // The board library deletes a board once it is gone, and its modules
     // with it; the motherboard pointer names the same object and must not
-    // outlive it.
+    // outlive it. A flow running on another board keeps its module.
+    if (!flowBoard || static_cast<QObject *>(flowBoard.data()) == static_cast<QObject *>(board))
+        module = nullptr;
     board = nullptr;
     motherboard = nullptr;
-    module = nullptr;
 }
 
 void BaseWidget::programmingFinished(bool success)

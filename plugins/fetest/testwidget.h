@@ -136,6 +136,8 @@ private:
     const int frameGapMs = 10;
     // Moves on every Start Test; a scheduled poll of an earlier run is dropped.
     int runNumber = 0;
+    // A Start Test of this page bound the board of its current entry.
+    bool runBegun = false;
 
     QLabel *header = nullptr;
     QGroupBox *deviceGroup = nullptr;

@@ -95,6 +95,7 @@ void TestWidget::startTest()
         showBoardNotConnected();
         return;
     }
+    runBegun = true;
     const bool started = programHexOntoChip(motherboard->rfTestFileName(), QStringLiteral("hex"),
                                             tr("Programming the RF Test firmware"), tr("Test firmware on chip"),
                                             tr("Programming of test firmware went wrong"), boardId, 0);
@@ -191,6 +192,17 @@ bool TestWidget::sendHexBytes(const QString &text, int byteCount, uchar command)
 
 void TestWidget::stopTest()
 {
+    // The test this page started runs on the board it began on. Before the
+    // page started one, Stop acts on the board of the current entry: the
+    // page's address names a test type, not a board, so the binding the
+    // page was made with names no board the user chose.
+    if (!runBegun) {
+        if (deviceSelector->currentIndex() < 0) {
+            showBoardNotConnected();
+            return;
+        }
+        setBoard(deviceSelector->currentData().toInt());
+    }
     if (!motherboard) {
         showBoardNotConnected();
         return;

@@ -629,11 +629,14 @@ void tst_PageProgramming::boardLeavingDuringTheFlowEndsIt()
 void tst_PageProgramming::pageBoundElsewhereDuringTheFlow_data()
 {
     QTest::addColumn<QString>("step");
-    QTest::addColumn<bool>("flowBoardLeaves");
-    QTest::newRow("while programming") << "Programming hexfile" << false;
-    QTest::newRow("while verifying") << "Verifying hexfile" << false;
-    QTest::newRow("while programming, then the flow's board leaves") << "Programming hexfile" << true;
-    QTest::newRow("while verifying, then the flow's board leaves") << "Verifying hexfile" << true;
+    // Which board leaves then: "none", "flow" (the flow's) or "bound" (the
+    // one the page binds now).
+    QTest::addColumn<QString>("leaves");
+    for (const char *step : {"Checking hexfile", "Programming hexfile", "Verifying hexfile"}) {
+        QTest::addRow("%s", step) << step << "none";
+        QTest::addRow("%s, then the flow's board leaves", step) << step << "flow";
+        QTest::addRow("%s, then the page's new board leaves", step) << step << "bound";
+    }
 }
 
 // A page binds another board while its flow runs, as a page whose board
@@ -643,7 +646,8 @@ void tst_PageProgramming::pageBoundElsewhereDuringTheFlow_data()
 void tst_PageProgramming::pageBoundElsewhereDuringTheFlow()
 {
     QFETCH(QString, step);
-    QFETCH(bool, flowBoardLeaves);
+    QFETCH(QString, leaves);
+    const bool flowBoardLeaves = leaves == QLatin1String("flow");
     auto other = usbemu::MotherboardModel::create();
     other->setHardwareIds(1, QenL3Id, 0);
     qenl3chip::makeFactoryFresh(other->chip(SocketConnector));
@@ -654,6 +658,9 @@ void tst_PageProgramming::pageBoundElsewhereDuringTheFlow()
         m_manager->update();
         QTRY_COMPARE_WITH_TIMEOUT(m_manager->numberOfConnectedDevices(), 2, Timeout);
     });
+    const auto boardGone = [this](int id) {
+        return QTest::qWaitFor([this, id] { return !m_manager->getBoardByID(id); }, Timeout);
+    };
     QTRY_VERIFY_WITH_TIMEOUT(other->boardId() != 255
                                  && qobject_cast<MotherBoard *>(m_manager->getBoardByID(other->boardId())),
                              Timeout);
@@ -668,6 +675,10 @@ void tst_PageProgramming::pageBoundElsewhereDuringTheFlow()
         if (flowBoardLeaves) {
             m_model->unplug();
             m_manager->update();
+        } else if (leaves == QLatin1String("bound")) {
+            other->unplug();
+            m_manager->update();
+            QVERIFY(boardGone(otherId));
         }
     });
     const bool result = runFlow(page);

@@ -59,14 +59,21 @@ inline bool clickOpenListRow(QComboBox *box, int row)
     return QTest::qWaitFor([list] { return !list->isVisible(); }, 2000);
 }
 
-// True when the entry became current and the list closed.
+// True when the entry became current and the list closed. whileOpen, when
+// given, runs once the list shows, before the click on the entry (a board
+// arrives, say); the click goes to the row where the entry showed then, and
+// the entry is current wherever a listing that waited for the list to
+// close has moved it.
 inline bool chooseWithMouse(QComboBox *box, int row, const std::function<void()> &whileOpen = {})
 {
     if (!box || row < 0 || row >= box->count() || !openWithMouse(box))
         return false;
     if (whileOpen)
         whileOpen();
-    return clickOpenListRow(box, row) && box->currentIndex() == row;
+    const QString shown = box->view()->model()->index(row, box->modelColumn(), box->rootModelIndex()).data().toString();
+    if (!clickOpenListRow(box, row))
+        return false;
+    return whileOpen ? box->currentText() == shown : box->currentIndex() == row;
 }
 
 } // namespace comboboxchoice

@@ -3,10 +3,13 @@
 // tree opening its four pages in the main window, its menus, and its help
 // pages among those of the other deliverables; the estimate of a profile
 // with pipes on its current-consumption tab; the Direct Test Mode page's
-// board list, whenever a board arrives, and its Program with no board listed.
+// board list, whenever a board arrives and while boards come and go, its
+// Program with no board listed, and its Program ending on the board it began
+// on.
 #include "basewidget.h"
 #include "boardnotconnected.h"
 #include "chipwrites.h"
+#include "comboboxchoice.h"
 #include "connectable.h"
 #include "connectionmanager.h"
 #include "deviceview.h"
@@ -22,6 +25,7 @@
 #include "widgetfactory.h"
 #include "widgetsignalbridge.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
@@ -34,6 +38,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
 
 namespace {
 
@@ -65,6 +71,64 @@ std::shared_ptr<usbemu::MotherboardModel> motherboard(uint8_t moduleId, int late
     return model;
 }
 
+// A motherboard with a QenB2 module, plugged in and out as a user does; each
+// wait ends once the board library lists the board, or has let it go.
+struct DtmBoard
+{
+    std::shared_ptr<usbemu::MotherboardModel> model = motherboard(QenB2Id);
+    std::string serial;
+    int id = -1;
+
+    // With a fresh chip.
+    bool plugIn()
+    {
+        qenl3chip::makeFactoryFresh(model->chip(0));
+        model->chip(0).setFailingAddress(-1);
+        model->plugIn(serial);
+        ConnectionManager::Instance()->update();
+        if (!QTest::qWaitFor([this] { return find() != nullptr; }, 20000))
+            return false;
+        id = find()->getBoardID();
+        return true;
+    }
+
+    bool unplug()
+    {
+        const QPointer<Connectable> gone = find();
+        model->unplug();
+        ConnectionManager::Instance()->update();
+        return QTest::qWaitFor([&] { return !gone && !find(); }, 20000);
+    }
+
+    Connectable *find() const
+    {
+        return ConnectionManager::Instance()->getBoardBySerialNumber(QByteArray::fromStdString(serial));
+    }
+
+    QString name() const { return QStringLiteral("Board %1").arg(id); }
+};
+
+// What each board but `except` received since its commands were last
+// cleared: "<name>: <command bytes>", for those that received any. The
+// device tree of the programming plug-in reads every board's hardware ids
+// (0x03) whenever the board list changes; those reads are left out.
+QString commandsOfOthers(const QList<DtmBoard *> &boards, const DtmBoard *except)
+{
+    QStringList received;
+    for (const DtmBoard *board : boards) {
+        if (board == except)
+            continue;
+        QByteArray bytes;
+        for (uint8_t command : board->model->commands()) {
+            if (command != 0x03)
+                bytes.append(char(command));
+        }
+        if (!bytes.isEmpty())
+            received << board->name() + QStringLiteral(": ") + QString::fromLatin1(bytes.toHex(' '));
+    }
+    return received.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 class tst_Qenb7InShell : public QObject
@@ -80,6 +144,12 @@ private slots:
     void dtmPageListsABoardArrivingWhileItIsMade_data();
     void dtmPageListsABoardArrivingWhileItIsMade();
     void dtmProgramWithNoBoardListed();
+    void dtmProgrammingEndsOnItsBoard_data();
+    void dtmProgrammingEndsOnItsBoard();
+    void dtmChoiceWhileBoardsComeAndGo_data();
+    void dtmChoiceWhileBoardsComeAndGo();
+    void dtmOpenListKeepsItsRows_data();
+    void dtmOpenListKeepsItsRows();
 
 private:
     // Asks for a new Direct Test Mode page as its feature tree item does and
@@ -88,8 +158,21 @@ private:
     QStringList dtmBoards() const;
     // The device tree's motherboard items.
     QStringList deviceTreeBoards() const;
+    // Boards 0 to 2 of choiceBoards plugged in, a Direct Test Mode page shown
+    // that lists them, and the second chosen with the mouse.
+    QWidget *dtmPageWithSecondBoardChosen();
+    QComboBox *dtmList() const;
+    QList<DtmBoard *> allDtmBoards();
+    // Program clicked as the user clicks it, and the end of the programming
+    // (or of its refusal) in the page's log, recorded from `log`.
+    bool program(QWidget *page, const QSignalSpy &log);
+    // The page's log lines since `from`, "<level> <text>".
+    static QStringList logLines(const QSignalSpy &log, int from = 0);
 
     QenM5 *window = nullptr;
+    // Three boards for the Direct Test Mode firmware, and a fourth that
+    // arrives in some tests.
+    DtmBoard choiceBoards[4];
     QTemporaryDir workFolder;
     QString savedFolder;
 };
@@ -115,6 +198,8 @@ void tst_Qenb7InShell::initTestCase()
         QVERIFY(root);
         WidgetFactory::registerPlugin(root);
     }
+    for (int i = 0; i < 4; ++i)
+        choiceBoards[i].serial = "QENM5-DTM-CHOICE-" + std::to_string(i);
     window = new QenM5(false);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -158,6 +243,54 @@ QStringList tst_Qenb7InShell::deviceTreeBoards() const
     for (int i = 0; i < root->childCount(); ++i)
         boards << root->child(i)->text(0);
     return boards;
+}
+
+QComboBox *tst_Qenb7InShell::dtmList() const
+{
+    QWidget *page = qobject_cast<QScrollArea *>(window->centralWidget())->widget();
+    return page ? page->findChild<QComboBox *>(QStringLiteral("programBoardSelector")) : nullptr;
+}
+
+QList<DtmBoard *> tst_Qenb7InShell::allDtmBoards()
+{
+    QList<DtmBoard *> boards;
+    for (DtmBoard &board : choiceBoards)
+        boards << &board;
+    return boards;
+}
+
+QWidget *tst_Qenb7InShell::dtmPageWithSecondBoardChosen()
+{
+    for (int i = 0; i < 3; ++i) {
+        if (!choiceBoards[i].find() && !choiceBoards[i].plugIn())
+            return nullptr;
+    }
+    QWidget *page = showDtmPage();
+    const QStringList three{choiceBoards[0].name(), choiceBoards[1].name(), choiceBoards[2].name()};
+    if (!page || !QTest::qWaitFor([&] { return dtmBoards() == three; }, 20000)
+        || !comboboxchoice::chooseWithMouse(dtmList(), 1))
+        return nullptr;
+    return page;
+}
+
+bool tst_Qenb7InShell::program(QWidget *page, const QSignalSpy &log)
+{
+    const int before = log.count();
+    if (!DialogCatcher::clickOn(page->findChild<QPushButton *>(QStringLiteral("programButton"))).isEmpty())
+        return false;
+    return QTest::qWaitFor([&] {
+        const QStringList lines = logLines(log, before);
+        return lines.contains(QStringLiteral("1 DTM selector is now programmed onto the device."))
+               || lines.contains(QStringLiteral("2 Programming the DTM selector firmware went wrong"));
+    }, 20000);
+}
+
+QStringList tst_Qenb7InShell::logLines(const QSignalSpy &log, int from)
+{
+    QStringList lines;
+    for (int i = from; i < log.count(); ++i)
+        lines << QStringLiteral("%1 %2").arg(log.at(i).at(0).toInt()).arg(log.at(i).at(1).toString());
+    return lines;
 }
 
 void tst_Qenb7InShell::pagesOfTheFeatureTree()
@@ -312,6 +445,8 @@ void tst_Qenb7InShell::dtmPageListsABoardArrivingWhileItIsMade()
         const QString board = QStringLiteral("Board %1").arg(model->boardId());
         QTRY_VERIFY2(dtmBoards() == QStringList({board}),
                      qPrintable(QStringLiteral("arrived at event %1 of the page: %2").arg(moment).arg(dtmBoards().join(QStringLiteral(", ")))));
+        // Nothing was chosen on the page: the first board listed is current.
+        QCOMPARE(dtmList()->currentText(), board);
         QTRY_COMPARE(deviceTreeBoards(), QStringList({board}));
         QVERIFY(unplug());
         QTRY_COMPARE(dtmBoards(), QStringList());
@@ -363,6 +498,222 @@ void tst_Qenb7InShell::dtmProgramWithNoBoardListed()
     QCOMPARE(chipWrites(*model), QStringList());
     QCOMPARE(model->chip(0).infopage(0, 0x26), infopage);
     QCOMPARE(model->chip(0).flash(0, 16), usbemu::Bytes(16, 0xFF));
+}
+
+void tst_Qenb7InShell::dtmProgrammingEndsOnItsBoard_data()
+{
+    // The chosen board leaves once it received the first command of the step
+    // whose progress dialog has that title, or while the box of that title
+    // is open.
+    QTest::addColumn<QString>("progress");
+    QTest::addColumn<QString>("box");
+
+    QTest::newRow("during the compare") << "Checking hexfile" << QString();
+    QTest::newRow("during the program") << "Programming hexfile" << QString();
+    QTest::newRow("during the verify") << "Verifying hexfile" << QString();
+    // The chip refuses a write: the box reports it, and the board leaves
+    // while it is open.
+    QTest::newRow("while the failure box is open") << QString() << "Programming failed";
+}
+
+// The user chooses the second of three boards and clicks Program; that board
+// leaves at a moment of the programming. The page reports the failure as
+// ever, and no other board hears anything from the click on.
+void tst_Qenb7InShell::dtmProgrammingEndsOnItsBoard()
+{
+    QFETCH(QString, progress);
+    QFETCH(QString, box);
+    auto cleanup = qScopeGuard([this] {
+        for (DtmBoard &board : choiceBoards)
+            board.unplug();
+    });
+    QWidget *page = dtmPageWithSecondBoardChosen();
+    QVERIFY(page);
+    DtmBoard &chosen = choiceBoards[1];
+    QCOMPARE(dtmList()->currentText(), chosen.name());
+    if (!box.isEmpty())
+        chosen.model->chip(0).setFailingAddress(0x101);
+
+    DialogCatcher catcher;
+    std::atomic<bool> left{false};
+    // A moment the run never reached must not come in a later test.
+    auto forgetMoment = qScopeGuard([&chosen] { chosen.model->afterCommands(0, nullptr); });
+    catcher.onProgressShown = [&](QProgressDialog *dialog) {
+        if (dialog->windowTitle() != progress)
+            return;
+        const std::shared_ptr<usbemu::MotherboardModel> model = chosen.model;
+        model->afterCommands(int(model->commands().size()) + 1, [model, &left] {
+            model->unplug();
+            ConnectionManager::Instance()->update();
+            left = true;
+        });
+    };
+    catcher.onDialog = [&](QDialog *dialog) {
+        if (dialog->windowTitle() == box) {
+            QVERIFY(chosen.unplug());
+            left = true;
+        }
+        dialog->reject();
+    };
+    QSignalSpy log(page, SIGNAL(logmessage(CorvoStudio::LogLevel,QString)));
+    for (DtmBoard &board : choiceBoards)
+        board.model->clearCommands();
+
+    QVERIFY(program(page, log));
+    QVERIFY(left);
+    QTRY_VERIFY(!chosen.find());
+    QStringList boxes;
+    for (const DialogCatcher::Seen &seen : qAsConst(catcher.boxes))
+        boxes << seen.title + QLatin1Char('|') + seen.text;
+    QCOMPARE(boxes, QStringList({"Programming failed|Programming the DTM selector firmware went wrong"}));
+    // Whether the compare's report or the board's leaving reaches the page
+    // first: the program step may have begun on the board that has gone.
+    QStringList lines = logLines(log);
+    if (progress == QLatin1String("Checking hexfile"))
+        lines.removeAll(QStringLiteral("1 Programming the DTM selector firmware"));
+    QStringList expected{"1 Checking HEX file", "1 Programming the DTM selector firmware",
+                         "2 Programming the DTM selector firmware went wrong"};
+    if (progress == QLatin1String("Checking hexfile"))
+        expected.removeAt(1);
+    QCOMPARE(lines, expected);
+    QCOMPARE(commandsOfOthers(allDtmBoards(), &chosen), QString());
+    // The list names no board in its place.
+    QTRY_COMPARE(dtmBoards(), QStringList({choiceBoards[0].name(), choiceBoards[2].name()}));
+    QCOMPARE(dtmList()->currentIndex(), -1);
+}
+
+void tst_Qenb7InShell::dtmChoiceWhileBoardsComeAndGo_data()
+{
+    // What happens after the user chose the second of three boards: a board
+    // leaves or arrives ("return <n>"), the user chooses the entry of
+    // another board with the mouse.
+    QTest::addColumn<QStringList>("steps");
+    // The board of the current entry then, which Program writes; -1: no
+    // entry current, and Program shows the "Board not connected" box.
+    QTest::addColumn<int>("current");
+
+    QTest::newRow("the chosen board leaves") << QStringList({"leave 1"}) << -1;
+    QTest::newRow("it comes back") << QStringList({"leave 1", "return 1"}) << 1;
+    QTest::newRow("the user chose another meanwhile") << QStringList({"leave 1", "choose 2", "return 1"}) << 2;
+    QTest::newRow("another board arrives") << QStringList({"leave 1", "return 3"}) << -1;
+    QTest::newRow("another board arrives, then the chosen one") << QStringList({"leave 1", "return 3", "return 1"})
+                                                                 << 1;
+    QTest::newRow("the first board leaves too") << QStringList({"leave 1", "leave 0"}) << -1;
+}
+
+void tst_Qenb7InShell::dtmChoiceWhileBoardsComeAndGo()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, current);
+    auto cleanup = qScopeGuard([this] {
+        for (DtmBoard &board : choiceBoards)
+            board.unplug();
+    });
+    QWidget *page = dtmPageWithSecondBoardChosen();
+    QVERIFY(page);
+
+    for (const QString &step : qAsConst(steps)) {
+        DtmBoard &board = choiceBoards[step.section(QLatin1Char(' '), 1).toInt()];
+        if (step.startsWith(QLatin1String("choose"))) {
+            QVERIFY(comboboxchoice::chooseWithMouse(dtmList(), dtmList()->findText(board.name())));
+            continue;
+        }
+        QVERIFY(step.startsWith(QLatin1String("leave")) ? board.unplug() : board.plugIn());
+        // The page has heard of the change once its list is the manager's.
+        QStringList listed;
+        for (const DtmBoard &each : choiceBoards) {
+            if (each.find())
+                listed << each.name();
+        }
+        QTRY_COMPARE(dtmBoards(), listed);
+    }
+    QCOMPARE(qobject_cast<QScrollArea *>(window->centralWidget())->widget(), page);
+    QCOMPARE(dtmList()->currentIndex() < 0 ? QString() : dtmList()->currentText(),
+             current < 0 ? QString() : choiceBoards[current].name());
+
+    BoardNotConnectedCatcher dialogs;
+    QSignalSpy log(page, SIGNAL(logmessage(CorvoStudio::LogLevel,QString)));
+    for (DtmBoard &board : choiceBoards)
+        board.model->clearCommands();
+    DtmBoard *programmed = current < 0 ? nullptr : &choiceBoards[current];
+    if (!programmed) {
+        QCOMPARE(DialogCatcher::clickOn(page->findChild<QPushButton *>(QStringLiteral("programButton"))), QString());
+        QTRY_COMPARE(dialogs.seen(), BoardNotConnectedCatcher::boxAlone());
+        QCOMPARE(log.count(), 0);
+    } else {
+        QVERIFY(program(page, log));
+        QCOMPARE(logLines(log).last(), QStringLiteral("1 DTM selector is now programmed onto the device."));
+        QCOMPARE(dialogs.seen(), QStringList());
+        QVERIFY(!chipWrites(*programmed->model).isEmpty());
+        QCOMPARE(programmed->model->commandCount(0x01), 1);
+    }
+    // No other board was written, erased or reset: it heard nothing at all.
+    QCOMPARE(commandsOfOthers(allDtmBoards(), programmed), QString());
+}
+
+void tst_Qenb7InShell::dtmOpenListKeepsItsRows_data()
+{
+    QTest::addColumn<bool>("keys");
+    QTest::newRow("keys: F4, Down, a board arrives, Return") << true;
+    QTest::newRow("mouse: open, a board arrives, click on the second row") << false;
+}
+
+// The page lists boards 0 and 2 (board 1 is away). The user opens the list
+// and points at the second row; board 1 comes back meanwhile. The rows stay
+// as they are while the list is open, so the user's pick is board 2, and
+// Program writes board 2 alone.
+void tst_Qenb7InShell::dtmOpenListKeepsItsRows()
+{
+    QFETCH(bool, keys);
+    auto cleanup = qScopeGuard([this] {
+        for (DtmBoard &board : choiceBoards)
+            board.unplug();
+    });
+    QVERIFY(choiceBoards[0].plugIn());
+    QVERIFY(choiceBoards[2].plugIn());
+    QWidget *page = showDtmPage();
+    QVERIFY(page);
+    QComboBox *list = dtmList();
+    QTRY_COMPARE(dtmBoards(), QStringList({choiceBoards[0].name(), choiceBoards[2].name()}));
+    QCOMPARE(list->currentText(), choiceBoards[0].name());
+
+    // The announcements of the board list that reached the window, heard
+    // after the page.
+    int heard = 0;
+    QObject listener;
+    connect(ConnectionManager::Instance(), &ConnectionManager::updated, &listener, [&heard] { ++heard; },
+            Qt::QueuedConnection);
+    const auto arrive = [&] {
+        const int before = heard;
+        QVERIFY(choiceBoards[1].plugIn());
+        QTRY_VERIFY(heard > before);
+        QVERIFY(list->view()->isVisible());
+        QCOMPARE(dtmBoards(), QStringList({choiceBoards[0].name(), choiceBoards[2].name()}));
+    };
+    if (keys) {
+        QTest::keyClick(list, Qt::Key_F4);
+        QTRY_VERIFY(list->view()->isVisible());
+        QTest::keyClick(list->view(), Qt::Key_Down);
+        QCOMPARE(list->view()->currentIndex().data().toString(), choiceBoards[2].name());
+        arrive();
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        QTRY_VERIFY(!list->view()->isVisible());
+    } else {
+        QVERIFY(comboboxchoice::chooseWithMouse(list, 1, arrive));
+    }
+    // The list takes the board that came back once it has closed.
+    QTRY_COMPARE(dtmBoards(), QStringList({choiceBoards[0].name(), choiceBoards[1].name(), choiceBoards[2].name()}));
+    QCOMPARE(list->currentText(), choiceBoards[2].name());
+
+    BoardNotConnectedCatcher dialogs;
+    QSignalSpy log(page, SIGNAL(logmessage(CorvoStudio::LogLevel,QString)));
+    for (DtmBoard &board : choiceBoards)
+        board.model->clearCommands();
+    QVERIFY(program(page, log));
+    QCOMPARE(logLines(log).last(), QStringLiteral("1 DTM selector is now programmed onto the device."));
+    QVERIFY(!chipWrites(*choiceBoards[2].model).isEmpty());
+    QCOMPARE(commandsOfOthers(allDtmBoards(), &choiceBoards[2]), QString());
+    QCOMPARE(dialogs.seen(), QStringList());
 }
 
 QTEST_MAIN(tst_Qenb7InShell)
