@@ -1,6 +1,7 @@
 // The main window with the two test plug-ins that lie beside this test's
 // executable (ids 10 and 20), as the program finds its plug-ins.
 #include "basewidget.h"
+#include "boardleaving.h"
 #include "boardnotconnected.h"
 #include "chipwrites.h"
 #include "comboboxchoice.h"
@@ -976,19 +977,16 @@ void tst_MainWindow::defaultSettingsRunEndsOnItsBoard()
     QComboBox *boards = startDefaultSettings(models);
     QVERIFY(boards);
     QVERIFY(comboboxchoice::chooseWithMouse(boards, 1));
-    usbemu::MotherboardModel *chosen = nullptr;
+    std::shared_ptr<usbemu::MotherboardModel> chosen;
     for (const auto &model : qAsConst(models)) {
         if (model->boardId() == boards->currentData().toInt())
-            chosen = model.get();
+            chosen = model;
     }
     QVERIFY(chosen);
 
     DialogCatcher catcher;
     catcher.answer = QMessageBox::Ok;
-    catcher.onProgressShown = [&](QProgressDialog *dialog) {
-        if (dialog->windowTitle() == moment)
-            chosen->afterCommands(int(chosen->commands().size()) + commandsIn, [chosen] { chosen->unplug(); });
-    };
+    catcher.onProgressShown = boardleaving::leaveDuring(moment, chosen, commandsIn);
     catcher.onBox = [&](QMessageBox *shown) {
         if (shown->windowTitle() == moment) {
             chosen->unplug();
@@ -1006,7 +1004,7 @@ void tst_MainWindow::defaultSettingsRunEndsOnItsBoard()
 
     const auto othersReceivedNothing = [&models, chosen] {
         for (const auto &model : qAsConst(models)) {
-            if (model.get() != chosen && !model->commands().empty()) {
+            if (model != chosen && !model->commands().empty()) {
                 qWarning("%s", qPrintable(commandsText(*model)));
                 return false;
             }

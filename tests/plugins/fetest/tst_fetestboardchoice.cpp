@@ -5,6 +5,7 @@
 // also while its drop-down is open.
 #include "fetestfixture.h"
 
+#include "boardleaving.h"
 #include "chipwrites.h"
 #include "comboboxchoice.h"
 #include "evaluationview.h"
@@ -284,16 +285,7 @@ void tst_FetestBoardChoice::runEndsOnItsBoard()
     std::atomic<bool> left{false};
     // A moment the run never reached must not come in a later test.
     auto forgetMoment = qScopeGuard([&chosen] { chosen.model->afterCommands(0, nullptr); });
-    watcher.catcher.onProgressShown = [&](QProgressDialog *dialog) {
-        if (dialog->windowTitle() != progress)
-            return;
-        const std::shared_ptr<usbemu::MotherboardModel> model = chosen.model;
-        model->afterCommands(int(model->commands().size()) + 1, [model, &left] {
-            model->unplug();
-            ConnectionManager::Instance()->update();
-            left = true;
-        });
-    };
+    watcher.catcher.onProgressShown = boardleaving::leaveDuring(progress, chosen.model, 1, [&left] { left = true; });
     watcher.beforeClosing = [&](QMessageBox *shown) {
         if (shown->windowTitle() == box) {
             QVERIFY(chosen.unplug());

@@ -1,6 +1,7 @@
 // Program, verify, read out and reset through the programming page on an
 // emulated motherboard, and how every result reaches the user: the status
 // lamp, the log and the message box.
+#include "boardleaving.h"
 #include "programfixture.h"
 #include "programpage.h"
 
@@ -829,11 +830,11 @@ void TestProgrammingOperations::boardLeavesDuringARun()
     child<QCheckBox>(*page, "verifyAfterProgram")->setChecked(true);
 
     ModalWatcher watcher;
+    const auto leaving = boardleaving::leaveDuring(moment, model, commandsIn);
     watcher.onProgressShown = [&](QProgressDialog *dialog) {
         if (dialog->windowTitle() == QLatin1String("Verification progress") && fault == QLatin1String("mismatch"))
             model->chip(0).loadFlash(0x1A, {0x00});
-        if (dialog->windowTitle() == moment)
-            model->afterCommands(int(model->commands().size()) + commandsIn, leave);
+        leaving(dialog);
     };
     watcher.onBox = [&](QMessageBox *shown) {
         if (shown->windowTitle() == moment) {

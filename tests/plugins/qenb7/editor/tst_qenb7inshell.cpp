@@ -7,6 +7,7 @@
 // Program with no board listed, and its Program ending on the board it began
 // on.
 #include "basewidget.h"
+#include "boardleaving.h"
 #include "boardnotconnected.h"
 #include "chipwrites.h"
 #include "comboboxchoice.h"
@@ -538,16 +539,7 @@ void tst_Qenb7InShell::dtmProgrammingEndsOnItsBoard()
     std::atomic<bool> left{false};
     // A moment the run never reached must not come in a later test.
     auto forgetMoment = qScopeGuard([&chosen] { chosen.model->afterCommands(0, nullptr); });
-    catcher.onProgressShown = [&](QProgressDialog *dialog) {
-        if (dialog->windowTitle() != progress)
-            return;
-        const std::shared_ptr<usbemu::MotherboardModel> model = chosen.model;
-        model->afterCommands(int(model->commands().size()) + 1, [model, &left] {
-            model->unplug();
-            ConnectionManager::Instance()->update();
-            left = true;
-        });
-    };
+    catcher.onProgressShown = boardleaving::leaveDuring(progress, chosen.model, 1, [&left] { left = true; });
     catcher.onDialog = [&](QDialog *dialog) {
         if (dialog->windowTitle() == box) {
             QVERIFY(chosen.unplug());
