@@ -65,8 +65,8 @@ uint SeggerBoard::readAddress(uint address)
 {
     JLinkSeggerWrapper *jlink = JLinkSeggerWrapper::instance();
     QMutexLocker session(jlink->accessLock());
-    jlink->selectByUSBSN(m_probeSerialNumber);
-    jlink->open();
+    if (!openProbe(jlink))
+        return NoWord;
     jlink->setSpeed(SpeedKHz);
     jlink->execCommand(QString::fromLatin1(DeviceCommand));
     jlink->tifSelect(InterfaceSWD);
@@ -87,8 +87,8 @@ bool SeggerBoard::readAddresses(QMap<uint, uint> &addresses)
 
     JLinkSeggerWrapper *jlink = JLinkSeggerWrapper::instance();
     QMutexLocker session(jlink->accessLock());
-    jlink->selectByUSBSN(m_probeSerialNumber);
-    jlink->open();
+    if (!openProbe(jlink))
+        return false;
     jlink->setSpeed(SpeedKHz);
     jlink->execCommand(QString::fromLatin1(DeviceCommand));
     jlink->tifSelect(InterfaceSWD);
@@ -116,13 +116,24 @@ uint SeggerBoard::getFicr()
     uint word = 0;
     {
         QMutexLocker session(jlink->accessLock());
-        jlink->selectByUSBSN(m_probeSerialNumber);
-        jlink->open();
+        if (!openProbe(jlink))
+            return NoWord;
         word = jlink->readU32(FicrAddress);
         jlink->close();
     }
     qDebug().noquote() << m_probeSerialNumber << "Ficr:" << QString::number(word, 16);
     return word;
+}
+
+bool SeggerBoard::openProbe(JLinkSeggerWrapper *jlink)
+{
+    // A probe the library cannot select (it has gone since it was listed)
+    // is not opened: the library would open another probe in its place,
+    // and halt and read the chip behind that one.
+    if (jlink->selectByUSBSN(m_probeSerialNumber) < 0)
+        return false;
+    jlink->open();
+    return true;
 }
 
 QString SeggerBoard::jlinkLibraryPath()

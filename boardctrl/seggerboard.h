@@ -6,6 +6,8 @@
 
 #include <QMap>
 
+class JLinkSeggerWrapper;
+
 // One connected Segger J-Link probe in the board registry. The manager makes
 // one per probe serial number the J-Link library lists; the board has no
 // transport. Register reads open the probe for the length of one call, in
@@ -28,10 +30,15 @@ public:
     // Ends the board thread's event loop.
     void stop() override;
 
+    // What a read gives when the library cannot select this probe (it has
+    // gone): nothing is opened, halted or read then, on any probe.
+    static constexpr uint NoWord = 0xFFFFFFFF;
+
     // The 32-bit word at `address` of the chip behind the probe.
     uint readAddress(uint address);
     // Replaces each value of the map with the word read at its key, in one
-    // block read from the lowest to the highest key. Always true.
+    // block read from the lowest to the highest key. False, with the map
+    // as it was, when the library cannot select this probe.
     bool readAddresses(QMap<uint, uint> &addresses);
     // The word at 0x10000000.
     uint getFicr();
@@ -45,5 +52,9 @@ public:
     static QString jlinkLibraryPath();
 
 private:
+    // Selects this probe in the library and opens it; false, with nothing
+    // opened, when the library does not know it.
+    bool openProbe(JLinkSeggerWrapper *jlink);
+
     uint m_probeSerialNumber = 0;
 };

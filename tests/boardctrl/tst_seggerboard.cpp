@@ -61,6 +61,7 @@ private slots:
     void readAddresses_data();
     void readAddresses();
     void readWithoutTarget();
+    void probeThatHasGone();
     void ficr();
     void stopEndsThread();
     void seggerConnection();
@@ -201,11 +202,30 @@ void tst_SeggerBoard::readWithoutTarget()
     QVERIFY(board.readAddresses(map));
     QCOMPARE(map.values(), (QList<uint>{0, 0}));
 
-    // A probe that is not there is driven through the whole access too.
+}
+
+// A probe that has gone since it was listed is not opened: the library
+// would open another probe in its place, and the reads would halt and read
+// the chip behind that one.
+void tst_SeggerBoard::probeThatHasGone()
+{
     SeggerBoard absent(nullptr, 12345u);
+    const std::vector<std::string> selectOnly{"JLINKARM_EMU_SelectByUSBSN 12345"};
     m_emu->clearCalls();
-    QCOMPARE(absent.readAddress(0x10000010), 0xFFFFFFFFu);
-    QCOMPARE(int(m_emu->calls().size()), 9);
+    QCOMPARE(absent.readAddress(0x10000010), SeggerBoard::NoWord);
+    QCOMPARE(m_emu->calls(), selectOnly);
+
+    QMap<uint, uint> map{{0x10000010, 7}, {0x10000014, 7}};
+    m_emu->clearCalls();
+    QVERIFY(!absent.readAddresses(map));
+    QCOMPARE(map.values(), (QList<uint>{7, 7}));
+    QCOMPARE(m_emu->calls(), selectOnly);
+
+    m_emu->clearCalls();
+    QCOMPARE(absent.getFicr(), SeggerBoard::NoWord);
+    QCOMPARE(m_emu->calls(), selectOnly);
+    QVERIFY(!m_emu->isOpen());
+    QVERIFY(!m_emu->isHalted());
 }
 
 void tst_SeggerBoard::ficr()

@@ -135,10 +135,7 @@ void NotSupportedModule::boardDisconnected()
 
 bool NotSupportedModule::readAddresses(QMap<uint, uint> &registers)
 {
-    if (!probe)
-        return false;
-    probe->readAddresses(registers);
-    return true;
+    return probe && probe->readAddresses(registers);
 }
 
 uint NotSupportedModule::serialNumber()

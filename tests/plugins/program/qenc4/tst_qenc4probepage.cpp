@@ -669,7 +669,10 @@ void tst_QenC4ProbePage::operationEndsOnItsProbe()
     if (leaves == QLatin1String("during") || leaves == QLatin1String("after"))
         announce();
 
-    QCOMPARE(probesAccessed(m_emu->calls()), leaves == QLatin1String("dialog") ? none() : QList<uint>{chosen});
+    // A probe gone before the read after the run is read through by
+    // nothing, also while the board library has not yet heard of it.
+    const bool goneBeforeTheRead = leaves == QLatin1String("dialog") || leaves == QLatin1String("during");
+    QCOMPARE(probesAccessed(m_emu->calls()), goneBeforeTheRead ? none() : QList<uint>{chosen});
     if (!leaves.isEmpty()) {
         QCOMPARE(list->count(), 2);
         QCOMPARE(list->currentIndex(), -1);
