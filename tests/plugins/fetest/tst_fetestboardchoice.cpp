@@ -13,6 +13,7 @@
 #include "pluginhelpers.h"
 #include "qenm5.h"
 #include "studiopluginprototype.h"
+#include "updatesheard.h"
 #include "widgetfactory.h"
 
 #include <QAbstractItemView>
@@ -437,14 +438,11 @@ void tst_FetestBoardChoice::openListKeepsItsRows()
 
     // The announcements of the board list that reached the window, heard
     // after the page.
-    int heard = 0;
-    QObject listener;
-    connect(ConnectionManager::Instance(), &ConnectionManager::updated, &listener, [&heard] { ++heard; },
-            Qt::QueuedConnection);
+    const UpdatesHeard heard;
     const auto arrive = [&] {
-        const int before = heard;
+        const int before = heard.count();
         QVERIFY(boards[1].plugIn("FE-CHOICE-1"));
-        QTRY_VERIFY(heard > before);
+        QTRY_VERIFY(heard.count() > before);
         QVERIFY(list->view()->isVisible());
         QCOMPARE(itemTexts(list), QStringList({"Board 0", "Board 2"}));
     };

@@ -21,6 +21,7 @@
 #include "pluginhelpers.h"
 #include "qenl3chip.h"
 #include "qenm5.h"
+#include "updatesheard.h"
 #include "usbemulator.h"
 #include "studiopluginprototype.h"
 #include "widgetfactory.h"
@@ -671,14 +672,11 @@ void tst_Qenb7InShell::dtmOpenListKeepsItsRows()
 
     // The announcements of the board list that reached the window, heard
     // after the page.
-    int heard = 0;
-    QObject listener;
-    connect(ConnectionManager::Instance(), &ConnectionManager::updated, &listener, [&heard] { ++heard; },
-            Qt::QueuedConnection);
+    const UpdatesHeard heard;
     const auto arrive = [&] {
-        const int before = heard;
+        const int before = heard.count();
         QVERIFY(choiceBoards[1].plugIn());
-        QTRY_VERIFY(heard > before);
+        QTRY_VERIFY(heard.count() > before);
         QVERIFY(list->view()->isVisible());
         QCOMPARE(dtmBoards(), QStringList({choiceBoards[0].name(), choiceBoards[2].name()}));
     };
