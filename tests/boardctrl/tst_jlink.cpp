@@ -252,15 +252,15 @@ void tst_JLinkNotLoaded::defaults()
 
 void tst_JLinkNotLoaded::probeBoardsReadNothing()
 {
+    // No library selects the probe: nothing is opened or read, and the map
+    // stays as it was.
     SeggerBoard board(nullptr, 480212345u);
-    QCOMPARE(board.readAddress(0x10000010), 0xFFFFFFFFu);
-    // The map keeps its keys; the values come from a buffer never filled.
+    QCOMPARE(board.readAddress(0x10000010), SeggerBoard::NoWord);
     QMap<uint, uint> map{{0x10000010, 5}, {0x10001004, 5}};
-    QTest::ignoreMessage(QtDebugMsg, "startadress: 10000010 size: 3fe");
-    QTest::ignoreMessage(QtDebugMsg, "no function loaded");
-    QVERIFY(board.readAddresses(map));
+    QVERIFY(!board.readAddresses(map));
     QCOMPARE(map.keys(), (QList<uint>{0x10000010, 0x10001004}));
-    QCOMPARE(map.values(), (QList<uint>{0, 0}));
+    QCOMPARE(map.values(), (QList<uint>{5, 5}));
+    QCOMPARE(board.getFicr(), SeggerBoard::NoWord);
 }
 
 void tst_JLinkNotLoaded::managerMakesNoBoards()
