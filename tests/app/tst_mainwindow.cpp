@@ -152,6 +152,13 @@ std::shared_ptr<usbemu::MotherboardModel> usedQenL3Board(uint8_t moduleId)
     return model;
 }
 
+// Three such boards, with QenL3 modules of different packages, so that
+// each board's label differs.
+QList<std::shared_ptr<usbemu::MotherboardModel>> threeUsedQenL3Boards()
+{
+    return {usedQenL3Board(25), usedQenL3Board(13), usedQenL3Board(34)};
+}
+
 // The commands a board received, in hex, for a failure message.
 QString commandsText(const usbemu::MotherboardModel &model)
 {
@@ -208,6 +215,8 @@ private slots:
 
 private:
     QenM5 *makeWindow(bool defaultSettings = false);
+    // Ends the window, then every device on the emulated bus.
+    void closeWindowAndBus();
     // Plugs the boards in ("QENM5-CHOICE-<index>"), starts the
     // default-settings mode and waits until its board list shows them all;
     // the list, null when it did not.
@@ -265,6 +274,12 @@ QenM5 *tst_MainWindow::makeWindow(bool defaultSettings)
         qWarning("main window not exposed");
     processDeferredDeletes();
     return m_window.data();
+}
+
+void tst_MainWindow::closeWindowAndBus()
+{
+    m_window.reset();
+    usbemu::reset();
 }
 
 QComboBox *tst_MainWindow::startDefaultSettings(const QList<std::shared_ptr<usbemu::MotherboardModel>> &models)
@@ -750,10 +765,7 @@ void tst_MainWindow::defaultSettingsPageListsABoardArrivingWhileItIsMade()
     QFETCH(bool, identifiedThen);
     QFETCH(int, lateMs);
     auto model = qenL3Motherboard(lateMs);
-    auto cleanup = qScopeGuard([this] {
-        m_window.reset();
-        usbemu::reset();
-    });
+    auto cleanup = qScopeGuard([this] { closeWindowAndBus(); });
     // One start per moment: the board is on the bus before the program
     // starts (moment -1; the window's first update pass finds it while the
     // page is being made), or it arrives at an event of the page's making,
@@ -840,14 +852,8 @@ void tst_MainWindow::defaultSettingsProgramsTheChosenBoard()
 {
     QFETCH(QStringList, steps);
     QFETCH(QString, current);
-    // QenL3 modules of different packages, so that each board's label
-    // differs.
-    QList<std::shared_ptr<usbemu::MotherboardModel>> models{usedQenL3Board(25), usedQenL3Board(13),
-                                                            usedQenL3Board(34)};
-    auto cleanup = qScopeGuard([this] {
-        m_window.reset();
-        usbemu::reset();
-    });
+    QList<std::shared_ptr<usbemu::MotherboardModel>> models = threeUsedQenL3Boards();
+    auto cleanup = qScopeGuard([this] { closeWindowAndBus(); });
     QComboBox *boards = startDefaultSettings(models);
     QVERIFY(boards);
     ConnectionManager *manager = ConnectionManager::Instance();
@@ -968,12 +974,8 @@ void tst_MainWindow::defaultSettingsRunEndsOnItsBoard()
     QFETCH(int, commandsIn);
     QFETCH(QStringList, progress);
     QFETCH(QString, box);
-    QList<std::shared_ptr<usbemu::MotherboardModel>> models{usedQenL3Board(25), usedQenL3Board(13),
-                                                            usedQenL3Board(34)};
-    auto cleanup = qScopeGuard([this] {
-        m_window.reset();
-        usbemu::reset();
-    });
+    QList<std::shared_ptr<usbemu::MotherboardModel>> models = threeUsedQenL3Boards();
+    auto cleanup = qScopeGuard([this] { closeWindowAndBus(); });
     QComboBox *boards = startDefaultSettings(models);
     QVERIFY(boards);
     QVERIFY(comboboxchoice::chooseWithMouse(boards, 1));
@@ -1042,10 +1044,7 @@ void tst_MainWindow::defaultSettingsOpenListKeepsThePointedEntry_data()
 void tst_MainWindow::defaultSettingsOpenListKeepsThePointedEntry()
 {
     QFETCH(bool, keys);
-    auto cleanup = qScopeGuard([this] {
-        m_window.reset();
-        usbemu::reset();
-    });
+    auto cleanup = qScopeGuard([this] { closeWindowAndBus(); });
     // A board the library saw first has the lowest id: when it comes back
     // it is listed before the others.
     ConnectionManager *manager = ConnectionManager::Instance();
@@ -1057,8 +1056,7 @@ void tst_MainWindow::defaultSettingsOpenListKeepsThePointedEntry()
     manager->update();
     QTRY_COMPARE_WITH_TIMEOUT(manager->numberOfConnectedDevices(), 0, 20000);
 
-    QList<std::shared_ptr<usbemu::MotherboardModel>> models{usedQenL3Board(25), usedQenL3Board(13),
-                                                            usedQenL3Board(34)};
+    QList<std::shared_ptr<usbemu::MotherboardModel>> models = threeUsedQenL3Boards();
     QComboBox *boards = startDefaultSettings(models);
     QVERIFY(boards);
     const int pointed = boards->itemData(1).toInt();
@@ -1081,11 +1079,7 @@ void tst_MainWindow::defaultSettingsOpenListKeepsThePointedEntry()
         QTest::keyClick(list, Qt::Key_Down);
         QCOMPARE(list->currentIndex().row(), 1);
     } else {
-        QTest::mouseClick(boards, Qt::LeftButton, Qt::NoModifier, boards->rect().center());
-        QTRY_VERIFY(list->isVisible());
-        // The list passes over a button release that follows its opening
-        // within a double-click interval.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QVERIFY(comboboxchoice::openWithMouse(boards));
     }
     early->plugIn("QENM5-EARLY");
     QTRY_VERIFY_WITH_TIMEOUT(heard, 20000);
@@ -1095,10 +1089,7 @@ void tst_MainWindow::defaultSettingsOpenListKeepsThePointedEntry()
         QCOMPARE(list->currentIndex().row(), 1);
         QTest::keyClick(list, Qt::Key_Return);
     } else {
-        const QModelIndex entry = list->model()->index(1, boards->modelColumn(), boards->rootModelIndex());
-        const QPoint where = list->visualRect(entry).intersected(list->viewport()->rect()).center();
-        QTest::mouseMove(list->viewport(), where);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+        QVERIFY(comboboxchoice::clickOpenListRow(boards, 1));
     }
     QTRY_VERIFY(!list->isVisible());
     // Listed anew once the list has closed: the early board first, the
@@ -1262,10 +1253,7 @@ void tst_MainWindow::boardFoundDuringWarningIsCompared()
         return false;
     };
     // A failure here leaves no window or boards to the tests after it.
-    auto cleanup = qScopeGuard([this] {
-        m_window.reset();
-        usbemu::reset();
-    });
+    auto cleanup = qScopeGuard([this] { closeWindowAndBus(); });
     makeWindow();
     QTRY_COMPARE_WITH_TIMEOUT(catcher.boxes.size(), 2, 60000);
     QStringList texts;

@@ -86,6 +86,18 @@ struct ChooserWindow
     ComportSelectorComboBox *box = nullptr;
 };
 
+// Waits until the box lists the expected ports (in any order), then checks
+// that it selects the listed port `selected`.
+void expectListing(const ComportSelectorComboBox *box, const QStringList &expected, const QString &selected)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(box->count() == expected.size(), 10000);
+    QStringList listed = listedPorts(*box);
+    listed.sort();
+    QCOMPARE(listed, expected);
+    QCOMPARE(box->portName(), selected);
+    QVERIFY(!box->hasTypedPort());
+}
+
 } // namespace
 
 class tst_ComportSelectorUpdates : public QObject
@@ -215,13 +227,9 @@ void tst_ComportSelectorUpdates::choiceWhilePortsComeAndGo()
     QSignalSpy texts(box, &QComboBox::currentTextChanged);
     QSignalSpy indexes(box, QOverload<int>::of(&QComboBox::currentIndexChanged));
     boardsChange();
-    QTRY_VERIFY_WITH_TIMEOUT(box->count() == expected.size(), 10000);
-    QStringList listed = listedPorts(*box);
-    listed.sort();
-    QCOMPARE(listed, expected);
-
-    QCOMPARE(box->portName(), selected);
-    QVERIFY(!box->hasTypedPort());
+    expectListing(box, expected, selected);
+    if (QTest::currentTestFailed())
+        return;
     // The choice lasts while its port is listed.
     QCOMPARE(box->chosenPort(), userChoice && selected == chosenName ? chosenName : QString());
     // Announced once, with the port it ends on; or not at all.
@@ -316,12 +324,9 @@ void tst_ComportSelectorUpdates::openListKeepsItsRows()
         return;
 
     // Listed anew once the list has closed.
-    QTRY_VERIFY_WITH_TIMEOUT(box->count() == expected.size(), 10000);
-    QStringList listed = listedPorts(*box);
-    listed.sort();
-    QCOMPARE(listed, expected);
-    QCOMPARE(box->portName(), selected);
-    QVERIFY(!box->hasTypedPort());
+    expectListing(box, expected, selected);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(box->chosenPort(), chosen ? selected : QString());
 
     // The port picked in the open list stays while boards come and go, also

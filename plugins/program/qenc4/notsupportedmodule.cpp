@@ -196,7 +196,6 @@ void NotSupportedModule::paintEvent(QPaintEvent *event)
 void NotSupportedModule::chooseProbe(int probeBoardId)
 {
     probe = qobject_cast<SeggerBoard *>(ConnectionManager::Instance()->getBoardByID(probeBoardId));
-    probeSerial = probe ? probe->getSerialNumber() : 0;
 }
 
 bool NotSupportedModule::selectProbeEntry(uint serial)

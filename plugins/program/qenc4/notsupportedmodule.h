@@ -66,6 +66,7 @@ private:
     DeviceChoice *probeChoice = nullptr;
     // Borrowed from the board library; cleared when the probe goes away.
     QPointer<SeggerBoard> probe;
+    // The serial number of the probe the page was made for (its heading).
     uint probeSerial = 0;
     int deviceType = TypeOfDeviceSelectedNone;
 };

@@ -1,8 +1,6 @@
 #include "dtmwidget.h"
 #include "ui_dtmwidget.h"
 
-#include "connectable.h"
-#include "connectionmanager.h"
 #include "devicechoice.h"
 #include "ftdiportreset.h"
 #include "motherboard.h"

@@ -97,31 +97,6 @@ QList<uint> none()
     return {};
 }
 
-// The list's drop-down opened with a click on the box, as a user opens it.
-bool openWithMouse(QComboBox *box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
-    QAbstractItemView *list = box->view();
-    if (!QTest::qWaitFor([list] { return list->isVisible(); }, Timeout))
-        return false;
-    // The list passes over a button release that follows its opening
-    // within a double-click interval: the release of the opening click.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    return true;
-}
-
-// A click on a row of the open drop-down; true once the list has closed.
-bool clickRow(QComboBox *box, int row)
-{
-    QAbstractItemView *list = box->view();
-    const QModelIndex entry = list->model()->index(row, box->modelColumn(), box->rootModelIndex());
-    list->scrollTo(entry);
-    const QPoint where = list->visualRect(entry).intersected(list->viewport()->rect()).center();
-    QTest::mouseMove(list->viewport(), where);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, where);
-    return QTest::qWaitFor([list] { return !list->isVisible(); }, Timeout);
-}
-
 // A click on the tab that holds the widget, then on the widget: what
 // DialogCatcher::clickOn tells.
 QString clickOnItsTab(QPushButton *button)
@@ -903,7 +878,7 @@ void tst_QenC4ProbePage::openListKeepsThePointedProbe()
         QTRY_VERIFY_WITH_TIMEOUT(list->view()->isVisible(), Timeout);
         QTest::keyClick(list->view(), Qt::Key_Down);
     } else {
-        QVERIFY(openWithMouse(list));
+        QVERIFY(comboboxchoice::openWithMouse(list));
     }
     addProbe(Lite2);
     announce();
@@ -913,7 +888,7 @@ void tst_QenC4ProbePage::openListKeepsThePointedProbe()
         QTest::keyClick(list->view(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!list->view()->isVisible(), Timeout);
     } else {
-        QVERIFY(clickRow(list, 1));
+        QVERIFY(comboboxchoice::clickOpenListRow(list, 1));
     }
 
     // Once the list has closed it shows the probe that arrived.
