@@ -488,15 +488,19 @@ void MotherBoard::setVtgCalibrateValues(char *data, int length)
 
 // ---- SPI and I2C -------------------------------------------------------------------------
 
-void MotherBoard::spiMaster(char writeCount, char readCount, char *writeBuffer, char *readBuffer)
+bool MotherBoard::spiMaster(char writeCount, char readCount, char *writeBuffer, char *readBuffer)
 {
     const int n = writeBuffer ? spiCount(writeCount) : 0;
     const int m = readBuffer ? spiCount(readCount) : 0;
     QByteArray out = request(CmdSpiMaster, {n, m});
     out.append(writeBuffer, n);
-    const QByteArray answer = exchange(out, m);
+    // Zero-filled, so bytes the board did not answer read as 0.
+    QByteArray answer(m, '\0');
+    int received = 0;
+    const int sent = command(out, m > 0 ? answer.data() : nullptr, m, &received);
     if (m > 0)
         std::memcpy(readBuffer, answer.constData(), size_t(m));
+    return sent == out.size() && received == m;
 }
 
 void MotherBoard::spiWriteRead(char count, char *writeBuffer, char *readBuffer)

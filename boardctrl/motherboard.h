@@ -115,7 +115,9 @@ public:
     // ---- SPI and I2C ------------------------------------------------------------------
     // Counts are signed bytes: at most 127; negative counts count as 0.
     // Bytes of the read buffer that the board did not answer are set to 0.
-    void spiMaster(char writeCount, char readCount, char *writeBuffer, char *readBuffer);
+    // spiMaster is true when the whole request went out and, with a read,
+    // every byte of the answer came.
+    bool spiMaster(char writeCount, char readCount, char *writeBuffer, char *readBuffer);
     void spiWriteRead(char count, char *writeBuffer, char *readBuffer);
     void spiOpen();
     void spiClose();

@@ -124,7 +124,14 @@ private:
     bool sendPacketPart(const QLineEdit *edit, int byteCount, uchar command, const QString &title,
                         const QString &text);
     bool sendHexBytes(const QString &text, int byteCount, uchar command);
-    void sendFrame(uchar command, uchar argument1, uchar argument2);
+    // False when the frame did not reach the board.
+    bool sendFrame(uchar command, uchar argument1, uchar argument2);
+    // A frame of the set-up; none goes out once one of them was lost.
+    void sendSetUpFrame(uchar command, uchar argument1, uchar argument2);
+    // Whether the board library still lists the board the run began on.
+    bool runBoardListed() const;
+    // The error in the log and the "Board not connected" box.
+    void reportTestNotStarted();
     void waitFrameGap() const;
     void setResultText(const QString &text);
     // A result poll in a second, for the test run under way.
@@ -138,6 +145,10 @@ private:
     int runNumber = 0;
     // A Start Test of this page bound the board of its current entry.
     bool runBegun = false;
+    // The board id the last Start Test bound.
+    int runBoardId = -1;
+    // Every frame of the running set-up so far reached the board.
+    bool setUpWritten = true;
 
     QLabel *header = nullptr;
     QGroupBox *deviceGroup = nullptr;

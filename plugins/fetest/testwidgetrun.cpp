@@ -11,6 +11,7 @@
 
 #include "spinbox.h"
 
+#include "connectionmanager.h"
 #include "motherboard.h"
 
 #include <QComboBox>
@@ -96,6 +97,7 @@ void TestWidget::startTest()
         return;
     }
     runBegun = true;
+    runBoardId = boardId;
     const bool started = programHexOntoChip(motherboard->rfTestFileName(), QStringLiteral("hex"),
                                             tr("Programming the RF Test firmware"), tr("Test firmware on chip"),
                                             tr("Programming of test firmware went wrong"), boardId, 0);
@@ -111,7 +113,12 @@ void TestWidget::programmingFinished(bool success)
     }
     // The firmware starts after the reset that ended programming.
     busyWait(firmwareStartMs);
+    if (!runBoardListed()) {
+        reportTestNotStarted();
+        return;
+    }
     emit logmessage(CorvoStudio::LogStatus, tr("Starting test"));
+    setUpWritten = true;
 
     const char parameters[9] = {
         char(channel->value()),
@@ -128,30 +135,50 @@ void TestWidget::programmingFinished(bool success)
 
     bool setupOk = true;
     const uchar mode = modeOf(testType);
-    if (testType == TypeRxSensitivity) {
+    if (testType == TypeRxSensitivity && setUpWritten) {
         setResultText(tr("N/A"));
         setupOk = sendAddress();
         if (setupOk)
             setupOk = sendContent();
         scheduleResultPoll();
-        sendFrame(CommandRxSensitivitySetup, 1, 0);
+        sendSetUpFrame(CommandRxSensitivitySetup, 1, 0);
     }
     waitFrameGap();
-    sendFrame(CommandSelectMode, mode, 0);
+    sendSetUpFrame(CommandSelectMode, mode, 0);
     waitFrameGap();
-    if (setupOk) {
-        sendFrame(CommandStartMode, mode, 0);
-        testRunning = true;
-    } else {
+    if (!setupOk) {
         emit logmessage(CorvoStudio::LogError, tr("Something went wrong in test initialization"));
+        return;
     }
+    sendSetUpFrame(CommandStartMode, mode, 0);
+    if (!setUpWritten) {
+        // Nothing runs on the board: the result poll of this run is dropped.
+        ++runNumber;
+        reportTestNotStarted();
+        return;
+    }
+    testRunning = true;
+}
+
+bool TestWidget::runBoardListed() const
+{
+    // The firmware's start is waited for without letting events in, so the
+    // departure of a board that left meanwhile has not reached the page
+    // yet; the board library has let it go by then.
+    return motherboard && ConnectionManager::Instance()->getBoardByID(runBoardId) == motherboard;
+}
+
+void TestWidget::reportTestNotStarted()
+{
+    emit logmessage(CorvoStudio::LogError, tr("The test did not start: the board is not connected"));
+    showBoardNotConnected();
 }
 
 void TestWidget::sendParameters(const char *values, int count)
 {
     for (int i = 0; i < count; ++i) {
         waitFrameGap();
-        sendFrame(CommandSetParameter, uchar(i + 1), uchar(values[i]));
+        sendSetUpFrame(CommandSetParameter, uchar(i + 1), uchar(values[i]));
     }
 }
 
@@ -185,7 +212,7 @@ bool TestWidget::sendHexBytes(const QString &text, int byteCount, uchar command)
         waitFrameGap();
         bool ok = false;
         const int value = digits.mid(2 * i, 2).toInt(&ok, 16);
-        sendFrame(command, uchar(i), ok ? uchar(value) : 0);
+        sendSetUpFrame(command, uchar(i), ok ? uchar(value) : 0);
     }
     return true;
 }
@@ -264,14 +291,22 @@ void TestWidget::setResultText(const QString &text)
         resultLabel->setText(text);
 }
 
-void TestWidget::sendFrame(uchar command, uchar argument1, uchar argument2)
+bool TestWidget::sendFrame(uchar command, uchar argument1, uchar argument2)
 {
     // Only a message box of the set-up lets events in, and with them the
     // board's disconnection: a frame for a board that has gone is dropped.
     if (!motherboard)
-        return;
+        return false;
     char frame[3] = {char(command), char(argument1), char(argument2)};
-    motherboard->spiMaster(3, 0, frame, nullptr);
+    return motherboard->spiMaster(3, 0, frame, nullptr);
+}
+
+void TestWidget::sendSetUpFrame(uchar command, uchar argument1, uchar argument2)
+{
+    // A set-up that lost a frame is not completed: the firmware would run a
+    // test set up in part.
+    if (setUpWritten)
+        setUpWritten = sendFrame(command, argument1, argument2);
 }
 
 void TestWidget::waitFrameGap() const

@@ -256,18 +256,31 @@ void TestMotherBoard::commandTable_data()
         m.queueSpiReply({1, 2, 3});
         char out[] = {char(0xAA), char(0xBB)};
         char in[3] = {};
-        b.spiMaster(2, 3, out, in);
+        const bool done = b.spiMaster(2, 3, out, in);
         const auto frames = m.spiFrames();
-        return QVariant(fixture::hex(QByteArray(in, 3)) + " / " + hexOf(frames.at(0).sent));
-    }, {"0a 02 03 aa bb", "<3"}, QString("01 02 03 / aa bb"));
+        return QVariant(fixture::hex(QByteArray(in, 3)) + " / " + hexOf(frames.at(0).sent) + " / "
+                        + (done ? "done" : "failed"));
+    }, {"0a 02 03 aa bb", "<3"}, QString("01 02 03 / aa bb / done"));
+    row("SPI master: write only", [](MotherBoard &b, MotherboardModel &m) {
+        char out[] = {3, 1, 0};
+        const bool done = b.spiMaster(3, 0, out, nullptr);
+        return QVariant(hexOf(m.spiFrames().at(0).sent) + " / " + (done ? "done" : "failed"));
+    }, {"0a 03 00 03 01 00"}, QString("03 01 00 / done"));
     row("SPI master: short answer zero-fills", [](MotherBoard &b, MotherboardModel &m) {
         m.queueSpiReply({1, 2, 3});
         m.setAnswerFault(0x0A, Fault::Short, 1);
         char out[] = {0x11};
         char in[3] = {9, 9, 9};
-        b.spiMaster(1, 3, out, in);
-        return QVariant(fixture::hex(QByteArray(in, 3)));
-    }, {"0a 01 03 11", "<3"}, QString("01 00 00"));
+        const bool done = b.spiMaster(1, 3, out, in);
+        return QVariant(fixture::hex(QByteArray(in, 3)) + " / " + (done ? "done" : "failed"));
+    }, {"0a 01 03 11", "<3"}, QString("01 00 00 / failed"));
+    // The request cannot be written: the board has left the bus.
+    row("SPI master: the board has gone", [](MotherBoard &b, MotherboardModel &m) {
+        m.unplug();
+        char out[] = {3, 1, 0};
+        const bool done = b.spiMaster(3, 0, out, nullptr);
+        return QVariant(QString::number(m.spiFrames().size()) + " / " + (done ? "done" : "failed"));
+    }, {}, QString("0 / failed"));
     row("SPI write/read", [](MotherBoard &b, MotherboardModel &m) {
         m.queueSpiReply({0x55, 0x66});
         char out[] = {0x0A, 0x0B};

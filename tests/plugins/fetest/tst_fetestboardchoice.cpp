@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 
 #include <atomic>
+#include <functional>
 
 using namespace fetestfixture;
 
@@ -48,6 +49,28 @@ QStringList boxTexts(const QList<Box> &boxes)
     return texts;
 }
 
+// Acts on each log line of a page as the page emits it, before the page
+// goes on. The page's signal comes from the plug-in library: connected by
+// signature.
+class LogListener : public QObject
+{
+    Q_OBJECT
+
+public:
+    LogListener(QObject *page, std::function<void(const QString &)> onLine)
+        : onLine(std::move(onLine))
+    {
+        connect(page, SIGNAL(logmessage(CorvoStudio::LogLevel,QString)), this,
+                SLOT(heard(CorvoStudio::LogLevel,QString)));
+    }
+
+private slots:
+    void heard(CorvoStudio::LogLevel, const QString &text) { onLine(text); }
+
+private:
+    std::function<void(const QString &)> onLine;
+};
+
 } // namespace
 
 class tst_FetestBoardChoice : public QObject
@@ -61,6 +84,8 @@ private slots:
     void cleanup();
     void runEndsOnItsBoard_data();
     void runEndsOnItsBoard();
+    void testOfABoardGoneDoesNotStart_data();
+    void testOfABoardGoneDoesNotStart();
     void choiceWhileBoardsComeAndGo_data();
     void choiceWhileBoardsComeAndGo();
     void noBoardLeftShowsAnotherPage();
@@ -193,7 +218,8 @@ bool tst_FetestBoardChoice::start(const QSignalSpy &log)
         for (int i = before; i < log.count(); ++i) {
             const QString text = log.at(i).at(1).toString();
             if (text == QLatin1String("Starting test") || text == QLatin1String("Will not start test")
-                || text == QLatin1String("Something went wrong in test initialization"))
+                || text == QLatin1String("Something went wrong in test initialization")
+                || text == QLatin1String("The test did not start: the board is not connected"))
                 return true;
         }
         return false;
@@ -319,6 +345,95 @@ void tst_FetestBoardChoice::runEndsOnItsBoard()
     // The list names no board in its place.
     QTRY_COMPARE(itemTexts(devices()), QStringList({"Board 0", "Board 2"}));
     QCOMPARE(devices()->currentIndex(), -1);
+}
+
+void tst_FetestBoardChoice::testOfABoardGoneDoesNotStart_data()
+{
+    QTest::addColumn<QString>("test");
+    // The chosen board leaves with the reset that ends programming, while
+    // the firmware starts (-1), or once it received that many set-up frames.
+    QTest::addColumn<int>("framesBefore");
+    QTest::addColumn<QStringList>("log");
+
+    const QStringList programmed{"1 Checking HEX file", "1 Programming the RF Test firmware",
+                                 "1 Test firmware on chip"};
+    const QString notStarted = QStringLiteral("2 The test did not start: the board is not connected");
+    QTest::newRow("TX carrier, while the firmware starts") << TxCarrier << -1 << programmed + QStringList{notStarted};
+    QTest::newRow("TX carrier, during the parameters")
+        << TxCarrier << 3 << programmed + QStringList{"1 Starting test", notStarted};
+    // The frame that selects the mode is the last one the board takes.
+    QTest::newRow("TX carrier, before the start frame")
+        << TxCarrier << 10 << programmed + QStringList{"1 Starting test", notStarted};
+    QTest::newRow("RX sensitivity, while the firmware starts")
+        << RxSensitivity << -1 << programmed + QStringList{notStarted};
+    QTest::newRow("RX sensitivity, during the address")
+        << RxSensitivity << 11 << programmed + QStringList{"1 Starting test", notStarted};
+}
+
+// The user chooses the second of three boards and clicks Start Test; the
+// firmware goes onto the chip, and the board leaves before the test runs.
+// The test is not reported as started: the log says it did not start, the
+// page shows the "Board not connected" box once, no frame follows the first
+// one lost, the test is never started and no result is asked for.
+void tst_FetestBoardChoice::testOfABoardGoneDoesNotStart()
+{
+    QFETCH(QString, test);
+    QFETCH(int, framesBefore);
+    QFETCH(QStringList, log);
+
+    QWidget *page = openPage(test);
+    QVERIFY(page);
+    QTRY_COMPARE(itemTexts(devices()), QStringList({"Board 0", "Board 1", "Board 2"}));
+    QVERIFY(comboboxchoice::chooseWithMouse(devices(), 1));
+    Motherboard &chosen = boards[1];
+    if (test == RxSensitivity) {
+        page->findChild<QLineEdit *>(QStringLiteral("addressEdit"))->setText(QLatin1String(DefaultAddressText));
+        page->findChild<QLineEdit *>(QStringLiteral("contentEdit"))->setText(QLatin1String(DefaultContentText));
+    }
+
+    MessageBoxes watcher;
+    auto forgetMoment = qScopeGuard([&chosen] {
+        chosen.model->afterCommands(0, nullptr);
+        chosen.model->unplugAfterTransfers(0);
+    });
+    const auto model = chosen.model;
+    // Armed as the page logs the step before that moment.
+    const LogListener moment(page, [&](const QString &text) {
+        if (framesBefore < 0 && text == QLatin1String("Test firmware on chip")) {
+            // The reset that starts the firmware is the board's last command.
+            model->afterCommands(int(model->commands().size()) + 1, [model] {
+                model->unplug();
+                ConnectionManager::Instance()->update();
+            });
+        } else if (framesBefore >= 0 && text == QLatin1String("Starting test")) {
+            model->unplugAfterTransfers(framesBefore);
+        }
+    });
+    QSignalSpy logged(page, SIGNAL(logmessage(CorvoStudio::LogLevel,QString)));
+    for (const Motherboard &board : boards)
+        board.model->clearCommands();
+    const size_t frames = chosen.frameCount();
+
+    QVERIFY(start(logged));
+    QStringList lines;
+    for (const QList<QVariant> &line : logged)
+        lines << QStringLiteral("%1 %2").arg(line.at(0).toInt()).arg(line.at(1).toString());
+    QCOMPARE(lines, log);
+    QCOMPARE(boxTexts(watcher.boxes), QStringList({"Board not connected|" + BoardNotConnectedText}));
+    const QStringList setUp = chosen.frames(frames);
+    QCOMPARE(setUp.size(), std::max(framesBefore, 0));
+    for (const QString &frame : setUp)
+        QVERIFY2(!frame.startsWith(QLatin1String("3 ")), qPrintable(frame));
+    QCOMPARE(commandsOfOthers(&chosen), QString());
+
+    // The board library lets the board go; no result poll of the run that
+    // did not start asks for it later.
+    ConnectionManager::Instance()->update();
+    QTRY_VERIFY_WITH_TIMEOUT(!chosen.find(), Timeout);
+    QTest::qWait(1500);
+    QCOMPARE(watcher.boxes.size(), 1);
+    QCOMPARE(logged.count(), log.size());
+    QCOMPARE(commandsOfOthers(&chosen), QString());
 }
 
 void tst_FetestBoardChoice::choiceWhileBoardsComeAndGo_data()
