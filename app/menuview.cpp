@@ -10,6 +10,7 @@
 QTreeWidgetItem *MenuView::currentItem = nullptr;
 QTreeWidgetItem *MenuView::initialItem = nullptr;
 bool MenuView::closing = false;
+QList<MenuView *> MenuView::trees;
 
 MenuView::MenuView(QWidget *parent)
     : QTreeWidget(parent)
@@ -26,10 +27,12 @@ MenuView::MenuView(QWidget *parent)
         if (currentItem && currentItem->treeWidget() == this)
             currentItem = nullptr;
     });
+    trees.append(this);
 }
 
 MenuView::~MenuView()
 {
+    trees.removeOne(this);
     disconnect(this, &QTreeWidget::itemPressed, this, nullptr);
     currentItem = nullptr;
     initialItem = nullptr;
@@ -67,17 +70,46 @@ MenuView::PageAddress MenuView::addressOf(const QTreeWidgetItem *item)
             item->data(0, SubIdRole).toInt()};
 }
 
+QTreeWidgetItem *MenuView::itemOf(const PageAddress &address)
+{
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+        QTreeWidgetItem *item = *it;
+        if ((item->flags() & Qt::ItemIsSelectable) && addressOf(item) == address)
+            return item;
+    }
+    return nullptr;
+}
+
 void MenuView::takeUpRemovedCurrentItem()
 {
     const std::optional<PageAddress> removed = std::exchange(removedCurrentItem, std::nullopt);
-    // Another page was requested meanwhile, or the item is gone for good.
+    // Another page was requested or shown meanwhile, or the item is gone for
+    // good.
     if (!removed || currentItem || closing)
         return;
-    for (QTreeWidgetItemIterator it(this); *it; ++it) {
-        QTreeWidgetItem *item = *it;
-        if ((item->flags() & Qt::ItemIsSelectable) && addressOf(item) == *removed) {
-            currentItem = item;
-            showCurrentItem();
+    currentItem = itemOf(*removed);
+    if (currentItem)
+        showCurrentItem();
+}
+
+void MenuView::pageShown(int widgetType, int boardId, int subId)
+{
+    const PageAddress shown{widgetType, boardId, subId};
+    if (belongsToTree(currentItem) && addressOf(currentItem) == shown)
+        return;
+    // The item of the page that gave way is no longer marked, nor taken up
+    // again when its plug-in puts it up anew.
+    if (belongsToTree(currentItem))
+        currentItem->setSelected(false);
+    currentItem = nullptr;
+    for (MenuView *tree : qAsConst(trees))
+        tree->removedCurrentItem.reset();
+    if (widgetType == 0)
+        return;
+    for (MenuView *tree : qAsConst(trees)) {
+        currentItem = tree->itemOf(shown);
+        if (currentItem) {
+            tree->showCurrentItem();
             return;
         }
     }
@@ -115,10 +147,14 @@ void MenuView::items(QTreeWidgetItem *item)
     const int subId = item->data(0, SubIdRole).toInt();
 
     if (widgetType != 0) {
-        if (item != currentItem)
-            emit itemChange(widgetType, boardId, subId);
+        // The current item always stands for the page on show: a press on
+        // any other item asks for its page. The item is current before the
+        // request, so that the page it brings keeps it marked.
+        const bool request = item != currentItem;
         currentItem = item;
         item->setSelected(true);
+        if (request)
+            emit itemChange(widgetType, boardId, subId);
         return;
     }
 

@@ -7,7 +7,8 @@
 // A tree of the main window's left side. The shell makes the fixed groups;
 // plug-ins add items below them. A mouse press on an item that carries a page
 // address requests that page. Both trees share one current item, so the
-// selection always marks the item of the page requested last from a tree.
+// selection always marks the item of the page on show: the shell tells the
+// trees of every page it shows (pageShown), also of those no press asked for.
 class MenuView : public QTreeWidget
 {
     Q_OBJECT
@@ -19,6 +20,11 @@ public:
     // The item under which plug-ins add their items for the menu kind; the
     // invisible root item unless a tree has a group for the kind.
     virtual QTreeWidgetItem *rootItem(int menuKind);
+
+    // The page of that address is on show: the current item stays when it
+    // stands for that page, else the first item of the trees that does
+    // becomes current (selected, its branch open, in sight), or none.
+    static void pageShown(int widgetType, int boardId, int subId);
 
     // The item whose page was requested last; null at start.
     static QTreeWidgetItem *currentItem;
@@ -50,6 +56,8 @@ private:
         }
     };
     static PageAddress addressOf(const QTreeWidgetItem *item);
+    // The first selectable item of this tree that stands for that page.
+    QTreeWidgetItem *itemOf(const PageAddress &address);
 
     // Plug-ins delete their items when boards go; the shared current item
     // is forgotten before it is deleted, so it never dangles.
@@ -63,4 +71,7 @@ private:
     void showCurrentItem();
 
     std::optional<PageAddress> removedCurrentItem;
+
+    // The trees that share the current item, in the order they were made.
+    static QList<MenuView *> trees;
 };

@@ -489,6 +489,14 @@ void QenM5::showPage(int widgetType, int boardId, int subId)
     connect(page, SIGNAL(widgetChange(int,int,int)), this, SLOT(widgetChange(int,int,int)),
             Qt::UniqueConnection);
 
+    // The trees mark the item of the page on show, whoever asked for it.
+    // The overview stands for any address the plug-ins leave to the shell;
+    // its item is "Motherboards".
+    if (qobject_cast<DefaultWidget *>(page))
+        MenuView::pageShown(CorvoStudio::WidgetTypeDefault, 0, 0);
+    else
+        MenuView::pageShown(widgetType, boardId, subId);
+
     updateTitle();
 }
 

@@ -29,6 +29,8 @@ private slots:
     void deletedCurrentItemIsForgotten();
     void currentItemPutUpAgainStaysCurrent_data();
     void currentItemPutUpAgainStaysCurrent();
+    void pageShownWithoutAPress_data();
+    void pageShownWithoutAPress();
 
 private:
     void press(MenuView *tree, QTreeWidgetItem *item);
@@ -317,6 +319,73 @@ void tst_MenuView::currentItemPutUpAgainStaysCurrent()
         press(m_devices, module);
         QCOMPARE(requests.size(), 1);
     }
+}
+
+void tst_MenuView::pageShownWithoutAPress_data()
+{
+    // The user pressed "Module" of board 3; then the shell shows the page of
+    // that address without a press (its own overview, or a page a plug-in
+    // asked for). The item then marked: its text, or none.
+    QTest::addColumn<QList<int>>("shown");
+    QTest::addColumn<QString>("marked");
+    // The plug-in puts its items up anew meanwhile: the items go before the
+    // page changes and come back after, as when a board leaves and returns.
+    QTest::addColumn<bool>("putUpAnew");
+
+    QTest::newRow("the overview") << QList<int>{5, 0, 0} << "Motherboards" << false;
+    QTest::newRow("the overview, the items put up anew") << QList<int>{5, 0, 0} << "Motherboards" << true;
+    QTest::newRow("a page of the other tree") << QList<int>{201, 0, 0} << "Tool" << false;
+    QTest::newRow("a page without an item") << QList<int>{150, 1, 0} << "" << false;
+    QTest::newRow("a page without an item, the items put up anew") << QList<int>{150, 1, 0} << "" << true;
+    QTest::newRow("the page of the pressed item again") << QList<int>{102, 3, 1} << "Module" << false;
+}
+
+// The trees mark only the item of the page on show: a page shown without a
+// press takes the mark off the item pressed last, and a press on that item
+// asks for its page again.
+void tst_MenuView::pageShownWithoutAPress()
+{
+    QFETCH(QList<int>, shown);
+    QFETCH(QString, marked);
+    QFETCH(bool, putUpAnew);
+    QTreeWidgetItem *motherboards = group(m_devices, QStringLiteral("Motherboards"));
+    createMenuItem(QStringLiteral("Tool"), group(m_features, QStringLiteral("Bluetooth")), 201, 0, 0);
+    const auto putUp = [motherboards] {
+        QTreeWidgetItem *board = createMenuItem(QStringLiteral("Board 3"), motherboards, 101, 3, 0);
+        createMenuItem(QStringLiteral("Module"), board, 102, 3, 1);
+    };
+    const auto module = [motherboards] {
+        return motherboards->childCount() > 0 ? motherboards->child(0)->child(0) : nullptr;
+    };
+    putUp();
+    QSignalSpy requests(m_devices, &MenuView::itemChange);
+    press(m_devices, module());
+    QCOMPARE(requests.size(), 1);
+
+    if (putUpAnew)
+        removeChildItems(motherboards, 101);
+    MenuView::pageShown(shown.at(0), shown.at(1), shown.at(2));
+    if (putUpAnew)
+        putUp();
+    QCoreApplication::processEvents();
+
+    const QList<QTreeWidgetItem *> selected = m_features->selectedItems() + m_devices->selectedItems();
+    if (marked.isEmpty()) {
+        QVERIFY(!MenuView::currentItem);
+        QCOMPARE(selected, QList<QTreeWidgetItem *>{});
+    } else {
+        QVERIFY(MenuView::currentItem);
+        QCOMPARE(MenuView::currentItem->text(0), marked);
+        QCOMPARE(selected, QList<QTreeWidgetItem *>{MenuView::currentItem});
+        QCOMPARE(MenuView::currentItem->treeWidget()->currentItem(), MenuView::currentItem);
+    }
+    // A press on the item pressed before asks for its page, unless that
+    // page is on show.
+    press(m_devices, module());
+    QCOMPARE(requests.size(), marked == QLatin1String("Module") ? 1 : 2);
+    QCOMPARE(requests.last(), Request({102, 3, 1}));
+    QCOMPARE(MenuView::currentItem, module());
+    QCOMPARE(m_features->selectedItems() + m_devices->selectedItems(), QList<QTreeWidgetItem *>{module()});
 }
 
 QTEST_MAIN(tst_MenuView)
