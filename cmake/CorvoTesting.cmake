@@ -132,10 +132,17 @@ function(corvo_add_qtest name)
     endif()
     add_test(NAME ${name} COMMAND ${name})
     corvo_set_qtest_properties(${name} "${env}" "${T_LABELS}")
+    # Under Xvfb, Qt's xcb plug-in loads libraries of the desktop at run time
+    # and unloads some of them before the leak check. The fast unwinder stops
+    # in such a library, so the stack of memory the plug-in keeps would never
+    # reach the plug-in and its suppression; the exact unwinder follows it.
+    # Leaks of our own code are reported as before.
+    set(xvfb_env ${env})
+    list(TRANSFORM xvfb_env REPLACE "^(LSAN_OPTIONS=.*)$" "\\1:fast_unwind_on_malloc=0")
     foreach(screen ${T_XVFB_SCREENS})
         add_test(NAME ${name}_xvfb_${screen}
             COMMAND ${CORVO_TEST_SUPPORT_DIR}/run-under-xvfb ${screen} $<TARGET_FILE:${name}>)
-        corvo_set_qtest_properties(${name}_xvfb_${screen} "${env}" "${T_LABELS};xvfb")
+        corvo_set_qtest_properties(${name}_xvfb_${screen} "${xvfb_env}" "${T_LABELS};xvfb")
     endforeach()
 endfunction()
 
