@@ -40,6 +40,15 @@ QTreeWidgetItem *childNamed(QTreeWidgetItem *parent, const QString &text)
     return nullptr;
 }
 
+// The log lines a spy on a page's logmessage heard, "<level> <text>".
+QStringList logLines(const QSignalSpy &logged)
+{
+    QStringList lines;
+    for (const QList<QVariant> &line : logged)
+        lines << QStringLiteral("%1 %2").arg(line.at(0).toInt()).arg(line.at(1).toString());
+    return lines;
+}
+
 // The message boxes shown, in order, as "title|text".
 QStringList boxTexts(const QList<Box> &boxes)
 {
@@ -98,6 +107,9 @@ private:
     // Opens the page of that test as the user does, from the feature tree;
     // null when the window shows no front-end test page then.
     QWidget *openPage(const QString &test);
+    // The page of that test with the second of the three boards chosen
+    // with the mouse; null when that cannot be done.
+    QWidget *openPageOnSecondBoard(const QString &test);
     QWidget *currentPage() const;
     QComboBox *devices() const;
     // The motherboards the board library lists, as the page names them.
@@ -185,6 +197,16 @@ QWidget *tst_FetestBoardChoice::openPage(const QString &test)
         return nullptr;
     QWidget *page = currentPage();
     return page && page->metaObject()->className() == QByteArray("TestWidget") ? page : nullptr;
+}
+
+QWidget *tst_FetestBoardChoice::openPageOnSecondBoard(const QString &test)
+{
+    QWidget *page = openPage(test);
+    if (!page || !QTest::qWaitFor([this] {
+            return itemTexts(devices()) == QStringList({"Board 0", "Board 1", "Board 2"});
+        }, Timeout))
+        return nullptr;
+    return comboboxchoice::chooseWithMouse(devices(), 1) ? page : nullptr;
 }
 
 QWidget *tst_FetestBoardChoice::currentPage() const
@@ -298,10 +320,8 @@ void tst_FetestBoardChoice::runEndsOnItsBoard()
     QFETCH(QStringList, boxes);
     QFETCH(QStringList, log);
 
-    QWidget *page = openPage(test);
+    QWidget *page = openPageOnSecondBoard(test);
     QVERIFY(page);
-    QTRY_COMPARE(itemTexts(devices()), QStringList({"Board 0", "Board 1", "Board 2"}));
-    QVERIFY(comboboxchoice::chooseWithMouse(devices(), 1));
     Motherboard &chosen = boards[1];
     if (test == RxSensitivity)
         page->findChild<QLineEdit *>(QStringLiteral("addressEdit"))->setText(QStringLiteral("01 02"));
@@ -328,9 +348,7 @@ void tst_FetestBoardChoice::runEndsOnItsBoard()
     QVERIFY(left);
     QTRY_VERIFY_WITH_TIMEOUT(!chosen.find(), Timeout);
     QCOMPARE(boxTexts(watcher.boxes), boxes);
-    QStringList lines;
-    for (const QList<QVariant> &line : logged)
-        lines << QStringLiteral("%1 %2").arg(line.at(0).toInt()).arg(line.at(1).toString());
+    QStringList lines = logLines(logged);
     // Whether the compare's report or the board's leaving reaches the page
     // first: the program step may have begun on the board that has gone.
     if (progress == QLatin1String("Checking hexfile"))
@@ -381,10 +399,8 @@ void tst_FetestBoardChoice::testOfABoardGoneDoesNotStart()
     QFETCH(int, framesBefore);
     QFETCH(QStringList, log);
 
-    QWidget *page = openPage(test);
+    QWidget *page = openPageOnSecondBoard(test);
     QVERIFY(page);
-    QTRY_COMPARE(itemTexts(devices()), QStringList({"Board 0", "Board 1", "Board 2"}));
-    QVERIFY(comboboxchoice::chooseWithMouse(devices(), 1));
     Motherboard &chosen = boards[1];
     if (test == RxSensitivity) {
         page->findChild<QLineEdit *>(QStringLiteral("addressEdit"))->setText(QLatin1String(DefaultAddressText));
@@ -415,10 +431,7 @@ void tst_FetestBoardChoice::testOfABoardGoneDoesNotStart()
     const size_t frames = chosen.frameCount();
 
     QVERIFY(start(logged));
-    QStringList lines;
-    for (const QList<QVariant> &line : logged)
-        lines << QStringLiteral("%1 %2").arg(line.at(0).toInt()).arg(line.at(1).toString());
-    QCOMPARE(lines, log);
+    QCOMPARE(logLines(logged), log);
     QCOMPARE(boxTexts(watcher.boxes), QStringList({"Board not connected|" + BoardNotConnectedText}));
     const QStringList setUp = chosen.frames(frames);
     QCOMPARE(setUp.size(), std::max(framesBefore, 0));
@@ -461,10 +474,8 @@ void tst_FetestBoardChoice::choiceWhileBoardsComeAndGo()
     QFETCH(QStringList, steps);
     QFETCH(QString, current);
 
-    QWidget *page = openPage(TxCarrier);
+    QWidget *page = openPageOnSecondBoard(TxCarrier);
     QVERIFY(page);
-    QTRY_COMPARE(itemTexts(devices()), QStringList({"Board 0", "Board 1", "Board 2"}));
-    QVERIFY(comboboxchoice::chooseWithMouse(devices(), 1));
 
     for (const QString &step : qAsConst(steps)) {
         const QString what = step.section(QLatin1Char(' '), 0, 0);
