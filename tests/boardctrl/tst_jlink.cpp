@@ -3,7 +3,7 @@
 #include "seggerboard.h"
 #include "vendorlibrary.h"
 
-#include "jlinkemulator.h"
+#include "jlinkstandin.h"
 #include "managerfixture.h"
 
 #include <QtTest>
@@ -17,12 +17,6 @@ namespace {
 QByteArray standIn()
 {
     return qgetenv("CORVO_JLINK_STAND_IN");
-}
-
-jlinkemu::Control *emulator()
-{
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/libjlinkarm.so");
-    return jlinkemu::attach(QFile::encodeName(path).toStdString());
 }
 
 } // namespace
@@ -48,7 +42,7 @@ private:
 
 void tst_JLinkLibrary::init()
 {
-    m_emu = emulator();
+    m_emu = jlinkStandIn();
     QVERIFY(m_emu);
     m_emu->reset();
 }
@@ -208,7 +202,7 @@ void tst_JLinkNotLoaded::defaults()
     jlinkemu::Control *emu = nullptr;
     JLinkSeggerWrapper *wrapper = JLinkSeggerWrapper::instance();
     if (standIn() == "partial") {
-        emu = emulator();
+        emu = jlinkStandIn();
         QVERIFY(emu);
         QVERIFY(!emu->isComplete());
         emu->reset();
@@ -265,7 +259,7 @@ void tst_JLinkNotLoaded::probeBoardsReadNothing()
 
 void tst_JLinkNotLoaded::managerMakesNoBoards()
 {
-    if (jlinkemu::Control *emu = emulator()) {
+    if (jlinkemu::Control *emu = jlinkStandIn()) {
         emu->reset();
         emu->addProbe(480212345u);
     }

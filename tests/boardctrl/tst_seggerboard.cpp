@@ -3,7 +3,7 @@
 #include "seggerboard.h"
 #include "seggerconnection.h"
 
-#include "jlinkemulator.h"
+#include "jlinkstandin.h"
 #include "managerfixture.h"
 
 #include <QtTest>
@@ -14,12 +14,6 @@ namespace {
 
 constexpr int Timeout = 5000;
 constexpr uint Probe = 480212345u;
-
-jlinkemu::Control *emulator()
-{
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/libjlinkarm.so");
-    return jlinkemu::attach(QFile::encodeName(path).toStdString());
-}
 
 class IdConnection : public Connection
 {
@@ -75,7 +69,7 @@ private:
 
 void tst_SeggerBoard::initTestCase()
 {
-    m_emu = emulator();
+    m_emu = jlinkStandIn();
     QVERIFY(m_emu);
     QVERIFY(JLinkSeggerWrapper::instance()->isLoaded());
 }

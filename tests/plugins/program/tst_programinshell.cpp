@@ -18,7 +18,7 @@
 #include "widgetfactory.h"
 #include "widgetsignalbridge.h"
 
-#include "jlinkemulator.h"
+#include "jlinkstandin.h"
 
 #include <QGridLayout>
 #include <QImage>
@@ -40,12 +40,6 @@ namespace {
 
 constexpr uint Lite = 408012345u;
 constexpr uint Evaluation = 480212345u;
-
-jlinkemu::Control *jlink()
-{
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/libjlinkarm.so");
-    return jlinkemu::attach(QFile::encodeName(path).toStdString());
-}
 
 // The plug-in rows of the about box's grid, "name|version".
 QStringList aboutBoxRows()
@@ -115,8 +109,8 @@ void TestProgramInShell::initTestCase()
 {
     QVERIFY(usbemu::isEmulator());
     usbemu::reset();
-    QVERIFY(jlink());
-    jlink()->reset();
+    QVERIFY(jlinkStandIn());
+    jlinkStandIn()->reset();
     QVERIFY(temp.isValid());
     // The probe page copies the programmer into the temporary folder.
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
@@ -137,7 +131,7 @@ void TestProgramInShell::initTestCase()
 void TestProgramInShell::cleanupTestCase()
 {
     delete tree;
-    jlink()->reset();
+    jlinkStandIn()->reset();
     if (window) {
         // The window ends the board library with it.
         delete window;
@@ -247,8 +241,8 @@ void TestProgramInShell::probeItemsAndPage()
     jlinkemu::QenC4Registers registers;
     registers.configId = 0xFFFF001D;
     for (uint serial : {Lite, Evaluation}) {
-        jlink()->addProbe(serial);
-        jlink()->loadQenC4Registers(serial, registers);
+        jlinkStandIn()->addProbe(serial);
+        jlinkStandIn()->loadQenC4Registers(serial, registers);
     }
     ConnectionManager::Instance()->update();
     QTRY_COMPARE(evaluationBoards->childCount(), 1);
@@ -271,7 +265,7 @@ void TestProgramInShell::probeItemsAndPage()
 
     probePage.reset();
     groupPage.reset();
-    jlink()->reset();
+    jlinkStandIn()->reset();
     ConnectionManager::Instance()->update();
     QTRY_VERIFY(evaluationBoards->isHidden());
 }
@@ -392,10 +386,10 @@ void TestProgramInShell::qenc4PagesFitTheWindow()
     ModalWatcher watcher;
     jlinkemu::QenC4Registers registers;
     registers.configId = 0xFFFF001D;
-    jlink()->reset();
+    jlinkStandIn()->reset();
     for (uint serial : {Lite, Evaluation}) {
-        jlink()->addProbe(serial, chipAnswers);
-        jlink()->loadQenC4Registers(serial, registers);
+        jlinkStandIn()->addProbe(serial, chipAnswers);
+        jlinkStandIn()->loadQenC4Registers(serial, registers);
     }
 
     // The main window with the page of the tree item.

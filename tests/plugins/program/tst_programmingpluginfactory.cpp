@@ -10,7 +10,7 @@
 #include "programmingpluginfactory.h"
 #include "programmingwidget.h"
 
-#include "jlinkemulator.h"
+#include "jlinkstandin.h"
 
 #include <QPluginLoader>
 #include <QSettings>
@@ -25,12 +25,6 @@ constexpr int FirstId = 200;
 constexpr int BoardSettingsId = FirstId + 1;
 constexpr int ProgrammingId = FirstId + 2;
 constexpr int ProbePageId = FirstId + 3;
-
-jlinkemu::Control *jlink()
-{
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/libjlinkarm.so");
-    return jlinkemu::attach(QFile::encodeName(path).toStdString());
-}
 
 } // namespace
 
@@ -68,8 +62,8 @@ void TestProgrammingPluginFactory::initTestCase()
 {
     QVERIFY(usbemu::isEmulator());
     usbemu::reset();
-    QVERIFY(jlink());
-    jlink()->reset();
+    QVERIFY(jlinkStandIn());
+    jlinkStandIn()->reset();
     motherboards = new QTreeWidgetItem(&tree, QStringList(QStringLiteral("Motherboards")));
     evaluationBoards = new QTreeWidgetItem(&tree, QStringList(QStringLiteral("QenC4 evaluation boards")));
     dongles = new QTreeWidgetItem(&tree, QStringList(QStringLiteral("QenC4 development dongles")));
@@ -171,7 +165,7 @@ void TestProgrammingPluginFactory::probes()
 {
     ConnectionManager *manager = ConnectionManager::Instance();
     // A J-Link Lite alone enables the QenC4 root but lists nothing.
-    jlink()->addProbe(408012345u);
+    jlinkStandIn()->addProbe(408012345u);
     manager->update();
     QTRY_VERIFY(qenC4->flags() & Qt::ItemIsEnabled);
     QCOMPARE(evaluationBoards->childCount(), 0);
@@ -179,7 +173,7 @@ void TestProgrammingPluginFactory::probes()
     QVERIFY(evaluationBoards->isHidden());
 
     // An evaluation-board probe gets its item, and its root shows.
-    jlink()->addProbe(480212345u);
+    jlinkStandIn()->addProbe(480212345u);
     manager->update();
     QTRY_COMPARE(evaluationBoards->childCount(), 1);
     QVERIFY(!evaluationBoards->isHidden());
@@ -189,12 +183,12 @@ void TestProgrammingPluginFactory::probes()
     QCOMPARE(probe->data(0, WidgetTypeRole).toInt(), ProbePageId);
     QVERIFY(probe->data(0, BoardIdRole).toInt() > 0);
 
-    jlink()->addProbe(480112345u);
+    jlinkStandIn()->addProbe(480112345u);
     manager->update();
     QTRY_COMPARE(dongles->childCount(), 1);
     QCOMPARE(dongles->child(0)->text(0), QStringLiteral("Segger 480112345"));
 
-    jlink()->reset();
+    jlinkStandIn()->reset();
     manager->update();
     QTRY_VERIFY(evaluationBoards->isHidden() && dongles->isHidden());
     QTRY_VERIFY(!(qenC4->flags() & Qt::ItemIsEnabled));
@@ -214,7 +208,7 @@ void TestProgrammingPluginFactory::probesWithHighBoardIds()
     ConnectionManager *manager = ConnectionManager::Instance();
     manager->load();
     for (const auto &probe : probes)
-        jlink()->addProbe(probe.first);
+        jlinkStandIn()->addProbe(probe.first);
     manager->update();
     QTRY_COMPARE(evaluationBoards->childCount(), 3);
 
@@ -226,7 +220,7 @@ void TestProgrammingPluginFactory::probesWithHighBoardIds()
         expected << QStringLiteral("Segger %1 (%2, %3, 0)").arg(probe.first).arg(ProbePageId).arg(probe.second);
     QCOMPARE(describePageItems(evaluationBoards), expected);
 
-    jlink()->reset();
+    jlinkStandIn()->reset();
     manager->update();
     QTRY_COMPARE(evaluationBoards->childCount(), 0);
     QVERIFY(evaluationBoards->isHidden());

@@ -15,7 +15,7 @@
 #include "qenm5.h"
 #include "shellwindow.h"
 
-#include "jlinkemulator.h"
+#include "jlinkstandin.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -28,12 +28,6 @@ namespace {
 
 constexpr uint Lite1 = 408011111u;
 constexpr uint Lite2 = 408022222u;
-
-jlinkemu::Control *jlink()
-{
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/libjlinkarm.so");
-    return jlinkemu::attach(QFile::encodeName(path).toStdString());
-}
 
 QTreeWidgetItem *childNamed(QTreeWidgetItem *parent, const QString &text)
 {
@@ -119,8 +113,8 @@ void TestTreeMarksThePageOnShow::initTestCase()
 {
     QVERIFY(usbemu::isEmulator());
     usbemu::reset();
-    QVERIFY(jlink());
-    jlink()->reset();
+    QVERIFY(jlinkStandIn());
+    jlinkStandIn()->reset();
     QVERIFY(temp.isValid());
     // The probe page copies the programmer into the temporary folder.
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
@@ -140,7 +134,7 @@ void TestTreeMarksThePageOnShow::initTestCase()
 
 void TestTreeMarksThePageOnShow::cleanupTestCase()
 {
-    jlink()->reset();
+    jlinkStandIn()->reset();
     // The window ends the board library with it.
     delete window;
 }
@@ -151,7 +145,7 @@ void TestTreeMarksThePageOnShow::cleanup()
         if (board.find())
             QVERIFY(board.unplug());
     }
-    jlink()->reset();
+    jlinkStandIn()->reset();
     ConnectionManager::Instance()->update();
     // Every row begins on the overview, as the program does.
     QTRY_COMPARE(className(shellwindow::shownPage(window)), QStringLiteral("DefaultWidget"));
@@ -182,7 +176,7 @@ bool TestTreeMarksThePageOnShow::plugIn(const QString &kind, int count)
 {
     for (int i = 0; i < count; ++i) {
         if (kind == QLatin1String("probes")) {
-            jlink()->addProbe(i == 0 ? Lite1 : Lite2);
+            jlinkStandIn()->addProbe(i == 0 ? Lite1 : Lite2);
             continue;
         }
         if (!boards[i].plugIn("QENM5-TREE-" + QByteArray::number(i)))
@@ -196,7 +190,7 @@ bool TestTreeMarksThePageOnShow::unplug(const QString &kind, int count)
 {
     for (int i = 0; i < count; ++i) {
         if (kind == QLatin1String("probes"))
-            jlink()->removeProbe(i == 0 ? Lite1 : Lite2);
+            jlinkStandIn()->removeProbe(i == 0 ? Lite1 : Lite2);
         else if (!boards[i].unplug())
             return false;
     }
