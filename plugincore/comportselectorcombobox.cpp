@@ -142,7 +142,10 @@ void ComportSelectorComboBox::listPorts()
         buildSerialPortList(systemSerialPorts(), filterRuleList, highlightRuleList);
     const int previousIndex = currentIndex();
     const QString previousText = currentText();
-    const bool typed = hasTypedPort();
+    // The name of a chosen port that has gone stands in the box like a typed
+    // port, but it gives way to the port's entry once that is listed again;
+    // any other text no entry shows is the user's own.
+    const bool typed = hasTypedPort() && (chosenPortName.isEmpty() || previousText.trimmed() != chosenPortName);
 
     {
         // Those who follow the box hear of the port it ends on, not of the
@@ -157,17 +160,23 @@ void ComportSelectorComboBox::listPorts()
                 addItem(entry.text, entry.portName);
                 setItemData(count() - 1, entry.highlighted, HighlightedRole);
             }
-            // The port the user chose stays chosen while it is listed, even
-            // beside a highlighted one.
-            if (!chosenPortName.isEmpty())
-                selected = findData(chosenPortName, PortNameRole);
-            if (selected < 0)
+            // The port the user chose is selected while it is listed, even
+            // beside a highlighted one; only without a choice does the box
+            // choose.
+            if (chosenPortName.isEmpty())
                 selected = serialPortEntryToSelect(entries, previousText);
+            else
+                selected = findData(chosenPortName, PortNameRole);
         }
-        if (selected < 0 || itemData(selected, PortNameRole).toString() != chosenPortName)
-            chosenPortName.clear();
-        if (selected >= 0)
+        if (selected >= 0) {
             setCurrentIndex(selected);
+        } else if (!chosenPortName.isEmpty()) {
+            // Gone: no other port takes its place, arrivals included. The
+            // box shows its name, so that the page tries that port and says
+            // it cannot be opened.
+            setCurrentIndex(-1);
+            setEditText(chosenPortName);
+        }
         // The user's own port name outlives a refresh of the list.
         if (typed)
             setEditText(previousText);

@@ -46,8 +46,9 @@ int serialPortNumber(const QString &portName);
 // (ttyUSB0) lives in /dev, a name with one is a path already.
 QString serialPortDevicePath(const QString &portName);
 
-// Which entry the chooser selects after a refresh: the one whose text equals
-// previousText (case-sensitive) unless it is not highlighted and a
-// highlighted entry exists, in which case the first highlighted one; 0 when
-// the previous text is gone and nothing is highlighted, -1 for no entries.
+// Which entry the chooser selects after a refresh while the user has chosen
+// no port: the one whose text equals previousText (case-sensitive) unless
+// it is not highlighted and a highlighted entry exists, in which case the
+// first highlighted one; 0 when the previous text is gone and nothing is
+// highlighted, -1 for no entries.
 int serialPortEntryToSelect(const QList<SerialPortEntry> &entries, const QString &previousText);

@@ -1,7 +1,9 @@
 // The serial-port chooser lists the ports anew whenever the board library
 // reports a change of connected boards. The port the user chose stays
-// chosen while it is listed; otherwise a highlighted port is preferred. A
-// refresh tells those who follow the box only of the port it ends on. While
+// chosen while it is listed; while it is gone no other port takes its
+// place, and it is selected again when it comes back. Without a choice a
+// highlighted port is preferred. A refresh tells those who follow the box
+// only of the port it ends on. While
 // the box's list is open its rows stay as they are: the row the user points
 // at, with the keys or the mouse, is the port chosen; the ports are listed
 // anew once the list has closed.
@@ -14,6 +16,7 @@
 #include "usbemulator.h"
 
 #include <QAbstractItemView>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -110,6 +113,8 @@ private slots:
     void init();
     void choiceWhilePortsComeAndGo_data();
     void choiceWhilePortsComeAndGo();
+    void chosenPortGoneAndBack_data();
+    void chosenPortGoneAndBack();
     void openListKeepsItsRows_data();
     void openListKeepsItsRows();
 
@@ -182,8 +187,7 @@ void tst_ComportSelectorUpdates::choiceWhilePortsComeAndGo_data()
         << both << "!ttyS4" << "-ttyUSB1" << "ttyS4" << false;
     QTest::newRow("second highlighted port chosen, the first leaves")
         << both << "ttyUSB1" << "-ttyUSB0" << "ttyUSB1" << false;
-    // Without the chosen port, or without a choice, a highlighted port wins.
-    QTest::newRow("the chosen port leaves") << both << "ttyACM0" << "-ttyACM0" << "ttyUSB0" << true;
+    // Without a choice a highlighted port wins.
     QTest::newRow("nothing chosen, the selected port leaves") << both << "" << "-ttyUSB0" << "ttyUSB1" << true;
     QTest::newRow("nothing chosen, a highlighted port arrives") << plain << "" << "+ttyUSB0*" << "ttyUSB0" << true;
     QTest::newRow("nothing chosen, a plain port arrives") << plain << "" << "+ttyACM1" << "ttyACM0" << false;
@@ -241,6 +245,136 @@ void tst_ComportSelectorUpdates::choiceWhilePortsComeAndGo()
     } else {
         QCOMPARE(box->currentText(), before);
         QCOMPARE(texts.count(), 0);
+    }
+}
+
+void tst_ComportSelectorUpdates::chosenPortGoneAndBack_data()
+{
+    QTest::addColumn<QStringList>("ports");
+    // The box lists the ports of QenB9 boards only (a filter rule).
+    QTest::addColumn<bool>("knownOnly");
+    // "pick port" clicks the port's entry; "take port" takes it over through
+    // setChosenPort, as a linked chooser takes the user's choice in the
+    // other; "type text" types a device path into the box. "+port: shown"
+    // and "-port: shown": the port arrives or leaves, the box lists the
+    // ports anew and then gives the port `shown` (portName()).
+    QTest::addColumn<QStringList>("steps");
+
+    const QStringList both{"ttyACM0", "ttyS4", "ttyUSB0*", "ttyUSB1*"};
+    const QStringList plainAndKnown{"ttyACM0", "ttyUSB0*"};
+    // Gone: the box shows the port's name, however many highlighted ports
+    // are listed or arrive, and with none listed at all.
+    QTest::newRow("plain port picked beside highlighted ones leaves")
+        << both << false << QStringList{"pick ttyACM0", "-ttyACM0: ttyACM0"};
+    QTest::newRow("highlighted port picked leaves beside another")
+        << both << false << QStringList{"pick ttyUSB1", "-ttyUSB1: ttyUSB1"};
+    QTest::newRow("plain port taken over as a choice leaves")
+        << both << false << QStringList{"take ttyS4", "-ttyS4: ttyS4"};
+    QTest::newRow("picked port gone, a highlighted port arrives")
+        << both << false << QStringList{"pick ttyS4", "-ttyS4: ttyS4", "+ttyUSB2*: ttyS4"};
+    QTest::newRow("picked port gone, nothing listed")
+        << plainAndKnown << true << QStringList{"pick ttyUSB0", "-ttyUSB0: ttyUSB0"};
+    // Back: its entry is selected again.
+    QTest::newRow("plain port picked comes back")
+        << both << false << QStringList{"pick ttyACM0", "-ttyACM0: ttyACM0", "+ttyACM0: ttyACM0"};
+    QTest::newRow("highlighted port picked comes back")
+        << both << false << QStringList{"pick ttyUSB1", "-ttyUSB1: ttyUSB1", "+ttyUSB1*: ttyUSB1"};
+    QTest::newRow("port taken over as a choice comes back")
+        << both << false << QStringList{"take ttyUSB1", "-ttyUSB1: ttyUSB1", "+ttyUSB1*: ttyUSB1"};
+    QTest::newRow("picked port comes back to an empty list")
+        << plainAndKnown << true << QStringList{"pick ttyUSB0", "-ttyUSB0: ttyUSB0", "+ttyUSB0*: ttyUSB0"};
+    QTest::newRow("picked port comes back while another highlighted port arrived")
+        << both << false
+        << QStringList{"pick ttyACM0", "-ttyACM0: ttyACM0", "+ttyUSB2*: ttyACM0", "+ttyACM0: ttyACM0"};
+    // Unless the user chose another meanwhile, or typed a port.
+    QTest::newRow("another port picked meanwhile")
+        << both << false << QStringList{"pick ttyACM0", "-ttyACM0: ttyACM0", "pick ttyS4", "+ttyACM0: ttyS4"};
+    QTest::newRow("another port taken over meanwhile")
+        << both << false << QStringList{"pick ttyUSB1", "-ttyUSB1: ttyUSB1", "take ttyS4", "+ttyUSB1*: ttyS4"};
+    QTest::newRow("a port typed meanwhile")
+        << both << false
+        << QStringList{"pick ttyUSB1", "-ttyUSB1: ttyUSB1", "type /dev/pts/7", "+ttyUSB1*: /dev/pts/7",
+                       "-ttyS4: /dev/pts/7"};
+}
+
+// After every listing the box gives the port expected. A text the user
+// typed stays; else the chosen port, while it is gone, stands in the box as
+// its name with no entry current; else the box selects the entry of the
+// port it gives. Each listing tells of a change once, or not at all.
+void tst_ComportSelectorUpdates::chosenPortGoneAndBack()
+{
+    QFETCH(QStringList, ports);
+    QFETCH(bool, knownOnly);
+    QFETCH(QStringList, steps);
+
+    for (const QString &text : qAsConst(ports))
+        udevemu::addSerialPort(port(text));
+    ChooserWindow chooser;
+    ComportSelectorComboBox *box = chooser.box;
+    if (knownOnly)
+        box->addFilterRule(&chooser.qenB9Rule);
+    QVERIFY(QTest::qWaitForWindowExposed(&chooser.window));
+
+    QString chosen;
+    QString typed;
+    for (const QString &step : qAsConst(steps)) {
+        const QString action = step.section(QLatin1Char(':'), 0, 0);
+        const QString argument = action.section(QLatin1Char(' '), 1);
+        if (action.startsWith(QLatin1String("pick "))) {
+            QVERIFY(comboboxchoice::chooseWithMouse(box, box->findData(argument)));
+            chosen = argument;
+            typed.clear();
+        } else if (action.startsWith(QLatin1String("take "))) {
+            box->setChosenPort(argument);
+            chosen = argument;
+            typed.clear();
+        } else if (action.startsWith(QLatin1String("type "))) {
+            box->lineEdit()->selectAll();
+            QTest::keyClicks(box->lineEdit(), argument);
+            typed = argument;
+        }
+        if (!action.startsWith(QLatin1Char('+')) && !action.startsWith(QLatin1Char('-'))) {
+            QCOMPARE(box->portName(), typed.isEmpty() ? argument : typed);
+            continue;
+        }
+
+        QStringList listed = listedPorts(*box);
+        listed.removeAll(QString());
+        const QStringList expected = portsAfter(listed, action);
+        const QString textBefore = box->currentText();
+        const int indexBefore = box->currentIndex();
+        changePorts(action);
+        QSignalSpy texts(box, &QComboBox::currentTextChanged);
+        QSignalSpy indexes(box, QOverload<int>::of(&QComboBox::currentIndexChanged));
+        boardsChange();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QStringList now = listedPorts(*box);
+                now.removeAll(QString());
+                now.sort();
+                return now == expected;
+            }(),
+            10000);
+        if (expected.isEmpty())
+            QCOMPARE(box->itemText(0), QStringLiteral("None found"));
+
+        const QString shown = step.section(QLatin1String(": "), 1);
+        QCOMPARE(box->portName(), shown);
+        QCOMPARE(box->chosenPort(), chosen);
+        if (!typed.isEmpty()) {
+            QVERIFY(box->hasTypedPort());
+            QCOMPARE(box->currentText(), typed);
+        } else if (!chosen.isEmpty() && box->findData(chosen) < 0) {
+            QCOMPARE(box->currentIndex(), -1);
+            QCOMPARE(box->currentText(), chosen);
+            QVERIFY(box->hasTypedPort());
+        } else {
+            QVERIFY(!box->hasTypedPort());
+            QCOMPARE(box->currentData().toString(), shown);
+        }
+        const bool textChanged = box->currentText() != textBefore;
+        QCOMPARE(texts.count(), textChanged ? 1 : 0);
+        QCOMPARE(indexes.count(), textChanged || box->currentIndex() != indexBefore ? 1 : 0);
     }
 }
 

@@ -1,8 +1,9 @@
 // The refresh buttons beside the serial-port choosers of the Direct Test
 // Mode page and the trace translator: a click lists the system's ports anew
 // at once, as the user sees them when the click ends, keeps the port the
-// user picked while it is listed and, without a pick, prefers a port of the
-// QenB9 kit where the page marks them.
+// user picked (while it is gone the box shows its name, and it is selected
+// again when it is back) and, without a pick, prefers a port of the QenB9
+// kit where the page marks them.
 #include "dtmwidget.h"
 #include "uart_translator_tool.h"
 
@@ -123,12 +124,22 @@ void tst_PortRefresh::refreshListsAtOnce()
     QCOMPARE(box->portName(), QStringLiteral("ttyS4"));
     QCOMPARE(box->chosenPort(), QStringLiteral("ttyS4"));
 
-    // Until it leaves.
+    // Also while it is gone, the kit's port beside it notwithstanding.
     udevemu::removeSerialPort(OtherAdapter.name);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(listedPorts(box), (QStringList{"ttyACM0", "ttyACM1", "ttyUSB0"}));
-    QCOMPARE(box->portName(), prefersKit ? QStringLiteral("ttyUSB0") : QStringLiteral("ttyACM0"));
-    QCOMPARE(box->chosenPort(), QString());
+    QCOMPARE(box->currentIndex(), -1);
+    QCOMPARE(box->currentText(), QStringLiteral("ttyS4"));
+    QCOMPARE(box->portName(), QStringLiteral("ttyS4"));
+    QCOMPARE(box->chosenPort(), QStringLiteral("ttyS4"));
+
+    // Back, it is selected again.
+    udevemu::addSerialPort(OtherAdapter);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(listedPorts(box), (QStringList{"ttyACM0", "ttyACM1", "ttyS4", "ttyUSB0"}));
+    QCOMPARE(box->portName(), QStringLiteral("ttyS4"));
+    QVERIFY(!box->hasTypedPort());
+    QCOMPARE(box->chosenPort(), QStringLiteral("ttyS4"));
 }
 
 QTEST_MAIN(tst_PortRefresh)

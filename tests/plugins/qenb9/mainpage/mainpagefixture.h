@@ -17,6 +17,7 @@
 #include <qenb9helppages.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -60,6 +61,24 @@ inline void choosePort(const QWidget *page, const QString &port)
     auto *ports = child<QComboBox>(page, "comPortListing");
     ports->setEditText(port);
     QCOMPARE(ports->currentText(), port);
+}
+
+// The page's buttons that generate a configuration, which an upload
+// disables while it runs.
+const char *const generatingButtons[] = {"uploadConfiguration", "storeConfiguration", "uploadProdutionTool"};
+
+// Waits, with the events going on, until the page's upload has ended: the
+// normal cursor, and every button that generates can be pressed.
+inline bool uploadEnds(const QWidget *page, int timeoutMs = 10000)
+{
+    return QTest::qWaitFor(
+        [page] {
+            bool done = !QApplication::overrideCursor();
+            for (const char *button : generatingButtons)
+                done = done && child<QAbstractButton>(page, button)->isEnabled();
+            return done;
+        },
+        timeoutMs);
 }
 
 // The command stream of the configuration as it stands.

@@ -74,8 +74,6 @@ std::vector<std::vector<uint8_t>> framesOf(const QByteArray &stream)
     return QenB9Responder::splitFrames(std::vector<uint8_t>(stream.begin(), stream.end()));
 }
 
-const char *const generatingButtons[] = {"uploadConfiguration", "storeConfiguration", "uploadProdutionTool"};
-
 // Whether the page shows that it is uploading: the wait cursor, and no
 // button that generates a configuration can be pressed.
 bool showsBusy(const QWidget *page)
@@ -84,20 +82,6 @@ bool showsBusy(const QWidget *page)
     for (const char *button : generatingButtons)
         busy = busy && !child<QPushButton>(page, button)->isEnabled();
     return busy;
-}
-
-// Waits, with the events going on, until the page's upload has ended: the
-// normal cursor, and every button that generates can be pressed.
-bool uploadEnds(const QWidget *page, int timeoutMs = 10000)
-{
-    return QTest::qWaitFor(
-        [page] {
-            bool done = !QApplication::overrideCursor();
-            for (const char *button : generatingButtons)
-                done = done && child<QPushButton>(page, button)->isEnabled();
-            return done;
-        },
-        timeoutMs);
 }
 
 // The longest time between two ticks of a timer of the GUI thread, and

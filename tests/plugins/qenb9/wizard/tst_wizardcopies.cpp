@@ -3,6 +3,8 @@
 // configuration, also after the page has loaded another file.
 #include "comboboxchoice.h"
 #include "lineedittyping.h"
+#include "qenb9responder.h"
+#include "serialportdevices.h"
 #include "wizardfixture.h"
 
 #include <alertnotification.h>
@@ -20,6 +22,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+
+#include <tuple>
 
 using namespace wizardtest;
 using mainpage::generalData;
@@ -69,6 +73,8 @@ private slots:
     void choosersAgreeInEitherOrderOfRefresh();
     void pickInAnOpenListWhileTheKitArrives_data();
     void pickInAnOpenListWhileTheKitArrives();
+    void pickedPortGoneBesideTheKit_data();
+    void pickedPortGoneBesideTheKit();
     void highDriveWhereThePageOffersIt_data();
     void highDriveWhereThePageOffersIt();
     void enabledStates();
@@ -408,7 +414,7 @@ void tst_WizardCopies::typedPortOutlivesAListRefresh()
 // The user chooses the port of another adapter in the wizard while the
 // QenB9 kit's port, which the choosers prefer, is listed too. The kit's
 // board then goes and comes back: the choice stays, on the page and in both
-// copies. Only once its port has gone do they take the kit's again.
+// copies. Once its port has gone too they show its name, not the kit's.
 void tst_WizardCopies::chosenPortStaysWhileBoardsComeAndGo()
 {
     const QString adapter = QStringLiteral("ttyS4");
@@ -448,7 +454,7 @@ void tst_WizardCopies::chosenPortStaysWhileBoardsComeAndGo()
     bench->devices.unplug();
     QCOMPARE(bench->devices.plugInKit(), QString());
     QTRY_VERIFY(everyChooserLists(adapter, false) && everyChooserLists(kit, true));
-    QCOMPARE(chosenPorts(), everywhere(kit));
+    QCOMPARE(chosenPorts(), everywhere(adapter));
 }
 
 // The QenB9 kit's port arrives beside another adapter's. Every chooser lists
@@ -603,6 +609,171 @@ void tst_WizardCopies::pickInAnOpenListWhileTheKitArrives()
     QCOMPARE(chosenPorts(), everywhere(second));
     for (int id : {0, 2, 32})
         QCOMPARE(chooser(id)->chosenPort(), second);
+}
+
+// The user picks a port on the page or in the wizard while a QenB9 kit's
+// port, which the choosers otherwise prefer, is listed or arrives. The
+// picked port leaving puts no other port in its place in any of the three
+// choosers, whatever order they list the ports in: the upload goes to the
+// picked port or fails, and no other device hears it or has its reset line
+// pulsed. When it comes back it is the port of all three again, unless the
+// user picked another meanwhile.
+void tst_WizardCopies::pickedPortGoneBesideTheKit_data()
+{
+    // Where the user picks: 0 on the main page, 32 in the copy on that
+    // wizard page; the upload is clicked there too.
+    QTest::addColumn<int>("pickAt");
+    // The choosers in the order they list the ports anew.
+    QTest::addColumn<QList<int>>("order");
+    // Whether the kits' ports are listed when the choosers are made.
+    QTest::addColumn<bool>("kitFirst");
+    // "pick device" clicks the device's port. "-device" and "+device": its
+    // port leaves or arrives and the choosers list the ports anew; after
+    // ": " the device whose port all three then give. "upload device": the
+    // configuration goes to that device; "upload none": the port cannot be
+    // opened and the upload fails.
+    QTest::addColumn<QStringList>("steps");
+
+    const QList<std::tuple<const char *, int, QList<int>>> places{
+        {"picked on the page, the page lists first", 0, {0, 2, 32}},
+        {"picked in the wizard, the wizard lists first", 32, {32, 2, 0}},
+        {"picked in the wizard, the page lists first", 32, {0, 32, 2}}};
+    const QList<std::tuple<const char *, bool, QStringList>> cases{
+        {"picked port leaves", true, {"pick cable", "-cable: cable", "upload none"}},
+        {"picked port gone, the kit arrives", false, {"pick cable", "-cable: cable", "+kit: cable", "upload none"}},
+        {"picked port comes back", true,
+         {"pick adapter", "-adapter: adapter", "+adapter: adapter", "upload adapter"}},
+        {"picked port of a second kit comes back", true,
+         {"pick kit2", "-kit2: kit2", "+kit2: kit2", "upload kit2"}},
+        {"another port picked meanwhile", true,
+         {"pick adapter", "-adapter: adapter", "pick other", "+adapter: other", "upload other"}},
+        {"nothing picked, the kit arrives", false, {"+kit: kit", "upload kit"}}};
+    for (const auto &[place, pickAt, order] : places) {
+        for (const auto &[name, kitFirst, steps] : cases)
+            QTest::addRow("%s, %s", name, place) << pickAt << order << kitFirst << steps;
+    }
+}
+
+// The devices: "adapter", "kit", "kit2" and "other" are QenB9s on
+// pseudo-terminals, the adapter and the kits on FTDI cables, "other" on a
+// cable of another maker without a serial number; "cable" is an FTDI
+// cable's port (ttyUSB41) whose line the test never has.
+void tst_WizardCopies::pickedPortGoneBesideTheKit()
+{
+    QFETCH(int, pickAt);
+    QFETCH(QList<int>, order);
+    QFETCH(bool, kitFirst);
+    QFETCH(QStringList, steps);
+
+    ftd2xxemu::Control *driver = wizardwalk::ftdiDriver();
+    QVERIFY(driver);
+    QMap<QString, std::shared_ptr<QenB9Responder>> lines;
+    for (const char *name : {"adapter", "kit", "kit2", "other"}) {
+        auto line = std::make_shared<QenB9Responder>();
+        QVERIFY2(line->isOpen(), qPrintable(line->errorText()));
+        lines.insert(QString::fromLatin1(name), line);
+    }
+    SerialPortDevices devices(driver);
+    devices.add(QStringLiteral("adapter"), lines.value(QStringLiteral("adapter"))->portName(),
+                ftd2xxemu::FtdiVendorId, 0x6001, "FTB9ADP");
+    devices.add(QStringLiteral("kit"), lines.value(QStringLiteral("kit"))->portName(), ftd2xxemu::FtdiVendorId,
+                SerialPortDevices::KitProductId, "QENB9KIT");
+    devices.add(QStringLiteral("kit2"), lines.value(QStringLiteral("kit2"))->portName(), ftd2xxemu::FtdiVendorId,
+                SerialPortDevices::KitProductId, "QENB9KIT2");
+    devices.add(QStringLiteral("other"), lines.value(QStringLiteral("other"))->portName(), 0x1915, 0x521F);
+    devices.add(QStringLiteral("cable"), QStringLiteral("ttyUSB41"), ftd2xxemu::FtdiVendorId, 0x6001, "FTCABLE1");
+    for (const QString &name : devices.names()) {
+        if (!name.startsWith(QLatin1String("kit")) || kitFirst)
+            devices.plugIn(name);
+    }
+    driver->clearLogs();
+    // The main page's chooser, made before the ports were there, lists them.
+    chooser(0)->boardUpdate();
+    if (pickAt == 0) {
+        child<QTabWidget>(bench->page.get(), "tabWidget")
+            ->setCurrentWidget(child<QWidget>(bench->page.get(), "uploadTab"));
+        bench->page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(bench->page.get()));
+    }
+    QVERIFY(bench->open());
+    QCOMPARE(bench->walkTo(32), QString());
+    if (kitFirst) {
+        // Nothing picked: the first kit's port.
+        const QString preferred = chooser(0)->itemData(chooser(0)->firstHighlightedIndex()).toString();
+        QVERIFY(preferred == devices.portName(QStringLiteral("kit"))
+                || preferred == devices.portName(QStringLiteral("kit2")));
+        QCOMPARE(chosenPorts(), everywhere(preferred));
+    }
+    QPushButton *uploadHere = pickAt == 0 ? child<QPushButton>(bench->page.get(), "uploadConfiguration")
+                                          : copyOn<QPushButton>(bench->wizard, 32, "uploadConfiguration");
+    QVERIFY(uploadHere);
+
+    QString chosen;
+    for (const QString &step : qAsConst(steps)) {
+        const QString action = step.section(QStringLiteral(": "), 0, 0);
+        QString name = action.section(QLatin1Char(' '), -1);
+        if (action.startsWith(QLatin1Char('+')) || action.startsWith(QLatin1Char('-')))
+            name = name.mid(1);
+        if (action.startsWith(QLatin1String("pick "))) {
+            ComportSelectorComboBox *picked = chooser(pickAt);
+            QVERIFY(comboboxchoice::chooseWithMouse(picked, picked->findData(devices.portName(name))));
+            chosen = devices.portName(name);
+            QCOMPARE(chosenPorts(), everywhere(chosen));
+        } else if (action.startsWith(QLatin1Char('+')) || action.startsWith(QLatin1Char('-'))) {
+            const bool arrives = action.startsWith(QLatin1Char('+'));
+            if (arrives)
+                devices.plugIn(name);
+            else
+                devices.unplug(name);
+            for (int id : order)
+                chooser(id)->boardUpdate();
+            // All three give the port: its entry's, or a gone port's name
+            // with no entry current; the choice is the same in all three.
+            const QString shown = devices.portName(step.section(QStringLiteral(": "), 1));
+            QCOMPARE(chosenPorts(), everywhere(shown));
+            for (int id : {0, 2, 32}) {
+                ComportSelectorComboBox *box = chooser(id);
+                QCOMPARE(box->findData(devices.portName(name)) >= 0, arrives);
+                QCOMPARE(box->chosenPort(), chosen);
+                if (box->findData(shown) >= 0) {
+                    QVERIFY(!box->hasTypedPort());
+                    QCOMPARE(box->currentData().toString(), shown);
+                } else {
+                    QCOMPARE(box->currentIndex(), -1);
+                    QCOMPARE(box->currentText(), shown);
+                }
+            }
+        } else if (action.startsWith(QLatin1String("upload "))) {
+            // The configuration reaches the device, or the upload fails;
+            // no other device hears a frame or has its reset line moved.
+            const bool opens = name != QLatin1String("none");
+            DialogCatcher catcher;
+            QCOMPARE(DialogCatcher::clickOn(uploadHere), QString());
+            QVERIFY(mainpage::uploadEnds(bench->page.get()));
+            for (auto line = lines.cbegin(); line != lines.cend(); ++line)
+                QCOMPARE(line.value()->frames().empty(), line.key() != name);
+            for (const QString &device : devices.names()) {
+                if (devices.serialNumber(device).empty())
+                    continue;
+                // A pulse (three changes) and the release.
+                QCOMPARE(driver->bitModeChanges(devices.serialNumber(device)).size(),
+                         std::size_t(device == name ? 4 : 0));
+            }
+            if (opens) {
+                QCOMPARE(mainpage::boxTexts(catcher),
+                         QStringList("Upload successfull: Configuration uploaded successfully to the device."));
+            } else {
+                QVERIFY(catcher.boxes.isEmpty());
+                QCOMPARE(catcher.dialogs.size(), 1);
+                QCOMPARE(catcher.dialogs.first().title, QStringLiteral("Generation failed"));
+                // On the picked port.
+                const QString report = catcher.dialogs.first().informative;
+                QVERIFY2(report.contains(QLatin1String("Com port: /dev/") + chosen), qPrintable(report));
+            }
+        }
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 void tst_WizardCopies::highDriveWhereThePageOffersIt_data()
