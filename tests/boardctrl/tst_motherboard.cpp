@@ -274,13 +274,14 @@ void TestMotherBoard::commandTable_data()
         const bool done = b.spiMaster(1, 3, out, in);
         return QVariant(fixture::hex(QByteArray(in, 3)) + " / " + (done ? "done" : "failed"));
     }, {"0a 01 03 11", "<3"}, QString("01 00 00 / failed"));
-    // The request cannot be written: the board has left the bus.
+    // The request is tried once and cannot be written: the board has left
+    // the bus.
     row("SPI master: the board has gone", [](MotherBoard &b, MotherboardModel &m) {
         m.unplug();
         char out[] = {3, 1, 0};
         const bool done = b.spiMaster(3, 0, out, nullptr);
         return QVariant(QString::number(m.spiFrames().size()) + " / " + (done ? "done" : "failed"));
-    }, {}, QString("0 / failed"));
+    }, {"0a 03 00 03 01 00"}, QString("0 / failed"));
     row("SPI write/read", [](MotherBoard &b, MotherboardModel &m) {
         m.queueSpiReply({0x55, 0x66});
         char out[] = {0x0A, 0x0B};
