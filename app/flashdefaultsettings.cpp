@@ -134,6 +134,11 @@ bool FlashDefaultSettings::otpRun() const
 
 void FlashDefaultSettings::startFlash()
 {
+    // A cancelled run's operation goes on until it reports back, and the
+    // run ends then, with its cancel. A module runs one operation at a
+    // time: no run starts before that.
+    if (awaitingOperation)
+        return;
     if (!bindListedBoard()) {
         showBoardNotConnected();
         return;
@@ -148,11 +153,8 @@ void FlashDefaultSettings::startFlash()
 
     if (targetModule)
         disconnect(targetModule, &QenModule::operationDone, this, &FlashDefaultSettings::flashCheck);
-    if (runBoard)
-        disconnect(runBoard, &Connectable::disconnected, this, &FlashDefaultSettings::runBoardGone);
     runBoard = motherboard;
     targetModule = runBoard->getModule(target);
-    awaitingOperation = false;
     // An id that names no chip gets the library's shared stand-in, which
     // sits on no board: there is nothing to program, and the stand-in is
     // left as it is.
@@ -163,8 +165,6 @@ void FlashDefaultSettings::startFlash()
         return;
     }
     connect(targetModule, &QenModule::operationDone, this, &FlashDefaultSettings::flashCheck,
-            Qt::UniqueConnection);
-    connect(runBoard, &Connectable::disconnected, this, &FlashDefaultSettings::runBoardGone,
             Qt::UniqueConnection);
 
     // An empty image: only the information page is written.
@@ -192,10 +192,6 @@ void FlashDefaultSettings::startOperation(bool verify)
 
 void FlashDefaultSettings::flashCheck(quint32 operation, quint32 result)
 {
-    // Only the operation the run waits for: a report of an earlier run's
-    // module, or one that comes after the run ended without it, is not.
-    if (!awaitingOperation)
-        return;
     awaitingOperation = false;
     closeProgressDialog();
     switch (operation) {
@@ -212,21 +208,6 @@ void FlashDefaultSettings::flashCheck(quint32 operation, quint32 result)
     default:
         break;
     }
-}
-
-void FlashDefaultSettings::runBoardGone()
-{
-    // The board library deletes the board after this signal, and an
-    // operation queued on it now never reports back: the run ends as
-    // failed. It ends from the event loop, after any report the module sent
-    // before the board went.
-    QMetaObject::invokeMethod(this, [this] {
-        if (!awaitingOperation)
-            return;
-        awaitingOperation = false;
-        closeProgressDialog();
-        reportFailure();
-    }, Qt::QueuedConnection);
 }
 
 void FlashDefaultSettings::closeKeptAccess()

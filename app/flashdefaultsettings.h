@@ -46,8 +46,6 @@ private:
     void reportFailure();
     // Starts an operation of the run's module; its end comes to flashCheck.
     void startOperation(bool verify);
-    // The run's board has gone: an operation it still owed ends as failed.
-    void runBoardGone();
     // Closes a flash access that the program kept open for a verify that
     // will not come.
     void closeKeptAccess();
@@ -63,6 +61,7 @@ private:
     // once the board has gone.
     QPointer<MotherBoard> runBoard;
     QPointer<QenModule> targetModule;
-    // An operation of the run has been started and has not reported back.
+    // An operation of the run has been started and has not reported back,
+    // also after the user cancelled the run.
     bool awaitingOperation = false;
 };

@@ -133,8 +133,8 @@ private:
     void startProgramStep();
     void startVerifyStep();
     void finishProgramming();
-    // The flow's board went away while the flow waited for it.
-    void endFlowWithoutBoard();
+    // The flow's board has gone: the flow forgets it and its module.
+    void forgetFlowBoard();
     // Whether the board the flow began on is still there.
     bool flowBoardPresent() const;
 

@@ -97,9 +97,9 @@ bool BaseWidget::programHexOntoChip(const QString &fileName, const QString &fold
     // page may bind another board while the flow runs (its list refilled as
     // boards came and went), and the flow's steps must not reach that one.
     if (flowBoard)
-        disconnect(flowBoard, &Connectable::disconnected, this, &BaseWidget::endFlowWithoutBoard);
+        disconnect(flowBoard, &Connectable::disconnected, this, &BaseWidget::forgetFlowBoard);
     flowBoard = motherboard;
-    connect(flowBoard, &Connectable::disconnected, this, &BaseWidget::endFlowWithoutBoard);
+    connect(flowBoard, &Connectable::disconnected, this, &BaseWidget::forgetFlowBoard);
 
     // The module reports to this page exactly once however often flows are
     // started. Its reports are always queued: a module that cannot reach a
@@ -226,22 +226,15 @@ void BaseWidget::finishProgramming()
     }
 }
 
-void BaseWidget::endFlowWithoutBoard()
+void BaseWidget::forgetFlowBoard()
 {
-    // The board library deletes the board after this signal, and an
-    // operation queued on it now would never report back: a flow waiting
-    // for one ends as failed. It ends from the event loop, so that its
-    // message box does not hold up the board library; a report the module
-    // sent before the board went is handled first.
+    // The board library deletes the board after this signal, its modules
+    // with it. An operation started on the board reports back all the same
+    // (one that the leaving board can no longer run is answered at once),
+    // and the flow ends at that report: with no module of the gone board,
+    // also while the page binds another board.
     flowBoard = nullptr;
     module = nullptr;
-    QMetaObject::invokeMethod(this, [this] {
-        if (!running || flowBoardPresent() || step < StepCompare || step >= StepFinished)
-            return;
-        closeProgressDialog();
-        contentEqual = false;
-        finishProgramming();
-    }, Qt::QueuedConnection);
 }
 
 bool BaseWidget::flowBoardPresent() const

@@ -81,6 +81,7 @@ private slots:
     void ispChipKindSetsTheDeviceType();
     void otpOnTheExtensionBoardEndsAfterProgramming();
     void cancelledProgram();
+    void programWhileACancelledRunGoesOn();
     void failedProgram();
     void failedVerify();
     void noKnownChipOnTheConnector_data();
@@ -434,6 +435,51 @@ void TestDefaultSettings::cancelledProgram()
     QCOMPARE(model->resetCount(), 0);
     QVERIFY(!model->accessOpen());
     QCOMPARE(model->commandCount(0x11), model->commandCount(0x12));
+}
+
+// The user cancels the run and clicks Program again at once, while the
+// cancelled run's program still goes on on the board: the click starts
+// nothing, and the run ends with its cancel once its program has reported
+// back, as a cancelled run does.
+void TestDefaultSettings::programWhileACancelledRunGoesOn()
+{
+    auto model = plugBoard(qenL3Id);
+    model->plugIn("QENM5-A");
+    manager->update();
+    QVERIFY(session.boardsListed(1));
+
+    FlashDefaultSettings page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QSignalSpy log(&page, &BaseWidget::logmessage);
+    model->clearCommands();
+    auto *program = child<QPushButton>(page, "programButton");
+    QCOMPARE(DialogCatcher::clickOn(program), QString());
+    auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+    QVERIFY(progress);
+    QCOMPARE(DialogCatcher::clickOn(progress->findChild<QPushButton *>()), QString());
+    // The cancelled dialog has gone: the page takes the click.
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(DialogCatcher::clickOn(program), QString());
+    QVERIFY(!QApplication::activeModalWidget());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!answerer->boxes.isEmpty(), 20000);
+    QCOMPARE(answerer->boxes, QStringList({"Operation canceled: User canceled the operation"}));
+    QCOMPARE(overview::logLines(log), QStringList({"1 Checking HEX file", "1 User canceled the operation"}));
+    // Nothing else comes; no dialog is left open; the access the program
+    // kept open for a verify is closed, and the chip is not reset.
+    QTest::qWait(300);
+    QCOMPARE(answerer->boxes.size(), 1);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!model->accessOpen());
+    QCOMPARE(model->commandCount(0x11), model->commandCount(0x12));
+    QCOMPARE(model->resetCount(), 0);
+
+    // The next click runs anew.
+    QVERIFY(run(page, 2));
+    QCOMPARE(answerer->boxes.last(),
+             QStringLiteral("Programming done: The programming went well. Everything should work as normal"));
+    QCOMPARE(model->resetCount(), 1);
 }
 
 void TestDefaultSettings::failedProgram()

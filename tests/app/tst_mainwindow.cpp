@@ -38,6 +38,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 QStringList calls()
@@ -67,6 +69,62 @@ void processDeferredDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
+
+// Firmware 300 as the newest in the firmware folder of the working folder,
+// and, while this lives, a stand-in programmer first in PATH that updates a
+// board with it and succeeds.
+struct FirmwareUpdate
+{
+    FirmwareUpdate()
+    {
+        QVERIFY(QDir().mkpath(QStringLiteral("hex")));
+        QFile file(QStringLiteral("hex/CorvoFirmware_300.hex"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        programmer.install(overview::Programmer::ExitZero);
+        programmer.putFirstInPath(path);
+    }
+    ~FirmwareUpdate() { qputenv("PATH", path); }
+
+    overview::Programmer programmer;
+    const QByteArray path = qgetenv("PATH");
+};
+
+// Runs `steps` from an event loop, as the program runs its code under
+// QApplication::exec(): a modal dialog's own loop is then a level above the
+// program's, and a widget that runs none (a progress dialog) shows at the
+// program's level, not below every loop.
+void inEventLoop(const std::function<void()> &steps)
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        steps();
+        loop.quit();
+    });
+    loop.exec();
+}
+
+// Holds back the deletion of a widget while `holding` is set, and notes
+// that it came: a page deleted under its own box takes the box, which lives
+// on the stack of the code that opened it, with it, and would end the test
+// program.
+class DeletionHold : public QObject
+{
+public:
+    explicit DeletionHold(QObject *watched) { watched->installEventFilter(this); }
+
+    bool holding = false;
+    int held = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (holding && event->type() == QEvent::DeferredDelete) {
+            ++held;
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // Answers the firmware warnings as they come, one scripted button each,
 // and keeps their texts.
@@ -205,13 +263,18 @@ private slots:
     void defaultSettingsProgramsTheChosenBoard();
     void defaultSettingsRunEndsOnItsBoard_data();
     void defaultSettingsRunEndsOnItsBoard();
+    void defaultSettingsRunKeepsToItsBoard_data();
+    void defaultSettingsRunKeepsToItsBoard();
     void defaultSettingsOpenListKeepsThePointedEntry_data();
     void defaultSettingsOpenListKeepsThePointedEntry();
-    // These two run last: the newest firmware number outlives the windows.
+    // These run last: the newest firmware number outlives the windows.
     void noFirmwareFolderNoWarning();
     void firmwareWarningsOncePerBoard();
     void boardFoundDuringWarningIsCompared();
     void defaultSettingsModeChecksFirmware();
+    void defaultSettingsPageLeftDuringItsRunGoes();
+    void defaultSettingsPageLeftInsideItsBoxGoesAfterIt_data();
+    void defaultSettingsPageLeftInsideItsBoxGoesAfterIt();
 
 private:
     QenM5 *makeWindow(bool defaultSettings = false);
@@ -956,8 +1019,11 @@ void tst_MainWindow::defaultSettingsRunEndsOnItsBoard_data()
     const QString program = QStringLiteral("Programming hexfile");
     const QString verify = QStringLiteral("Verifying hexfile");
     const QString failed = QStringLiteral("Programming failed: Where not able to program");
-    // The program takes some 16 commands, the verify some 1000.
+    // The program takes some 16 commands, the verify some 1000; -1: the
+    // board leaves as the dialog shows, and the board library has stopped it
+    // by the time the operation starts.
     QTest::newRow("during the program") << program << 8 << QStringList{program} << failed;
+    QTest::newRow("as the verify starts") << verify << -1 << QStringList{program, verify} << failed;
     QTest::newRow("during the verify") << verify << 200 << QStringList{program, verify} << failed;
     QTest::newRow("while the result box is open")
         << "Programming done" << 0 << QStringList{program, verify}
@@ -989,6 +1055,12 @@ void tst_MainWindow::defaultSettingsRunEndsOnItsBoard()
     DialogCatcher catcher;
     catcher.answer = QMessageBox::Ok;
     catcher.onProgressShown = boardleaving::leaveDuring(moment, chosen, commandsIn);
+    if (commandsIn < 0) {
+        catcher.onProgressShown = [&](QProgressDialog *dialog) {
+            if (dialog->windowTitle() == moment && !boardleaving::leaveNow(chosen))
+                qWarning("the board library did not announce that the board left");
+        };
+    }
     catcher.onBox = [&](QMessageBox *shown) {
         if (shown->windowTitle() == moment) {
             chosen->unplug();
@@ -1028,6 +1100,98 @@ void tst_MainWindow::defaultSettingsRunEndsOnItsBoard()
     QCOMPARE(catcher.boxes.last().title, QStringLiteral("Board not connected"));
     QCOMPARE(catcher.boxes.size(), 2);
     QVERIFY(othersReceivedNothing());
+}
+
+void tst_MainWindow::defaultSettingsRunKeepsToItsBoard_data()
+{
+    // When the page's binding changes: while the progress dialog with that
+    // title shows, or while the box with that title is open.
+    QTest::addColumn<QString>("moment");
+    // What the page binds then: "another board" or "no board" (the page is
+    // bound as a refilled list binds it), or "its board come back" (the
+    // run's board leaves and comes back, and the list binds it again).
+    QTest::addColumn<QString>("binding");
+    const QString program = QStringLiteral("Programming hexfile");
+    const QString verify = QStringLiteral("Verifying hexfile");
+    QTest::newRow("another board bound during the program") << program << "another board";
+    QTest::newRow("another board bound during the verify") << verify << "another board";
+    QTest::newRow("no board bound during the program") << program << "no board";
+    QTest::newRow("no board bound during the verify") << verify << "no board";
+    QTest::newRow("the board leaves and comes back while the result box is open")
+        << "Programming done" << "its board come back";
+}
+
+// The user chooses the second of three motherboards and clicks Program;
+// during the run the page binds another board, or none. The run programs,
+// verifies and resets the chip it began on and says so; the board the page
+// binds hears nothing of it. A board that left and came back is a new
+// board: the run, begun on the board that left, does not reset it.
+void tst_MainWindow::defaultSettingsRunKeepsToItsBoard()
+{
+    QFETCH(QString, moment);
+    QFETCH(QString, binding);
+    QList<std::shared_ptr<usbemu::MotherboardModel>> models = threeUsedQenL3Boards();
+    auto cleanup = qScopeGuard([this] { closeWindowAndBus(); });
+    QComboBox *boards = startDefaultSettings(models);
+    QVERIFY(boards);
+    QVERIFY(comboboxchoice::chooseWithMouse(boards, 1));
+    const int chosenId = boards->currentData().toInt();
+    int chosenIndex = -1;
+    for (int i = 0; i < models.size(); ++i) {
+        if (models.at(i)->boardId() == chosenId)
+            chosenIndex = i;
+    }
+    QVERIFY(chosenIndex >= 0);
+    const auto chosen = models.at(chosenIndex);
+    const int otherId = boards->itemData(0).toInt();
+    ConnectionManager *manager = ConnectionManager::Instance();
+    int freeId = 0;
+    while (manager->getBoardByID(freeId))
+        ++freeId;
+    const QPointer<BaseWidget> page = currentPage();
+
+    DialogCatcher catcher;
+    catcher.answer = QMessageBox::Ok;
+    bool bound = false;
+    catcher.onProgressShown = [&](QProgressDialog *dialog) {
+        if (dialog->windowTitle() != moment)
+            return;
+        bound = true;
+        page->setBoard(binding == QLatin1String("another board") ? otherId : freeId);
+    };
+    catcher.onBox = [&](QMessageBox *shown) {
+        if (shown->windowTitle() != moment)
+            return false;
+        chosen->unplug();
+        if (!QTest::qWaitFor([boards] { return boards->count() == 2; }, 20000))
+            qWarning("the page did not hear that the board left");
+        chosen->plugIn("QENM5-CHOICE-" + std::to_string(chosenIndex));
+        // The list binds the board again once it is its current entry.
+        if (!QTest::qWaitFor([boards, chosenId] { return boards->count() == 3 && boards->currentData() == chosenId; },
+                             20000))
+            qWarning("the board did not come back current");
+        bound = true;
+        return false;
+    };
+    for (const auto &model : qAsConst(models))
+        model->clearCommands();
+    QVERIFY(clickProgram(catcher));
+    QVERIFY(bound);
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.boxes.first().title + QStringLiteral(": ") + catcher.boxes.first().text,
+             QStringLiteral("Programming done: The programming went well. Everything should work as normal"));
+    QCOMPARE(catcher.progressTitles, QStringList({"Programming hexfile", "Verifying hexfile"}));
+
+    // The run's chip was written, verified and reset; the other boards
+    // received nothing.
+    QVERIFY(chipWrites(*chosen).join(QLatin1Char(',')).contains(QStringLiteral("record write")));
+    QVERIFY(chosen->commandCount(0x2D) > 0);
+    QCOMPARE(chosen->chip(0).infopage(0, 0x26)[0x23], uint8_t(0xFF));
+    QCOMPARE(chosen->resetCount(), binding == QLatin1String("its board come back") ? 0 : 1);
+    for (const auto &model : qAsConst(models)) {
+        if (model != chosen)
+            QVERIFY2(model->commands().empty(), qPrintable(commandsText(*model)));
+    }
 }
 
 void tst_MainWindow::defaultSettingsOpenListKeepsThePointedEntry_data()
@@ -1264,16 +1428,10 @@ void tst_MainWindow::boardFoundDuringWarningIsCompared()
 
 void tst_MainWindow::defaultSettingsModeChecksFirmware()
 {
-    QVERIFY(QDir().mkpath(QStringLiteral("hex")));
-    {
-        QFile file(QStringLiteral("hex/CorvoFirmware_300.hex"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    overview::Programmer programmer;
-    programmer.install(overview::Programmer::ExitZero);
-    const QByteArray path = qgetenv("PATH");
-    programmer.putFirstInPath(path);
-    auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    FirmwareUpdate update;
+    if (QTest::currentTestFailed())
+        return;
+    const overview::Programmer &programmer = update.programmer;
 
     // A board plugged in while the window is open is checked as well.
     WarningAnswerer answerer({QMessageBox::Ok});
@@ -1294,6 +1452,162 @@ void tst_MainWindow::defaultSettingsModeChecksFirmware()
 
     m_window.reset();
     usbemu::reset();
+}
+
+// In default-settings mode, a board with old firmware arrives while the
+// page's run goes on; the user answers the warning with Ok.
+// The window gives the overview the page's place while the run's progress
+// dialog is the modal widget; a progress dialog runs no event loop of its
+// own, so the page goes once control is back in the program's loop, as a
+// page left outside any dialog's loop does. After the update the window
+// shows a page of its own again.
+void tst_MainWindow::defaultSettingsPageLeftDuringItsRunGoes()
+{
+    FirmwareUpdate update;
+    if (QTest::currentTestFailed())
+        return;
+    const overview::Programmer &programmer = update.programmer;
+
+    auto own = usedQenL3Board(25);
+    own->setFirmwareId(300);
+    auto old = usbemu::MotherboardModel::create();
+    old->setFirmwareId(100);
+    auto cleanup = qScopeGuard([this] { closeWindowAndBus(); });
+    QVERIFY(startDefaultSettings({own}));
+    const QPointer<BaseWidget> page = currentPage();
+    QVERIFY(qobject_cast<FlashDefaultSettings *>(page));
+
+    // The chip's reads answer late, within the host's time-out: the run
+    // goes on for seconds, and the user answers the warning while its
+    // progress dialog shows.
+    own->setAnswerDelay(0x2D, 50);
+    auto quicken = qScopeGuard([own] { own->clearAnswerFaults(); });
+    DialogCatcher catcher;
+    catcher.answer = QMessageBox::Ok;
+    QPointer<QProgressDialog> progress;
+    catcher.onProgressShown = [&progress](QProgressDialog *dialog) { progress = dialog; };
+    // The run's progress dialog, modal under the warning, when the user
+    // answers.
+    QString progressAtTheAnswer;
+    catcher.onBox = [&](QMessageBox *) {
+        progressAtTheAnswer = progress && progress->isVisible() && progress->isModal() ? progress->windowTitle()
+                                                                                      : QStringLiteral("none");
+        return false;
+    };
+    inEventLoop([&] {
+        QCOMPARE(DialogCatcher::clickOn(page->findChild<QPushButton *>(QStringLiteral("programButton"))), QString());
+        QVERIFY(progress && progress->isVisible());
+        old->plugIn("QENM5-DEFAULT-OLD");
+        // The update runs, and the window shows its own page again.
+        QVERIFY(QTest::qWaitFor([&] {
+            return !catcher.boxes.isEmpty() && !programmer.record().isEmpty() && !DefaultWidget::updating
+                   && qobject_cast<FlashDefaultSettings *>(currentPage()) && currentPage() != page;
+        }, 20000));
+        // The page left goes, and its progress dialog with it.
+        QTRY_VERIFY_WITH_TIMEOUT(!page, 5000);
+        QVERIFY(!progress);
+    });
+    QCOMPARE(catcher.boxes.size(), 1);
+    QCOMPARE(catcher.boxes.first().title, QStringLiteral("Upgrade firmware"));
+    QVERIFY2(progressAtTheAnswer.endsWith(QLatin1String("hexfile")), qPrintable(progressAtTheAnswer));
+}
+
+void tst_MainWindow::defaultSettingsPageLeftInsideItsBoxGoesAfterIt_data()
+{
+    // Whether, after the update, a second board with old firmware arrives
+    // while the result box is still open: its warning opens over the box,
+    // and the user waits a little before answering Cancel.
+    QTest::addColumn<bool>("secondWarning");
+    QTest::newRow("the box stays open while the update runs") << false;
+    QTest::newRow("another warning opens over the box") << true;
+}
+
+// In default-settings mode, the run ends with its box "Programming done".
+// While the box is open, a board with old firmware arrives; the user
+// answers the warning with Ok, and the window gives the overview the page's
+// place and runs the update; afterwards it shows a page of its own again.
+// The page left from inside its box stays, hidden, for as long as its box
+// is open, also while a dialog opened over the box runs; it goes once the
+// box has returned.
+void tst_MainWindow::defaultSettingsPageLeftInsideItsBoxGoesAfterIt()
+{
+    QFETCH(bool, secondWarning);
+    FirmwareUpdate update;
+    if (QTest::currentTestFailed())
+        return;
+    const overview::Programmer &programmer = update.programmer;
+
+    auto own = usedQenL3Board(25);
+    own->setFirmwareId(300);
+    auto firstOld = usbemu::MotherboardModel::create();
+    firstOld->setFirmwareId(100);
+    auto secondOld = usbemu::MotherboardModel::create();
+    secondOld->setFirmwareId(100);
+    auto cleanup = qScopeGuard([this] { closeWindowAndBus(); });
+    QVERIFY(startDefaultSettings({own}));
+    const QPointer<BaseWidget> page = currentPage();
+    QVERIFY(qobject_cast<FlashDefaultSettings *>(page));
+
+    // What the test saw, in order, while the result box was open.
+    QStringList seen;
+    DeletionHold hold(page);
+    const auto pageState = [&page, &hold] {
+        return !page ? QStringLiteral("page gone")
+                     : hold.held > 0 ? QStringLiteral("page deleted") : QStringLiteral("page kept");
+    };
+    DialogCatcher catcher;
+    catcher.answer = QMessageBox::Ok;
+    catcher.onBox = [&](QMessageBox *box) {
+        if (box->windowTitle() != QLatin1String("Programming done"))
+            return false;
+        hold.holding = true;
+        // This catcher answers no dialog while it is here: another one
+        // answers the warnings, and leaves the result box to the user.
+        DialogCatcher warnings;
+        int warningsShown = 0;
+        warnings.onBox = [&](QMessageBox *warning) {
+            if (warning->windowTitle() != QLatin1String("Upgrade firmware"))
+                return true;
+            if (++warningsShown == 1)
+                return false;
+            // A few of the window's looks at its left pages go by.
+            QTest::qWait(300);
+            seen << QStringLiteral("second warning open, ") + pageState();
+            return DialogCatcher::clickOn(warning->button(QMessageBox::Cancel)).isEmpty();
+        };
+        warnings.answer = QMessageBox::Ok;
+        firstOld->plugIn("QENM5-INSIDE-OLD-1");
+        if (!QTest::qWaitFor([&] {
+                return warningsShown == 1 && !programmer.record().isEmpty() && !DefaultWidget::updating
+                       && currentPage() != page && qobject_cast<FlashDefaultSettings *>(currentPage());
+            }, 20000))
+            seen << QStringLiteral("the update did not run");
+        // A few of the window's looks at its left pages go by.
+        QTest::qWait(300);
+        seen << QStringLiteral("updated, ") + pageState()
+             << (page && page->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"));
+        if (secondWarning) {
+            secondOld->plugIn("QENM5-INSIDE-OLD-2");
+            // Answered, the warning has gone and the result box is on top
+            // again.
+            if (!QTest::qWaitFor([&] {
+                    return warningsShown == 2 && QApplication::activeModalWidget() == box;
+                }, 20000))
+                seen << QStringLiteral("no second warning");
+        }
+        seen << QStringLiteral("box closes, ") + pageState();
+        hold.holding = false;
+        return false;
+    };
+    QVERIFY(clickProgram(catcher));
+    QCOMPARE(catcher.boxes.first().title, QStringLiteral("Programming done"));
+    QStringList expected = {"updated, page kept", "hidden"};
+    if (secondWarning)
+        expected << "second warning open, page kept";
+    expected << "box closes, page kept";
+    QCOMPARE(seen.join(QStringLiteral("; ")), expected.join(QStringLiteral("; ")));
+    // Once the box has returned, the page goes.
+    QTRY_VERIFY(!page);
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -3,6 +3,7 @@
 // emulated bus: compare, program, verify, reset, and the flow's refusals.
 #include "basewidget.h"
 
+#include "boardleaving.h"
 #include "connectable.h"
 #include "connectionmanager.h"
 #include "dialogcatcher.h"
@@ -170,6 +171,13 @@ public:
         actions.insert(title, action);
     }
 
+    // Runs `action` on the dialog with that title as it shows: before the
+    // step starts its operation.
+    void whenProgressDialogShows(const QString &title, const std::function<void(QProgressDialog *)> &action)
+    {
+        showing.insert(title, action);
+    }
+
     QStringList progressTitles;
     QStringList progressLabels;
     QList<BoxSeen> boxes;
@@ -181,6 +189,8 @@ protected:
             if (auto *dialog = qobject_cast<QProgressDialog *>(watched)) {
                 progressTitles.append(dialog->windowTitle());
                 progressLabels.append(dialog->labelText());
+                if (const auto now = showing.take(dialog->windowTitle()))
+                    now(dialog);
                 const auto action = actions.take(dialog->windowTitle());
                 if (action) {
                     QPointer<QProgressDialog> guarded(dialog);
@@ -198,6 +208,7 @@ private:
     QTimer poll;
     QPointer<QMessageBox> lastBox;
     QMap<QString, std::function<void(QProgressDialog *)>> actions;
+    QMap<QString, std::function<void(QProgressDialog *)>> showing;
 };
 
 void pressCancel(QProgressDialog *dialog)
@@ -236,6 +247,8 @@ private slots:
     void boardLeavingDuringTheFlowEndsIt();
     void pageBoundElsewhereDuringTheFlow_data();
     void pageBoundElsewhereDuringTheFlow();
+    void boardStoppedWhenAStepStarts_data();
+    void boardStoppedWhenAStepStarts();
 
 private:
     void plugBoardIn();
@@ -694,6 +707,77 @@ void tst_PageProgramming::pageBoundElsewhereDuringTheFlow()
     QVERIFY(result);
     QCOMPARE(m_model->commandCount(CmdReset), 1);
     QCOMPARE(toQByteArray(chip().flash(0, 16)), imageStart());
+}
+
+void tst_PageProgramming::boardStoppedWhenAStepStarts_data()
+{
+    QTest::addColumn<QString>("step");
+    // The page binds another board as the step starts (as a page whose
+    // board list is refilled does), and the user cancels the step.
+    QTest::addColumn<bool>("boundElsewhere");
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("program") << "Programming hexfile" << false << false;
+    QTest::newRow("verify") << "Verifying hexfile" << false << false;
+    QTest::newRow("verify, the page bound elsewhere, cancelled") << "Verifying hexfile" << true << true;
+}
+
+// The flow's board leaves as a step starts: by the time the step starts its
+// operation, the board library has stopped the board, which runs nothing
+// any more, and deletes it, its modules with it, before the flow hears
+// back. The operation is answered as not run: the flow ends once, as
+// failed, or, cancelled, as cancelled, and touches nothing of the board.
+void tst_PageProgramming::boardStoppedWhenAStepStarts()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, boundElsewhere);
+    QFETCH(bool, cancel);
+    auto other = usbemu::MotherboardModel::create();
+    other->setHardwareIds(1, QenL3Id, 0);
+    other->plugIn("QENM5-PAGE-OTHER");
+    m_manager->update();
+    auto unplugOther = qScopeGuard([&other, this] {
+        other->unplug();
+        m_manager->update();
+        QTRY_COMPARE_WITH_TIMEOUT(m_manager->numberOfConnectedDevices(), 2, Timeout);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(other->boardId() != 255
+                                 && qobject_cast<MotherBoard *>(m_manager->getBoardByID(other->boardId())),
+                             Timeout);
+    const int otherId = other->boardId();
+    other->clearCommands();
+    auto replug = qScopeGuard([this] {
+        if (!motherboard())
+            plugBoardIn();
+    });
+    QPointer<MotherBoard> flowBoard = motherboard();
+
+    DialogWatcher dialogs;
+    Page page;
+    dialogs.whenProgressDialogShows(step, [&](QProgressDialog *dialog) {
+        if (boundElsewhere)
+            page.setBoard(otherId);
+        QVERIFY(boardleaving::leaveNow(m_model));
+        QVERIFY(flowBoard);
+        if (cancel)
+            pressCancel(dialog);
+    });
+    QVERIFY(!runFlow(page));
+    QVERIFY(!flowBoard);
+    // A page built on the flow finds no module of the gone board.
+    QCOMPARE(page.flowModule(), nullptr);
+    QCOMPARE(dialogs.progressTitles.last(), step);
+    if (cancel) {
+        QCOMPARE(page.log.last(), (LogLine{CorvoStudio::LogStatus, QStringLiteral("User canceled the operation")}));
+        QVERIFY(dialogs.boxes.isEmpty());
+    } else {
+        QCOMPARE(page.log.last(), (LogLine{CorvoStudio::LogError, FailureText}));
+        QCOMPARE(dialogs.boxes.size(), 1);
+        QCOMPARE(dialogs.boxes.first().title, QStringLiteral("Programming failed"));
+    }
+    QTest::qWait(100);
+    QCOMPARE(page.results, QList<bool>{false});
+    QCOMPARE(m_model->commandCount(CmdReset), 0);
+    QCOMPARE(other->commands(), std::vector<uint8_t>());
 }
 
 QTEST_MAIN(tst_PageProgramming)
