@@ -252,6 +252,12 @@ private slots:
 
 private:
     void plugBoardIn();
+    // A second motherboard with a fresh QenL3 in its socket, on the bus;
+    // unplugOtherBoard waits until the library has only the test's boards.
+    std::shared_ptr<usbemu::MotherboardModel> plugOtherBoardIn();
+    void unplugOtherBoard(const std::shared_ptr<usbemu::MotherboardModel> &other);
+    // Whether the library lists the other board as a motherboard.
+    bool otherBoardListed(const std::shared_ptr<usbemu::MotherboardModel> &other) const;
     // Runs one flow on the socket's module to its end; its result.
     bool runFlow(Page &page, int connector = SocketConnector);
     usbemu::EmulatedChip &chip() { return m_model->chip(SocketConnector); }
@@ -309,6 +315,28 @@ void tst_PageProgramming::plugBoardIn()
     m_model->plugIn("QENM5-PAGE");
     m_manager->update();
     QTRY_VERIFY_WITH_TIMEOUT(motherboard(), Timeout);
+}
+
+std::shared_ptr<usbemu::MotherboardModel> tst_PageProgramming::plugOtherBoardIn()
+{
+    auto other = usbemu::MotherboardModel::create();
+    other->setHardwareIds(1, QenL3Id, 0);
+    qenl3chip::makeFactoryFresh(other->chip(SocketConnector));
+    other->plugIn("QENM5-PAGE-OTHER");
+    m_manager->update();
+    return other;
+}
+
+void tst_PageProgramming::unplugOtherBoard(const std::shared_ptr<usbemu::MotherboardModel> &other)
+{
+    other->unplug();
+    m_manager->update();
+    QTRY_COMPARE_WITH_TIMEOUT(m_manager->numberOfConnectedDevices(), 2, Timeout);
+}
+
+bool tst_PageProgramming::otherBoardListed(const std::shared_ptr<usbemu::MotherboardModel> &other) const
+{
+    return other->boardId() != 255 && qobject_cast<MotherBoard *>(m_manager->getBoardByID(other->boardId()));
 }
 
 MotherBoard *tst_PageProgramming::motherboard() const
@@ -661,22 +689,12 @@ void tst_PageProgramming::pageBoundElsewhereDuringTheFlow()
     QFETCH(QString, step);
     QFETCH(QString, leaves);
     const bool flowBoardLeaves = leaves == QLatin1String("flow");
-    auto other = usbemu::MotherboardModel::create();
-    other->setHardwareIds(1, QenL3Id, 0);
-    qenl3chip::makeFactoryFresh(other->chip(SocketConnector));
-    other->plugIn("QENM5-PAGE-OTHER");
-    m_manager->update();
-    auto unplugOther = qScopeGuard([&other, this] {
-        other->unplug();
-        m_manager->update();
-        QTRY_COMPARE_WITH_TIMEOUT(m_manager->numberOfConnectedDevices(), 2, Timeout);
-    });
+    auto other = plugOtherBoardIn();
+    auto unplugOther = qScopeGuard([&other, this] { unplugOtherBoard(other); });
     const auto boardGone = [this](int id) {
         return QTest::qWaitFor([this, id] { return !m_manager->getBoardByID(id); }, Timeout);
     };
-    QTRY_VERIFY_WITH_TIMEOUT(other->boardId() != 255
-                                 && qobject_cast<MotherBoard *>(m_manager->getBoardByID(other->boardId())),
-                             Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(otherBoardListed(other), Timeout);
     const int otherId = other->boardId();
     QVERIFY(otherId != m_boardId);
     other->clearCommands();
@@ -731,18 +749,9 @@ void tst_PageProgramming::boardStoppedWhenAStepStarts()
     QFETCH(QString, step);
     QFETCH(bool, boundElsewhere);
     QFETCH(bool, cancel);
-    auto other = usbemu::MotherboardModel::create();
-    other->setHardwareIds(1, QenL3Id, 0);
-    other->plugIn("QENM5-PAGE-OTHER");
-    m_manager->update();
-    auto unplugOther = qScopeGuard([&other, this] {
-        other->unplug();
-        m_manager->update();
-        QTRY_COMPARE_WITH_TIMEOUT(m_manager->numberOfConnectedDevices(), 2, Timeout);
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(other->boardId() != 255
-                                 && qobject_cast<MotherBoard *>(m_manager->getBoardByID(other->boardId())),
-                             Timeout);
+    auto other = plugOtherBoardIn();
+    auto unplugOther = qScopeGuard([&other, this] { unplugOtherBoard(other); });
+    QTRY_VERIFY_WITH_TIMEOUT(otherBoardListed(other), Timeout);
     const int otherId = other->boardId();
     other->clearCommands();
     auto replug = qScopeGuard([this] {
