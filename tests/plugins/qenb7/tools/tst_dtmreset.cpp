@@ -63,12 +63,28 @@ class tst_DTMReset : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void cleanupTestCase();
     void resetLineOfThePortsDeviceOnly();
     void releaseOnThePortTheTestOpened();
     void pickedPortGoneBesideTheKit_data();
     void pickedPortGoneBesideTheKit();
+
+private:
+    ftd2xxemu::Control *emu = nullptr;
 };
+
+// Every test begins with the D2XX stand-in and the system's serial-port list
+// empty.
+void tst_DTMReset::init()
+{
+    emu = emulator();
+    QVERIFY(emu);
+    emu->reset();
+    QVERIFY(usbemu::isEmulator());
+    QVERIFY(udevemu::isEmulator());
+    udevemu::reset();
+}
 
 void tst_DTMReset::cleanupTestCase()
 {
@@ -81,9 +97,6 @@ void tst_DTMReset::cleanupTestCase()
 void tst_DTMReset::resetLineOfThePortsDeviceOnly()
 {
     const bool comNumbers = qgetenv("CORVO_FTD2XX_STAND_IN") == "full";
-    ftd2xxemu::Control *emu = emulator();
-    QVERIFY(emu);
-    emu->reset();
     DtmDevice device;
     QVERIFY(device.isValid());
     const QString path = device.slavePath();
@@ -121,12 +134,6 @@ void tst_DTMReset::resetLineOfThePortsDeviceOnly()
 // line of the test adapter, and the kit's pins are never driven.
 void tst_DTMReset::releaseOnThePortTheTestOpened()
 {
-    ftd2xxemu::Control *emu = emulator();
-    QVERIFY(emu);
-    emu->reset();
-    QVERIFY(usbemu::isEmulator());
-    QVERIFY(udevemu::isEmulator());
-    udevemu::reset();
     DtmDevice device;
     QVERIFY(device.isValid());
     // The adapter's port is the pseudo-terminal, listed under its name below
@@ -204,12 +211,6 @@ void tst_DTMReset::pickedPortGoneBesideTheKit()
     QFETCH(bool, kitFirst);
     QFETCH(QStringList, steps);
 
-    ftd2xxemu::Control *emu = emulator();
-    QVERIFY(emu);
-    emu->reset();
-    QVERIFY(usbemu::isEmulator());
-    QVERIFY(udevemu::isEmulator());
-    udevemu::reset();
     QMap<QString, std::shared_ptr<DtmDevice>> lines;
     for (const char *name : {"adapter", "kit", "other"}) {
         auto line = std::make_shared<DtmDevice>();
