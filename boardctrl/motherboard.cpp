@@ -140,20 +140,13 @@ bool MotherBoard::hasConnectionInfo(Connection *connection)
 void MotherBoard::run()
 {
     for (;;) {
-        const int task = m_tasks.dequeue();
-        if (task == EndThread)
+        const Task task = m_tasks.dequeue();
+        if (task.kind == EndThread)
             return;
-        if (task == RunOperation) {
-            QenModule *module = nullptr;
-            {
-                // The ISP module may be replaced meanwhile; the lookup is
-                // guarded, the operation runs on the module found.
-                QReadLocker locker(&m_lock);
-                module = m_modules.value(m_selectedTarget);
-            }
-            if (module)
-                runModuleOperation(module);
-        }
+        // The module stays valid while the thread runs: the board frees
+        // its modules, replaced ones included, only once it has ended.
+        if (task.kind == RunOperation && task.module)
+            runModuleOperation(task.module);
     }
 }
 
@@ -161,15 +154,15 @@ void MotherBoard::stop()
 {
     QWriteLocker locker(&m_lock);
     m_stopping = true;
-    m_tasks.enqueue(EndThread);
+    m_tasks.enqueue({EndThread, nullptr});
 }
 
-bool MotherBoard::startOperation()
+bool MotherBoard::startOperation(QenModule *module)
 {
     QWriteLocker locker(&m_lock);
     if (m_stopping)
         return false;
-    m_tasks.enqueue(RunOperation);
+    m_tasks.enqueue({RunOperation, module});
     return true;
 }
 

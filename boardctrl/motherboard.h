@@ -43,9 +43,11 @@ public:
 
     // ---- board thread ----------------------------------------------------------
     void stop() override;
-    // Queues one run of the selected module's pending operation. False once
-    // the board thread has been told to stop: nothing would ever run it.
-    bool startOperation();
+    // Queues one run of the oldest pending operation of `module`, one of
+    // this board's (also one replaced on the ISP connector since): neither
+    // a later selection nor a replacement moves it to another module. False
+    // once the board thread has been told to stop: nothing would ever run it.
+    bool startOperation(QenModule *module);
     void flashSelectTarget(int target);
 
     // ---- modules (no USB traffic) ------------------------------------------------
@@ -163,7 +165,12 @@ protected:
     void run() override;
 
 private:
-    enum Task { RunOperation = 1, EndThread = 2 };
+    enum TaskKind { RunOperation = 1, EndThread = 2 };
+    struct Task
+    {
+        TaskKind kind;
+        QenModule *module;  // the module a run is for
+    };
 
     // One request and, when `answer` is given, its answer, as one unit: a
     // request of one thread is never answered into another thread.
@@ -182,13 +189,13 @@ private:
     // Runs the pending operation of `module` on the board thread.
     void runModuleOperation(QenModule *module);
 
-    // Written by callers, read by the board thread when it takes a task.
+    // Written by callers, read by the getters of the selected module.
     std::atomic<int> m_selectedTarget;
     QMap<int, QenModule *> m_modules;
     // Modules replaced on the ISP connector; freed with the board.
     QList<QenModule *> m_replacedModules;
     bool m_defaultMode = false;
-    TaskQueue<int> m_tasks;
+    TaskQueue<Task> m_tasks;
     bool m_stopping = false;    // guarded by m_lock
     QMutex m_transferLock;
     bool m_answerMissed = false;    // guarded by m_transferLock

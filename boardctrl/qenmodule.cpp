@@ -323,17 +323,26 @@ void QenModule::startReading()
 
 void QenModule::start(Operation operation)
 {
-    this->operation = operation;
     if (!board) {
         // The shared stand-in modules for unknown chips sit on no board.
-        this->operation = OperationNone;
         emit operationDone(quint32(operation), code(QenM5Ctrl::CouldNotContactBoard));
         return;
     }
+    // Queued behind any operation still pending or running, never in its
+    // place: each report carries the kind of the start it answers.
+    {
+        QMutexLocker locker(&pendingLock);
+        pendingOperations.append(operation);
+    }
     board->flashSelectTarget(target);
-    if (!board->startOperation()) {
+    if (!board->startOperation(this)) {
         // The board is leaving: its thread will never take the operation.
-        this->operation = OperationNone;
+        // Operations are started from one thread, so the last one pending
+        // is this one.
+        {
+            QMutexLocker locker(&pendingLock);
+            pendingOperations.removeLast();
+        }
         emit operationDone(quint32(operation), code(QenM5Ctrl::CouldNotContactBoard));
     }
 }
@@ -345,7 +354,13 @@ void QenModule::abort()
 
 void QenModule::startOperation()
 {
-    const int pending = operation;
+    int pending = OperationNone;
+    {
+        QMutexLocker locker(&pendingLock);
+        if (!pendingOperations.isEmpty())
+            pending = pendingOperations.takeFirst();
+    }
+    operation = pending;
     quint32 result;
     switch (pending) {
     case OperationVerify:

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QFlags>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QPair>
 #include <QString>
@@ -143,16 +144,20 @@ public:
 
     // ---- operations (GUI thread) -------------------------------------------------
     // Each selects this module's connector and queues the operation on the
-    // board's thread; the call returns at once. A module without a board
-    // (the shared stand-in for unknown chips) sends nothing and reports
-    // CouldNotContactBoard through operationDone() at once.
+    // board's thread; the call returns at once. Operations run one at a
+    // time, in the order they were started: one started while another is
+    // pending or running waits behind it, and each reports with its own
+    // kind. A module without a board (the shared stand-in for unknown
+    // chips) sends nothing and reports CouldNotContactBoard through
+    // operationDone() at once.
     void startProgramming();
     void startVerifying();
     void startReading();
     // Stops the running program or read at the next record.
     void abort();
 
-    // Runs the pending operation (board thread) and emits operationDone().
+    // Runs the oldest pending operation (board thread) and emits
+    // operationDone(); with none pending it reports UnknownOperation.
     void startOperation();
 
     static void loadSettings(QSettings *settings);
@@ -259,6 +264,7 @@ protected:
     HexModel *model;
     HexModel *infopageModel;
     ProgrammableMemoryParts memoryParts = ProgrammableMemoryParts(PartInfopage | PartMainBlock);
+    // The operation running on the board thread; OperationNone between them.
     std::atomic<int> operation{OperationNone};
     QenM5Ctrl::FlashTarget target;
     bool readNVData = false;
@@ -271,4 +277,8 @@ private:
     // Maps an address result to one that cannot be mistaken for success.
     static quint32 failureAt(quint64 address);
     void start(Operation operation);
+
+    // Operations started and not yet taken by the board thread, oldest first.
+    QMutex pendingLock;
+    QList<Operation> pendingOperations;
 };

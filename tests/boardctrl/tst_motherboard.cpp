@@ -492,9 +492,10 @@ void TestMotherBoard::boardThreadEndsOnStop()
     m_bench.start();
     MotherBoard &board = *m_bench.board;
     board.start();
+    QenModule *isp = board.getModule(QenM5Ctrl::FlashTargetISP);
     board.flashSelectTarget(QenM5Ctrl::FlashTargetISP);
-    board.startOperation();
-    board.startOperation();
+    board.startOperation(isp);
+    board.startOperation(isp);
     board.stop();
     QVERIFY(board.wait(5000));
     // The thread sends nothing of its own.
