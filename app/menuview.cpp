@@ -23,6 +23,7 @@ MenuView::MenuView(QWidget *parent)
     connect(this, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem *item, int) { items(item); });
     connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
             &MenuView::forgetRemovedCurrentItem);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, &MenuView::markOnlyCurrentItem);
     connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         if (currentItem && currentItem->treeWidget() == this)
             currentItem = nullptr;
@@ -78,6 +79,15 @@ QTreeWidgetItem *MenuView::itemOf(const PageAddress &address)
             return item;
     }
     return nullptr;
+}
+
+void MenuView::markOnlyCurrentItem()
+{
+    const QList<QTreeWidgetItem *> marked = selectedItems();
+    for (QTreeWidgetItem *item : marked) {
+        if (item != currentItem)
+            item->setSelected(false);
+    }
 }
 
 void MenuView::takeUpRemovedCurrentItem()

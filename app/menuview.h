@@ -62,6 +62,10 @@ private:
     // Plug-ins delete their items when boards go; the shared current item
     // is forgotten before it is deleted, so it never dangles.
     void forgetRemovedCurrentItem(const QModelIndex &parent, int first, int last);
+    // A tree whose own current index is removed makes a neighbour or the
+    // group above it current and selects it: only the shared current item
+    // stays marked.
+    void markOnlyCurrentItem();
     // Plug-ins also put their items up anew on every change of boards: an
     // item with the deleted current item's page address, made before
     // control returns to the event loop, becomes the current item.

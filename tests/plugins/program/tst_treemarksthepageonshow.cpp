@@ -87,12 +87,13 @@ private slots:
     void cleanup();
     void pageGivesWayAndItsDevicesReturn_data();
     void pageGivesWayAndItsDevicesReturn();
+    void itemStaysMarkedWhileOtherBoardsComeAndGo_data();
     void itemStaysMarkedWhileOtherBoardsComeAndGo();
 
 private:
     // The item of the page: "fetest" the front-end test "TX carrier wave
-    // output", "qenc4" the "QenC4 Programming" group, "module" the module
-    // socket of the first board; null while it is not there.
+    // output", "qenc4" the "QenC4 Programming" group, "board" the first
+    // board, "module" its module socket; null while it is not there.
     QTreeWidgetItem *itemOf(const QString &page) const;
     QTreeWidgetItem *motherboards() const;
     // The items selected in both trees.
@@ -159,6 +160,8 @@ QTreeWidgetItem *TestTreeMarksThePageOnShow::itemOf(const QString &page) const
     if (page == QLatin1String("qenc4"))
         return devices->rootItem(14);
     QTreeWidgetItem *board = childNamed(motherboards(), QStringLiteral("Board %1").arg(boards[0].id()));
+    if (page == QLatin1String("board"))
+        return board;
     return board && board->childCount() > 0 ? board->child(0) : nullptr;
 }
 
@@ -251,27 +254,52 @@ void TestTreeMarksThePageOnShow::pageGivesWayAndItsDevicesReturn()
     QVERIFY(watcher.boxes.isEmpty());
 }
 
-// A board arrives and leaves while a module page is on show: the plug-in
-// puts its items up anew each time, and the item of the page on show stays
-// marked; a press on it makes no new page.
+void TestTreeMarksThePageOnShow::itemStaysMarkedWhileOtherBoardsComeAndGo_data()
+{
+    QTest::addColumn<QStringList>("presses");
+    QTest::addColumn<QString>("pageClass");
+
+    QTest::newRow("module page") << QStringList{"module"} << "ProgrammingWidget";
+    // The board's item sits right below "Motherboards": put up anew, it
+    // once left that group marked too.
+    QTest::newRow("board page") << QStringList{"board"} << "BoardWidget";
+    // The device tree keeps its own current item, the board's, unmarked,
+    // while the feature tree's item is marked.
+    QTest::newRow("front-end test page after a board page") << QStringList{"board", "fetest"} << "TestWidget";
+}
+
+// A board arrives and leaves while a page is on show: the plug-in puts its
+// items up anew each time, and the item of the page on show stays the only
+// one marked; a press on it makes no new page.
 void TestTreeMarksThePageOnShow::itemStaysMarkedWhileOtherBoardsComeAndGo()
 {
+    QFETCH(QStringList, presses);
+    QFETCH(QString, pageClass);
+    const QString page = presses.last();
     ModalWatcher watcher;
     QVERIFY(plugIn(QStringLiteral("boards"), 1));
-    QTRY_VERIFY(itemOf(QStringLiteral("module")));
-    QVERIFY(pressPageItem(devices, itemOf(QStringLiteral("module"))));
+    for (const QString &pressed : qAsConst(presses)) {
+        QTRY_VERIFY(itemOf(pressed));
+        QVERIFY(pressPageItem(itemOf(pressed)->treeWidget(), itemOf(pressed)));
+    }
     QPointer<QWidget> shown = shellwindow::shownPage(window);
-    QCOMPARE(className(shown), QStringLiteral("ProgrammingWidget"));
+    QCOMPARE(className(shown), pageClass);
+    QCOMPARE(marked(), QList<QTreeWidgetItem *>{itemOf(page)});
 
     QVERIFY(boards[1].plugIn("QENM5-TREE-1"));
     QTRY_COMPARE(motherboards()->childCount(), 2);
-    QTRY_COMPARE(marked(), QList<QTreeWidgetItem *>{itemOf(QStringLiteral("module"))});
+    QTRY_COMPARE(marked(), QList<QTreeWidgetItem *>{itemOf(page)});
+    // Long enough for any deferred taking up of the old item.
+    QTest::qWait(100);
+    QCOMPARE(marked(), QList<QTreeWidgetItem *>{itemOf(page)});
     QVERIFY(boards[1].unplug());
     QTRY_COMPARE(motherboards()->childCount(), 1);
-    QTRY_COMPARE(marked(), QList<QTreeWidgetItem *>{itemOf(QStringLiteral("module"))});
-    QCOMPARE(MenuView::currentItem, itemOf(QStringLiteral("module")));
+    QTRY_COMPARE(marked(), QList<QTreeWidgetItem *>{itemOf(page)});
+    QTest::qWait(100);
+    QCOMPARE(marked(), QList<QTreeWidgetItem *>{itemOf(page)});
+    QCOMPARE(MenuView::currentItem, itemOf(page));
 
-    QVERIFY(pressPageItem(devices, itemOf(QStringLiteral("module"))));
+    QVERIFY(pressPageItem(itemOf(page)->treeWidget(), itemOf(page)));
     QCoreApplication::processEvents();
     QCOMPARE(shellwindow::shownPage(window), shown.data());
     QVERIFY(watcher.boxes.isEmpty());
