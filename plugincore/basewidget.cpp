@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -24,6 +26,14 @@ namespace {
 // value is being delivered to it, its deletion waits until that has
 // returned.
 //
+// The dialog stays on show until the operation it follows has reported
+// back and the page closes it (finish()): a cancel, whether by its button,
+// the Escape key or its window's close button, is reported (canceled()) and
+// shown by the button going grey, while the dialog goes on showing the
+// operation, which ends in its own time. Until then it keeps the page from
+// taking a press that would start another run while this one's operation
+// is still owed.
+//
 // A closed dialog is done with: it stops following its source, and a value
 // that was already on its way does not show it again (QProgressDialog shows
 // itself from setValue() after a reset, and the next step's values would
@@ -31,7 +41,13 @@ namespace {
 class FlowProgressDialog : public QProgressDialog
 {
 public:
-    using QProgressDialog::QProgressDialog;
+    explicit FlowProgressDialog(QWidget *parent)
+        : QProgressDialog(parent)
+    {
+        // QProgressDialog hides itself on its own canceled() signal.
+        disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
+        connect(this, &QProgressDialog::canceled, this, &FlowProgressDialog::showCancelTaken);
+    }
 
     // The module's signal is declared by signature, not by type, so that the
     // page needs no board classes here.
@@ -42,6 +58,13 @@ public:
             connect(source, SIGNAL(progressUpdate(int)), this, SLOT(setValue(int)));
     }
 
+    // The operation has reported back: the dialog goes.
+    void finish()
+    {
+        finishing = true;
+        close();
+    }
+
     void setVisible(bool visible) override
     {
         if (visible && closed)
@@ -49,9 +72,26 @@ public:
         QProgressDialog::setVisible(visible);
     }
 
+    void reject() override
+    {
+        // Escape cancels as the button does, and the dialog stays; closing
+        // it rejects it too.
+        if (finishing)
+            QProgressDialog::reject();
+        else
+            emit canceled();
+    }
+
 protected:
     void closeEvent(QCloseEvent *event) override
     {
+        if (!finishing) {
+            event->ignore();
+            emit canceled();
+            return;
+        }
+        // Closed by the page: not a cancel.
+        QSignalBlocker blocker(this);
         QProgressDialog::closeEvent(event);
         if (!event->isAccepted())
             return;
@@ -77,8 +117,15 @@ protected:
     }
 
 private:
+    void showCancelTaken()
+    {
+        for (QPushButton *button : findChildren<QPushButton *>())
+            button->setEnabled(false);
+    }
+
     QPointer<QObject> source;
     bool closed = false;
+    bool finishing = false;
     int deliveringCalls = 0;
     bool deleteWhenDelivered = false;
 };
@@ -217,8 +264,8 @@ void BaseWidget::showProgressDialog(QObject *source, const QString &title, const
 void BaseWidget::closeProgressDialog()
 {
     progressDialogShown = false;
-    if (progressDialog)
-        progressDialog->close();
+    if (auto *dialog = static_cast<FlowProgressDialog *>(progressDialog.data()))
+        dialog->finish();
     progressDialog = nullptr;
 }
 

@@ -77,7 +77,8 @@ public:
     // it holds the image. True when the file was parsed and the flow
     // started; its end comes as programmingDone() and programmingFinished().
     // False, with a message, when there is no motherboard, no module on
-    // that connector, no file name or no readable hex file.
+    // that connector, no file name or no readable hex file; false with
+    // nothing done while an earlier flow has not ended.
     bool programHexOntoChip(const QString &fileName, const QString &folder,
                             const QString &progressText, const QString &successText,
                             const QString &failureText, int boardId, int moduleIndex);

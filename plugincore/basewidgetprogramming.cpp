@@ -72,6 +72,11 @@ bool BaseWidget::programHexOntoChip(const QString &fileName, const QString &fold
                                     const QString &progressText, const QString &successText,
                                     const QString &failureText, int boardId, int moduleIndex)
 {
+    // A flow's operation goes on after a cancel until it reports back, and
+    // the flow ends only then: a module runs one operation at a time, and
+    // no new flow starts before that.
+    if (running)
+        return false;
     this->moduleIndex = moduleIndex;
     this->progressText = progressText;
     this->successText = successText;

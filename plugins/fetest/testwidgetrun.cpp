@@ -80,6 +80,11 @@ char itemData(const QComboBox *selector)
 
 void TestWidget::startTest()
 {
+    // The firmware flow of an earlier Start Test goes on until its operation
+    // reports back, also after a cancel, and the test it leads to acts on
+    // the board it bound: nothing of this run may change before it ends.
+    if (running)
+        return;
     // A result poll of an earlier run must not reach the board while its
     // thread programs the firmware: the progress dialog lets timers run.
     testRunning = false;

@@ -59,6 +59,10 @@ void ProgrammingWidget::flash()
 {
     if (!checkBoard())
         return;
+    // A cancelled operation goes on until it reports back; the module runs
+    // one at a time, and its report is for the run that started it.
+    if (operationRunning)
+        return;
     emit logmessage(CorvoStudio::LogDebug, QStringLiteral("FLASH: board: %1 motherboard: %2 Qen: %3")
                                                .arg(identity(board), identity(motherboard), identity(module)));
     const QString primary = ui->flashFile1->text();
@@ -158,6 +162,10 @@ void ProgrammingWidget::verify()
 {
     if (!checkBoard())
         return;
+    // A cancelled operation goes on until it reports back; the module runs
+    // one at a time, and its report is for the run that started it.
+    if (operationRunning)
+        return;
     const QString primary = ui->flashFile1->text();
     if (primary.isEmpty()) {
         emit logmessage(CorvoStudio::LogError, tr("No file to compare with. Programming is not started"));
@@ -194,17 +202,22 @@ void ProgrammingWidget::read()
 {
     if (!checkBoard())
         return;
+    // A cancelled operation goes on until it reports back; the module runs
+    // one at a time, and its report is for the run that started it.
+    if (operationRunning)
+        return;
     QString fileName = BaseWidget::getSaveFileName(this, tr("Storage space"), QString(),
                                                    tr("Modified Hex (*.mhex);;Intel Hex (*.hex);;Any file (*.*)"));
     if (fileName.isEmpty())
+        return;
+    // The board may have gone while the file dialog was open.
+    if (!checkBoard() || !module)
         return;
     // The read-out can only be stored in a format some writer knows.
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (!HexParserFactory::supportedWriteFormats().contains(suffix))
         fileName += QStringLiteral(".hex");
     readoutFile = fileName;
-    if (!module)
-        return;
     if (!ui->memory16kB->isHidden())
         module->set16kBMemory(ui->memory16kB->isChecked());
     motherboard->turnVTGOn(true);

@@ -457,11 +457,16 @@ void TestDefaultSettings::programWhileACancelledRunGoesOn()
     QCOMPARE(DialogCatcher::clickOn(program), QString());
     auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
     QVERIFY(progress);
-    QCOMPARE(DialogCatcher::clickOn(progress->findChild<QPushButton *>()), QString());
-    // The cancelled dialog has gone: the page takes the click.
-    QVERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(DialogCatcher::clickOn(program), QString());
-    QVERIFY(!QApplication::activeModalWidget());
+    QPushButton *cancel = progress->findChild<QPushButton *>();
+    QCOMPARE(DialogCatcher::clickOn(cancel), QString());
+    // The dialog stays until the cancelled program has reported back: its
+    // Cancel button has taken the press, and the page takes none.
+    QCOMPARE(QApplication::activeModalWidget(), progress);
+    QVERIFY(!cancel->isEnabled());
+    QVERIFY(DialogCatcher::clickOn(program).contains(QLatin1String("behind the modal")));
+    // A press that reaches the page all the same starts nothing.
+    program->click();
+    QCOMPARE(QApplication::activeModalWidget(), progress);
 
     QTRY_VERIFY_WITH_TIMEOUT(!answerer->boxes.isEmpty(), 20000);
     QCOMPARE(answerer->boxes, QStringList({"Operation canceled: User canceled the operation"}));

@@ -505,7 +505,8 @@ void tst_PageProgramming::cancelWhileProgrammingIsForgotten()
 
     // Programming and verifying still run; the verify decides.
     QVERIFY(runFlow(page));
-    // The cancelled dialog shows again with the next progress report.
+    // The cancelled dialog stays on show until the program has reported
+    // back, and the verify's dialog follows.
     QStringList titles = dialogs.progressTitles;
     titles.removeDuplicates();
     QCOMPARE(titles, (QStringList{QStringLiteral("Checking hexfile"), QStringLiteral("Programming hexfile"),

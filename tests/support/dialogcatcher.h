@@ -175,8 +175,8 @@ public:
         return click;
     }
 
-    // Why a user could not click the button (missing, hidden, disabled);
-    // empty when they could.
+    // Why a user could not click the button (missing, hidden, disabled, or
+    // kept from the mouse by a modal dialog); empty when they could.
     static QString refusal(const QAbstractButton *button)
     {
         if (!button)
@@ -185,7 +185,33 @@ public:
             return buttonName(button) + QStringLiteral(" is not shown");
         if (!button->isEnabled())
             return buttonName(button) + QStringLiteral(" is disabled");
+        if (const QWidget *modal = blockingDialog(button)) {
+            return buttonName(button) + QStringLiteral(" is behind the modal %1 \"%2\"")
+                                            .arg(QString::fromLatin1(modal->metaObject()->className()),
+                                                 modal->windowTitle());
+        }
         return QString();
+    }
+
+    // The modal dialog that keeps the user's mouse from the widget's window,
+    // as the window system does: every window but the dialog and those it
+    // owns, or, for a window-modal dialog, the windows it stands over.
+    static const QWidget *blockingDialog(const QWidget *widget)
+    {
+        const QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return nullptr;
+        for (const QWidget *window = widget->window(); window; window = window->parentWidget()) {
+            if (window == modal)
+                return nullptr;
+        }
+        if (modal->windowModality() != Qt::WindowModal)
+            return modal;
+        for (const QWidget *over = modal->parentWidget(); over; over = over->parentWidget()) {
+            if (over->window() == widget->window())
+                return modal;
+        }
+        return nullptr;
     }
 
     // Clicks a button (of a dialog or a page) as a user does, only when it
