@@ -111,6 +111,7 @@ private slots:
     void readOut_data();
     void readOut();
     void readOutFileNotWritable();
+    void readWhileItsBoardLeavesInTheFileDialog();
     void reset();
     void infopageValues();
     void nvDataChoice_data();
@@ -613,6 +614,45 @@ void TestProgrammingOperations::readOutFileNotWritable()
     QVERIFY(log.shown().last().startsWith(QStringLiteral("2 ")));
     QVERIFY(!log.shown().join(QLatin1Char('\n')).contains(QStringLiteral("read and stored")));
     QCOMPARE(watcher.boxes.first().title, QStringLiteral("Reading failed"));
+}
+
+// The board leaves while the read-out's file dialog is open, and the user
+// confirms a file name all the same: the page says that the board is not
+// connected, as Program does, and writes no file.
+void TestProgrammingOperations::readWhileItsBoardLeavesInTheFileDialog()
+{
+    const QString target = dir.filePath(QStringLiteral("board-gone.hex"));
+    QFile::remove(target);
+    QScopedPointer<ProgrammingWidget> page(openPage());
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page.data()));
+    LogRecorder log(page.data());
+    ModalWatcher watcher;
+    QSignalSpy pageGivesWay(page.data(), &BaseWidget::widgetChange);
+    watcher.onDialog = [&](QDialog *dialog) {
+        if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
+            bench.unplug();
+            // The page has heard of it, and asked for another page.
+            QVERIFY(QTest::qWaitFor([&] { return pageGivesWay.count() == 1; }, 10000));
+            // The user types the name into the dialog, which has the focus
+            // by now, and presses Return.
+            auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name && name->hasFocus());
+            name->selectAll();
+            QTest::keyClicks(name, target);
+            QTest::keyClick(name, Qt::Key_Return);
+        } else if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            QCOMPARE(DialogCatcher::endWith(box, box->button(QMessageBox::Ok)), QString());
+        }
+    };
+    QCOMPARE(DialogCatcher::clickOn(child<QPushButton>(*page, "readButton")), QString());
+    QCOMPARE(watcher.fileDialogs, 1);
+    QCOMPARE(watcher.boxes.size(), 1);
+    QCOMPARE(describe(watcher.boxes.first()), QStringLiteral("information: Board not connected / The selected board "
+                                                             "has been disconnected.\r\nPlease reconnect the board "
+                                                             "and try again."));
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(log.shown(), QStringList());
 }
 
 void TestProgrammingOperations::reset()

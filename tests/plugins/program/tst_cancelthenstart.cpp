@@ -1,0 +1,349 @@
+// The programming page in the main window, on a motherboard whose chip
+// answers its read records late: the user cancels an operation and starts
+// again. The progress dialog stays until the cancelled operation has
+// reported back, the page takes no start meanwhile, the cancelled run ends
+// with its own words, and the next start runs whole, with its own result.
+#include "programfixture.h"
+
+#include "deviceview.h"
+#include "lineedittyping.h"
+#include "pageitems.h"
+#include "shellwindow.h"
+
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+
+using programfixture::BoardBench;
+using programfixture::ModalWatcher;
+
+namespace {
+
+constexpr int Timeout = 30000;
+// Each read record of the chip answers this late: a verify or a read-out
+// of the whole chip lasts some seconds.
+constexpr int ReadLateMs = 3;
+constexpr uint8_t CmdFlashReadRecord = 0x2D;
+// How long the board holds an operation at most while the test looks at a
+// press on Cancel.
+constexpr int HoldMs = 5000;
+
+// 8 KiB from 0x0000, none of them 0xFF.
+QByteArray image()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 0x2000; ++i)
+        bytes.append(char(0x10 + (i * 7) % 0xE0));
+    return bytes;
+}
+
+usbemu::Bytes toBytes(const QByteArray &data)
+{
+    return usbemu::Bytes(data.begin(), data.end());
+}
+
+QTreeWidgetItem *childNamed(QTreeWidgetItem *parent, const QString &text)
+{
+    for (int i = 0; parent && i < parent->childCount(); ++i) {
+        if (parent->child(i)->text(0).startsWith(text))
+            return parent->child(i);
+    }
+    return nullptr;
+}
+
+// The progress dialogs on show, modal or not.
+QStringList progressDialogsOnShow()
+{
+    QStringList titles;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QProgressDialog *>(widget) && widget->isVisible())
+            titles << widget->windowTitle();
+    }
+    return titles;
+}
+
+QStringList logLines(const QSignalSpy &log, int from = 0)
+{
+    QStringList lines;
+    for (int i = from; i < log.count(); ++i) {
+        if (log.at(i).at(0).toInt() != CorvoStudio::LogDebug)
+            lines << QStringLiteral("%1 %2").arg(log.at(i).at(0).toInt()).arg(log.at(i).at(1).toString());
+    }
+    return lines;
+}
+
+// What a press on Cancel showed, taken while the cancelled operation was
+// held on the board.
+struct AfterCancel
+{
+    bool pressed = false;
+    bool dialogClosed = false;
+    bool sameDialogModal = false;
+    bool cancelGreyed = false;
+    QString startRefused;
+    bool otherRoadStartedNothing = false;
+};
+
+} // namespace
+
+class TestCancelThenStart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void cancelThenStartAgain_data();
+    void cancelThenStartAgain();
+
+private:
+    QWidget *page() const { return shellwindow::shownPage(window); }
+    QPushButton *button(const char *name) const
+    {
+        return page() ? page()->findChild<QPushButton *>(QLatin1String(name)) : nullptr;
+    }
+    QString status() const;
+
+    QTemporaryDir temp;
+    QString savedFolder;
+    QString imageFile;
+    BoardBench bench;
+    QenM5 *window = nullptr;
+};
+
+void TestCancelThenStart::initTestCase()
+{
+    QVERIFY(usbemu::isEmulator());
+    usbemu::reset();
+    qRegisterMetaType<CorvoStudio::LogLevel>("CorvoStudio::LogLevel");
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quillon Devices"),
+              QStringLiteral("Corvo dll")).clear();
+    // A verify keeps read-back copies in "./test".
+    QVERIFY(temp.isValid());
+    savedFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(temp.path()));
+    QVERIFY(QDir().mkpath(QStringLiteral("test")));
+    imageFile = temp.filePath(QStringLiteral("firmware.hex"));
+    QVERIFY(programfixture::writeHexFile(imageFile, {{0, image()}}));
+
+    QCOMPARE(shellwindow::loadPlugin(QStringLiteral(PROGRAM_PLUGIN_PATH)), QString());
+    window = shellwindow::showMainWindow();
+    QVERIFY(window);
+    QVERIFY(bench.plugIn());
+    bench.model->setAnswerDelay(CmdFlashReadRecord, ReadLateMs);
+
+    // The board's module page, pressed in the device tree.
+    auto *devices = window->findChild<DeviceView *>();
+    QVERIFY(devices);
+    QTreeWidgetItem *boardItem = nullptr;
+    QTRY_VERIFY((boardItem = childNamed(devices->rootItem(3), QStringLiteral("Board %1").arg(bench.boardId))));
+    QTreeWidgetItem *module = nullptr;
+    QTRY_VERIFY((module = childNamed(boardItem, QStringLiteral("Module - "))));
+    QVERIFY(pressPageItem(devices, module));
+    QTRY_COMPARE(QString::fromLatin1(page()->metaObject()->className()), QStringLiteral("ProgrammingWidget"));
+
+    auto *file = page()->findChild<QLineEdit *>(QStringLiteral("flashFile1"));
+    QVERIFY(file);
+    QVERIFY(focusInItsWindow(file));
+    QVERIFY(retype(file, imageFile));
+}
+
+void TestCancelThenStart::cleanupTestCase()
+{
+    // The window ends the board library with it.
+    delete window;
+    usbemu::reset();
+    QDir::setCurrent(savedFolder);
+}
+
+void TestCancelThenStart::init()
+{
+    bench.chip().clear();
+    qenl3chip::makeFactoryFresh(bench.chip());
+    bench.model->clearCommands();
+}
+
+void TestCancelThenStart::cleanup()
+{
+    bench.model->afterCommands(0, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), Timeout);
+}
+
+QString TestCancelThenStart::status() const
+{
+    QWidget *lamp = page() ? page()->findChild<QWidget *>(QStringLiteral("overallStatus")) : nullptr;
+    return lamp ? lamp->property("statusText").toString() : QString();
+}
+
+void TestCancelThenStart::cancelThenStartAgain_data()
+{
+    // The page's button the user presses, twice.
+    QTest::addColumn<QString>("start");
+    // The progress dialog the user cancels in, and how many board commands
+    // after it shows: well into its operation.
+    QTest::addColumn<QString>("cancelIn");
+    QTest::addColumn<int>("commandsIn");
+    // Whether the chip holds the image before the first press.
+    QTest::addColumn<bool>("chipHoldsImage");
+    // The cancelled run's log, then the next run's; %1 the board id.
+    QTest::addColumn<QStringList>("cancelledLog");
+    QTest::addColumn<QStringList>("nextLog");
+    // What the lamp says once the cancelled run has ended, and once the
+    // next one has (a read-out that went well leaves it as it was).
+    QTest::addColumn<QString>("cancelledStatus");
+    QTest::addColumn<QString>("nextStatus");
+
+    const QString programming = QStringLiteral("Programming progress");
+    const QString verifying = QStringLiteral("Verification progress");
+    const QString reading = QStringLiteral("Read progress");
+    const QStringList program{"1 Programming board %1 with file %2 starts"};
+    const QStringList programAndVerify = program + QStringList{"1 Verifying the flash memory on board %1",
+                                                               "1 The flash memory on board %1 was verified"};
+    const QStringList verify{"1 Verifying the flash memory on board %1",
+                             "1 The flash memory on board %1 was verified"};
+    const QStringList read{"1 The flash memory on board %1 read and stored to the file %3"};
+
+    QTest::newRow("Program, cancelled while programming")
+        << "programButton" << programming << 300 << false
+        << program + QStringList{"1 User canceled programming"} << programAndVerify << "User canceled operation"
+        << "Flash memory verified";
+    QTest::newRow("Program, cancelled while verifying")
+        << "programButton" << verifying << 100 << false
+        << program + QStringList{"1 Verifying the flash memory on board %1", "1 User canceled verification"}
+        << programAndVerify << "User canceled operation" << "Flash memory verified";
+    QTest::newRow("Verify, cancelled")
+        << "verifyButton" << verifying << 100 << true
+        << QStringList{"1 Verifying the flash memory on board %1", "1 User canceled verification"} << verify
+        << "User canceled operation" << "Flash memory verified";
+    QTest::newRow("Read, cancelled")
+        << "readButton" << reading << 100 << true << QStringList{"1 User canceled reading"} << read
+        << "User canceled operation" << "User canceled operation";
+}
+
+// The user presses a start button of the page, and Cancel on its progress
+// dialog while the operation goes on; the board holds the operation at
+// that command until the press has been looked at, so the operation is
+// still owed then. The dialog stays, greyed, until the operation has
+// reported back, and no start reaches the page before; the run ends with
+// its cancel. As soon as the page takes a press, the user presses the same
+// button again: that run goes through whole and ends with its own result.
+void TestCancelThenStart::cancelThenStartAgain()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, cancelIn);
+    QFETCH(int, commandsIn);
+    QFETCH(bool, chipHoldsImage);
+    QFETCH(QStringList, cancelledLog);
+    QFETCH(QStringList, nextLog);
+    QFETCH(QString, cancelledStatus);
+    QFETCH(QString, nextStatus);
+
+    if (chipHoldsImage)
+        bench.chip().loadFlash(0, toBytes(image()));
+    const QString readOut = temp.filePath(QStringLiteral("readout.hex"));
+    QFile::remove(readOut);
+    const auto fill = [&](QStringList lines) {
+        for (QString &line : lines) {
+            line.replace(QLatin1String("%1"), QString::number(bench.boardId));
+            line.replace(QLatin1String("%2"), imageFile);
+            line.replace(QLatin1String("%3"), readOut);
+        }
+        return lines;
+    };
+    cancelledLog = fill(cancelledLog);
+    nextLog = fill(nextLog);
+
+    QSignalSpy log(page(), SIGNAL(logmessage(CorvoStudio::LogLevel,QString)));
+    QVERIFY(log.isValid());
+    QPushButton *startButton = button(qPrintable(start));
+    QVERIFY(startButton);
+
+    ModalWatcher watcher;
+    watcher.fileName = readOut;
+    AfterCancel seen;
+    std::atomic<bool> looked{false};
+    bool armed = true;
+    QObject gui;
+    const auto model = bench.model;
+    watcher.onProgressShown = [&](QProgressDialog *dialog) {
+        if (!armed || dialog->windowTitle() != cancelIn)
+            return;
+        armed = false;
+        QPointer<QProgressDialog> cancelled(dialog);
+        // On the board's thread, at that command: the user's press is
+        // looked at on the GUI thread while the board holds the operation.
+        model->afterCommands(int(model->commands().size()) + commandsIn, [&, cancelled] {
+            QMetaObject::invokeMethod(&gui, [&, cancelled] {
+                if (cancelled) {
+                    QPushButton *cancel = cancelled->findChild<QPushButton *>();
+                    const int lines = log.count();
+                    const DialogCatcher::Click click = DialogCatcher::clickButton(cancelled, cancel);
+                    seen.pressed = click.refused.isEmpty();
+                    seen.dialogClosed = click.closed;
+                    seen.sameDialogModal = QApplication::activeModalWidget() == cancelled;
+                    seen.cancelGreyed = cancel && !cancel->isEnabled();
+                    seen.startRefused = DialogCatcher::clickOn(startButton);
+                    // A press that reaches the page by another road.
+                    startButton->click();
+                    seen.otherRoadStartedNothing = QApplication::activeModalWidget() == cancelled
+                                                   && log.count() == lines;
+                }
+                looked = true;
+            }, Qt::QueuedConnection);
+            QDeadlineTimer deadline(HoldMs);
+            while (!looked && !deadline.hasExpired())
+                QThread::msleep(1);
+        });
+    };
+
+    QCOMPARE(DialogCatcher::clickOn(startButton), QString());
+    QVERIFY(QTest::qWaitFor([&] { return looked.load(); }, Timeout));
+    QVERIFY(seen.pressed);
+    QVERIFY(!seen.dialogClosed);
+    QVERIFY(seen.sameDialogModal);
+    QVERIFY(seen.cancelGreyed);
+    QVERIFY2(seen.startRefused.contains(QLatin1String("behind the modal")), qPrintable(seen.startRefused));
+    QVERIFY(seen.otherRoadStartedNothing);
+
+    // The cancelled run has ended with its cancel. As soon as the page
+    // takes a press, the user presses again.
+    QVERIFY(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, Timeout));
+    const QStringList cancelledRun = logLines(log);
+    const QString statusThen = status();
+    const QStringList dialogsThen = progressDialogsOnShow();
+    const bool readOutWritten = QFile::exists(readOut);
+    const int cancelledEnd = log.count();
+    QCOMPARE(DialogCatcher::clickOn(startButton), QString());
+    QCOMPARE(cancelledRun, cancelledLog);
+    QCOMPARE(statusThen, cancelledStatus);
+    QCOMPARE(dialogsThen, QStringList());
+    QCOMPARE(watcher.boxes.size(), 0);
+    QVERIFY(!readOutWritten);
+
+    // The next run ends with its own result.
+    QVERIFY(QTest::qWaitFor([&] { return logLines(log, cancelledEnd).size() >= nextLog.size(); }, Timeout));
+    QVERIFY(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, Timeout));
+    QTest::qWait(100);
+    QCOMPARE(logLines(log, cancelledEnd), nextLog);
+    QCOMPARE(watcher.boxes.size(), 0);
+    QCOMPARE(progressDialogsOnShow(), QStringList());
+    QCOMPARE(status(), nextStatus);
+
+    // The chip holds the whole image; a read-out stored it whole.
+    QCOMPARE(bench.chip().flash(0, size_t(image().size())), toBytes(image()));
+    if (start == QLatin1String("readButton")) {
+        const QMap<uint, uchar> stored = programfixture::readHexFile(readOut);
+        for (int address = 0; address < image().size(); ++address)
+            QCOMPARE(stored.value(uint(address), 0xFF), uchar(image().at(address)));
+    }
+}
+
+QTEST_MAIN(TestCancelThenStart)
+#include "tst_cancelthenstart.moc"
