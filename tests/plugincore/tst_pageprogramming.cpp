@@ -237,6 +237,7 @@ private slots:
     void everyFlowEndsOnce();
     void failedProgrammingIsReported();
     void cancelWhileProgrammingIsForgotten();
+    void cancelWhileVerifyingEndsTheFlow_data();
     void cancelWhileVerifyingEndsTheFlow();
     void noMotherboard_data();
     void noMotherboard();
@@ -517,13 +518,37 @@ void tst_PageProgramming::cancelWhileProgrammingIsForgotten()
     QCOMPARE(m_model->commandCount(CmdReset), 1);
 }
 
+void tst_PageProgramming::cancelWhileVerifyingEndsTheFlow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel button") << "button";
+    QTest::newRow("Escape key") << "escape";
+    QTest::newRow("window's close button") << "close";
+}
+
+// However the user cancels the verify's dialog, the dialog stays on show,
+// its Cancel button greyed, until the verify has reported back; the flow
+// then ends as cancelled.
 void tst_PageProgramming::cancelWhileVerifyingEndsTheFlow()
 {
+    QFETCH(QString, how);
     DialogWatcher dialogs;
     Page page;
-    dialogs.onProgressDialog(QStringLiteral("Verifying hexfile"), pressCancel);
+    bool stayed = false;
+    dialogs.onProgressDialog(QStringLiteral("Verifying hexfile"), [&](QProgressDialog *dialog) {
+        QPushButton *cancel = dialog->findChild<QPushButton *>();
+        if (how == QLatin1String("button"))
+            pressCancel(dialog);
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            dialog->close();
+        stayed = dialog->isVisible() && QApplication::activeModalWidget() == dialog && cancel
+                 && !cancel->isEnabled();
+    });
 
     QVERIFY(!runFlow(page));
+    QVERIFY(stayed);
     QCOMPARE(page.log.last(), (LogLine{CorvoStudio::LogStatus, QStringLiteral("User canceled the operation")}));
     QVERIFY(!page.log.contains({CorvoStudio::LogStatus, SuccessText}));
     QVERIFY(!page.log.contains({CorvoStudio::LogError, FailureText}));
