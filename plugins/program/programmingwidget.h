@@ -144,7 +144,9 @@ private:
     QMap<int, QPushButton *> fileBrowseButtons;
     QString failureReport;
     int requestedBoardId = 0;
-    // An operation has been started and its result has not come back yet.
+    // An operation has been started and its result has not come back yet,
+    // also after a cancel: the module runs one operation at a time, and its
+    // report is for the run that started it, so no operation starts before.
     bool operationRunning = false;
     // A watched file changed while the operation ran.
     bool filesChangedMeanwhile = false;

@@ -59,8 +59,6 @@ void ProgrammingWidget::flash()
 {
     if (!checkBoard())
         return;
-    // A cancelled operation goes on until it reports back; the module runs
-    // one at a time, and its report is for the run that started it.
     if (operationRunning)
         return;
     emit logmessage(CorvoStudio::LogDebug, QStringLiteral("FLASH: board: %1 motherboard: %2 Qen: %3")
@@ -162,8 +160,6 @@ void ProgrammingWidget::verify()
 {
     if (!checkBoard())
         return;
-    // A cancelled operation goes on until it reports back; the module runs
-    // one at a time, and its report is for the run that started it.
     if (operationRunning)
         return;
     const QString primary = ui->flashFile1->text();
@@ -202,8 +198,6 @@ void ProgrammingWidget::read()
 {
     if (!checkBoard())
         return;
-    // A cancelled operation goes on until it reports back; the module runs
-    // one at a time, and its report is for the run that started it.
     if (operationRunning)
         return;
     QString fileName = BaseWidget::getSaveFileName(this, tr("Storage space"), QString(),
