@@ -12,6 +12,7 @@
 #include "widgetfactory.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QPluginLoader>
 #include <QProgressDialog>
 #include <QScrollArea>
@@ -237,8 +238,20 @@ void tst_FetestCancelThenStart::init()
 void tst_FetestCancelThenStart::cleanup()
 {
     board.model->afterCommands(0, nullptr);
-    QVERIFY2(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 4 * Timeout),
-             openModalWidget().constData());
+    // A row that failed may leave its run going on: the next one begins
+    // once the board has heard nothing for half a second (a result poll
+    // comes every second) and no dialog is open.
+    size_t heard = board.model->commands().size();
+    QElapsedTimer quiet;
+    quiet.start();
+    QVERIFY2(QTest::qWaitFor([&] {
+        const size_t now = board.model->commands().size();
+        if (now != heard) {
+            heard = now;
+            quiet.restart();
+        }
+        return quiet.elapsed() >= 500 && !QApplication::activeModalWidget();
+    }, 4 * Timeout), openModalWidget().constData());
     board.model->clearAnswerFaults();
 }
 
