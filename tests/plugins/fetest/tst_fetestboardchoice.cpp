@@ -372,32 +372,44 @@ void tst_FetestBoardChoice::testOfABoardGoneDoesNotStart_data()
     // the firmware starts (-1), or once it received that many set-up frames.
     QTest::addColumn<int>("framesBefore");
     QTest::addColumn<QStringList>("log");
+    // Then Start Test once more on the page: with the board plugged back
+    // ("the board back"), with the first board chosen ("another board"),
+    // or not at all (empty).
+    QTest::addColumn<QString>("again");
 
     const QStringList programmed{"1 Checking HEX file", "1 Programming the RF Test firmware",
                                  "1 Test firmware on chip"};
     const QString notStarted = QStringLiteral("2 The test did not start: the board is not connected");
-    QTest::newRow("TX carrier, while the firmware starts") << TxCarrier << -1 << programmed + QStringList{notStarted};
+    QTest::newRow("TX carrier, while the firmware starts")
+        << TxCarrier << -1 << programmed + QStringList{notStarted} << QString();
     QTest::newRow("TX carrier, during the parameters")
-        << TxCarrier << 3 << programmed + QStringList{"1 Starting test", notStarted};
+        << TxCarrier << 3 << programmed + QStringList{"1 Starting test", notStarted} << QString();
     // The frame that selects the mode is the last one the board takes.
     QTest::newRow("TX carrier, before the start frame")
-        << TxCarrier << 10 << programmed + QStringList{"1 Starting test", notStarted};
+        << TxCarrier << 10 << programmed + QStringList{"1 Starting test", notStarted} << QString();
     QTest::newRow("RX sensitivity, while the firmware starts")
-        << RxSensitivity << -1 << programmed + QStringList{notStarted};
+        << RxSensitivity << -1 << programmed + QStringList{notStarted} << QString();
     QTest::newRow("RX sensitivity, during the address")
-        << RxSensitivity << 11 << programmed + QStringList{"1 Starting test", notStarted};
+        << RxSensitivity << 11 << programmed + QStringList{"1 Starting test", notStarted} << QString();
+    QTest::newRow("TX carrier, during the parameters, then again on the board plugged back")
+        << TxCarrier << 3 << programmed + QStringList{"1 Starting test", notStarted} << "the board back";
+    QTest::newRow("RX sensitivity, during the address, then again on another board")
+        << RxSensitivity << 11 << programmed + QStringList{"1 Starting test", notStarted} << "another board";
 }
 
 // The user chooses the second of three boards and clicks Start Test; the
 // firmware goes onto the chip, and the board leaves before the test runs.
 // The test is not reported as started: the log says it did not start, the
 // page shows the "Board not connected" box once, no frame follows the first
-// one lost, the test is never started and no result is asked for.
+// one lost, the test is never started and no result is asked for. A Start
+// Test on the same page with a board there then sets the test up whole and
+// starts it: the lost frame of the earlier set-up holds back none of its.
 void tst_FetestBoardChoice::testOfABoardGoneDoesNotStart()
 {
     QFETCH(QString, test);
     QFETCH(int, framesBefore);
     QFETCH(QStringList, log);
+    QFETCH(QString, again);
 
     QWidget *page = openPageOnSecondBoard(test);
     QVERIFY(page);
@@ -413,15 +425,20 @@ void tst_FetestBoardChoice::testOfABoardGoneDoesNotStart()
         chosen.model->unplugAfterTransfers(0);
     });
     const auto model = chosen.model;
-    // Armed as the page logs the step before that moment.
+    // Armed as the page logs the step before that moment, in the first run.
+    bool armed = false;
     const LogListener moment(page, [&](const QString &text) {
+        if (armed)
+            return;
         if (framesBefore < 0 && text == QLatin1String("Test firmware on chip")) {
+            armed = true;
             // The reset that starts the firmware is the board's last command.
             model->afterCommands(int(model->commands().size()) + 1, [model] {
                 model->unplug();
                 ConnectionManager::Instance()->update();
             });
         } else if (framesBefore >= 0 && text == QLatin1String("Starting test")) {
+            armed = true;
             model->unplugAfterTransfers(framesBefore);
         }
     });
@@ -447,6 +464,35 @@ void tst_FetestBoardChoice::testOfABoardGoneDoesNotStart()
     QCOMPARE(watcher.boxes.size(), 1);
     QCOMPARE(logged.count(), log.size());
     QCOMPARE(commandsOfOthers(&chosen), QString());
+    if (again.isEmpty())
+        return;
+
+    Motherboard *next = &boards[0];
+    if (again == QLatin1String("the board back")) {
+        QVERIFY(chosen.plugIn("FE-CHOICE-1"));
+        next = &chosen;
+        // The chosen board is current again once it is back.
+        QTRY_COMPARE(itemTexts(devices()), connectedBoards());
+        QCOMPARE(devices()->currentText(), QStringLiteral("Board 1"));
+    } else {
+        QTRY_COMPARE(itemTexts(devices()), QStringList({"Board 0", "Board 2"}));
+        QVERIFY(comboboxchoice::chooseWithMouse(devices(), devices()->findText(QStringLiteral("Board 0"))));
+    }
+    for (const Motherboard &board : boards)
+        board.model->clearCommands();
+    const int before = logged.count();
+    QVERIFY(start(logged));
+    const QStringList nextLog = logLines(logged).mid(before);
+    QCOMPARE(nextLog, QStringList({"1 Checking HEX file", "1 Programming the RF Test firmware",
+                                   "1 Test firmware on chip", "1 Starting test"}));
+    QCOMPARE(watcher.boxes.size(), 1);
+    // Nine parameters, for RX sensitivity the 37 bytes of the packet and
+    // its set-up, then the mode's select and start frames.
+    const QStringList nextSetUp = next->frames();
+    const QString mode = test == RxSensitivity ? QStringLiteral("4") : QStringLiteral("2");
+    QCOMPARE(nextSetUp.size(), test == RxSensitivity ? 49 : 11);
+    QCOMPARE(nextSetUp.mid(nextSetUp.size() - 2), QStringList({"2 " + mode + " 0", "3 " + mode + " 0"}));
+    QCOMPARE(commandsOfOthers(next), QString());
 }
 
 void tst_FetestBoardChoice::choiceWhileBoardsComeAndGo_data()
