@@ -21,6 +21,8 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 
+#include <libusb.h>
+
 #include <atomic>
 #include <functional>
 
@@ -80,6 +82,24 @@ private:
     std::function<void(const QString &)> onLine;
 };
 
+// The SPI master frames tried on the device since its transfers were last
+// cleared, as "command argument argument" in decimal, with " failed" after
+// one whose transfer failed.
+QStringList triedFrames(int deviceId)
+{
+    QStringList frames;
+    for (const usbemu::Transfer &transfer : usbemu::transfers(deviceId)) {
+        // An OUT transfer of command 0x0A: count, read count, frame.
+        if ((transfer.endpoint & 0x80) || transfer.data.size() < 6 || transfer.data[0] != 0x0A)
+            continue;
+        QString frame = QStringLiteral("%1 %2 %3").arg(transfer.data[3]).arg(transfer.data[4]).arg(transfer.data[5]);
+        if (transfer.result != LIBUSB_SUCCESS)
+            frame += QStringLiteral(" failed");
+        frames << frame;
+    }
+    return frames;
+}
+
 } // namespace
 
 class tst_FetestBoardChoice : public QObject
@@ -95,6 +115,8 @@ private slots:
     void runEndsOnItsBoard();
     void testOfABoardGoneDoesNotStart_data();
     void testOfABoardGoneDoesNotStart();
+    void testWithAFailedFrameDoesNotStart_data();
+    void testWithAFailedFrameDoesNotStart();
     void choiceWhileBoardsComeAndGo_data();
     void choiceWhileBoardsComeAndGo();
     void noBoardLeftShowsAnotherPage();
@@ -493,6 +515,113 @@ void tst_FetestBoardChoice::testOfABoardGoneDoesNotStart()
     QCOMPARE(nextSetUp.size(), test == RxSensitivity ? 49 : 11);
     QCOMPARE(nextSetUp.mid(nextSetUp.size() - 2), QStringList({"2 " + mode + " 0", "3 " + mode + " 0"}));
     QCOMPARE(commandsOfOthers(next), QString());
+}
+
+void tst_FetestBoardChoice::testWithAFailedFrameDoesNotStart_data()
+{
+    QTest::addColumn<QString>("test");
+    // The set-up frames that reach the board before every transfer to it
+    // fails with that libusb error; the board stays connected.
+    QTest::addColumn<int>("framesBefore");
+    QTest::addColumn<int>("error");
+    // The frame that fails, up to its last argument for a parameter.
+    QTest::addColumn<QString>("failed");
+
+    QTest::newRow("TX carrier, a parameter times out") << TxCarrier << 3 << int(LIBUSB_ERROR_TIMEOUT) << "1 4";
+    QTest::newRow("RX sensitivity, a content byte times out")
+        << RxSensitivity << 20 << int(LIBUSB_ERROR_TIMEOUT) << "6 6 17";
+    // The set-up has scheduled the first poll of the RX sensitivity result
+    // by then.
+    QTest::newRow("RX sensitivity, the start frame fails") << RxSensitivity << 48 << int(LIBUSB_ERROR_IO) << "3 4 0";
+}
+
+// The user chooses the second of three boards and clicks Start Test; the
+// firmware goes onto the chip, and a frame of the set-up does not reach the
+// board, which stays connected. No further frame is even tried, the test is
+// not started (the log says so, and the "Board not connected" box shows
+// once) and no result is asked for later. Once the fault has gone, Start
+// Test on the same page sets the test up whole and starts it.
+void tst_FetestBoardChoice::testWithAFailedFrameDoesNotStart()
+{
+    QFETCH(QString, test);
+    QFETCH(int, framesBefore);
+    QFETCH(int, error);
+    QFETCH(QString, failed);
+
+    QWidget *page = openPageOnSecondBoard(test);
+    QVERIFY(page);
+    Motherboard &chosen = boards[1];
+    if (test == RxSensitivity) {
+        page->findChild<QLineEdit *>(QStringLiteral("addressEdit"))->setText(QLatin1String(DefaultAddressText));
+        page->findChild<QLineEdit *>(QStringLiteral("contentEdit"))->setText(QLatin1String(DefaultContentText));
+    }
+
+    MessageBoxes watcher;
+    const auto model = chosen.model;
+    const int deviceId = model->deviceId();
+    QVERIFY(deviceId > 0);
+    auto clearFault = qScopeGuard([model, deviceId] {
+        model->afterCommands(0, nullptr);
+        usbemu::setTransferError(deviceId, 0);
+    });
+    // Armed as the first run's set-up begins: every command from then on
+    // is a frame.
+    bool armed = false;
+    const LogListener moment(page, [&](const QString &text) {
+        if (armed || text != QLatin1String("Starting test"))
+            return;
+        armed = true;
+        model->afterCommands(int(model->commands().size()) + framesBefore,
+                             [deviceId, error] { usbemu::setTransferError(deviceId, error); });
+    });
+    QSignalSpy logged(page, SIGNAL(logmessage(CorvoStudio::LogLevel,QString)));
+    for (const Motherboard &board : boards)
+        board.model->clearCommands();
+    usbemu::clearTransfers();
+
+    QVERIFY(start(logged));
+    QCOMPARE(logLines(logged), QStringList({"1 Checking HEX file", "1 Programming the RF Test firmware",
+                                            "1 Test firmware on chip", "1 Starting test",
+                                            "2 The test did not start: the board is not connected"}));
+    QCOMPARE(boxTexts(watcher.boxes), QStringList({"Board not connected|" + BoardNotConnectedText}));
+    // The frames before the fault reached the board; the next one was tried
+    // once, and none after it.
+    const QStringList reached = chosen.frames();
+    QCOMPARE(reached.size(), framesBefore);
+    const QStringList tried = triedFrames(deviceId);
+    QCOMPARE(tried.size(), framesBefore + 1);
+    QCOMPARE(tried.mid(0, framesBefore), reached);
+    QVERIFY2(tried.last().startsWith(failed + QLatin1Char(' ')) && tried.last().endsWith(QLatin1String(" failed")),
+             qPrintable(tried.last()));
+    for (const QString &frame : reached)
+        QVERIFY2(!frame.startsWith(QLatin1String("3 ")), qPrintable(frame));
+    QCOMPARE(commandsOfOthers(&chosen), QString());
+
+    // The board is still there and chosen. With the fault gone, no result
+    // poll of the run that did not start reaches it.
+    usbemu::setTransferError(deviceId, 0);
+    QVERIFY(chosen.find());
+    QTest::qWait(1500);
+    QCOMPARE(triedFrames(deviceId).size(), framesBefore + 1);
+    QCOMPARE(logged.count(), 5);
+    QCOMPARE(watcher.boxes.size(), 1);
+    QCOMPARE(itemTexts(devices()), QStringList({"Board 0", "Board 1", "Board 2"}));
+    QCOMPARE(devices()->currentText(), QStringLiteral("Board 1"));
+
+    // Start Test again: the firmware is on the chip, and the whole set-up
+    // goes out.
+    for (const Motherboard &board : boards)
+        board.model->clearCommands();
+    QVERIFY(start(logged));
+    const QStringList nextLog = logLines(logged).mid(5);
+    QCOMPARE(nextLog, QStringList({"1 Checking HEX file", "1 Test firmware on chip", "1 Starting test"}));
+    QCOMPARE(watcher.boxes.size(), 1);
+    const QStringList setUp = chosen.frames();
+    const QString mode = test == RxSensitivity ? QStringLiteral("4") : QStringLiteral("2");
+    QCOMPARE(setUp.size(), test == RxSensitivity ? 49 : 11);
+    QCOMPARE(setUp.mid(0, framesBefore), reached);
+    QCOMPARE(setUp.mid(setUp.size() - 2), QStringList({"2 " + mode + " 0", "3 " + mode + " 0"}));
+    QCOMPARE(commandsOfOthers(&chosen), QString());
 }
 
 void tst_FetestBoardChoice::choiceWhileBoardsComeAndGo_data()
