@@ -425,7 +425,8 @@ void tst_FetestBoardChoice::testOfABoardGoneDoesNotStart_data()
 // page shows the "Board not connected" box once, no frame follows the first
 // one lost, the test is never started and no result is asked for. A Start
 // Test on the same page with a board there then sets the test up whole and
-// starts it: the lost frame of the earlier set-up holds back none of its.
+// starts it: the frame the earlier set-up lost holds back none of the new
+// set-up's.
 void tst_FetestBoardChoice::testOfABoardGoneDoesNotStart()
 {
     QFETCH(QString, test);

@@ -338,8 +338,8 @@ void tst_FetestCancelThenStart::cancelThenStartAgain()
     model->setAnswerDelay(CmdRecordRead, 3);
     MessageBoxes watcher;
     // The user presses Cancel once the step's operation is under way: the
-    // board holds its answer to the step's CommandsBeforeCancel-th command
-    // until then (a slow board, never longer than Timeout).
+    // board is slow to take the step's CommandsBeforeCancel-th command, and
+    // takes it once the user has pressed Cancel (or Timeout has passed).
     const auto underWay = std::make_shared<std::atomic<bool>>(false);
     const auto pressed = std::make_shared<std::atomic<bool>>(false);
     bool armed = false;
@@ -400,7 +400,7 @@ void tst_FetestCancelThenStart::cancelThenStartAgain()
     const QList<Box> runBoxes = watcher.boxes;
     const QStringList runTitles = watcher.catcher.progressTitles;
     const int nextLine = logged.count();
-    // Its frames as well.
+    // The board's command log goes, and its frame log with it.
     model->clearCommands();
     const size_t nextFrame = board.frameCount();
     QCOMPARE(DialogCatcher::clickOn(startButton), QString());
