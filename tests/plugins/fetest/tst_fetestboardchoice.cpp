@@ -21,6 +21,8 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 
+#include <libusb.h>
+
 #include <atomic>
 #include <functional>
 
@@ -80,6 +82,24 @@ private:
     std::function<void(const QString &)> onLine;
 };
 
+// The SPI master frames tried on the device since its transfers were last
+// cleared, as "command argument argument" in decimal, with " failed" after
+// one whose transfer failed.
+QStringList triedFrames(int deviceId)
+{
+    QStringList frames;
+    for (const usbemu::Transfer &transfer : usbemu::transfers(deviceId)) {
+        // An OUT transfer of command 0x0A: count, read count, frame.
+        if ((transfer.endpoint & 0x80) || transfer.data.size() < 6 || transfer.data[0] != 0x0A)
+            continue;
+        QString frame = QStringLiteral("%1 %2 %3").arg(transfer.data[3]).arg(transfer.data[4]).arg(transfer.data[5]);
+        if (transfer.result != LIBUSB_SUCCESS)
+            frame += QStringLiteral(" failed");
+        frames << frame;
+    }
+    return frames;
+}
+
 } // namespace
 
 class tst_FetestBoardChoice : public QObject
@@ -95,6 +115,8 @@ private slots:
     void runEndsOnItsBoard();
     void testOfABoardGoneDoesNotStart_data();
     void testOfABoardGoneDoesNotStart();
+    void testWithAFailedFrameDoesNotStart_data();
+    void testWithAFailedFrameDoesNotStart();
     void choiceWhileBoardsComeAndGo_data();
     void choiceWhileBoardsComeAndGo();
     void noBoardLeftShowsAnotherPage();
@@ -372,32 +394,45 @@ void tst_FetestBoardChoice::testOfABoardGoneDoesNotStart_data()
     // the firmware starts (-1), or once it received that many set-up frames.
     QTest::addColumn<int>("framesBefore");
     QTest::addColumn<QStringList>("log");
+    // Then Start Test once more on the page: with the board plugged back
+    // ("the board back"), with the first board chosen ("another board"),
+    // or not at all (empty).
+    QTest::addColumn<QString>("again");
 
     const QStringList programmed{"1 Checking HEX file", "1 Programming the RF Test firmware",
                                  "1 Test firmware on chip"};
     const QString notStarted = QStringLiteral("2 The test did not start: the board is not connected");
-    QTest::newRow("TX carrier, while the firmware starts") << TxCarrier << -1 << programmed + QStringList{notStarted};
+    QTest::newRow("TX carrier, while the firmware starts")
+        << TxCarrier << -1 << programmed + QStringList{notStarted} << QString();
     QTest::newRow("TX carrier, during the parameters")
-        << TxCarrier << 3 << programmed + QStringList{"1 Starting test", notStarted};
+        << TxCarrier << 3 << programmed + QStringList{"1 Starting test", notStarted} << QString();
     // The frame that selects the mode is the last one the board takes.
     QTest::newRow("TX carrier, before the start frame")
-        << TxCarrier << 10 << programmed + QStringList{"1 Starting test", notStarted};
+        << TxCarrier << 10 << programmed + QStringList{"1 Starting test", notStarted} << QString();
     QTest::newRow("RX sensitivity, while the firmware starts")
-        << RxSensitivity << -1 << programmed + QStringList{notStarted};
+        << RxSensitivity << -1 << programmed + QStringList{notStarted} << QString();
     QTest::newRow("RX sensitivity, during the address")
-        << RxSensitivity << 11 << programmed + QStringList{"1 Starting test", notStarted};
+        << RxSensitivity << 11 << programmed + QStringList{"1 Starting test", notStarted} << QString();
+    QTest::newRow("TX carrier, during the parameters, then again on the board plugged back")
+        << TxCarrier << 3 << programmed + QStringList{"1 Starting test", notStarted} << "the board back";
+    QTest::newRow("RX sensitivity, during the address, then again on another board")
+        << RxSensitivity << 11 << programmed + QStringList{"1 Starting test", notStarted} << "another board";
 }
 
 // The user chooses the second of three boards and clicks Start Test; the
 // firmware goes onto the chip, and the board leaves before the test runs.
 // The test is not reported as started: the log says it did not start, the
 // page shows the "Board not connected" box once, no frame follows the first
-// one lost, the test is never started and no result is asked for.
+// one lost, the test is never started and no result is asked for. A Start
+// Test on the same page with a board there then sets the test up whole and
+// starts it: the frame the earlier set-up lost holds back none of the new
+// set-up's.
 void tst_FetestBoardChoice::testOfABoardGoneDoesNotStart()
 {
     QFETCH(QString, test);
     QFETCH(int, framesBefore);
     QFETCH(QStringList, log);
+    QFETCH(QString, again);
 
     QWidget *page = openPageOnSecondBoard(test);
     QVERIFY(page);
@@ -413,15 +448,20 @@ void tst_FetestBoardChoice::testOfABoardGoneDoesNotStart()
         chosen.model->unplugAfterTransfers(0);
     });
     const auto model = chosen.model;
-    // Armed as the page logs the step before that moment.
+    // Armed as the page logs the step before that moment, in the first run.
+    bool armed = false;
     const LogListener moment(page, [&](const QString &text) {
+        if (armed)
+            return;
         if (framesBefore < 0 && text == QLatin1String("Test firmware on chip")) {
+            armed = true;
             // The reset that starts the firmware is the board's last command.
             model->afterCommands(int(model->commands().size()) + 1, [model] {
                 model->unplug();
                 ConnectionManager::Instance()->update();
             });
         } else if (framesBefore >= 0 && text == QLatin1String("Starting test")) {
+            armed = true;
             model->unplugAfterTransfers(framesBefore);
         }
     });
@@ -446,6 +486,142 @@ void tst_FetestBoardChoice::testOfABoardGoneDoesNotStart()
     QTest::qWait(1500);
     QCOMPARE(watcher.boxes.size(), 1);
     QCOMPARE(logged.count(), log.size());
+    QCOMPARE(commandsOfOthers(&chosen), QString());
+    if (again.isEmpty())
+        return;
+
+    Motherboard *next = &boards[0];
+    if (again == QLatin1String("the board back")) {
+        QVERIFY(chosen.plugIn("FE-CHOICE-1"));
+        next = &chosen;
+        // The chosen board is current again once it is back.
+        QTRY_COMPARE(itemTexts(devices()), connectedBoards());
+        QCOMPARE(devices()->currentText(), QStringLiteral("Board 1"));
+    } else {
+        QTRY_COMPARE(itemTexts(devices()), QStringList({"Board 0", "Board 2"}));
+        QVERIFY(comboboxchoice::chooseWithMouse(devices(), devices()->findText(QStringLiteral("Board 0"))));
+    }
+    for (const Motherboard &board : boards)
+        board.model->clearCommands();
+    const int before = logged.count();
+    QVERIFY(start(logged));
+    const QStringList nextLog = logLines(logged).mid(before);
+    QCOMPARE(nextLog, QStringList({"1 Checking HEX file", "1 Programming the RF Test firmware",
+                                   "1 Test firmware on chip", "1 Starting test"}));
+    QCOMPARE(watcher.boxes.size(), 1);
+    // Nine parameters, for RX sensitivity the 37 bytes of the packet and
+    // its set-up, then the mode's select and start frames.
+    const QStringList nextSetUp = next->frames();
+    const QString mode = test == RxSensitivity ? QStringLiteral("4") : QStringLiteral("2");
+    QCOMPARE(nextSetUp.size(), test == RxSensitivity ? 49 : 11);
+    QCOMPARE(nextSetUp.mid(nextSetUp.size() - 2), QStringList({"2 " + mode + " 0", "3 " + mode + " 0"}));
+    QCOMPARE(commandsOfOthers(next), QString());
+}
+
+void tst_FetestBoardChoice::testWithAFailedFrameDoesNotStart_data()
+{
+    QTest::addColumn<QString>("test");
+    // The set-up frames that reach the board before every transfer to it
+    // fails with that libusb error; the board stays connected.
+    QTest::addColumn<int>("framesBefore");
+    QTest::addColumn<int>("error");
+    // The frame that fails, up to its last argument for a parameter.
+    QTest::addColumn<QString>("failed");
+
+    QTest::newRow("TX carrier, a parameter times out") << TxCarrier << 3 << int(LIBUSB_ERROR_TIMEOUT) << "1 4";
+    QTest::newRow("RX sensitivity, a content byte times out")
+        << RxSensitivity << 20 << int(LIBUSB_ERROR_TIMEOUT) << "6 6 17";
+    // The set-up has scheduled the first poll of the RX sensitivity result
+    // by then.
+    QTest::newRow("RX sensitivity, the start frame fails") << RxSensitivity << 48 << int(LIBUSB_ERROR_IO) << "3 4 0";
+}
+
+// The user chooses the second of three boards and clicks Start Test; the
+// firmware goes onto the chip, and a frame of the set-up does not reach the
+// board, which stays connected. No further frame is even tried, the test is
+// not started (the log says so, and the "Board not connected" box shows
+// once) and no result is asked for later. Once the fault has gone, Start
+// Test on the same page sets the test up whole and starts it.
+void tst_FetestBoardChoice::testWithAFailedFrameDoesNotStart()
+{
+    QFETCH(QString, test);
+    QFETCH(int, framesBefore);
+    QFETCH(int, error);
+    QFETCH(QString, failed);
+
+    QWidget *page = openPageOnSecondBoard(test);
+    QVERIFY(page);
+    Motherboard &chosen = boards[1];
+    if (test == RxSensitivity) {
+        page->findChild<QLineEdit *>(QStringLiteral("addressEdit"))->setText(QLatin1String(DefaultAddressText));
+        page->findChild<QLineEdit *>(QStringLiteral("contentEdit"))->setText(QLatin1String(DefaultContentText));
+    }
+
+    MessageBoxes watcher;
+    const auto model = chosen.model;
+    const int deviceId = model->deviceId();
+    QVERIFY(deviceId > 0);
+    auto clearFault = qScopeGuard([model, deviceId] {
+        model->afterCommands(0, nullptr);
+        usbemu::setTransferError(deviceId, 0);
+    });
+    // Armed as the first run's set-up begins: every command from then on
+    // is a frame.
+    bool armed = false;
+    const LogListener moment(page, [&](const QString &text) {
+        if (armed || text != QLatin1String("Starting test"))
+            return;
+        armed = true;
+        model->afterCommands(int(model->commands().size()) + framesBefore,
+                             [deviceId, error] { usbemu::setTransferError(deviceId, error); });
+    });
+    QSignalSpy logged(page, SIGNAL(logmessage(CorvoStudio::LogLevel,QString)));
+    for (const Motherboard &board : boards)
+        board.model->clearCommands();
+    usbemu::clearTransfers();
+
+    QVERIFY(start(logged));
+    QCOMPARE(logLines(logged), QStringList({"1 Checking HEX file", "1 Programming the RF Test firmware",
+                                            "1 Test firmware on chip", "1 Starting test",
+                                            "2 The test did not start: the board is not connected"}));
+    QCOMPARE(boxTexts(watcher.boxes), QStringList({"Board not connected|" + BoardNotConnectedText}));
+    // The frames before the fault reached the board; the next one was tried
+    // once, and none after it.
+    const QStringList reached = chosen.frames();
+    QCOMPARE(reached.size(), framesBefore);
+    const QStringList tried = triedFrames(deviceId);
+    QCOMPARE(tried.size(), framesBefore + 1);
+    QCOMPARE(tried.mid(0, framesBefore), reached);
+    QVERIFY2(tried.last().startsWith(failed + QLatin1Char(' ')) && tried.last().endsWith(QLatin1String(" failed")),
+             qPrintable(tried.last()));
+    for (const QString &frame : reached)
+        QVERIFY2(!frame.startsWith(QLatin1String("3 ")), qPrintable(frame));
+    QCOMPARE(commandsOfOthers(&chosen), QString());
+
+    // The board is still there and chosen. With the fault gone, no result
+    // poll of the run that did not start reaches it.
+    usbemu::setTransferError(deviceId, 0);
+    QVERIFY(chosen.find());
+    QTest::qWait(1500);
+    QCOMPARE(triedFrames(deviceId).size(), framesBefore + 1);
+    QCOMPARE(logged.count(), 5);
+    QCOMPARE(watcher.boxes.size(), 1);
+    QCOMPARE(itemTexts(devices()), QStringList({"Board 0", "Board 1", "Board 2"}));
+    QCOMPARE(devices()->currentText(), QStringLiteral("Board 1"));
+
+    // Start Test again: the firmware is on the chip, and the whole set-up
+    // goes out.
+    for (const Motherboard &board : boards)
+        board.model->clearCommands();
+    QVERIFY(start(logged));
+    const QStringList nextLog = logLines(logged).mid(5);
+    QCOMPARE(nextLog, QStringList({"1 Checking HEX file", "1 Test firmware on chip", "1 Starting test"}));
+    QCOMPARE(watcher.boxes.size(), 1);
+    const QStringList setUp = chosen.frames();
+    const QString mode = test == RxSensitivity ? QStringLiteral("4") : QStringLiteral("2");
+    QCOMPARE(setUp.size(), test == RxSensitivity ? 49 : 11);
+    QCOMPARE(setUp.mid(0, framesBefore), reached);
+    QCOMPARE(setUp.mid(setUp.size() - 2), QStringList({"2 " + mode + " 0", "3 " + mode + " 0"}));
     QCOMPARE(commandsOfOthers(&chosen), QString());
 }
 
