@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -247,6 +248,8 @@ private slots:
     void boardLeavingDuringTheFlowEndsIt();
     void pageBoundElsewhereDuringTheFlow_data();
     void pageBoundElsewhereDuringTheFlow();
+    void earlierFlowsBoardLeavesDuringAFlow_data();
+    void earlierFlowsBoardLeavesDuringAFlow();
     void boardStoppedWhenAStepStarts_data();
     void boardStoppedWhenAStepStarts();
 
@@ -726,6 +729,71 @@ void tst_PageProgramming::pageBoundElsewhereDuringTheFlow()
     QVERIFY(result);
     QCOMPARE(m_model->commandCount(CmdReset), 1);
     QCOMPARE(toQByteArray(chip().flash(0, 16)), imageStart());
+}
+
+void tst_PageProgramming::earlierFlowsBoardLeavesDuringAFlow_data()
+{
+    // The step of the second flow a few commands into which the first
+    // flow's board leaves.
+    QTest::addColumn<QString>("step");
+    for (const char *step : {"Checking hexfile", "Programming hexfile", "Verifying hexfile"})
+        QTest::addRow("%s", step) << step;
+}
+
+// A flow runs on the first board to its end; the page's next flow runs on
+// a second board, and the first board leaves while it runs. That board is
+// no longer the flow's: the flow goes on with the second board through its
+// verify and reset and ends as a success, and the first board hears nothing
+// more.
+void tst_PageProgramming::earlierFlowsBoardLeavesDuringAFlow()
+{
+    QFETCH(QString, step);
+    auto other = plugOtherBoardIn();
+    auto unplugOther = qScopeGuard([&other, this] { unplugOtherBoard(other); });
+    QTRY_VERIFY_WITH_TIMEOUT(otherBoardListed(other), Timeout);
+    const int otherId = other->boardId();
+    // Run before the other board is unplugged, which waits for the test's
+    // boards alone.
+    auto replug = qScopeGuard([this] {
+        if (!motherboard())
+            plugBoardIn();
+    });
+
+    Page page;
+    QVERIFY(runFlow(page));
+    QCOMPARE(m_model->commandCount(CmdReset), 1);
+    m_model->clearCommands();
+    other->clearCommands();
+    page.log.clear();
+
+    // The first board leaves from the second board's thread, in the middle
+    // of the step's operation; the library has announced it before that
+    // operation goes on.
+    DialogWatcher dialogs;
+    std::atomic<bool> left{false};
+    auto forgetMoment = qScopeGuard([&other] { other->afterCommands(0, nullptr); });
+    dialogs.whenProgressDialogShows(step, [&](QProgressDialog *) {
+        other->afterCommands(int(other->commands().size()) + 3,
+                             [this, &left] { left = boardleaving::leaveNow(m_model); });
+    });
+    QVERIFY(page.programHexOntoChip(ImageFile, Folder, ProgressText, SuccessText, FailureText,
+                                    otherId, SocketConnector));
+    QVERIFY(QTest::qWaitFor([&] { return page.results.size() == 2; }, Timeout));
+    QVERIFY(left);
+    QTRY_VERIFY_WITH_TIMEOUT(!motherboard(), Timeout);
+
+    QCOMPARE(page.log, (QList<LogLine>{{CorvoStudio::LogStatus, QStringLiteral("Checking HEX file")},
+                                       {CorvoStudio::LogStatus, ProgressText},
+                                       {CorvoStudio::LogStatus, SuccessText}}));
+    QCOMPARE(page.results, (QList<bool>{true, true}));
+    QCOMPARE(dialogs.progressTitles, (QStringList{QStringLiteral("Checking hexfile"),
+                                                  QStringLiteral("Programming hexfile"),
+                                                  QStringLiteral("Verifying hexfile")}));
+    QVERIFY(dialogs.boxes.isEmpty());
+    QCOMPARE(toQByteArray(other->chip(SocketConnector).flash(0, 16)), imageStart());
+    QCOMPARE(toQByteArray(other->chip(SocketConnector).flash(0x100, 40)), imageRun());
+    QCOMPARE(other->commandCount(CmdReset), 1);
+    QCOMPARE(m_model->commands(), std::vector<uint8_t>());
 }
 
 void tst_PageProgramming::boardStoppedWhenAStepStarts_data()
