@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -239,6 +240,8 @@ private slots:
     void failedProgrammingIsReported();
     void cancelWhileProgrammingIsForgotten();
     void cancelWhileVerifyingEndsTheFlow();
+    void progressDialogStaysUntilTheOperationReports_data();
+    void progressDialogStaysUntilTheOperationReports();
     void noMotherboard_data();
     void noMotherboard();
     void unreadableFile_data();
@@ -533,6 +536,79 @@ void tst_PageProgramming::cancelWhileVerifyingEndsTheFlow()
     QVERIFY(dialogs.boxes.isEmpty());
     QCOMPARE(m_model->commandCount(CmdReset), 0);
     QCOMPARE(page.results, QList<bool>{false});
+}
+
+void tst_PageProgramming::progressDialogStaysUntilTheOperationReports_data()
+{
+    // The step, whether the user cancels it once its operation has ended,
+    // and the flow's result.
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<bool>("success");
+    QTest::newRow("compare") << "Checking hexfile" << false << true;
+    QTest::newRow("program") << "Programming hexfile" << false << true;
+    QTest::newRow("verify") << "Verifying hexfile" << false << true;
+    QTest::newRow("compare, cancelled") << "Checking hexfile" << true << true;
+    QTest::newRow("program, cancelled") << "Programming hexfile" << true << true;
+    QTest::newRow("verify, cancelled") << "Verifying hexfile" << true << false;
+}
+
+// The step's operation has ended on the board and its last progress (the
+// programming's reaches the maximum) has reached the dialog, but its report
+// has not come back yet: the step's dialog is still the modal one, greyed
+// once cancelled, and the flow goes on once the report comes.
+void tst_PageProgramming::progressDialogStaysUntilTheOperationReports()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, cancel);
+    QFETCH(bool, success);
+    const int operation = QStringList({"Checking hexfile", "Programming hexfile", "Verifying hexfile"})
+                              .indexOf(step) + 1;
+
+    // The board's thread waits as the step's operation ends, before its
+    // report is queued to the page, which connects to the module later;
+    // ten seconds at most.
+    struct Hold
+    {
+        std::atomic<int> ended{0};
+        std::atomic<bool> holding{false};
+        QSemaphore letGo;
+    };
+    const auto hold = std::make_shared<Hold>();
+    const QMetaObject::Connection holding = connect(
+        motherboard()->getModule(SocketConnector), &QenModule::operationDone, [hold, operation] {
+            if (++hold->ended != operation)
+                return;
+            hold->holding = true;
+            hold->letGo.tryAcquire(1, 10000);
+        });
+    auto release = qScopeGuard([&] {
+        disconnect(holding);
+        hold->letGo.release();
+    });
+
+    DialogWatcher dialogs;
+    Page page;
+    QVERIFY(page.programHexOntoChip(ImageFile, Folder, ProgressText, SuccessText, FailureText,
+                                    m_boardId, SocketConnector));
+    QVERIFY(QTest::qWaitFor([&] { return hold->holding.load(); }, Timeout));
+    QTest::qWait(50);
+    QPointer<QProgressDialog> dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), step);
+    if (cancel) {
+        QPushButton *button = dialog->findChild<QPushButton *>();
+        QCOMPARE(DialogCatcher::clickOn(button), QString());
+        QCOMPARE(QApplication::activeModalWidget(), dialog.data());
+        QVERIFY(!button->isEnabled());
+    }
+    QVERIFY(page.results.isEmpty());
+
+    hold->letGo.release();
+    QVERIFY(QTest::qWaitFor([&] { return !page.results.isEmpty(); }, Timeout));
+    QCOMPARE(page.results, QList<bool>{success});
+    QVERIFY(!dialog || !dialog->isVisible());
+    QVERIFY(dialogs.boxes.isEmpty());
 }
 
 void tst_PageProgramming::noMotherboard_data()
