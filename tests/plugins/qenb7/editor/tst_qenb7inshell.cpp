@@ -753,6 +753,9 @@ void tst_Qenb7InShell::dtmCancelThenProgramAgain()
             board.model->clearAnswerFaults();
             board.unplug();
         }
+        // A run that outlived a failed check ends with its board, not in
+        // the next test.
+        QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 20000);
     });
     QWidget *page = dtmPageWithSecondBoardChosen();
     QVERIFY(page);
