@@ -44,8 +44,12 @@ public:
     explicit FlowProgressDialog(QWidget *parent)
         : QProgressDialog(parent)
     {
-        // QProgressDialog hides itself on its own canceled() signal.
+        // QProgressDialog hides itself on its own canceled() signal, and
+        // when its value reaches the maximum; an operation that has written
+        // its last record still has to report back.
         disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
+        setAutoReset(false);
+        setAutoClose(false);
         connect(this, &QProgressDialog::canceled, this, &FlowProgressDialog::showCancelTaken);
     }
 

@@ -23,12 +23,14 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -239,6 +241,8 @@ private slots:
     void cancelWhileProgrammingIsForgotten();
     void cancelWhileVerifyingEndsTheFlow_data();
     void cancelWhileVerifyingEndsTheFlow();
+    void progressDialogStaysUntilTheOperationReports_data();
+    void progressDialogStaysUntilTheOperationReports();
     void noMotherboard_data();
     void noMotherboard();
     void unreadableFile_data();
@@ -248,6 +252,8 @@ private slots:
     void boardLeavingDuringTheFlowEndsIt();
     void pageBoundElsewhereDuringTheFlow_data();
     void pageBoundElsewhereDuringTheFlow();
+    void earlierFlowsBoardLeavesDuringAFlow_data();
+    void earlierFlowsBoardLeavesDuringAFlow();
     void boardStoppedWhenAStepStarts_data();
     void boardStoppedWhenAStepStarts();
 
@@ -557,6 +563,79 @@ void tst_PageProgramming::cancelWhileVerifyingEndsTheFlow()
     QCOMPARE(page.results, QList<bool>{false});
 }
 
+void tst_PageProgramming::progressDialogStaysUntilTheOperationReports_data()
+{
+    // The step, whether the user cancels it once its operation has ended,
+    // and the flow's result.
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<bool>("success");
+    QTest::newRow("compare") << "Checking hexfile" << false << true;
+    QTest::newRow("program") << "Programming hexfile" << false << true;
+    QTest::newRow("verify") << "Verifying hexfile" << false << true;
+    QTest::newRow("compare, cancelled") << "Checking hexfile" << true << true;
+    QTest::newRow("program, cancelled") << "Programming hexfile" << true << true;
+    QTest::newRow("verify, cancelled") << "Verifying hexfile" << true << false;
+}
+
+// The step's operation has ended on the board and its last progress (the
+// programming's reaches the maximum) has reached the dialog, but its report
+// has not come back yet: the step's dialog is still the modal one, greyed
+// once cancelled, and the flow goes on once the report comes.
+void tst_PageProgramming::progressDialogStaysUntilTheOperationReports()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, cancel);
+    QFETCH(bool, success);
+    const int operation = QStringList({"Checking hexfile", "Programming hexfile", "Verifying hexfile"})
+                              .indexOf(step) + 1;
+
+    // The board's thread waits as the step's operation ends, before its
+    // report is queued to the page, which connects to the module later;
+    // ten seconds at most.
+    struct Hold
+    {
+        std::atomic<int> ended{0};
+        std::atomic<bool> holding{false};
+        QSemaphore letGo;
+    };
+    const auto hold = std::make_shared<Hold>();
+    const QMetaObject::Connection holding = connect(
+        motherboard()->getModule(SocketConnector), &QenModule::operationDone, [hold, operation] {
+            if (++hold->ended != operation)
+                return;
+            hold->holding = true;
+            hold->letGo.tryAcquire(1, 10000);
+        });
+    auto release = qScopeGuard([&] {
+        disconnect(holding);
+        hold->letGo.release();
+    });
+
+    DialogWatcher dialogs;
+    Page page;
+    QVERIFY(page.programHexOntoChip(ImageFile, Folder, ProgressText, SuccessText, FailureText,
+                                    m_boardId, SocketConnector));
+    QVERIFY(QTest::qWaitFor([&] { return hold->holding.load(); }, Timeout));
+    QTest::qWait(50);
+    QPointer<QProgressDialog> dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), step);
+    if (cancel) {
+        QPushButton *button = dialog->findChild<QPushButton *>();
+        QCOMPARE(DialogCatcher::clickOn(button), QString());
+        QCOMPARE(QApplication::activeModalWidget(), dialog.data());
+        QVERIFY(!button->isEnabled());
+    }
+    QVERIFY(page.results.isEmpty());
+
+    hold->letGo.release();
+    QVERIFY(QTest::qWaitFor([&] { return !page.results.isEmpty(); }, Timeout));
+    QCOMPARE(page.results, QList<bool>{success});
+    QVERIFY(!dialog || !dialog->isVisible());
+    QVERIFY(dialogs.boxes.isEmpty());
+}
+
 void tst_PageProgramming::noMotherboard_data()
 {
     QTest::addColumn<int>("boardId");
@@ -751,6 +830,71 @@ void tst_PageProgramming::pageBoundElsewhereDuringTheFlow()
     QVERIFY(result);
     QCOMPARE(m_model->commandCount(CmdReset), 1);
     QCOMPARE(toQByteArray(chip().flash(0, 16)), imageStart());
+}
+
+void tst_PageProgramming::earlierFlowsBoardLeavesDuringAFlow_data()
+{
+    // The step of the second flow a few commands into which the first
+    // flow's board leaves.
+    QTest::addColumn<QString>("step");
+    for (const char *step : {"Checking hexfile", "Programming hexfile", "Verifying hexfile"})
+        QTest::addRow("%s", step) << step;
+}
+
+// A flow runs on the first board to its end; the page's next flow runs on
+// a second board, and the first board leaves while it runs. That board is
+// no longer the flow's: the flow goes on with the second board through its
+// verify and reset and ends as a success, and the first board hears nothing
+// more.
+void tst_PageProgramming::earlierFlowsBoardLeavesDuringAFlow()
+{
+    QFETCH(QString, step);
+    auto other = plugOtherBoardIn();
+    auto unplugOther = qScopeGuard([&other, this] { unplugOtherBoard(other); });
+    QTRY_VERIFY_WITH_TIMEOUT(otherBoardListed(other), Timeout);
+    const int otherId = other->boardId();
+    // Run before the other board is unplugged, which waits for the test's
+    // boards alone.
+    auto replug = qScopeGuard([this] {
+        if (!motherboard())
+            plugBoardIn();
+    });
+
+    Page page;
+    QVERIFY(runFlow(page));
+    QCOMPARE(m_model->commandCount(CmdReset), 1);
+    m_model->clearCommands();
+    other->clearCommands();
+    page.log.clear();
+
+    // The first board leaves from the second board's thread, in the middle
+    // of the step's operation; the library has announced it before that
+    // operation goes on.
+    DialogWatcher dialogs;
+    std::atomic<bool> left{false};
+    auto forgetMoment = qScopeGuard([&other] { other->afterCommands(0, nullptr); });
+    dialogs.whenProgressDialogShows(step, [&](QProgressDialog *) {
+        other->afterCommands(int(other->commands().size()) + 3,
+                             [this, &left] { left = boardleaving::leaveNow(m_model); });
+    });
+    QVERIFY(page.programHexOntoChip(ImageFile, Folder, ProgressText, SuccessText, FailureText,
+                                    otherId, SocketConnector));
+    QVERIFY(QTest::qWaitFor([&] { return page.results.size() == 2; }, Timeout));
+    QVERIFY(left);
+    QTRY_VERIFY_WITH_TIMEOUT(!motherboard(), Timeout);
+
+    QCOMPARE(page.log, (QList<LogLine>{{CorvoStudio::LogStatus, QStringLiteral("Checking HEX file")},
+                                       {CorvoStudio::LogStatus, ProgressText},
+                                       {CorvoStudio::LogStatus, SuccessText}}));
+    QCOMPARE(page.results, (QList<bool>{true, true}));
+    QCOMPARE(dialogs.progressTitles, (QStringList{QStringLiteral("Checking hexfile"),
+                                                  QStringLiteral("Programming hexfile"),
+                                                  QStringLiteral("Verifying hexfile")}));
+    QVERIFY(dialogs.boxes.isEmpty());
+    QCOMPARE(toQByteArray(other->chip(SocketConnector).flash(0, 16)), imageStart());
+    QCOMPARE(toQByteArray(other->chip(SocketConnector).flash(0x100, 40)), imageRun());
+    QCOMPARE(other->commandCount(CmdReset), 1);
+    QCOMPARE(m_model->commands(), std::vector<uint8_t>());
 }
 
 void tst_PageProgramming::boardStoppedWhenAStepStarts_data()

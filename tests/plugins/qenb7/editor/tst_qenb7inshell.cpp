@@ -4,8 +4,8 @@
 // pages among those of the other deliverables; the estimate of a profile
 // with pipes on its current-consumption tab; the Direct Test Mode page's
 // board list, whenever a board arrives and while boards come and go, its
-// Program with no board listed, and its Program ending on the board it began
-// on.
+// Program with no board listed, its Program ending on the board it began
+// on, and a Program cancelled and pressed again.
 #include "basewidget.h"
 #include "boardleaving.h"
 #include "boardnotconnected.h"
@@ -16,11 +16,13 @@
 #include "deviceview.h"
 #include "dialogcatcher.h"
 #include "evaluationview.h"
+#include "motherboard.h"
 #include "motherboardmodel.h"
 #include "pagemoment.h"
 #include "pluginhelpers.h"
 #include "qenl3chip.h"
 #include "qenm5.h"
+#include "qenmodule.h"
 #include "updatesheard.h"
 #include "usbemulator.h"
 #include "studiopluginprototype.h"
@@ -34,14 +36,17 @@
 #include <QMenuBar>
 #include <QPluginLoader>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSemaphore>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -131,6 +136,132 @@ QString commandsOfOthers(const QList<DtmBoard *> &boards, const DtmBoard *except
     return received.join(QStringLiteral("; "));
 }
 
+// The Direct Test Mode firmware as a chip with `size` bytes of flash holds
+// it once programmed: the file's data records over erased flash. Empty when
+// the file cannot be read, holds a record of another kind or data beyond
+// the flash.
+usbemu::Bytes firmwareImage(size_t size)
+{
+    QFile file(QStringLiteral(DTM_FIRMWARE));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    usbemu::Bytes image(size, 0xFF);
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QByteArray record = QByteArray::fromHex(line.trimmed().mid(1));
+        if (record.size() < 5)
+            continue;
+        const int type = uchar(record.at(3));
+        if (type == 1)
+            return image;
+        const size_t address = size_t(uchar(record.at(1))) << 8 | uchar(record.at(2));
+        const int length = uchar(record.at(0));
+        if (type != 0 || record.size() < 5 + length || address + size_t(length) > size)
+            return {};
+        for (int i = 0; i < length; ++i)
+            image[address + size_t(i)] = uchar(record.at(4 + i));
+    }
+    return {};
+}
+
+// The message boxes the catcher answered, "<title>|<text>".
+QStringList boxesSeen(const DialogCatcher &catcher)
+{
+    QStringList boxes;
+    for (const DialogCatcher::Seen &seen : catcher.boxes)
+        boxes << seen.title + QLatin1Char('|') + seen.text;
+    return boxes;
+}
+
+// The titles of the progress dialogs on show, modal or not.
+QStringList shownProgressDialogs()
+{
+    QStringList titles;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QProgressDialog *>(widget) && widget->isVisible())
+            titles << widget->windowTitle();
+    }
+    return titles;
+}
+
+// Holds the board's thread, and with it the operation it runs on a chip
+// module, at two moments of one operation, each time until the test lets it
+// go (ten seconds at most): once the operation has reported progress, after
+// the receivers of that report connected before arm() got it queued (the
+// user sees the bar move), and once the operation has ended, before its
+// report is queued to the receivers connected after the hold was made. The
+// operation held is the first to report progress after arm().
+class OperationHold
+{
+public:
+    enum Moment { Underway, Ended };
+
+    explicit OperationHold(QenModule *module)
+        : module(module)
+    {
+        const std::shared_ptr<State> shared = state;
+        done = QObject::connect(module, &QenModule::operationDone,
+                                [shared](quint32, quint32) { shared->hold(Ended, -1); });
+    }
+
+    ~OperationHold()
+    {
+        QObject::disconnect(progress);
+        QObject::disconnect(done);
+        state->armed = -1;
+        state->letGo.release(2);
+    }
+
+    void arm()
+    {
+        const std::shared_ptr<State> shared = state;
+        progress = QObject::connect(module, &QenModule::progressUpdate, [shared](int percent) {
+            if (percent >= 1)
+                shared->hold(Underway, Ended);
+        });
+        state->armed = Underway;
+    }
+
+    // Whether the board is held at that moment within the time-out.
+    bool waitFor(Moment moment)
+    {
+        return QTest::qWaitFor([this, moment] { return state->holding == moment; }, 20000);
+    }
+
+    void letGo()
+    {
+        state->holding = -1;
+        state->letGo.release();
+    }
+
+    // Whether a hold ended at its time-out rather than by letGo().
+    bool timedOut() const { return state->timedOut; }
+
+private:
+    struct State
+    {
+        std::atomic<int> armed{-1};
+        std::atomic<int> holding{-1};
+        std::atomic<bool> timedOut{false};
+        QSemaphore letGo;
+
+        // On the board's thread.
+        void hold(int moment, int next)
+        {
+            int expected = moment;
+            if (!armed.compare_exchange_strong(expected, next))
+                return;
+            holding = moment;
+            if (!letGo.tryAcquire(1, 10000))
+                timedOut = true;
+        }
+    };
+
+    QenModule *module;
+    std::shared_ptr<State> state = std::make_shared<State>();
+    QMetaObject::Connection progress;
+    QMetaObject::Connection done;
+};
+
 } // namespace
 
 class tst_Qenb7InShell : public QObject
@@ -148,6 +279,8 @@ private slots:
     void dtmProgramWithNoBoardListed();
     void dtmProgrammingEndsOnItsBoard_data();
     void dtmProgrammingEndsOnItsBoard();
+    void dtmCancelThenProgramAgain_data();
+    void dtmCancelThenProgramAgain();
     void dtmChoiceWhileBoardsComeAndGo_data();
     void dtmChoiceWhileBoardsComeAndGo();
     void dtmOpenListKeepsItsRows_data();
@@ -573,6 +706,163 @@ void tst_Qenb7InShell::dtmProgrammingEndsOnItsBoard()
     // The list names no board in its place.
     QTRY_COMPARE(dtmBoards(), QStringList({choiceBoards[0].name(), choiceBoards[2].name()}));
     QCOMPARE(dtmList()->currentIndex(), -1);
+}
+
+void tst_Qenb7InShell::dtmCancelThenProgramAgain_data()
+{
+    // The progress dialog on which the user presses Cancel, whether the chip
+    // holds the firmware already, and the log lines of the cancelled run.
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("firmwareOnChip");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString checking = QStringLiteral("1 Checking HEX file");
+    const QString programming = QStringLiteral("1 Programming the DTM selector firmware");
+    const QString programmed = QStringLiteral("1 DTM selector is now programmed onto the device.");
+    const QString canceled = QStringLiteral("1 User canceled the operation");
+    QTest::newRow("during the compare: forgotten")
+        << "Checking hexfile" << false << QStringList({checking, programming, programmed});
+    QTest::newRow("during programming: forgotten")
+        << "Programming hexfile" << false << QStringList({checking, programming, programmed});
+    QTest::newRow("during the verify: the run ends")
+        << "Verifying hexfile" << false << QStringList({checking, programming, canceled});
+    QTest::newRow("during the compare, the firmware on the chip: the run ends")
+        << "Checking hexfile" << true << QStringList({checking, canceled});
+}
+
+// The user chooses a board, clicks Program and, once the bar moves, Cancel.
+// The operation under way goes on to its end, and its dialog stays on show,
+// its Cancel greyed, keeping the page from a new run until the operation
+// has reported back. The run then ends by its own rule, with its own lines;
+// a Program pressed as soon as the page takes it again runs a whole new run.
+void tst_Qenb7InShell::dtmCancelThenProgramAgain()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, firmwareOnChip);
+    QFETCH(QStringList, lines);
+    const QString checking = QStringLiteral("1 Checking HEX file");
+    const QString programmed = QStringLiteral("1 DTM selector is now programmed onto the device.");
+    const bool programs = lines.contains(QStringLiteral("1 Programming the DTM selector firmware"));
+    const bool succeeds = lines.last() == programmed;
+    // The catcher outlives the boards: a run may still end, and show its
+    // box, while they leave.
+    DialogCatcher catcher;
+    auto cleanup = qScopeGuard([this, &catcher] {
+        catcher.onProgressShown = nullptr;
+        for (DtmBoard &board : choiceBoards) {
+            board.model->clearAnswerFaults();
+            board.unplug();
+        }
+        // A run that outlived a failed check ends with its board, not in
+        // the next test.
+        QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 20000);
+    });
+    QWidget *page = dtmPageWithSecondBoardChosen();
+    QVERIFY(page);
+    DtmBoard &chosen = choiceBoards[1];
+    QCOMPARE(dtmList()->currentText(), chosen.name());
+    auto *programButton = page->findChild<QPushButton *>(QStringLiteral("programButton"));
+    QVERIFY(programButton);
+
+    usbemu::EmulatedChip &chip = chosen.model->chip(0);
+    const usbemu::Bytes firmware = firmwareImage(chip.flashSize());
+    QVERIFY(!firmware.empty());
+    if (firmwareOnChip)
+        chip.loadFlash(0, firmware);
+    const usbemu::Bytes flashBefore = chip.flash(0, chip.flashSize());
+    const usbemu::Bytes infopageBefore = chip.infopage(0, chip.infopageSize());
+    // Each flash record read is answered a little late: a compare or a
+    // verify takes seconds.
+    chosen.model->setAnswerDelay(0x2D, 3);
+
+    auto *board = qobject_cast<MotherBoard *>(chosen.find());
+    QVERIFY(board && board->getModule(0));
+    OperationHold hold(board->getModule(0));
+    QPointer<QProgressDialog> dialog;
+    bool armed = false;
+    catcher.onProgressShown = [&](QProgressDialog *shown) {
+        if (!armed && shown->windowTitle() == step) {
+            armed = true;
+            dialog = shown;
+            hold.arm();
+        }
+    };
+    QSignalSpy log(page, SIGNAL(logmessage(CorvoStudio::LogLevel,QString)));
+    for (DtmBoard &each : choiceBoards)
+        each.model->clearCommands();
+
+    QCOMPARE(DialogCatcher::clickOn(programButton), QString());
+    QVERIFY(hold.waitFor(OperationHold::Underway));
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->value() >= 1);
+    const QStringList linesBefore = logLines(log);
+    const QStringList titlesBefore = catcher.progressTitles;
+    const size_t commandsBefore = chosen.model->commands().size();
+
+    // Right after the cancel the dialog is still the modal one, greyed; the
+    // user's Program is refused, and one that reaches the page by another
+    // road starts nothing.
+    QPushButton *cancelButton = dialog->findChild<QPushButton *>();
+    QVERIFY(cancelButton);
+    QCOMPARE(DialogCatcher::clickOn(cancelButton), QString());
+    QCOMPARE(QApplication::activeModalWidget(), dialog.data());
+    QVERIFY(!cancelButton->isEnabled());
+    const QString refused = DialogCatcher::clickOn(programButton);
+    QVERIFY2(refused.contains(QLatin1String("behind the modal")), qPrintable(refused));
+    programButton->click();
+    QTest::qWait(100);
+    QCOMPARE(logLines(log), linesBefore);
+    QCOMPARE(catcher.progressTitles, titlesBefore);
+    QCOMPARE(chosen.model->commands().size(), commandsBefore);
+    QCOMPARE(QApplication::activeModalWidget(), dialog.data());
+
+    // The operation goes on to its end; the dialog stays until it has
+    // reported back.
+    hold.letGo();
+    QVERIFY(hold.waitFor(OperationHold::Ended));
+    QTest::qWait(50);
+    QCOMPARE(QApplication::activeModalWidget(), dialog.data());
+    QVERIFY(!cancelButton->isEnabled());
+    hold.letGo();
+
+    // The run ends: the page takes a press again.
+    QVERIFY(QTest::qWaitFor([&] { return DialogCatcher::refusal(programButton).isEmpty(); }, 30000));
+    QCOMPARE(logLines(log), lines);
+    QCOMPARE(catcher.progressTitles,
+             programs ? QStringList({"Checking hexfile", "Programming hexfile", "Verifying hexfile"})
+                      : QStringList({"Checking hexfile"}));
+    QCOMPARE(shownProgressDialogs(), QStringList());
+    QCOMPARE(boxesSeen(catcher), QStringList());
+    if (programs) {
+        QVERIFY(chip.flash(0, chip.flashSize()) == firmware);
+    } else {
+        QVERIFY(chip.flash(0, chip.flashSize()) == flashBefore);
+        QVERIFY(chip.infopage(0, chip.infopageSize()) == infopageBefore);
+        // No erase, no record written.
+        for (uint8_t write : {0x13, 0x14, 0x2C})
+            QCOMPARE(chosen.model->commandCount(write), 0);
+    }
+    QCOMPARE(chosen.model->commandCount(0x01), succeeds ? 1 : 0);
+    // The run's own operations opened the flash access: the compare, and
+    // the programming whose access the verify goes on with.
+    QCOMPARE(chosen.model->commandCount(0x11), programs ? 2 : 1);
+    QCOMPARE(commandsOfOthers(allDtmBoards(), &chosen), QString());
+
+    // Program again at once: a whole new run, which finds the firmware on
+    // the chip.
+    const int linesFrom = log.count();
+    const int titlesFrom = catcher.progressTitles.size();
+    chosen.model->clearCommands();
+    QCOMPARE(DialogCatcher::clickOn(programButton), QString());
+    QVERIFY(QTest::qWaitFor([&] { return DialogCatcher::refusal(programButton).isEmpty(); }, 30000));
+    QCOMPARE(logLines(log, linesFrom), QStringList({checking, programmed}));
+    QCOMPARE(catcher.progressTitles.mid(titlesFrom), QStringList({"Checking hexfile"}));
+    QCOMPARE(shownProgressDialogs(), QStringList());
+    QCOMPARE(boxesSeen(catcher), QStringList());
+    QVERIFY(chip.flash(0, chip.flashSize()) == firmware);
+    QCOMPARE(chosen.model->commandCount(0x01), 1);
+    QCOMPARE(commandsOfOthers(allDtmBoards(), &chosen), QString());
+    QVERIFY(!hold.timedOut());
 }
 
 void tst_Qenb7InShell::dtmChoiceWhileBoardsComeAndGo_data()
