@@ -214,6 +214,17 @@ public:
         return nullptr;
     }
 
+    // The titles of the progress dialogs on show, modal or not.
+    static QStringList progressDialogsOnShow()
+    {
+        QStringList titles;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QProgressDialog *>(widget) && widget->isVisible())
+                titles << widget->windowTitle();
+        }
+        return titles;
+    }
+
     // Clicks a button (of a dialog or a page) as a user does, only when it
     // is shown and enabled, and tells why it could not: empty when it was
     // clicked. The dialogs the click opens are answered by the catcher in

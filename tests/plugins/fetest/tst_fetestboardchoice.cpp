@@ -4,12 +4,11 @@
 // list keeps the user's choice (or none) whatever boards arrive or leave,
 // also while its drop-down is open.
 #include "fetestfixture.h"
+#include "fetestshell.h"
 
 #include "boardleaving.h"
 #include "chipwrites.h"
 #include "comboboxchoice.h"
-#include "evaluationview.h"
-#include "pageitems.h"
 #include "pluginhelpers.h"
 #include "qenm5.h"
 #include "studiopluginprototype.h"
@@ -18,7 +17,6 @@
 
 #include <QAbstractItemView>
 #include <QPluginLoader>
-#include <QScrollArea>
 #include <QSignalSpy>
 
 #include <libusb.h>
@@ -32,15 +30,6 @@ namespace {
 
 const QString TxCarrier = QStringLiteral("TX carrier wave output");
 const QString RxSensitivity = QStringLiteral("RX sensitivity");
-
-QTreeWidgetItem *childNamed(QTreeWidgetItem *parent, const QString &text)
-{
-    for (int i = 0; parent && i < parent->childCount(); ++i) {
-        if (parent->child(i)->text(0) == text)
-            return parent->child(i);
-    }
-    return nullptr;
-}
 
 // The log lines a spy on a page's logmessage heard, "<level> <text>".
 QStringList logLines(const QSignalSpy &logged)
@@ -126,13 +115,10 @@ private slots:
     void stopActsOnTheRunsOrTheChosenBoard();
 
 private:
-    // Opens the page of that test as the user does, from the feature tree;
-    // null when the window shows no front-end test page then.
-    QWidget *openPage(const QString &test);
     // The page of that test with the second of the three boards chosen
     // with the mouse; null when that cannot be done.
     QWidget *openPageOnSecondBoard(const QString &test);
-    QWidget *currentPage() const;
+    QWidget *currentPage() const { return shellwindow::shownPage(window); }
     QComboBox *devices() const;
     // The motherboards the board library lists, as the page names them.
     QStringList connectedBoards() const;
@@ -206,35 +192,14 @@ void tst_FetestBoardChoice::cleanup()
         QVERIFY(boards[3].unplug());
 }
 
-QWidget *tst_FetestBoardChoice::openPage(const QString &test)
-{
-    auto *features = window->findChild<EvaluationView *>();
-    QTreeWidgetItem *tests = childNamed(features->rootItem(0), QStringLiteral("Front-End Tests"));
-    QTreeWidgetItem *item = childNamed(tests, test);
-    // A press on the item of the page shown makes no new page: another
-    // test's page first.
-    QTreeWidgetItem *other = childNamed(tests, QStringLiteral("RX constant carrier/LO leakage"));
-    if (!item || !other || !QTest::qWaitFor([item] { return item->flags() & Qt::ItemIsEnabled; }, Timeout)
-        || !pressPageItem(features, other) || !pressPageItem(features, item))
-        return nullptr;
-    QWidget *page = currentPage();
-    return page && page->metaObject()->className() == QByteArray("TestWidget") ? page : nullptr;
-}
-
 QWidget *tst_FetestBoardChoice::openPageOnSecondBoard(const QString &test)
 {
-    QWidget *page = openPage(test);
+    QWidget *page = fetestshell::openTestPage(window, test);
     if (!page || !QTest::qWaitFor([this] {
             return itemTexts(devices()) == QStringList({"Board 0", "Board 1", "Board 2"});
         }, Timeout))
         return nullptr;
     return comboboxchoice::chooseWithMouse(devices(), 1) ? page : nullptr;
-}
-
-QWidget *tst_FetestBoardChoice::currentPage() const
-{
-    auto *area = qobject_cast<QScrollArea *>(window->centralWidget());
-    return area ? area->widget() : nullptr;
 }
 
 QComboBox *tst_FetestBoardChoice::devices() const
@@ -437,10 +402,8 @@ void tst_FetestBoardChoice::testOfABoardGoneDoesNotStart()
     QWidget *page = openPageOnSecondBoard(test);
     QVERIFY(page);
     Motherboard &chosen = boards[1];
-    if (test == RxSensitivity) {
-        page->findChild<QLineEdit *>(QStringLiteral("addressEdit"))->setText(QLatin1String(DefaultAddressText));
-        page->findChild<QLineEdit *>(QStringLiteral("contentEdit"))->setText(QLatin1String(DefaultContentText));
-    }
+    if (test == RxSensitivity)
+        fetestshell::enterDefaultPacket(page);
 
     MessageBoxes watcher;
     auto forgetMoment = qScopeGuard([&chosen] {
@@ -552,10 +515,8 @@ void tst_FetestBoardChoice::testWithAFailedFrameDoesNotStart()
     QWidget *page = openPageOnSecondBoard(test);
     QVERIFY(page);
     Motherboard &chosen = boards[1];
-    if (test == RxSensitivity) {
-        page->findChild<QLineEdit *>(QStringLiteral("addressEdit"))->setText(QLatin1String(DefaultAddressText));
-        page->findChild<QLineEdit *>(QStringLiteral("contentEdit"))->setText(QLatin1String(DefaultContentText));
-    }
+    if (test == RxSensitivity)
+        fetestshell::enterDefaultPacket(page);
 
     MessageBoxes watcher;
     const auto model = chosen.model;
@@ -699,7 +660,7 @@ void tst_FetestBoardChoice::choiceWhileBoardsComeAndGo()
 // page, and the window shows it.
 void tst_FetestBoardChoice::noBoardLeftShowsAnotherPage()
 {
-    QPointer<QWidget> page = openPage(TxCarrier);
+    QPointer<QWidget> page = fetestshell::openTestPage(window, TxCarrier);
     QVERIFY(page);
     QTRY_COMPARE(itemTexts(devices()), QStringList({"Board 0", "Board 1", "Board 2"}));
     QSignalSpy asked(page.data(), SIGNAL(widgetChange(int,int,int)));
@@ -732,7 +693,7 @@ void tst_FetestBoardChoice::openListKeepsItsRows()
     QFETCH(bool, keys);
 
     QVERIFY(boards[1].unplug());
-    QWidget *page = openPage(TxCarrier);
+    QWidget *page = fetestshell::openTestPage(window, TxCarrier);
     QVERIFY(page);
     QComboBox *list = devices();
     QTRY_COMPARE(itemTexts(list), QStringList({"Board 0", "Board 2"}));
@@ -801,7 +762,7 @@ void tst_FetestBoardChoice::stopActsOnTheRunsOrTheChosenBoard()
     QFETCH(QStringList, steps);
     QFETCH(int, stopped);
 
-    QWidget *page = openPage(TxCarrier);
+    QWidget *page = fetestshell::openTestPage(window, TxCarrier);
     QVERIFY(page);
     QTRY_COMPARE(itemTexts(devices()), QStringList({"Board 0", "Board 1", "Board 2"}));
     MessageBoxes watcher;

@@ -4,23 +4,19 @@
 // the page takes no press meanwhile, the run ends as the step of the cancel
 // decides, and the Start Test that follows runs whole on its own.
 #include "fetestfixture.h"
+#include "fetestshell.h"
 
-#include "evaluationview.h"
-#include "pageitems.h"
+#include "boardhold.h"
 #include "qenm5.h"
 #include "studiopluginprototype.h"
 #include "widgetfactory.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPluginLoader>
 #include <QProgressDialog>
-#include <QScrollArea>
 #include <QSignalSpy>
-#include <QThread>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 
 using namespace fetestfixture;
@@ -40,15 +36,6 @@ enum BoardCommand : uint8_t {
 
 // The step's commands the board has taken when the user presses Cancel.
 constexpr int CommandsBeforeCancel = 8;
-
-QTreeWidgetItem *childNamed(QTreeWidgetItem *parent, const QString &text)
-{
-    for (int i = 0; parent && i < parent->childCount(); ++i) {
-        if (parent->child(i)->text(0) == text)
-            return parent->child(i);
-    }
-    return nullptr;
-}
 
 // The log lines a spy on a page's logmessage heard from line `from` on,
 // "<level> <text>".
@@ -70,18 +57,6 @@ bool runEnded(const QSignalSpy &logged, int from)
             return true;
     }
     return false;
-}
-
-// The titles of the progress dialogs on show, modal or not.
-QStringList progressDialogsOnShow()
-{
-    QStringList titles;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *dialog = qobject_cast<QProgressDialog *>(widget);
-        if (dialog && dialog->isVisible())
-            titles << dialog->windowTitle();
-    }
-    return titles;
 }
 
 // The data records of the RF test firmware's hex file, by address.
@@ -188,11 +163,6 @@ private slots:
     void cancelThenStartAgain();
 
 private:
-    // Opens the page of that test as the user does, from the feature tree;
-    // null when the window shows no front-end test page then.
-    QWidget *openPage(const QString &test);
-    QWidget *currentPage() const;
-
     QenM5 *window = nullptr;
     QScopedPointer<WorkingFolder> folder;
     Motherboard board;
@@ -255,27 +225,6 @@ void tst_FetestCancelThenStart::cleanup()
     board.model->clearAnswerFaults();
 }
 
-QWidget *tst_FetestCancelThenStart::openPage(const QString &test)
-{
-    auto *features = window->findChild<EvaluationView *>();
-    QTreeWidgetItem *tests = childNamed(features->rootItem(0), QStringLiteral("Front-End Tests"));
-    QTreeWidgetItem *item = childNamed(tests, test);
-    // A press on the item of the page shown makes no new page: another
-    // test's page first.
-    QTreeWidgetItem *other = childNamed(tests, QStringLiteral("RX constant carrier/LO leakage"));
-    if (!item || !other || !QTest::qWaitFor([item] { return item->flags() & Qt::ItemIsEnabled; }, Timeout)
-        || !pressPageItem(features, other) || !pressPageItem(features, item))
-        return nullptr;
-    QWidget *page = currentPage();
-    return page && page->metaObject()->className() == QByteArray("TestWidget") ? page : nullptr;
-}
-
-QWidget *tst_FetestCancelThenStart::currentPage() const
-{
-    auto *area = qobject_cast<QScrollArea *>(window->centralWidget());
-    return area ? area->widget() : nullptr;
-}
-
 void tst_FetestCancelThenStart::cancelThenStartAgain_data()
 {
     QTest::addColumn<QString>("test");
@@ -322,14 +271,12 @@ void tst_FetestCancelThenStart::cancelThenStartAgain()
     usbemu::EmulatedChip &chip = model->chip(0);
     if (firmwareOnChip)
         loadFirmware(chip);
-    QWidget *page = openPage(test);
+    QWidget *page = fetestshell::openTestPage(window, test);
     QVERIFY(page);
     QTRY_COMPARE(itemTexts(page->findChild<QComboBox *>(QStringLiteral("deviceSelector"))),
                  QStringList({QStringLiteral("Board %1").arg(board.boardId)}));
-    if (test == RxSensitivity) {
-        page->findChild<QLineEdit *>(QStringLiteral("addressEdit"))->setText(QLatin1String(DefaultAddressText));
-        page->findChild<QLineEdit *>(QStringLiteral("contentEdit"))->setText(QLatin1String(DefaultContentText));
-    }
+    if (test == RxSensitivity)
+        fetestshell::enterDefaultPacket(page);
     QPushButton *startButton = button(page, QStringLiteral("&Start Test"));
     QVERIFY(startButton);
 
@@ -338,32 +285,22 @@ void tst_FetestCancelThenStart::cancelThenStartAgain()
     model->setAnswerDelay(CmdRecordRead, 3);
     MessageBoxes watcher;
     // The user presses Cancel once the step's operation is under way: the
-    // board is slow to take the step's CommandsBeforeCancel-th command, and
-    // takes it once the user has pressed Cancel (or Timeout has passed).
-    const auto underWay = std::make_shared<std::atomic<bool>>(false);
-    const auto pressed = std::make_shared<std::atomic<bool>>(false);
+    // board holds it at the step's CommandsBeforeCancel-th command until the
+    // user has pressed Cancel.
+    boardhold::CommandHold hold(model);
     bool armed = false;
     watcher.catcher.onProgressShown = [&](QProgressDialog *dialog) {
         if (armed || dialog->windowTitle() != step)
             return;
         armed = true;
-        model->afterCommands(int(model->commands().size()) + CommandsBeforeCancel, [underWay, pressed] {
-            *underWay = true;
-            const QDeadlineTimer deadline(Timeout);
-            while (!*pressed && !deadline.hasExpired())
-                QThread::msleep(2);
-        });
+        hold.at(CommandsBeforeCancel, Timeout);
     };
-    auto letBoardGoOn = qScopeGuard([&] {
-        *pressed = true;
-        model->afterCommands(0, nullptr);
-    });
     QSignalSpy logged(page, SIGNAL(logmessage(CorvoStudio::LogLevel,QString)));
     model->clearCommands();
     const size_t firstFrame = board.frameCount();
 
     QCOMPARE(DialogCatcher::clickOn(startButton), QString());
-    QVERIFY2(QTest::qWaitFor([&] { return underWay->load(); }, Timeout), "the step never got under way");
+    QVERIFY2(hold.waitUntilHeld(Timeout), "the step never got under way");
     const QPointer<QProgressDialog> progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
     QVERIFY(progress);
     QCOMPARE(progress->windowTitle(), step);
@@ -387,7 +324,7 @@ void tst_FetestCancelThenStart::cancelThenStartAgain()
     QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget *>(progress.data()));
     QCOMPARE(board.frameCount(), firstFrame);
 
-    *pressed = true;
+    hold.letGo();
     QVERIFY2(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 4 * Timeout),
              openModalWidget().constData());
     // The page takes a press again: what the cancelled run left, and at once
@@ -396,7 +333,7 @@ void tst_FetestCancelThenStart::cancelThenStartAgain()
     const QStringList runFrames = board.frames(firstFrame);
     const std::vector<uint8_t> runCommands = model->commands();
     const QString runChip = firmwareMismatch(chip);
-    const QStringList runDialogs = progressDialogsOnShow();
+    const QStringList runDialogs = DialogCatcher::progressDialogsOnShow();
     const QList<Box> runBoxes = watcher.boxes;
     const QStringList runTitles = watcher.catcher.progressTitles;
     const int nextLine = logged.count();
@@ -443,7 +380,7 @@ void tst_FetestCancelThenStart::cancelThenStartAgain()
              QStringList({"1 Checking HEX file", "1 Test firmware on chip", "1 Starting test"}));
     QCOMPARE(watcher.catcher.progressTitles.mid(runTitles.size()), QStringList({"Checking hexfile"}));
     QCOMPARE(watcher.boxes.size(), 0);
-    QCOMPARE(progressDialogsOnShow(), QStringList());
+    QCOMPARE(DialogCatcher::progressDialogsOnShow(), QStringList());
     QCOMPARE(firmwareMismatch(chip), QString());
     const std::vector<uint8_t> nextCommands = model->commands();
     QCOMPARE(count(nextCommands, CmdRecordWrite), 0);

@@ -5,19 +5,16 @@
 // with its own words, and the next start runs whole, with its own result.
 #include "programfixture.h"
 
+#include "boardhold.h"
 #include "deviceview.h"
 #include "lineedittyping.h"
 #include "pageitems.h"
 #include "shellwindow.h"
 
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QThread>
-
-#include <atomic>
 
 using programfixture::BoardBench;
 using programfixture::ModalWatcher;
@@ -29,9 +26,6 @@ constexpr int Timeout = 30000;
 // of the whole chip lasts some seconds.
 constexpr int ReadLateMs = 3;
 constexpr uint8_t CmdFlashReadRecord = 0x2D;
-// How long the board holds an operation at most while the test looks at a
-// press on Cancel.
-constexpr int HoldMs = 5000;
 
 // 8 KiB from 0x0000, none of them 0xFF.
 QByteArray image()
@@ -56,17 +50,8 @@ QTreeWidgetItem *childNamed(QTreeWidgetItem *parent, const QString &text)
     return nullptr;
 }
 
-// The progress dialogs on show, modal or not.
-QStringList progressDialogsOnShow()
-{
-    QStringList titles;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QProgressDialog *>(widget) && widget->isVisible())
-            titles << widget->windowTitle();
-    }
-    return titles;
-}
-
+// The lines the user sees of a page's log from line `from` on,
+// "<level> <text>".
 QStringList logLines(const QSignalSpy &log, int from = 0)
 {
     QStringList lines;
@@ -76,18 +61,6 @@ QStringList logLines(const QSignalSpy &log, int from = 0)
     }
     return lines;
 }
-
-// What a press on Cancel showed, taken while the cancelled operation was
-// held on the board.
-struct AfterCancel
-{
-    bool pressed = false;
-    bool dialogClosed = false;
-    bool sameDialogModal = false;
-    bool cancelGreyed = false;
-    QString startRefused;
-    bool otherRoadStartedNothing = false;
-};
 
 } // namespace
 
@@ -267,57 +240,45 @@ void TestCancelThenStart::cancelThenStartAgain()
 
     ModalWatcher watcher;
     watcher.fileName = readOut;
-    AfterCancel seen;
-    std::atomic<bool> looked{false};
+    // The board holds the operation of the dialog the user cancels in some
+    // commands after it shows, until the press has been looked at.
+    boardhold::CommandHold hold(bench.model);
     bool armed = true;
-    QObject gui;
-    const auto model = bench.model;
     watcher.onProgressShown = [&](QProgressDialog *dialog) {
-        if (!armed || dialog->windowTitle() != cancelIn)
-            return;
-        armed = false;
-        QPointer<QProgressDialog> cancelled(dialog);
-        // On the board's thread, at that command: the user's press is
-        // looked at on the GUI thread while the board holds the operation.
-        model->afterCommands(int(model->commands().size()) + commandsIn, [&, cancelled] {
-            QMetaObject::invokeMethod(&gui, [&, cancelled] {
-                if (cancelled) {
-                    QPushButton *cancel = cancelled->findChild<QPushButton *>();
-                    const int lines = log.count();
-                    const DialogCatcher::Click click = DialogCatcher::clickButton(cancelled, cancel);
-                    seen.pressed = click.refused.isEmpty();
-                    seen.dialogClosed = click.closed;
-                    seen.sameDialogModal = QApplication::activeModalWidget() == cancelled;
-                    seen.cancelGreyed = cancel && !cancel->isEnabled();
-                    seen.startRefused = DialogCatcher::clickOn(startButton);
-                    // A press that reaches the page by another road.
-                    startButton->click();
-                    seen.otherRoadStartedNothing = QApplication::activeModalWidget() == cancelled
-                                                   && log.count() == lines;
-                }
-                looked = true;
-            }, Qt::QueuedConnection);
-            QDeadlineTimer deadline(HoldMs);
-            while (!looked && !deadline.hasExpired())
-                QThread::msleep(1);
-        });
+        if (armed && dialog->windowTitle() == cancelIn) {
+            armed = false;
+            hold.at(commandsIn);
+        }
     };
 
     QCOMPARE(DialogCatcher::clickOn(startButton), QString());
-    QVERIFY(QTest::qWaitFor([&] { return looked.load(); }, Timeout));
-    QVERIFY(seen.pressed);
-    QVERIFY(!seen.dialogClosed);
-    QVERIFY(seen.sameDialogModal);
-    QVERIFY(seen.cancelGreyed);
-    QVERIFY2(seen.startRefused.contains(QLatin1String("behind the modal")), qPrintable(seen.startRefused));
-    QVERIFY(seen.otherRoadStartedNothing);
+    QVERIFY(hold.waitUntilHeld(Timeout));
+    const QPointer<QProgressDialog> cancelled = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+    QVERIFY(cancelled);
+    QCOMPARE(cancelled->windowTitle(), cancelIn);
+    QPushButton *cancel = cancelled->findChild<QPushButton *>();
+    const int linesBefore = log.count();
+    const DialogCatcher::Click click = DialogCatcher::clickButton(cancelled, cancel);
+    QCOMPARE(click.refused, QString());
+    // The dialog stays, its Cancel taken, and keeps the start from the
+    // user's mouse; a press that reaches the page by another road starts
+    // nothing.
+    QVERIFY(!click.closed);
+    QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget *>(cancelled.data()));
+    QVERIFY(!cancel->isEnabled());
+    const QString refused = DialogCatcher::clickOn(startButton);
+    QVERIFY2(refused.contains(QLatin1String("behind the modal")), qPrintable(refused));
+    startButton->click();
+    QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget *>(cancelled.data()));
+    QCOMPARE(log.count(), linesBefore);
+    hold.letGo();
 
     // The cancelled run has ended with its cancel. As soon as the page
     // takes a press, the user presses again.
     QVERIFY(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, Timeout));
     const QStringList cancelledRun = logLines(log);
     const QString statusThen = status();
-    const QStringList dialogsThen = progressDialogsOnShow();
+    const QStringList dialogsThen = DialogCatcher::progressDialogsOnShow();
     const bool readOutWritten = QFile::exists(readOut);
     const int cancelledEnd = log.count();
     QCOMPARE(DialogCatcher::clickOn(startButton), QString());
@@ -333,7 +294,7 @@ void TestCancelThenStart::cancelThenStartAgain()
     QTest::qWait(100);
     QCOMPARE(logLines(log, cancelledEnd), nextLog);
     QCOMPARE(watcher.boxes.size(), 0);
-    QCOMPARE(progressDialogsOnShow(), QStringList());
+    QCOMPARE(DialogCatcher::progressDialogsOnShow(), QStringList());
     QCOMPARE(status(), nextStatus);
 
     // The chip holds the whole image; a read-out stored it whole.

@@ -172,17 +172,6 @@ QStringList boxesSeen(const DialogCatcher &catcher)
     return boxes;
 }
 
-// The titles of the progress dialogs on show, modal or not.
-QStringList shownProgressDialogs()
-{
-    QStringList titles;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QProgressDialog *>(widget) && widget->isVisible())
-            titles << widget->windowTitle();
-    }
-    return titles;
-}
-
 // Holds the board's thread, and with it the operation it runs on a chip
 // module, at two moments of one operation, each time until the test lets it
 // go (ten seconds at most): once the operation has reported progress, after
@@ -831,7 +820,7 @@ void tst_Qenb7InShell::dtmCancelThenProgramAgain()
     QCOMPARE(catcher.progressTitles,
              programs ? QStringList({"Checking hexfile", "Programming hexfile", "Verifying hexfile"})
                       : QStringList({"Checking hexfile"}));
-    QCOMPARE(shownProgressDialogs(), QStringList());
+    QCOMPARE(DialogCatcher::progressDialogsOnShow(), QStringList());
     QCOMPARE(boxesSeen(catcher), QStringList());
     if (programs) {
         QVERIFY(chip.flash(0, chip.flashSize()) == firmware);
@@ -857,7 +846,7 @@ void tst_Qenb7InShell::dtmCancelThenProgramAgain()
     QVERIFY(QTest::qWaitFor([&] { return DialogCatcher::refusal(programButton).isEmpty(); }, 30000));
     QCOMPARE(logLines(log, linesFrom), QStringList({checking, programmed}));
     QCOMPARE(catcher.progressTitles.mid(titlesFrom), QStringList({"Checking hexfile"}));
-    QCOMPARE(shownProgressDialogs(), QStringList());
+    QCOMPARE(DialogCatcher::progressDialogsOnShow(), QStringList());
     QCOMPARE(boxesSeen(catcher), QStringList());
     QVERIFY(chip.flash(0, chip.flashSize()) == firmware);
     QCOMPARE(chosen.model->commandCount(0x01), 1);
