@@ -7,12 +7,8 @@
 #include "fetestshell.h"
 
 #include "boardhold.h"
-#include "qenm5.h"
-#include "studiopluginprototype.h"
-#include "widgetfactory.h"
 
 #include <QElapsedTimer>
-#include <QPluginLoader>
 #include <QProgressDialog>
 #include <QSignalSpy>
 
@@ -178,14 +174,9 @@ void tst_FetestCancelThenStart::initTestCase()
     folder.reset(new WorkingFolder);
     QVERIFY(folder->isValid());
     QVERIFY(!firmwareRecords().isEmpty());
-    QPluginLoader loader(QStringLiteral(FETEST_PLUGIN_PATH));
-    QVERIFY2(loader.load(), qPrintable(loader.errorString()));
-    auto *root = qobject_cast<StudioPluginPrototype *>(loader.instance());
-    QVERIFY(root);
-    WidgetFactory::registerPlugin(root);
-    window = new QenM5(false);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(shellwindow::loadPlugin(QStringLiteral(FETEST_PLUGIN_PATH)), QString());
+    window = shellwindow::showMainWindow();
+    QVERIFY(window);
     QVERIFY(board.plugIn("FE-CANCEL"));
 }
 
