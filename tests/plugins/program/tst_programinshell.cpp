@@ -451,7 +451,8 @@ void TestProgramInShell::pageLeftWhileItsBoxIsOpen()
         if (box->windowTitle() != QLatin1String("VTG changed!"))
             return false;
         bench.unplug();
-        QTest::qWaitFor([&] { return shellwindow::shownPage(window) != page.data(); }, 10000);
+        if (!QTest::qWaitFor([&] { return shellwindow::shownPage(window) != page.data(); }, 10000))
+            qWarning("the main window still shows the board's page");
         QWidget *shown = shellwindow::shownPage(window);
         shownWhileOpen << (shown ? shown->metaObject()->className() : "none") << (page ? "page kept" : "page gone");
         box->button(QMessageBox::Close)->click();

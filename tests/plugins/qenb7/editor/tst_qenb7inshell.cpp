@@ -744,7 +744,8 @@ void tst_Qenb7InShell::dtmCancelThenProgramAgain()
         }
         // A run that outlived a failed check ends with its board, not in
         // the next test.
-        QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 20000);
+        if (!QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 20000))
+            qWarning("a dialog of the run is still open");
     });
     QWidget *page = dtmPageWithSecondBoardChosen();
     QVERIFY(page);
