@@ -332,7 +332,7 @@ void QenModule::start(Operation operation)
     // place: each report carries the kind of the start it answers.
     {
         QMutexLocker locker(&pendingLock);
-        pendingOperations.append(operation);
+        pendingOperations.append({operation, false});
     }
     board->flashSelectTarget(target);
     if (!board->startOperation(this)) {
@@ -349,6 +349,11 @@ void QenModule::start(Operation operation)
 
 void QenModule::abort()
 {
+    QMutexLocker locker(&pendingLock);
+    for (PendingOperation &pending : pendingOperations)
+        pending.cancelled = true;
+    // The operation the board thread runs now, if any: each one taken from
+    // the queue later starts with its own cancel.
     aborted = true;
 }
 
@@ -356,11 +361,18 @@ void QenModule::startOperation()
 {
     int pending = OperationNone;
     {
+        // Taken together with its cancel: an abort() either marked it
+        // while it waited or reaches it through `aborted` from here on.
         QMutexLocker locker(&pendingLock);
-        if (!pendingOperations.isEmpty())
-            pending = pendingOperations.takeFirst();
+        bool cancelled = false;
+        if (!pendingOperations.isEmpty()) {
+            const PendingOperation next = pendingOperations.takeFirst();
+            pending = next.kind;
+            cancelled = next.cancelled;
+        }
+        aborted = cancelled;
+        operation = pending;
     }
-    operation = pending;
     quint32 result;
     switch (pending) {
     case OperationVerify:
@@ -414,9 +426,10 @@ bool QenModule::isExtendedReadoutEnabled()
 
 quint32 QenModule::program()
 {
-    aborted = false;
     if (!board)
         return code(QenM5Ctrl::CouldNotContactBoard);
+    if (aborted)
+        return cancelledBeforeItBegan();
     if (const int refusal = sanityCheck())
         return quint32(refusal);
 
@@ -425,6 +438,12 @@ quint32 QenModule::program()
         keepAccess = false;
         tearDownAccess(SetUpProgram);
         return code(QenM5Ctrl::CouldNotContactBoard);
+    }
+    // Cancelled while setting up: the chip is left as it was.
+    if (aborted) {
+        keepAccess = false;
+        tearDownAccess(SetUpProgram);
+        return code(QenM5Ctrl::UserCanceled);
     }
 
     // A scrambled image must not be read back from the chip.
@@ -528,7 +547,14 @@ int QenModule::programMainblock(const HexModel *image)
 {
     const uint highest = modelRowCount(image);
     quint64 address = 0;
-    while (!aborted) {
+    // A cancel counts while records are left to write: once the last one
+    // is written, the programming has done its work.
+    bool cancelled = false;
+    for (;;) {
+        if (aborted) {
+            cancelled = true;
+            break;
+        }
         address = findNextChangedAddress(image, address, highest);
         if (address > highest)
             break;
@@ -545,7 +571,7 @@ int QenModule::programMainblock(const HexModel *image)
     // a board that does not take it (it left the bus) has not programmed
     // the image.
     const bool closed = performProgram(uint(address), closingRecord()) != 0;
-    if (aborted)
+    if (cancelled)
         return QenM5Ctrl::UserCanceled;
     return closed ? int(QenM5Ctrl::OperationOK) : int(failureAt(address));
 }
@@ -607,18 +633,16 @@ void QenModule::storeReadout(const QString &tag, HexModel *image)
 
 quint32 QenModule::read()
 {
-    aborted = false;
     bytesRead = 0;
     infopageModel->empty();
     model->empty();
     if (!board)
         return code(QenM5Ctrl::CouldNotContactBoard);
+    if (aborted)
+        return cancelledBeforeItBegan();
     if (const int refusal = sanityCheck()) {
         // A programming may have left the access open for this verify.
-        if (accessSetUp) {
-            keepAccess = false;
-            tearDownAccess(SetUpRead);
-        }
+        closeAccessKeptOpen();
         return quint32(refusal);
     }
 
@@ -642,8 +666,10 @@ quint32 QenModule::read()
     else
         infopage.forceChipvalues(page);
 
+    // A cancel stops the read-out at the next record it would read, also
+    // when it came during the set-up: what was read is no read-out.
     for (QObject *section : qAsConst(readSections)) {
-        if (aborted || result == QenM5Ctrl::CouldNotContactBoard)
+        if (result != QenM5Ctrl::OperationOK)
             break;
         if (section->property("infopage").toBool())
             result = readSection(infopageModel, section, RecordSize);
@@ -655,7 +681,7 @@ quint32 QenModule::read()
         return code(QenM5Ctrl::CouldNotContactBoard);
     }
     for (QObject *section : qAsConst(readSections)) {
-        if (aborted || result == QenM5Ctrl::CouldNotContactBoard)
+        if (result != QenM5Ctrl::OperationOK)
             break;
         if (!section->property("infopage").toBool())
             result = readSection(model, section, RecordSize);
@@ -698,7 +724,9 @@ int QenModule::readSection(HexModel *destination, QObject *section, uchar chunk)
         start = 0;
     const uint end = section->property("end_address").toUInt(&ok);
     if (ok && chunk > 0) {
-        for (quint64 address = start; address < end && !aborted; address += chunk) {
+        for (quint64 address = start; address < end; address += chunk) {
+            if (aborted)
+                return QenM5Ctrl::UserCanceled;
             const QByteArray data = performRead(ushort(address), chunk);
             for (int i = 0; i < chunk && i < data.size() && address + quint64(i) < end; ++i) {
                 destination->setData(destination->index(int(address) + i, 1),
@@ -711,7 +739,7 @@ int QenModule::readSection(HexModel *destination, QObject *section, uchar chunk)
             emit progressUpdate(totalReadSize ? int(quint64(bytesRead) * 100 / totalReadSize) : 100);
         }
     }
-    return aborted ? int(QenM5Ctrl::UserCanceled) : int(QenM5Ctrl::OperationOK);
+    return QenM5Ctrl::OperationOK;
 }
 
 int QenModule::deviceSpecificPostReadProcessing()
@@ -732,6 +760,21 @@ void QenModule::eraseMirroredUpperHalf()
             model->setData(model->index(int(address), column), 255, Qt::EditRole);
     }
     model->clean();
+}
+
+quint32 QenModule::cancelledBeforeItBegan()
+{
+    closeAccessKeptOpen();
+    keepAccess = false;
+    return code(QenM5Ctrl::UserCanceled);
+}
+
+void QenModule::closeAccessKeptOpen()
+{
+    if (accessSetUp) {
+        keepAccess = false;
+        tearDownAccess(SetUpRead);
+    }
 }
 
 // ---- flash access and status ----------------------------------------------------------------

@@ -153,7 +153,13 @@ public:
     void startProgramming();
     void startVerifying();
     void startReading();
-    // Stops the running program or read at the next record.
+    // Cancels every operation of this module that was started before it
+    // and has not reported yet: one still pending sends nothing, one
+    // setting up stops before its first record, one running at its next
+    // record; each reports UserCanceled with its own kind, and a cancelled
+    // read-out or verify is never reported OK. An operation that had done
+    // its last record keeps its own result. Operations started afterwards
+    // are not touched, nor is anything when no operation is owed.
     void abort();
 
     // Runs the oldest pending operation (board thread) and emits
@@ -242,6 +248,8 @@ protected:
     static const uchar RDYN;
     static const uchar INFEN;
 
+    // The running operation was cancelled; each operation the board thread
+    // takes starts with its own cancel (see abort()).
     std::atomic<bool> aborted{false};
     MotherBoard *board;
     uint flashSize = 0;
@@ -274,11 +282,24 @@ protected:
     static std::atomic<bool> extendedReadoutEnabled;
 
 private:
+    struct PendingOperation
+    {
+        Operation kind;
+        // abort() was called after its start.
+        bool cancelled;
+    };
+
     // Maps an address result to one that cannot be mistaken for success.
     static quint32 failureAt(quint64 address);
     void start(Operation operation);
+    // Ends an operation cancelled before it sent anything: no verify
+    // follows, and an access a programming kept open for it is closed.
+    quint32 cancelledBeforeItBegan();
+    void closeAccessKeptOpen();
 
-    // Operations started and not yet taken by the board thread, oldest first.
+    // Operations started and not yet taken by the board thread, oldest
+    // first; with `aborted` and `operation` guarded by pendingLock where
+    // an operation is taken or cancelled.
     QMutex pendingLock;
-    QList<Operation> pendingOperations;
+    QList<PendingOperation> pendingOperations;
 };

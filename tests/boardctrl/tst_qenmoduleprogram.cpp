@@ -43,7 +43,6 @@ private slots:
     void readbackProtection_data();
     void readbackProtection();
     void secondStartFindsNoPendingOperation();
-    void startWhileAnOperationIsPending_data();
     void startWhileAnOperationIsPending();
     void operationsOfTwoModulesOfOneBoard_data();
     void operationsOfTwoModulesOfOneBoard();
@@ -557,75 +556,25 @@ void tst_QenModuleProgram::secondStartFindsNoPendingOperation()
     QCOMPARE(b.done.at(1), qMakePair(quint32(QenModule::OperationNone), code(QenM5Ctrl::UnknownOperation)));
 }
 
-void tst_QenModuleProgram::startWhileAnOperationIsPending_data()
-{
-    QTest::addColumn<int>("first");
-    QTest::addColumn<bool>("cancelFirst");
-    QTest::addColumn<int>("second");
-    QTest::addColumn<quint32>("firstResult");
-
-    QTest::newRow("verify behind a program")
-        << int(QenModule::OperationProgram) << false << int(QenModule::OperationVerify)
-        << code(QenM5Ctrl::OperationOK);
-    QTest::newRow("program behind a cancelled program")
-        << int(QenModule::OperationProgram) << true << int(QenModule::OperationProgram)
-        << code(QenM5Ctrl::UserCanceled);
-    QTest::newRow("program behind a cancelled verify")
-        << int(QenModule::OperationVerify) << true << int(QenModule::OperationProgram)
-        << code(QenM5Ctrl::UserCanceled);
-    QTest::newRow("read behind a cancelled read")
-        << int(QenModule::OperationRead) << true << int(QenModule::OperationRead)
-        << code(QenM5Ctrl::UserCanceled);
-}
-
 // A start while the module's operation is still pending or running queues
 // behind it: both run whole, in order, and each reports with its own kind.
-// A cancel of the first does not reach the second.
+// (Cancels and the starts they reach: tst_qenmodulecancel.)
 void tst_QenModuleProgram::startWhileAnOperationIsPending()
 {
-    QFETCH(int, first);
-    QFETCH(bool, cancelFirst);
-    QFETCH(int, second);
-    QFETCH(quint32, firstResult);
-
-    const auto startCall = [](int operation) {
-        switch (operation) {
-        case QenModule::OperationProgram:
-            return &QenModule::startProgramming;
-        case QenModule::OperationVerify:
-            return &QenModule::startVerifying;
-        default:
-            return &QenModule::startReading;
-        }
-    };
     Bench b;
     b.start();
     const QByteArray image(0x800, char(0x5A));
     put(b.module->getModel(), 0, image);
-    // A verify compares with a chip that holds the image.
-    if (first == QenModule::OperationVerify)
-        b.chip().loadFlash(0, usbemu::Bytes(image.begin(), image.end()));
-    // The user cancels the first as soon as it reports progress; the
-    // second has been started long before.
-    bool cancelled = false;
-    QObject::connect(b.module, &QenModule::progressUpdate, b.module, [&b, &cancelled, cancelFirst](int) {
-        if (cancelFirst && !cancelled) {
-            cancelled = true;
-            b.module->abort();
-        }
-    }, Qt::DirectConnection);
 
-    (b.module->*startCall(first))();
-    (b.module->*startCall(second))();
+    b.module->startProgramming();
+    b.module->startVerifying();
     QVERIFY(QTest::qWaitFor([&b] { return b.done.size() == 2; }, 20000));
-    QCOMPARE(b.done.at(0), qMakePair(quint32(first), firstResult));
-    QCOMPARE(b.done.at(1), qMakePair(quint32(second), code(QenM5Ctrl::OperationOK)));
+    QCOMPARE(b.done.at(0), qMakePair(quint32(QenModule::OperationProgram), code(QenM5Ctrl::OperationOK)));
+    QCOMPARE(b.done.at(1), qMakePair(quint32(QenModule::OperationVerify), code(QenM5Ctrl::OperationOK)));
     // Nothing more comes.
     QTest::qWait(100);
     QCOMPARE(b.done.size(), 2);
-    // A program, the second included, leaves the whole image on the chip.
-    if (first == QenModule::OperationProgram || second == QenModule::OperationProgram)
-        QCOMPARE(b.chip().flash(0, size_t(image.size())), usbemu::Bytes(image.begin(), image.end()));
+    QCOMPARE(b.chip().flash(0, size_t(image.size())), usbemu::Bytes(image.begin(), image.end()));
 }
 
 void tst_QenModuleProgram::operationsOfTwoModulesOfOneBoard_data()

@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace boardhold {
@@ -36,13 +37,14 @@ public:
     // that sent the last of them until letGo(), or for `holdMs` at most.
     void at(int commandsIn, int holdMs = 20000)
     {
-        const std::shared_ptr<State> shared = state;
-        model->afterCommands(int(model->commands().size()) + commandsIn, [shared, holdMs] {
-            shared->held = true;
-            const QDeadlineTimer deadline(holdMs);
-            while (!shared->released && !deadline.hasExpired())
-                QThread::msleep(1);
-        });
+        model->afterCommands(int(model->commands().size()) + commandsIn, holdAction(holdMs));
+    }
+
+    // The board takes commands up to the next `command` (its byte), then
+    // holds the thread that sent it, as at().
+    void atNext(uint8_t command, int holdMs = 20000)
+    {
+        model->afterNextCommand(command, holdAction(holdMs));
     }
 
     // Whether the board holds within the time-out; events are processed
@@ -56,6 +58,17 @@ public:
     void letGo() { state->released = true; }
 
 private:
+    std::function<void()> holdAction(int holdMs) const
+    {
+        const std::shared_ptr<State> shared = state;
+        return [shared, holdMs] {
+            shared->held = true;
+            const QDeadlineTimer deadline(holdMs);
+            while (!shared->released && !deadline.hasExpired())
+                QThread::msleep(1);
+        };
+    }
+
     struct State
     {
         std::atomic<bool> held{false};

@@ -142,6 +142,14 @@ void MotherboardModel::afterCommands(int count, std::function<void()> action)
 {
     Lock lock(m_mutex);
     m_actionAt = count;
+    m_actionCommand = -1;
+    m_action = std::move(action);
+}
+
+void MotherboardModel::afterNextCommand(uint8_t command, std::function<void()> action)
+{
+    Lock lock(m_mutex);
+    m_actionCommand = command;
     m_action = std::move(action);
 }
 
@@ -488,7 +496,9 @@ bool MotherboardModel::handleOut(Device &device, uint8_t endpoint, const Bytes &
     std::function<void()> action;
     {
         Lock lock(m_mutex);
-        if (m_action && int(m_commands.size()) >= m_actionAt) {
+        const bool due = m_actionCommand >= 0 ? data[0] == m_actionCommand
+                                              : int(m_commands.size()) >= m_actionAt;
+        if (m_action && due) {
             action = std::move(m_action);
             m_action = nullptr;
         }

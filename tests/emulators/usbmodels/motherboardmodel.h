@@ -102,6 +102,8 @@ public:
     // Runs `action` once, outside the model's lock, when the board has
     // received `count` commands (for example: another board leaves then).
     void afterCommands(int count, std::function<void()> action);
+    // The same, when the board has received the next `command`.
+    void afterNextCommand(uint8_t command, std::function<void()> action);
 
     // ---- identity ----------------------------------------------------------------
     // Answer of 0x03: motherboard id, module socket id, extension id.
@@ -231,6 +233,7 @@ private:
 
     std::vector<uint8_t> m_commands;
     int m_actionAt = 0;
+    int m_actionCommand = -1;      // the command byte that runs m_action; -1: a count does
     std::function<void()> m_action;
     struct Fault { AnswerFault fault; int shortLength; int passLeft; int delayMs; int timesLeft; };
     std::vector<std::string> m_refusals;
