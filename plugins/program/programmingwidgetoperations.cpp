@@ -236,6 +236,11 @@ void ProgrammingWidget::progressDialogCancel()
 
 void ProgrammingWidget::operationUpdate(quint32 operation, quint32 result)
 {
+    // A verify or read-out the user cancelled ends as cancelled, also when
+    // the cancel reached the board only once it had read its last record:
+    // nothing of it is stored, nor reported as a failure. A programming
+    // that had written its last record goes on with its own result.
+    const quint32 cancelledResult = cancelled ? quint32(qint32(QenM5Ctrl::UserCanceled)) : result;
     closeProgressDialog();
     operationRunning = false;
     switch (operation) {
@@ -243,10 +248,10 @@ void ProgrammingWidget::operationUpdate(quint32 operation, quint32 result)
         handleProgramResult(result);
         break;
     case QenModule::OperationVerify:
-        handleVerifyResult(result);
+        handleVerifyResult(cancelledResult);
         break;
     case QenModule::OperationRead:
-        handleReadResult(result);
+        handleReadResult(cancelledResult);
         break;
     default:
         break;

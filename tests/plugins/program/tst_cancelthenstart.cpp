@@ -9,12 +9,18 @@
 #include "deviceview.h"
 #include "lineedittyping.h"
 #include "pageitems.h"
+#include "qenl3.h"
 #include "shellwindow.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 using programfixture::BoardBench;
 using programfixture::ModalWatcher;
@@ -25,6 +31,7 @@ constexpr int Timeout = 30000;
 // Each read record of the chip answers this late: a verify or a read-out
 // of the whole chip lasts some seconds.
 constexpr int ReadLateMs = 3;
+constexpr uint8_t CmdFlashExit = 0x12;
 constexpr uint8_t CmdFlashReadRecord = 0x2D;
 
 // 8 KiB from 0x0000, none of them 0xFF.
@@ -75,6 +82,8 @@ private slots:
     void cleanup();
     void cancelThenStartAgain_data();
     void cancelThenStartAgain();
+    void cancelledReadLeavesItsFileAsItWas_data();
+    void cancelledReadLeavesItsFileAsItWas();
 
 private:
     QWidget *page() const { return shellwindow::shownPage(window); }
@@ -84,6 +93,14 @@ private:
     }
     QString status() const;
 
+    // A module of the test's own at the board's ISP connector; its read-out
+    // keeps the board's thread at its first record until let go (between
+    // records, so that the page's own commands still reach the board). It
+    // reports to the test's thread.
+    std::unique_ptr<QenL3> busyModule;
+    int busyReads = 0;
+    std::atomic<bool> busyHeld{false};
+    std::atomic<bool> busyReleased{true};
     QTemporaryDir temp;
     QString savedFolder;
     QString imageFile;
@@ -111,6 +128,14 @@ void TestCancelThenStart::initTestCase()
     QVERIFY(window);
     QVERIFY(bench.plugIn());
     bench.model->setAnswerDelay(CmdFlashReadRecord, ReadLateMs);
+    busyModule.reset(new QenL3(bench.board(), QenM5Ctrl::FlashTargetISP, programfixture::QenL3Id));
+    connect(busyModule.get(), &QenModule::operationDone, this, [this] { ++busyReads; }, Qt::QueuedConnection);
+    connect(busyModule.get(), &QenModule::progressUpdate, busyModule.get(), [this] {
+        busyHeld = true;
+        const QDeadlineTimer deadline(Timeout);
+        while (!busyReleased && !deadline.hasExpired())
+            QThread::msleep(1);
+    }, Qt::DirectConnection);
 
     // The board's module page, pressed in the device tree.
     auto *devices = window->findChild<DeviceView *>();
@@ -130,6 +155,8 @@ void TestCancelThenStart::initTestCase()
 
 void TestCancelThenStart::cleanupTestCase()
 {
+    // No operation of its own runs by now.
+    busyModule.reset();
     // The window ends the board library with it.
     delete window;
     usbemu::reset();
@@ -145,6 +172,7 @@ void TestCancelThenStart::init()
 
 void TestCancelThenStart::cleanup()
 {
+    busyReleased = true;
     bench.model->afterCommands(0, nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), Timeout);
 }
@@ -160,7 +188,9 @@ void TestCancelThenStart::cancelThenStartAgain_data()
     // The page's button the user presses, twice.
     QTest::addColumn<QString>("start");
     // The progress dialog the user cancels in, and how many board commands
-    // after it shows: well into its operation.
+    // after it shows: in its set-up (2), well into its operation, with 0
+    // as it closes the flash access, its last record done, or with -1
+    // before the board thread has begun it.
     QTest::addColumn<QString>("cancelIn");
     QTest::addColumn<int>("commandsIn");
     // Whether the chip holds the image before the first press.
@@ -197,6 +227,45 @@ void TestCancelThenStart::cancelThenStartAgain_data()
         << "User canceled operation" << "Flash memory verified";
     QTest::newRow("Read, cancelled")
         << "readButton" << reading << 100 << true << QStringList{"1 User canceled reading"} << read
+        << "User canceled operation" << "User canceled operation";
+
+    // A cancel before the first record, and one that reaches the board only
+    // once the last record is done: a read-out or verify ends as cancelled
+    // all the same, and a programming with its own result.
+    QTest::newRow("Program, cancelled in its set-up")
+        << "programButton" << programming << 2 << false << program + QStringList{"1 User canceled programming"}
+        << programAndVerify << "User canceled operation" << "Flash memory verified";
+    QTest::newRow("Program, cancelled in its verify's set-up")
+        << "programButton" << verifying << 2 << false
+        << program + QStringList{"1 Verifying the flash memory on board %1", "1 User canceled verification"}
+        << programAndVerify << "User canceled operation" << "Flash memory verified";
+    QTest::newRow("Program, cancelled after its verify's last record")
+        << "programButton" << verifying << 0 << false
+        << program + QStringList{"1 Verifying the flash memory on board %1", "1 User canceled verification"}
+        << programAndVerify << "User canceled operation" << "Flash memory verified";
+    QTest::newRow("Verify, cancelled in its set-up")
+        << "verifyButton" << verifying << 2 << true
+        << QStringList{"1 Verifying the flash memory on board %1", "1 User canceled verification"} << verify
+        << "User canceled operation" << "Flash memory verified";
+    QTest::newRow("Verify, cancelled after its last record")
+        << "verifyButton" << verifying << 0 << true
+        << QStringList{"1 Verifying the flash memory on board %1", "1 User canceled verification"} << verify
+        << "User canceled operation" << "Flash memory verified";
+    QTest::newRow("Read, cancelled in its set-up")
+        << "readButton" << reading << 2 << true << QStringList{"1 User canceled reading"} << read
+        << "User canceled operation" << "User canceled operation";
+    QTest::newRow("Read, cancelled after its last record")
+        << "readButton" << reading << 0 << true << QStringList{"1 User canceled reading"} << read
+        << "User canceled operation" << "User canceled operation";
+    QTest::newRow("Program, cancelled before the board begins it")
+        << "programButton" << programming << -1 << false << program + QStringList{"1 User canceled programming"}
+        << programAndVerify << "User canceled operation" << "Flash memory verified";
+    QTest::newRow("Verify, cancelled before the board begins it")
+        << "verifyButton" << verifying << -1 << true
+        << QStringList{"1 Verifying the flash memory on board %1", "1 User canceled verification"} << verify
+        << "User canceled operation" << "Flash memory verified";
+    QTest::newRow("Read, cancelled before the board begins it")
+        << "readButton" << reading << -1 << true << QStringList{"1 User canceled reading"} << read
         << "User canceled operation" << "User canceled operation";
 }
 
@@ -247,12 +316,27 @@ void TestCancelThenStart::cancelThenStartAgain()
     watcher.onProgressShown = [&](QProgressDialog *dialog) {
         if (armed && dialog->windowTitle() == cancelIn) {
             armed = false;
-            hold.at(commandsIn);
+            if (commandsIn > 0)
+                hold.at(commandsIn);
+            else if (commandsIn == 0)
+                hold.atNext(CmdFlashExit);
         }
     };
+    // Or the board's thread is busy when the page starts its operation: it
+    // reads the chip at the ISP connector for the test's own module, held
+    // there, and takes the page's operation only once that has ended.
+    const int busyReadsBefore = busyReads;
+    if (commandsIn < 0) {
+        armed = false;
+        busyHeld = false;
+        busyReleased = false;
+        busyModule->startReading();
+        QVERIFY(QTest::qWaitFor([&] { return busyHeld.load(); }, Timeout));
+    }
 
     QCOMPARE(DialogCatcher::clickOn(startButton), QString());
-    QVERIFY(hold.waitUntilHeld(Timeout));
+    if (commandsIn >= 0)
+        QVERIFY(hold.waitUntilHeld(Timeout));
     const QPointer<QProgressDialog> cancelled = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
     QVERIFY(cancelled);
     QCOMPARE(cancelled->windowTitle(), cancelIn);
@@ -271,7 +355,14 @@ void TestCancelThenStart::cancelThenStartAgain()
     startButton->click();
     QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget *>(cancelled.data()));
     QCOMPARE(log.count(), linesBefore);
+    // The test's own read-out, which kept the board's thread, ends soon.
+    if (commandsIn < 0) {
+        busyModule->abort();
+        busyReleased = true;
+    }
     hold.letGo();
+    if (commandsIn < 0)
+        QVERIFY(QTest::qWaitFor([&] { return busyReads == busyReadsBefore + 1; }, Timeout));
 
     // The cancelled run has ended with its cancel. As soon as the page
     // takes a press, the user presses again.
@@ -304,6 +395,58 @@ void TestCancelThenStart::cancelThenStartAgain()
         for (int address = 0; address < image().size(); ++address)
             QCOMPARE(stored.value(uint(address), 0xFF), uchar(image().at(address)));
     }
+}
+
+void TestCancelThenStart::cancelledReadLeavesItsFileAsItWas_data()
+{
+    // Board commands after the progress dialog shows: in the read-out's
+    // set-up, or 0 as it closes the flash access, its last record done.
+    QTest::addColumn<int>("commandsIn");
+    QTest::newRow("cancelled in its set-up") << 2;
+    QTest::newRow("cancelled after its last record") << 0;
+}
+
+// The user reads out into a file that is there already, an earlier
+// read-out say, and cancels: the file stays as it was.
+void TestCancelThenStart::cancelledReadLeavesItsFileAsItWas()
+{
+    QFETCH(int, commandsIn);
+    bench.chip().loadFlash(0, toBytes(image()));
+    const QString readOut = temp.filePath(QStringLiteral("earlier.hex"));
+    QVERIFY(programfixture::writeHexFile(readOut, {{0x40, QByteArray("earlier")}}));
+    QFile file(readOut);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray earlier = file.readAll();
+    file.close();
+
+    QSignalSpy log(page(), SIGNAL(logmessage(CorvoStudio::LogLevel,QString)));
+    QVERIFY(log.isValid());
+    ModalWatcher watcher;
+    watcher.fileName = readOut;
+    boardhold::CommandHold hold(bench.model);
+    watcher.onProgressShown = [&](QProgressDialog *) {
+        if (commandsIn > 0)
+            hold.at(commandsIn);
+        else
+            hold.atNext(CmdFlashExit);
+    };
+    QCOMPARE(DialogCatcher::clickOn(button("readButton")), QString());
+    QVERIFY(hold.waitUntilHeld(Timeout));
+    auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Read progress"));
+    QCOMPARE(DialogCatcher::clickButton(dialog, dialog->findChild<QPushButton *>()).refused, QString());
+    hold.letGo();
+    QVERIFY(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, Timeout));
+
+    QCOMPARE(logLines(log), QStringList{QStringLiteral("1 User canceled reading")});
+    QCOMPARE(status(), QStringLiteral("User canceled operation"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), earlier);
+    // The one box was the file dialog's question whether to replace it.
+    QCOMPARE(watcher.boxes.size(), 1);
+    QVERIFY2(watcher.boxes.first().text.contains(QLatin1String("already exists")),
+             qPrintable(watcher.boxes.first().text));
 }
 
 QTEST_MAIN(TestCancelThenStart)
