@@ -71,6 +71,8 @@ enum Moment {
     SettingUp,
     // After its second record of data.
     BetweenRecords,
+    // As its last record is done.
+    AtItsLastRecord,
     // Closing the access, its last record done.
     AfterItsLastRecord
 };
@@ -135,12 +137,13 @@ void tst_QenModuleCancel::cancelAtEachMoment_data()
                    {"behind an earlier operation of its module", BehindItsOwnModule},
                    {"setting up", SettingUp},
                    {"between records", BetweenRecords},
+                   {"at its last record", AtItsLastRecord},
                    {"after its last record", AfterItsLastRecord}};
     for (const auto &operation : operations) {
         for (const auto &moment : moments) {
             // Once its last record is done, an operation keeps its result.
-            const quint32 result = moment.moment == AfterItsLastRecord ? code(QenM5Ctrl::OperationOK)
-                                                                       : code(QenM5Ctrl::UserCanceled);
+            const bool lastRecordDone = moment.moment == AtItsLastRecord || moment.moment == AfterItsLastRecord;
+            const quint32 result = lastRecordDone ? code(QenM5Ctrl::OperationOK) : code(QenM5Ctrl::UserCanceled);
             QTest::addRow("%s, %s", operation.name, moment.name)
                 << int(operation.operation) << int(moment.moment) << result;
         }
@@ -163,7 +166,8 @@ void tst_QenModuleCancel::cancelAtEachMoment()
         b.chip().loadFlash(0, toBytes(image()));
     // A verify is announced, as the pages announce it: none follows a
     // cancelled programming. (One that ran whole closes no access then.)
-    b.module->keepAccess = operation == QenModule::OperationProgram && moment != AfterItsLastRecord;
+    const bool cancelled = result == code(QenM5Ctrl::UserCanceled);
+    b.module->keepAccess = operation == QenModule::OperationProgram && cancelled;
 
     // The other module, whose operation keeps the board thread busy.
     board->flashSetISPDeviceType(QenL3Id);
@@ -176,12 +180,25 @@ void tst_QenModuleCancel::cancelAtEachMoment()
     put(isp->getModel(), 0, image());
 
     boardhold::CommandHold hold(b.bench.model);
+    // The user's cancel on the board thread, at its record: the moment is
+    // exact. Its last record is counted in a whole run before.
     int records = 0;
-    // The user's cancel on the board thread, at its record: the moment is exact.
+    int cancelAt = moment == BetweenRecords ? 2 : 0;
     QObject::connect(b.module, &QenModule::progressUpdate, b.module, [&](int) {
-        if (moment == BetweenRecords && ++records == 2)
+        if (++records == cancelAt)
             b.module->abort();
     }, Qt::DirectConnection);
+    if (moment == AtItsLastRecord) {
+        (b.module->*startCall(operation))();
+        QVERIFY(QTest::qWaitFor([&] { return b.done.size() == 1; }, 20000));
+        QCOMPARE(b.done.first().second, code(QenM5Ctrl::OperationOK));
+        b.done.clear();
+        cancelAt = records;
+        records = 0;
+        QVERIFY(cancelAt > 2);
+        QDir(QStringLiteral("test")).removeRecursively();
+        QVERIFY(QDir().mkpath(QStringLiteral("test")));
+    }
 
     switch (moment) {
     case Waiting:
@@ -205,6 +222,7 @@ void tst_QenModuleCancel::cancelAtEachMoment()
         b.module->abort();
         break;
     case BetweenRecords:
+    case AtItsLastRecord:
         (b.module->*startCall(operation))();
         break;
     case AfterItsLastRecord:
@@ -250,11 +268,11 @@ void tst_QenModuleCancel::cancelAtEachMoment()
     }
     // The access is closed: no verify follows a cancelled programming.
     QVERIFY(!b.board().accessOpen());
-    if (result != code(QenM5Ctrl::OperationOK))
+    if (cancelled)
         QVERIFY(!b.module->keepAccess);
     // A cancelled verify keeps no copies of what it read.
     if (operation == QenModule::OperationVerify)
-        QCOMPARE(readoutCopies().size(), result == code(QenM5Ctrl::OperationOK) ? 2 : 0);
+        QCOMPARE(readoutCopies().size(), cancelled ? 0 : 2);
 
     // The next start runs whole. (The read-out before it filled the image.)
     QObject::disconnect(b.module, &QenModule::progressUpdate, b.module, nullptr);
