@@ -23,6 +23,7 @@ constexpr uchar QenL3Id = 24;
 constexpr int SocketConnector = 0;
 
 using qenl3chip::factoryInfopage;
+using qenl3chip::toBytes;
 using qenl3chip::toQByteArray;
 
 inline QByteArray bytes(std::initializer_list<int> values)

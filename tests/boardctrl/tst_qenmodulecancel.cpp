@@ -33,11 +33,6 @@ QByteArray image()
     return bytes;
 }
 
-usbemu::Bytes toBytes(const QByteArray &data)
-{
-    return usbemu::Bytes(data.begin(), data.end());
-}
-
 QByteArray contentOf(const HexModel *model, int start, int length)
 {
     QByteArray out;

@@ -76,11 +76,6 @@ QByteArray hex(const char *text)
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
 }
 
-usbemu::Bytes toBytes(const QByteArray &data)
-{
-    return usbemu::Bytes(data.begin(), data.end());
-}
-
 // A chip module that counts how often the post-read hook runs.
 class CountingQenL3 : public QenL3
 {

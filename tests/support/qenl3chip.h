@@ -48,4 +48,9 @@ inline QByteArray toQByteArray(const usbemu::Bytes &data)
     return QByteArray(reinterpret_cast<const char *>(data.data()), int(data.size()));
 }
 
+inline usbemu::Bytes toBytes(const QByteArray &data)
+{
+    return usbemu::Bytes(data.begin(), data.end());
+}
+
 } // namespace qenl3chip

@@ -24,6 +24,7 @@
 
 using programfixture::BoardBench;
 using programfixture::ModalWatcher;
+using qenl3chip::toBytes;
 
 namespace {
 
@@ -41,11 +42,6 @@ QByteArray image()
     for (int i = 0; i < 0x2000; ++i)
         bytes.append(char(0x10 + (i * 7) % 0xE0));
     return bytes;
-}
-
-usbemu::Bytes toBytes(const QByteArray &data)
-{
-    return usbemu::Bytes(data.begin(), data.end());
 }
 
 QTreeWidgetItem *childNamed(QTreeWidgetItem *parent, const QString &text)

@@ -24,6 +24,7 @@ using programfixture::Box;
 using programfixture::LogRecorder;
 using programfixture::ModalWatcher;
 using programfixture::readHexFile;
+using qenl3chip::toBytes;
 
 namespace {
 
@@ -34,11 +35,6 @@ QByteArray image()
     for (int i = 0; i < 64; ++i)
         bytes.append(char(0x10 + i));
     return bytes;
-}
-
-usbemu::Bytes toBytes(const QByteArray &data)
-{
-    return usbemu::Bytes(data.begin(), data.end());
 }
 
 void writeHexFile(const QString &fileName, uint address, const QByteArray &data)
