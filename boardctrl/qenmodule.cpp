@@ -428,8 +428,11 @@ quint32 QenModule::program()
 {
     if (!board)
         return code(QenM5Ctrl::CouldNotContactBoard);
-    if (aborted)
-        return cancelledBeforeItBegan();
+    if (aborted) {
+        // Cancelled before it began: nothing is sent.
+        closeAccessKeptOpen();
+        return code(QenM5Ctrl::UserCanceled);
+    }
     if (const int refusal = sanityCheck())
         return quint32(refusal);
 
@@ -638,8 +641,11 @@ quint32 QenModule::read()
     model->empty();
     if (!board)
         return code(QenM5Ctrl::CouldNotContactBoard);
-    if (aborted)
-        return cancelledBeforeItBegan();
+    if (aborted) {
+        // Cancelled before it began: nothing is sent.
+        closeAccessKeptOpen();
+        return code(QenM5Ctrl::UserCanceled);
+    }
     if (const int refusal = sanityCheck()) {
         // A programming may have left the access open for this verify.
         closeAccessKeptOpen();
@@ -762,19 +768,11 @@ void QenModule::eraseMirroredUpperHalf()
     model->clean();
 }
 
-quint32 QenModule::cancelledBeforeItBegan()
-{
-    closeAccessKeptOpen();
-    keepAccess = false;
-    return code(QenM5Ctrl::UserCanceled);
-}
-
 void QenModule::closeAccessKeptOpen()
 {
-    if (accessSetUp) {
-        keepAccess = false;
+    keepAccess = false;
+    if (accessSetUp)
         tearDownAccess(SetUpRead);
-    }
 }
 
 // ---- flash access and status ----------------------------------------------------------------

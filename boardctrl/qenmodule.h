@@ -292,9 +292,8 @@ private:
     // Maps an address result to one that cannot be mistaken for success.
     static quint32 failureAt(quint64 address);
     void start(Operation operation);
-    // Ends an operation cancelled before it sent anything: no verify
+    // For an operation that ends before it sends anything: no verify
     // follows, and an access a programming kept open for it is closed.
-    quint32 cancelledBeforeItBegan();
     void closeAccessKeptOpen();
 
     // Operations started and not yet taken by the board thread, oldest
