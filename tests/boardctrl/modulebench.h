@@ -42,6 +42,15 @@ inline void put(HexModel *image, uint address, const QByteArray &data)
     image->clean();
 }
 
+// The image bytes (column 0) of `length` addresses from `start`.
+inline QByteArray contentOf(const HexModel *image, uint start, int length)
+{
+    QByteArray out;
+    for (int i = 0; i < length; ++i)
+        out.append(char(image->data(image->index(int(start) + i, 0)).toUInt()));
+    return out;
+}
+
 // The records written to the chip's main flash (not the information page).
 inline std::vector<Chip::WrittenRecord> mainRecords(const Chip &chip)
 {

@@ -33,14 +33,6 @@ QByteArray image()
     return bytes;
 }
 
-QByteArray contentOf(const HexModel *model, int start, int length)
-{
-    QByteArray out;
-    for (int a = start; a < start + length; ++a)
-        out.append(char(model->data(model->index(a, 0)).toUInt()));
-    return out;
-}
-
 using StartCall = void (QenModule::*)();
 
 StartCall startCall(int operation)

@@ -35,14 +35,6 @@ usbemu::Bytes qenU3Page()
     return page;
 }
 
-QByteArray contentOf(const HexModel *model, uint start, int length)
-{
-    QByteArray out;
-    for (uint a = start; a < start + uint(length); ++a)
-        out.append(char(model->data(model->index(int(a), 0)).toUInt()));
-    return out;
-}
-
 // A board with a module in the socket and, maybe, one on the extension
 // board; `module` is the one under test.
 struct FamilyBench : Bench

@@ -63,14 +63,6 @@ QList<int> statusWrites(int deviceId)
     return out;
 }
 
-QByteArray contentOf(const HexModel *model, int start, int length)
-{
-    QByteArray out;
-    for (int a = start; a < start + length; ++a)
-        out.append(char(model->data(model->index(a, 0)).toUInt()));
-    return out;
-}
-
 QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));

@@ -49,14 +49,6 @@ std::unique_ptr<HexModel> load(const QString &path)
     return image;
 }
 
-QByteArray contentOf(const HexModel *image, uint from, int length)
-{
-    QByteArray out;
-    for (int i = 0; i < length; ++i)
-        out.append(char(image->data(image->index(int(from) + i, 0)).toUInt()));
-    return out;
-}
-
 // A chip whose name holds characters a file name cannot.
 class OddlyNamedModule : public QenL3
 {
