@@ -44,6 +44,17 @@ QByteArray image()
     return bytes;
 }
 
+// The board holds the operation a progress dialog has just shown for:
+// `commandsIn` commands later, or with 0 as it closes the flash access, its
+// last record done.
+void holdOperation(boardhold::CommandHold &hold, int commandsIn)
+{
+    if (commandsIn > 0)
+        hold.at(commandsIn);
+    else
+        hold.atNext(CmdFlashExit);
+}
+
 QTreeWidgetItem *childNamed(QTreeWidgetItem *parent, const QString &text)
 {
     for (int i = 0; parent && i < parent->childCount(); ++i) {
@@ -312,10 +323,7 @@ void TestCancelThenStart::cancelThenStartAgain()
     watcher.onProgressShown = [&](QProgressDialog *dialog) {
         if (armed && dialog->windowTitle() == cancelIn) {
             armed = false;
-            if (commandsIn > 0)
-                hold.at(commandsIn);
-            else if (commandsIn == 0)
-                hold.atNext(CmdFlashExit);
+            holdOperation(hold, commandsIn);
         }
     };
     // Or the board's thread is busy when the page starts its operation: it
@@ -420,12 +428,7 @@ void TestCancelThenStart::cancelledReadLeavesItsFileAsItWas()
     ModalWatcher watcher;
     watcher.fileName = readOut;
     boardhold::CommandHold hold(bench.model);
-    watcher.onProgressShown = [&](QProgressDialog *) {
-        if (commandsIn > 0)
-            hold.at(commandsIn);
-        else
-            hold.atNext(CmdFlashExit);
-    };
+    watcher.onProgressShown = [&](QProgressDialog *) { holdOperation(hold, commandsIn); };
     QCOMPARE(DialogCatcher::clickOn(button("readButton")), QString());
     QVERIFY(hold.waitUntilHeld(Timeout));
     auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
